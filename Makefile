@@ -1,0 +1,36 @@
+# Thin wrapper over CMake. Every target installs what is missing first.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SAMPLE ?= $(BUILD)/sample/sample-paper.docx
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/make-sample ]; then \
+	  mkdir -p $(dir $(SAMPLE)) && $(BUILD)/make-sample --out $(SAMPLE) && \
+	  $(BUILD)/tessaline check $(SAMPLE); \
+	else \
+	  $(BUILD)/tessaline --help && $(BUILD)/tessaline -V; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@if [ -x $(BUILD)/tessaline-bench ]; then $(BUILD)/tessaline-bench; else echo "no benchmarks built"; fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,67 @@
+# Build helpers shared by every layer.
+
+# tess_layer(NAME DIR [EXCLUDE files...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A static library of every .cpp below DIR (an interface library while DIR has none).
+function(tess_layer name dir)
+  cmake_parse_arguments(L "" "" "EXCLUDE;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${dir}/${ex})
+  endforeach()
+  # The window module is built on its own; keep it out of the engine layers.
+  list(FILTER srcs EXCLUDE REGEX "/src/ui/")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${TESS_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_PUBLIC_DEPS})
+  endif()
+endfunction()
+
+# tests/support: the .docx fixture builder and other test helpers.
+function(tess_test_support)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  if(srcs)
+    add_library(tess_testsupport STATIC ${srcs})
+    target_link_libraries(tess_testsupport PUBLIC tess_cli GTest::gtest PRIVATE PkgConfig::LIBZIP)
+  else()
+    add_library(tess_testsupport INTERFACE)
+    target_link_libraries(tess_testsupport INTERFACE tess_cli GTest::gtest)
+  endif()
+  target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(tess_testsupport INTERFACE
+    TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TESS_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    TESS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# One test executable per folder below tests/ (support excluded), named after the folder:
+# tests/engine/reader -> test_engine_reader. Tests whose name starts with Interop get the
+# label "interop"; a folder named gui is run under xvfb-run.
+function(tess_test_folders)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  list(FILTER all EXCLUDE REGEX "/tests/support/")
+  set(dirs "")
+  foreach(f IN LISTS all)
+    get_filename_component(d ${f} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+    string(REPLACE "/" "_" tname "test_${rel}")
+    add_executable(${tname} ${srcs})
+    target_link_libraries(${tname} PRIVATE tess_testsupport GTest::gtest_main GTest::gmock)
+    target_compile_options(${tname} PRIVATE ${TESS_WARNINGS})
+    add_dependencies(${tname} tess_resources tessaline)
+    gtest_discover_tests(${tname}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 600 ENVIRONMENT "TESS_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()

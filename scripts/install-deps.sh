@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every package the build, the tests and the benchmarks need, in one apt-get call.
+# Idempotent: when everything is present it prints nothing and returns at once.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config make ccache
+  libxml2-dev libxml2-utils libzip-dev zipcmp zipmerge ziptool unzip
+  libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev libpcre2-dev libicu-dev
+  tcl8.6-dev tk8.6-dev tkdnd libgraphicsmagick++1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth imagemagick
+  libreoffice-writer-nogui python3-docx
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
