@@ -1,0 +1,44 @@
+#include "tools.hpp"
+
+#include <cstdio>
+
+#include <sys/wait.h>
+
+namespace tess::testing {
+
+CommandResult run_command(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
+  int status = pclose(pipe);
+  result.status = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string shell_quote(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  out += "'";
+  return out;
+}
+
+bool python_docx_available() {
+  static const bool ok =
+      run_command(std::string(SYSTEM_PYTHON) + " -c 'import docx' >/dev/null 2>&1").status == 0;
+  return ok;
+}
+
+bool soffice_available() {
+  static const bool ok = run_command("command -v soffice >/dev/null 2>&1").status == 0;
+  return ok;
+}
+
+}  // namespace tess::testing

@@ -1,0 +1,25 @@
+// Running outside programs from tests: python-docx and LibreOffice interop checks, unzip, our executables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tess::testing {
+
+struct CommandResult {
+  int status = -1;     // exit status, or -1 when the command could not run or was killed
+  std::string output;  // standard output (standard error too when the command redirects it)
+};
+
+// Runs `command` through /bin/sh and collects its standard output.
+CommandResult run_command(const std::string& command);
+
+// 'text' quoted for /bin/sh.
+std::string shell_quote(std::string_view text);
+
+// Debian's python3 with python-docx (the pyenv python3 on PATH does not see it).
+inline constexpr std::string_view SYSTEM_PYTHON = "/usr/bin/python3";
+bool python_docx_available();
+bool soffice_available();
+
+}  // namespace tess::testing
