@@ -21,7 +21,9 @@ namespace {
 
 constexpr std::string_view kTagPrefix = "tag:yaml.org,2002:";
 
-[[noreturn]] void fail(const std::string& msg) { throw core::ValueError(msg); }
+[[noreturn]] void fail(const std::string& msg) {
+  throw core::ValueError(msg);
+}
 
 // Decodes the text once to refuse invalid UTF-8 and the characters a YAML stream may not hold (C0 and C1
 // controls other than tab, line feed, carriage return and NEL; DEL; U+FFFE and U+FFFF).
@@ -42,11 +44,13 @@ void check_stream_characters(std::string_view s) {
     } else {
       fail("'utf-8' codec can't decode byte at position " + std::to_string(i) + ": invalid start byte");
     }
-    if (i + len > n) fail("'utf-8' codec can't decode bytes at position " + std::to_string(i) + ": unexpected end of data");
+    if (i + len > n)
+      fail("'utf-8' codec can't decode bytes at position " + std::to_string(i) + ": unexpected end of data");
     for (std::size_t k = 1; k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
       if ((cc & 0xC0) != 0x80)
-        fail("'utf-8' codec can't decode byte at position " + std::to_string(i) + ": invalid continuation byte");
+        fail("'utf-8' codec can't decode byte at position " + std::to_string(i) +
+             ": invalid continuation byte");
       cp = (cp << 6) | (cc & 0x3F);
     }
     static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
@@ -56,7 +60,8 @@ void check_stream_characters(std::string_view s) {
                      (cp >= 0xA0 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
     if (!printable) {
       char buf[128];
-      std::snprintf(buf, sizeof buf, "unacceptable character #x%04x: special characters are not allowed (position %zu)",
+      std::snprintf(buf, sizeof buf,
+                    "unacceptable character #x%04x: special characters are not allowed (position %zu)",
                     static_cast<unsigned>(cp), i);
       fail(buf);
     }
@@ -64,20 +69,24 @@ void check_stream_characters(std::string_view s) {
   }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // --- The YAML 1.1 implicit types of plain scalars -------------------------------------------------------
 
 bool is_bool_word(std::string_view s) {
-  static constexpr std::string_view kWords[] = {"yes", "Yes",  "YES",  "no",    "No",    "NO",
+  static constexpr std::string_view kWords[] = {"yes",  "Yes",  "YES",  "no",    "No",    "NO",
                                                 "true", "True", "TRUE", "false", "False", "FALSE",
-                                                "on",  "On",   "ON",   "off",   "Off",   "OFF"};
+                                                "on",   "On",   "ON",   "off",   "Off",   "OFF"};
   for (auto w : kWords)
     if (s == w) return true;
   return false;
 }
 
-bool bool_value(std::string_view lower) { return lower == "yes" || lower == "true" || lower == "on"; }
+bool bool_value(std::string_view lower) {
+  return lower == "yes" || lower == "true" || lower == "on";
+}
 
 // Cursor helpers over a scalar.
 struct Scan {
@@ -98,7 +107,9 @@ struct Scan {
   }
 };
 
-bool digit_or_us(char c) { return is_digit(c) || c == '_'; }
+bool digit_or_us(char c) {
+  return is_digit(c) || c == '_';
+}
 
 // (?:[eE][-+][0-9]+)?
 void opt_exponent(Scan& sc) {
@@ -176,12 +187,14 @@ bool matches_int(std::string_view s) {
       if (!pred(c)) return false;
     return true;
   };
-  if (rest.size() > 2 && rest.substr(0, 2) == "0b") return all(rest.substr(2), [](char c) { return c == '0' || c == '1' || c == '_'; });
+  if (rest.size() > 2 && rest.substr(0, 2) == "0b")
+    return all(rest.substr(2), [](char c) { return c == '0' || c == '1' || c == '_'; });
   if (rest.size() > 2 && rest.substr(0, 2) == "0x")
     return all(rest.substr(2), [](char c) {
       return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '_';
     });
-  if (rest.size() > 1 && rest[0] == '0') return all(rest.substr(1), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
+  if (rest.size() > 1 && rest[0] == '0')
+    return all(rest.substr(1), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
   if (rest == "0") return true;
   if (!rest.empty() && rest[0] >= '1' && rest[0] <= '9') {
     Scan sc{rest};
@@ -225,12 +238,16 @@ std::string strip_underscores(std::string_view s) {
 // Digits in base b -> an int, or a float when the number leaves the 64-bit range (Python's ints are
 // unbounded; a huge value still reads as a number rather than failing the whole form).
 core::Value integer_from_digits(std::string_view digits, int b, int sign, const std::string& original) {
-  if (digits.empty()) fail("invalid literal for int() with base " + std::to_string(b) + ": '" + original + "'");
+  if (digits.empty())
+    fail("invalid literal for int() with base " + std::to_string(b) + ": '" + original + "'");
   unsigned __int128 acc = 0;
   double approx = 0.0;
   bool overflow = false;
   for (char c : digits) {
-    int d = is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+    int d = is_digit(c)              ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : 99;
     if (d >= b) fail("invalid literal for int() with base " + std::to_string(b) + ": '" + original + "'");
     approx = approx * b + d;
     if (!overflow) {
@@ -273,8 +290,8 @@ core::Value construct_int(std::string_view text) {
       core::Value part = integer_from_digits(std::string_view(v).substr(start, end - start), 10, 1, original);
       double pd = part.to_double();
       approx = approx * 60 + pd;
-      if (!overflow && part.is_int() &&
-          !__builtin_mul_overflow(acc, std::int64_t{60}, &acc) && !__builtin_add_overflow(acc, part.as_int(), &acc)) {
+      if (!overflow && part.is_int() && !__builtin_mul_overflow(acc, std::int64_t{60}, &acc) &&
+          !__builtin_add_overflow(acc, part.as_int(), &acc)) {
       } else {
         overflow = true;
       }
@@ -356,7 +373,8 @@ core::Value construct_tagged_scalar(const std::string& tag, const std::string& t
     if (t == "bool") {
       std::string lower = text;
       for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (lower == "yes" || lower == "no" || lower == "true" || lower == "false" || lower == "on" || lower == "off")
+      if (lower == "yes" || lower == "no" || lower == "true" || lower == "false" || lower == "on" ||
+          lower == "off")
         return core::Value(bool_value(lower));
       fail("invalid boolean value: '" + text + "'");
     }
@@ -379,7 +397,9 @@ class Converter {
 
   core::Value convert(const YAML::Node& node, std::size_t depth) {
     count();
-    if (depth > limits_.max_depth) fail("the YAML document is nested too deeply (more than " + std::to_string(limits_.max_depth) + " levels)");
+    if (depth > limits_.max_depth)
+      fail("the YAML document is nested too deeply (more than " + std::to_string(limits_.max_depth) +
+           " levels)");
     const std::string& tag = node.Tag();
     switch (node.Type()) {
       case YAML::NodeType::Undefined:
@@ -403,8 +423,9 @@ class Converter {
         core::Dict out;
         for (auto& [k, v] : pairs) {
           // A plain "=" is a value marker in YAML 1.1; as a key it reads as the text "=".
-          core::Value key = (k.IsScalar() && k.Tag() == "?" && k.Scalar() == "=") ? (count(), core::Value("="))
-                                                                                    : convert(k, depth + 1);
+          core::Value key = (k.IsScalar() && k.Tag() == "?" && k.Scalar() == "=")
+                                ? (count(), core::Value("="))
+                                : convert(k, depth + 1);
           if (key.is_list() || key.is_dict()) fail("found unhashable key while constructing a mapping");
           out.set(key, convert(v, depth + 1));
         }
@@ -421,12 +442,17 @@ class Converter {
            " values once aliases are expanded)");
   }
 
-  static bool is_merge_key(const YAML::Node& k) { return k.IsScalar() && k.Tag() == "?" && k.Scalar() == "<<"; }
+  static bool is_merge_key(const YAML::Node& k) {
+    return k.IsScalar() && k.Tag() == "?" && k.Scalar() == "<<";
+  }
 
   // The pairs of a mapping with its "<<" merge keys expanded: merged pairs come first, so the mapping's
   // own keys win; of several merged mappings the earlier one wins.
-  void flatten(const YAML::Node& map, std::vector<std::pair<YAML::Node, YAML::Node>>& out, std::size_t depth) {
-    if (depth > limits_.max_depth) fail("the YAML document is nested too deeply (more than " + std::to_string(limits_.max_depth) + " levels)");
+  void flatten(const YAML::Node& map, std::vector<std::pair<YAML::Node, YAML::Node>>& out,
+               std::size_t depth) {
+    if (depth > limits_.max_depth)
+      fail("the YAML document is nested too deeply (more than " + std::to_string(limits_.max_depth) +
+           " levels)");
     std::vector<std::pair<YAML::Node, YAML::Node>> merged, own;
     for (const auto& kv : map) {
       count();
@@ -444,7 +470,8 @@ class Converter {
           parts.emplace_back();
           flatten(sub, parts.back(), depth + 1);
         }
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) merged.insert(merged.end(), it->begin(), it->end());
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+          merged.insert(merged.end(), it->begin(), it->end());
       } else {
         fail("while constructing a mapping: expected a mapping or list of mappings for merging");
       }
