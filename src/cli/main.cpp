@@ -1,11 +1,3 @@
-#include <cstdio>
-#include <cstring>
+#include "cli/process_entry.hpp"
 
-int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "-V") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    std::puts("Tessaline Pro dev");
-    return 0;
-  }
-  std::puts("usage: tessaline [-h] [-V] {gui,check,fix,export-schema} ...");
-  return 0;
-}
+int main(int argc, char** argv) { return tess::cli::process_main(argc, argv); }

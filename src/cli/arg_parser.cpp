@@ -1,0 +1,612 @@
+#include "cli/arg_parser.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tess::cli {
+
+namespace {
+
+// argparse leaves help to start at most this far right.
+constexpr int MAX_HELP_POSITION = 24;
+
+// A usage error raised inside the parser that detected it (its usage heads the message).
+struct UsageError {
+  const void* parser;
+  std::string message;
+};
+
+// Help and version end the parse with output on standard output.
+struct EarlyExit {
+  std::string out;
+};
+
+// Display width in code points (our help texts hold no wide characters).
+int text_length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+std::string spaces(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+
+std::string pad_right(const std::string& s, int width) { return s + spaces(width - text_length(s)); }
+
+std::string join(const std::vector<std::string>& items, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += sep;
+    out += items[i];
+  }
+  return out;
+}
+
+// Python's repr() of a text, as argparse shows values in its messages.
+std::string repr(const std::string& s) {
+  const bool has_single = s.find('\'') != std::string::npos;
+  const bool has_double = s.find('"') != std::string::npos;
+  const char quote = (has_single && !has_double) ? '"' : '\'';
+  std::string out(1, quote);
+  for (unsigned char c : s) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == static_cast<unsigned char>(quote)) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += quote;
+  return out;
+}
+
+std::string quoted_list(const std::vector<std::string>& items) {
+  std::vector<std::string> q;
+  q.reserve(items.size());
+  for (const auto& item : items) q.push_back(repr(item));
+  return join(q, ", ");
+}
+
+// Greedy word wrap on white space, as textwrap does for our plain help texts.
+std::vector<std::string> wrap(const std::string& text, int width) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+
+  std::vector<std::string> lines;
+  std::string line;
+  for (const auto& w : words) {
+    if (!line.empty() && text_length(line) + 1 + text_length(w) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += line.empty() ? w : " " + w;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// argparse's formatter width: the terminal's columns (COLUMNS first) minus 2, 80 columns by default.
+int help_width() {
+  int columns = 0;
+  if (const char* env = std::getenv("COLUMNS")) {
+    char* end = nullptr;
+    const long v = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && v > 0 && v < 10000) columns = static_cast<int>(v);
+  }
+  if (columns == 0) {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = ws.ws_col;
+  }
+  if (columns == 0) columns = 80;
+  return columns - 2;
+}
+
+// "-12" or "-.5" / "-1.5": argparse reads these as values, not as options.
+bool looks_like_negative_number(const std::string& s) {
+  if (s.size() < 2 || s[0] != '-') return false;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto dot = s.find('.');
+  const std::string whole = s.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+  if (!std::all_of(whole.begin(), whole.end(), is_digit)) return false;
+  if (dot == std::string::npos) return !whole.empty();
+  const std::string frac = s.substr(dot + 1);
+  return !frac.empty() && std::all_of(frac.begin(), frac.end(), is_digit);
+}
+
+std::string dest_of(const std::string& long_name) {
+  std::string dest = long_name.substr(long_name.find_first_not_of('-'));
+  std::replace(dest.begin(), dest.end(), '-', '_');
+  return dest;
+}
+
+}  // namespace
+
+std::optional<std::string> ParsedValues::get(const std::string& dest) const {
+  auto it = values.find(dest);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ParsedValues::flag(const std::string& dest) const {
+  auto it = flags.find(dest);
+  return it != flags.end() && it->second;
+}
+
+ArgumentParser::ArgumentParser(std::string prog, std::string description)
+    : prog_(std::move(prog)), description_(std::move(description)) {
+  Argument help;
+  help.kind = Kind::Help;
+  help.dest = "help";
+  help.option_strings = {"-h", "--help"};
+  help.help = "show this help message and exit";
+  arguments_.push_back(std::move(help));
+}
+
+void ArgumentParser::add_positional(const std::string& dest, const std::string& help) {
+  Argument arg;
+  arg.kind = Kind::Positional;
+  arg.dest = dest;
+  arg.help = help;
+  arguments_.push_back(std::move(arg));
+}
+
+void ArgumentParser::add_option(const std::string& long_name, const std::string& help,
+                                std::vector<std::string> choices, std::optional<std::string> default_value) {
+  Argument arg;
+  arg.kind = Kind::Value;
+  arg.dest = dest_of(long_name);
+  arg.option_strings = {long_name};
+  arg.choices = std::move(choices);
+  arg.default_value = std::move(default_value);
+  arg.help = help;
+  arguments_.push_back(std::move(arg));
+}
+
+void ArgumentParser::add_flag(const std::string& long_name, const std::string& help) {
+  Argument arg;
+  arg.kind = Kind::Flag;
+  arg.dest = dest_of(long_name);
+  arg.option_strings = {long_name};
+  arg.help = help;
+  arguments_.push_back(std::move(arg));
+}
+
+void ArgumentParser::add_version(const std::string& short_name, const std::string& long_name,
+                                 const std::string& text) {
+  Argument arg;
+  arg.kind = Kind::Version;
+  arg.dest = "version";
+  arg.option_strings = {short_name, long_name};
+  arg.help = "show program's version number and exit";
+  arg.version_text = text;
+  arguments_.push_back(std::move(arg));
+}
+
+ArgumentParser& ArgumentParser::add_command(const std::string& name, const std::string& help, bool hidden) {
+  Command cmd;
+  cmd.name = name;
+  cmd.help = help;
+  cmd.hidden = hidden;
+  cmd.parser = std::make_unique<ArgumentParser>(prog_ + " " + name);
+  commands_.push_back(std::move(cmd));
+  return *commands_.back().parser;
+}
+
+const ArgumentParser::Argument* ArgumentParser::find_option(const std::string& option_string) const {
+  for (const auto& arg : arguments_) {
+    for (const auto& s : arg.option_strings) {
+      if (s == option_string) return &arg;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ArgumentParser::visible_command_names() const {
+  std::vector<std::string> names;
+  for (const auto& cmd : commands_) {
+    if (!cmd.hidden) names.push_back(cmd.name);
+  }
+  return names;
+}
+
+std::string ArgumentParser::command_metavar() const { return "{" + join(visible_command_names(), ",") + "}"; }
+
+std::string ArgumentParser::invocation(const Argument& arg) const {
+  if (arg.kind == Kind::Positional) return arg.dest;
+  if (arg.kind != Kind::Value) return join(arg.option_strings, ", ");
+  const std::string metavar = arg.choices.empty() ? [&] {
+    std::string up = arg.dest;
+    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
+    return up;
+  }()
+                                                   : "{" + join(arg.choices, ",") + "}";
+  std::vector<std::string> parts;
+  for (const auto& s : arg.option_strings) parts.push_back(s + " " + metavar);
+  return join(parts, ", ");
+}
+
+std::string ArgumentParser::usage_part(const Argument& arg) const {
+  if (arg.kind == Kind::Positional) return arg.dest;
+  if (arg.kind != Kind::Value) return "[" + arg.option_strings.front() + "]";
+  return "[" + invocation(arg) + "]";
+}
+
+std::string ArgumentParser::format_usage_body(int width) const {
+  std::vector<std::string> opt_parts;
+  std::vector<std::string> pos_parts;
+  for (const auto& arg : arguments_) {
+    (arg.kind == Kind::Positional ? pos_parts : opt_parts).push_back(usage_part(arg));
+  }
+  if (has_commands()) {
+    pos_parts.push_back(command_metavar());
+    pos_parts.push_back("...");
+  }
+  std::vector<std::string> all{prog_};
+  all.insert(all.end(), opt_parts.begin(), opt_parts.end());
+  all.insert(all.end(), pos_parts.begin(), pos_parts.end());
+  const std::string one_line = join(all, " ");
+  const std::string prefix = "usage: ";
+  const int prefix_len = text_length(prefix);
+  if (prefix_len + text_length(one_line) <= width) return one_line;
+
+  // Wrap the way argparse does: parts are never split, continuation lines align after the program.
+  auto get_lines = [&](const std::vector<std::string>& parts, const std::string& indent, bool with_prefix) {
+    std::vector<std::string> lines;
+    std::vector<std::string> line;
+    const int indent_len = text_length(indent);
+    int line_len = with_prefix ? prefix_len - 1 : indent_len - 1;
+    for (const auto& part : parts) {
+      if (line_len + 1 + text_length(part) > width && !line.empty()) {
+        lines.push_back(indent + join(line, " "));
+        line.clear();
+        line_len = indent_len - 1;
+      }
+      line.push_back(part);
+      line_len += text_length(part) + 1;
+    }
+    if (!line.empty()) lines.push_back(indent + join(line, " "));
+    if (with_prefix && !lines.empty()) lines.front() = lines.front().substr(indent.size());
+    return lines;
+  };
+
+  std::vector<std::string> lines;
+  if (prefix_len + text_length(prog_) <= 0.75 * width) {
+    const std::string indent = spaces(prefix_len + text_length(prog_) + 1);
+    std::vector<std::string> first{prog_};
+    if (!opt_parts.empty()) {
+      first.insert(first.end(), opt_parts.begin(), opt_parts.end());
+      lines = get_lines(first, indent, true);
+      auto more = get_lines(pos_parts, indent, false);
+      lines.insert(lines.end(), more.begin(), more.end());
+    } else if (!pos_parts.empty()) {
+      first.insert(first.end(), pos_parts.begin(), pos_parts.end());
+      lines = get_lines(first, indent, true);
+    } else {
+      lines = {prog_};
+    }
+  } else {
+    const std::string indent = spaces(prefix_len);
+    std::vector<std::string> parts = opt_parts;
+    parts.insert(parts.end(), pos_parts.begin(), pos_parts.end());
+    lines = get_lines(parts, indent, false);
+    if (lines.size() > 1) {
+      lines = get_lines(opt_parts, indent, false);
+      auto more = get_lines(pos_parts, indent, false);
+      lines.insert(lines.end(), more.begin(), more.end());
+    }
+    lines.insert(lines.begin(), prog_);
+  }
+  return join(lines, "\n");
+}
+
+std::string ArgumentParser::format_usage() const { return "usage: " + format_usage_body(help_width()) + "\n"; }
+
+std::string ArgumentParser::format_help() const {
+  const int width = help_width();
+  std::string text = "usage: " + format_usage_body(width) + "\n\n";
+  if (!description_.empty()) text += join(wrap(description_, std::max(width, 11)), "\n") + "\n\n";
+
+  // The help column depends on the longest invocation over both sections.
+  int max_len = 0;
+  for (const auto& arg : arguments_) max_len = std::max(max_len, text_length(invocation(arg)) + 2);
+  if (has_commands()) {
+    max_len = std::max(max_len, text_length(command_metavar()) + 2);
+    for (const auto& name : visible_command_names()) max_len = std::max(max_len, text_length(name) + 4);
+  }
+  const int help_position = std::min(max_len + 2, MAX_HELP_POSITION);
+  const int help_columns = std::max(width - help_position, 11);
+
+  auto item = [&](int indent, const std::string& header, const std::string& help) {
+    const int action_width = help_position - indent - 2;
+    std::string out = spaces(indent);
+    if (help.empty()) return out + header + "\n";
+    const auto lines = wrap(help, help_columns);
+    if (text_length(header) <= action_width) {
+      out += pad_right(header, action_width) + "  " + lines.front() + "\n";
+    } else {
+      out += header + "\n" + spaces(help_position) + lines.front() + "\n";
+    }
+    for (size_t i = 1; i < lines.size(); ++i) out += spaces(help_position) + lines[i] + "\n";
+    return out;
+  };
+
+  std::string positionals;
+  std::string options;
+  for (const auto& arg : arguments_) {
+    (arg.kind == Kind::Positional ? positionals : options) += item(2, invocation(arg), arg.help);
+  }
+  if (has_commands()) {
+    positionals += item(2, command_metavar(), "");
+    for (const auto& cmd : commands_) {
+      if (!cmd.hidden) positionals += item(4, cmd.name, cmd.help);
+    }
+  }
+  if (!positionals.empty()) text += "positional arguments:\n" + positionals + "\n";
+  if (!options.empty()) text += "options:\n" + options + "\n";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text + "\n";
+}
+
+// The state of one parser's pass over its part of the command line.
+class ArgumentParser::State {
+ public:
+  State(const ArgumentParser& parser, ParsedValues& ns, std::vector<std::string>& extras)
+      : p_(parser), ns_(ns), extras_(extras) {}
+
+  void run(const std::vector<std::string>& args, size_t begin);
+
+ private:
+  struct Match {
+    const Argument* arg = nullptr;
+    std::string option_string;
+    std::optional<std::string> explicit_value;
+  };
+
+  [[noreturn]] void error(const std::string& message) const { throw UsageError{&p_, message}; }
+  static std::string name_of(const Argument& arg) {
+    return arg.option_strings.empty() ? arg.dest : join(arg.option_strings, "/");
+  }
+  std::optional<Match> as_option(const std::string& token) const;
+  bool is_option_like(const std::string& token) const;
+  size_t consume_option(const Match& match, const std::vector<std::string>& args, size_t next);
+  void store_value(const Argument& arg, const std::string& value);
+  void take(const Argument& arg);
+
+  const ArgumentParser& p_;
+  ParsedValues& ns_;
+  std::vector<std::string>& extras_;
+};
+
+// Mirrors argparse's classification: an exact option, `--opt=value`, a unique prefix, a short option
+// with its value (or further short flags) attached; negative numbers and texts with blanks are
+// positionals; anything else starting with '-' is an unknown option. Unknown options give a match
+// without an argument.
+std::optional<ArgumentParser::State::Match> ArgumentParser::State::as_option(const std::string& token) const {
+  if (token.empty() || token[0] != '-') return std::nullopt;
+  if (const Argument* arg = p_.find_option(token)) return Match{arg, token, std::nullopt};
+  if (token.size() == 1) return std::nullopt;
+  const auto eq = token.find('=');
+  if (eq != std::string::npos) {
+    if (const Argument* arg = p_.find_option(token.substr(0, eq))) {
+      return Match{arg, token.substr(0, eq), token.substr(eq + 1)};
+    }
+  }
+
+  std::vector<Match> matches;
+  if (token.size() > 1 && token[1] == '-') {
+    const std::string prefix = token.substr(0, eq);
+    std::optional<std::string> value;
+    if (eq != std::string::npos) value = token.substr(eq + 1);
+    for (const auto& arg : p_.arguments_) {
+      for (const auto& s : arg.option_strings) {
+        if (s.rfind(prefix, 0) == 0) matches.push_back(Match{&arg, s, value});
+      }
+    }
+  } else {
+    const std::string short_prefix = token.substr(0, 2);
+    for (const auto& arg : p_.arguments_) {
+      for (const auto& s : arg.option_strings) {
+        if (s == short_prefix) {
+          matches.push_back(Match{&arg, s, token.substr(2)});
+        } else if (s.rfind(token, 0) == 0) {
+          matches.push_back(Match{&arg, s, std::nullopt});
+        }
+      }
+    }
+  }
+  if (matches.size() > 1) {
+    std::vector<std::string> names;
+    for (const auto& m : matches) names.push_back(m.option_string);
+    error("ambiguous option: " + token + " could match " + join(names, ", "));
+  }
+  if (matches.size() == 1) return matches.front();
+  if (looks_like_negative_number(token)) return std::nullopt;
+  if (token.find(' ') != std::string::npos) return std::nullopt;
+  return Match{nullptr, token, std::nullopt};
+}
+
+bool ArgumentParser::State::is_option_like(const std::string& token) const {
+  try {
+    return as_option(token).has_value();
+  } catch (const UsageError&) {
+    return true;  // an ambiguous option is still an option, not a value
+  }
+}
+
+void ArgumentParser::State::store_value(const Argument& arg, const std::string& value) {
+  if (!arg.choices.empty() && std::find(arg.choices.begin(), arg.choices.end(), value) == arg.choices.end()) {
+    error("argument " + name_of(arg) + ": invalid choice: " + repr(value) + " (choose from " +
+          quoted_list(arg.choices) + ")");
+  }
+  ns_.values[arg.dest] = value;
+}
+
+void ArgumentParser::State::take(const Argument& arg) {
+  switch (arg.kind) {
+    case Kind::Help:
+      throw EarlyExit{p_.format_help()};
+    case Kind::Version:
+      throw EarlyExit{arg.version_text + "\n"};
+    case Kind::Flag:
+      ns_.flags[arg.dest] = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Returns the index of the first token after the option and its value.
+size_t ArgumentParser::State::consume_option(const Match& match, const std::vector<std::string>& args,
+                                             size_t next) {
+  if (match.arg == nullptr) {
+    extras_.push_back(args[next - 1]);
+    return next;
+  }
+  const Argument* arg = match.arg;
+  if (arg->kind == Kind::Value) {
+    if (match.explicit_value) {
+      store_value(*arg, *match.explicit_value);
+      return next;
+    }
+    if (next >= args.size() || args[next] == "--" || is_option_like(args[next])) {
+      error("argument " + name_of(*arg) + ": expected one argument");
+    }
+    store_value(*arg, args[next]);
+    return next + 1;
+  }
+
+  // Options without a value. A short one may carry further short options in the same token
+  // ("-hV"); every one of them is checked before any is acted on.
+  std::vector<const Argument*> actions;
+  std::string option_string = match.option_string;
+  std::optional<std::string> rest = match.explicit_value;
+  while (true) {
+    if (!rest) {
+      actions.push_back(arg);
+      break;
+    }
+    if (option_string.size() == 2 && option_string[1] != '-' && !rest->empty()) {
+      actions.push_back(arg);
+      const std::string following = std::string("-") + (*rest)[0];
+      const Argument* next_arg = p_.find_option(following);
+      if (next_arg == nullptr) error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
+      if (next_arg->kind == Kind::Value) {
+        // A value option inside a cluster takes the remaining characters as its value.
+        for (const Argument* a : actions) take(*a);
+        if (rest->size() > 1) {
+          store_value(*next_arg, rest->substr(1));
+          return next;
+        }
+        Match value_match{next_arg, following, std::nullopt};
+        return consume_option(value_match, args, next);
+      }
+      arg = next_arg;
+      option_string = following;
+      rest = rest->size() > 1 ? std::optional<std::string>(rest->substr(1)) : std::nullopt;
+      continue;
+    }
+    error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
+  }
+  for (const Argument* a : actions) take(*a);
+  return next;
+}
+
+void ArgumentParser::State::run(const std::vector<std::string>& args, size_t begin) {
+  for (const auto& arg : p_.arguments_) {
+    if (arg.kind == Kind::Value && arg.default_value) ns_.values[arg.dest] = *arg.default_value;
+  }
+  std::vector<const Argument*> positionals;
+  for (const auto& arg : p_.arguments_) {
+    if (arg.kind == Kind::Positional) positionals.push_back(&arg);
+  }
+  size_t next_positional = 0;
+  bool options_ended = false;
+
+  size_t i = begin;
+  while (i < args.size()) {
+    const std::string& token = args[i];
+    if (!options_ended && token == "--") {
+      options_ended = true;
+      ++i;
+      continue;
+    }
+    if (!options_ended) {
+      if (auto match = as_option(token)) {
+        i = consume_option(*match, args, i + 1);
+        continue;
+      }
+    }
+    if (next_positional < positionals.size()) {
+      ns_.values[positionals[next_positional++]->dest] = token;
+      ++i;
+      continue;
+    }
+    if (p_.has_commands() && !ns_.command) {
+      const auto it = std::find_if(p_.commands_.begin(), p_.commands_.end(),
+                                   [&](const Command& c) { return c.name == token; });
+      if (it == p_.commands_.end()) {
+        error("argument cmd: invalid choice: " + repr(token) + " (choose from " +
+              quoted_list(p_.visible_command_names()) + ")");
+      }
+      ns_.command = it->name;
+      // Everything after the command belongs to the command's own parser.
+      State sub(*it->parser, ns_, extras_);
+      sub.run(args, i + 1);
+      break;
+    }
+    extras_.push_back(token);
+    ++i;
+  }
+
+  std::vector<std::string> missing;
+  for (size_t k = next_positional; k < positionals.size(); ++k) missing.push_back(positionals[k]->dest);
+  if (!missing.empty()) error("the following arguments are required: " + join(missing, ", "));
+}
+
+ParseResult ArgumentParser::parse(const std::vector<std::string>& args) const {
+  ParsedValues ns;
+  std::vector<std::string> extras;
+  const ArgumentParser* failed = this;
+  std::string message;
+  try {
+    State state(*this, ns, extras);
+    state.run(args, 0);
+    if (extras.empty()) return ns;
+    message = "unrecognized arguments: " + join(extras, " ");
+  } catch (const EarlyExit& e) {
+    return ParseOutcome{0, e.out, {}};
+  } catch (const UsageError& e) {
+    failed = static_cast<const ArgumentParser*>(e.parser);
+    message = e.message;
+  }
+  return ParseOutcome{2, {}, failed->format_usage() + failed->prog_ + ": error: " + message + "\n"};
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,21 @@
+#pragma once
+// The process entry: what runs before any command, and the last line of defence after it.
+
+#include <string>
+#include <vector>
+
+namespace tess::cli {
+
+// Runs the program for the command line `argv` (without the program path) and returns the exit
+// code. An empty command line opens the window, recorded as `program_path gui`. Start-up failures
+// and errors that escape a command are reported on standard error and give 1.
+int process_entry(std::vector<std::string> argv, const std::string& program_path);
+
+// main()'s whole body: binds absent standard streams, ignores SIGPIPE, and calls process_entry.
+int process_main(int argc, char** argv);
+
+// Application start-up, once per process: the default part templates set-up, then the version.
+// Throws when the start-up fails.
+void start_application();
+
+}  // namespace tess::cli
