@@ -34,9 +34,13 @@ int text_length(const std::string& s) {
   return n;
 }
 
-std::string spaces(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+std::string spaces(int n) {
+  return std::string(static_cast<size_t>(std::max(n, 0)), ' ');
+}
 
-std::string pad_right(const std::string& s, int width) { return s + spaces(width - text_length(s)); }
+std::string pad_right(const std::string& s, int width) {
+  return s + spaces(width - text_length(s));
+}
 
 std::string join(const std::vector<std::string>& items, const std::string& sep) {
   std::string out;
@@ -236,7 +240,9 @@ std::vector<std::string> ArgumentParser::visible_command_names() const {
   return names;
 }
 
-std::string ArgumentParser::command_metavar() const { return "{" + join(visible_command_names(), ",") + "}"; }
+std::string ArgumentParser::command_metavar() const {
+  return "{" + join(visible_command_names(), ",") + "}";
+}
 
 std::string ArgumentParser::invocation(const Argument& arg) const {
   if (arg.kind == Kind::Positional) return arg.dest;
@@ -326,7 +332,9 @@ std::string ArgumentParser::format_usage_body(int width) const {
   return join(lines, "\n");
 }
 
-std::string ArgumentParser::format_usage() const { return "usage: " + format_usage_body(help_width()) + "\n"; }
+std::string ArgumentParser::format_usage() const {
+  return "usage: " + format_usage_body(help_width()) + "\n";
+}
 
 std::string ArgumentParser::format_help() const {
   const int width = help_width();
@@ -516,7 +524,8 @@ size_t ArgumentParser::State::consume_option(const Match& match, const std::vect
       actions.push_back(arg);
       const std::string following = std::string("-") + (*rest)[0];
       const Argument* next_arg = p_.find_option(following);
-      if (next_arg == nullptr) error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
+      if (next_arg == nullptr)
+        error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
       if (next_arg->kind == Kind::Value) {
         // A value option inside a cluster takes the remaining characters as its value.
         for (const Argument* a : actions) take(*a);

@@ -13,7 +13,9 @@ bool g_stdout_absent = false;
 bool g_stderr_absent = false;
 bool g_console_ready = false;
 
-bool fd_is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+bool fd_is_open(int fd) {
+  return ::fcntl(fd, F_GETFD) != -1;
+}
 
 bool write_stream(std::FILE* stream, std::string_view text) {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
@@ -43,18 +45,26 @@ void prepare_standard_streams() {
   }
 }
 
-bool has_console() { return !g_stdout_absent && !g_stderr_absent && fd_is_open(1) && fd_is_open(2); }
+bool has_console() {
+  return !g_stdout_absent && !g_stderr_absent && fd_is_open(1) && fd_is_open(2);
+}
 
 void init_console() {
   if (g_console_ready) return;
   g_console_ready = true;
 }
 
-bool console_ready() { return g_console_ready; }
+bool console_ready() {
+  return g_console_ready;
+}
 
-bool write_stdout(std::string_view text) { return write_stream(stdout, text); }
+bool write_stdout(std::string_view text) {
+  return write_stream(stdout, text);
+}
 
-bool write_stderr(std::string_view text) { return write_stream(stderr, text); }
+bool write_stderr(std::string_view text) {
+  return write_stream(stderr, text);
+}
 
 void fatal_report(const std::string& msg) {
   try {

@@ -34,7 +34,9 @@ std::string last_dl_error(const char* fallback) {
 }
 
 // The fixed-size C text of the module, read without running past its end.
-std::string bounded(const char* text, size_t size) { return std::string(text, ::strnlen(text, size)); }
+std::string bounded(const char* text, size_t size) {
+  return std::string(text, ::strnlen(text, size));
+}
 
 }  // namespace
 

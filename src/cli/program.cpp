@@ -13,11 +13,17 @@ std::vector<std::string>& argv_store() {
 }
 }  // namespace
 
-const std::vector<std::string>& recorded_argv() { return argv_store(); }
+const std::vector<std::string>& recorded_argv() {
+  return argv_store();
+}
 
-void set_recorded_argv(std::vector<std::string> argv) { argv_store() = std::move(argv); }
+void set_recorded_argv(std::vector<std::string> argv) {
+  argv_store() = std::move(argv);
+}
 
-std::string recorded_argv0() { return argv_store().empty() ? std::string() : argv_store().front(); }
+std::string recorded_argv0() {
+  return argv_store().empty() ? std::string() : argv_store().front();
+}
 
 std::string executable_path() {
   std::array<char, 4096> buf{};

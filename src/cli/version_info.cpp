@@ -43,7 +43,8 @@ std::vector<std::string> candidate_paths() {
   // program folder itself.
   add([] {
     const std::string dir = program_dir();
-    return dir.empty() ? std::string() : (fs::path(dir) / "src" / ".." / "VERSION").lexically_normal().string();
+    return dir.empty() ? std::string()
+                       : (fs::path(dir) / "src" / ".." / "VERSION").lexically_normal().string();
   });
   add([] {
     const std::string argv0 = recorded_argv0();
@@ -95,7 +96,8 @@ std::string app_version() {
         if (!text) continue;
         std::string_view version = core::py_strip(*text);
         if (version.empty()) continue;
-        while (!version.empty() && (version.front() == 'v' || version.front() == 'V')) version.remove_prefix(1);
+        while (!version.empty() && (version.front() == 'v' || version.front() == 'V'))
+          version.remove_prefix(1);
         return std::string(version);
       } catch (const std::exception&) {  // an unreadable candidate passes to the next
       }
@@ -105,8 +107,12 @@ std::string app_version() {
   return "dev";
 }
 
-const std::string& package_version() { return package_version_store(); }
+const std::string& package_version() {
+  return package_version_store();
+}
 
-void set_package_version(std::string version) { package_version_store() = std::move(version); }
+void set_package_version(std::string version) {
+  package_version_store() = std::move(version);
+}
 
 }  // namespace tess::cli
