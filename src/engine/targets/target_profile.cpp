@@ -1,0 +1,383 @@
+#include "engine/targets/target_profile.hpp"
+
+#include <cmath>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "core/errors.hpp"
+
+namespace tess::engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using core::Value;
+using TP = TargetProfile;
+
+using Member = std::variant<std::string TP::*, std::optional<std::string> TP::*, std::optional<std::int64_t> TP::*,
+                            std::optional<double> TP::*, std::optional<bool> TP::*, bool TP::*, PageMap TP::*,
+                            HeadingFormatMap TP::*, ResolutionMap TP::*, std::vector<SourceConflict> TP::*,
+                            std::vector<std::string> TP::*>;
+
+struct Field {
+  TargetFieldInfo info;
+  Member member;
+};
+
+#define TP_FIELD(name, kind) \
+  Field { {#name, TargetFieldKind::kind}, &TP::name }
+
+// Declaration order.
+const std::array<Field, 71> FIELDS = {{
+    TP_FIELD(source, Text),
+    TP_FIELD(spec_key, OptText),
+    TP_FIELD(page, Page),
+    TP_FIELD(heading_levels, OptInt),
+    TP_FIELD(reference_style, OptText),
+    TP_FIELD(reference_hanging_indent_in, OptFloat),
+    TP_FIELD(reference_numbered, OptBool),
+    TP_FIELD(reference_font_family, OptText),
+    TP_FIELD(reference_size_pt, OptFloat),
+    TP_FIELD(reference_line_spacing, OptFloat),
+    TP_FIELD(reference_space_before_pt, OptFloat),
+    TP_FIELD(reference_space_after_pt, OptFloat),
+    TP_FIELD(reference_new_page, OptBool),
+    TP_FIELD(reference_heading_bold, OptBool),
+    TP_FIELD(reference_heading_centered, OptBool),
+    TP_FIELD(columns, OptInt),
+    TP_FIELD(paper_size, OptText),
+    TP_FIELD(page_number_position, OptText),
+    TP_FIELD(title_page_title_centered, OptBool),
+    TP_FIELD(title_page_title_bold, OptBool),
+    TP_FIELD(title_page_author_centered, OptBool),
+    TP_FIELD(title_page_space_before_pt, OptFloat),
+    TP_FIELD(title_page_space_after_pt, OptFloat),
+    TP_FIELD(title_page_title_size_pt, OptFloat),
+    TP_FIELD(title_page_title_font, OptText),
+    TP_FIELD(title_page_new_page, OptBool),
+    TP_FIELD(title_page_zero_extra_spacing, OptBool),
+    TP_FIELD(abstract_first_line_indent_in, OptFloat),
+    TP_FIELD(abstract_new_page, OptBool),
+    TP_FIELD(text_new_page, OptBool),
+    TP_FIELD(abstract_heading_alignment, OptText),
+    TP_FIELD(abstract_heading_bold, OptBool),
+    TP_FIELD(abstract_heading_italic, OptBool),
+    TP_FIELD(keywords_label_italic, OptBool),
+    TP_FIELD(keywords_indent_in, OptFloat),
+    TP_FIELD(abstract_space_before_pt, OptFloat),
+    TP_FIELD(abstract_space_after_pt, OptFloat),
+    TP_FIELD(abstract_font_size_pt, OptFloat),
+    TP_FIELD(abstract_bold, OptBool),
+    TP_FIELD(abstract_alignment, OptText),
+    TP_FIELD(running_head_required, OptBool),
+    TP_FIELD(page_number_include_author_name, OptBool),
+    TP_FIELD(caption_font_size_pt, OptFloat),
+    TP_FIELD(caption_line_spacing, OptFloat),
+    TP_FIELD(caption_space_before_pt, OptFloat),
+    TP_FIELD(caption_space_after_pt, OptFloat),
+    TP_FIELD(caption_position_table, OptText),
+    TP_FIELD(caption_position_figure, OptText),
+    TP_FIELD(table_space_before_pt, OptFloat),
+    TP_FIELD(table_space_after_pt, OptFloat),
+    TP_FIELD(table_gap_pt, OptFloat),
+    TP_FIELD(table_gap_min_pt, OptFloat),
+    TP_FIELD(table_gap_ratio, OptFloat),
+    TP_FIELD(byline_size_pt, OptFloat),
+    TP_FIELD(table_lines, OptText),
+    TP_FIELD(equation_alignment, OptText),
+    TP_FIELD(equation_number_position, OptText),
+    TP_FIELD(equation_size_pt, OptFloat),
+    TP_FIELD(equation_font_family, OptText),
+    TP_FIELD(equation_line_spacing, OptFloat),
+    TP_FIELD(equation_space_before_pt, OptFloat),
+    TP_FIELD(equation_space_after_pt, OptFloat),
+    TP_FIELD(toc_heading_space_before_pt, OptFloat),
+    TP_FIELD(toc_heading_space_after_pt, OptFloat),
+    TP_FIELD(toc_entry_space_before_pt, OptFloat),
+    TP_FIELD(toc_entry_space_after_pt, OptFloat),
+    TP_FIELD(heading_formats, HeadingFormats),
+    TP_FIELD(reference_rewrite, Bool),
+    TP_FIELD(resolution, Resolution),
+    TP_FIELD(conflicts, Conflicts),
+    TP_FIELD(notes, Notes),
+}};
+
+#undef TP_FIELD
+
+const std::array<TargetFieldInfo, 71>& infos() {
+  static const std::array<TargetFieldInfo, 71> table = [] {
+    std::array<TargetFieldInfo, 71> out{};
+    for (std::size_t i = 0; i < FIELDS.size(); ++i) out[i] = FIELDS[i].info;
+    return out;
+  }();
+  return table;
+}
+
+const Field& field_or_throw(std::string_view name) {
+  for (const auto& f : FIELDS)
+    if (f.info.name == name) return f;
+  throw core::KeyError("TargetProfile has no field '" + std::string(name) + "'");
+}
+
+template <class T>
+Value opt_value(const std::optional<T>& v) {
+  return v ? Value(*v) : Value();
+}
+
+Value page_to_value(const PageMap& page) {
+  core::Dict d;
+  for (const auto& [k, v] : page) d.set(Value(k), v);
+  return Value(std::move(d));
+}
+
+Value headings_to_value(const HeadingFormatMap& levels) {
+  core::Dict d;
+  for (const auto& [level, rule] : levels) d.set(Value(level), Value(rule));
+  return Value(std::move(d));
+}
+
+Value resolution_to_value(const ResolutionMap& resolution) {
+  core::Dict d;
+  for (const auto& [k, v] : resolution) d.set(Value(k), Value(v));
+  return Value(std::move(d));
+}
+
+// Plain JSON of a value (dict keys as their text form).
+Json json_of(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::None:
+      return nullptr;
+    case Value::Type::Bool:
+      return v.as_bool();
+    case Value::Type::Int:
+      return v.as_int();
+    case Value::Type::Float:
+      return v.as_float();
+    case Value::Type::Str:
+      return v.as_str();
+    case Value::Type::List: {
+      Json a = Json::array();
+      for (const auto& x : v.as_list()) a.push_back(json_of(x));
+      return a;
+    }
+    case Value::Type::Dict: {
+      Json o = Json::object();
+      for (const auto& [k, x] : v.as_dict()) o[k.is_str() ? k.as_str() : core::py_str(k)] = json_of(x);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+[[noreturn]] void wrong_kind(std::string_view name, const Value& v) {
+  throw core::TypeError("TargetProfile." + std::string(name) + " cannot hold a value of type " +
+                        core::py_type_name(v));
+}
+
+Json opt_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt_json(const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt_json(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
+
+}  // namespace
+
+Json SourceConflict::to_json() const {
+  Json j = Json::object();
+  j["dim"] = dim;
+  Json entries_json = Json::array();
+  for (const auto& [origin, value] : entries) entries_json.push_back(Json::array({origin, json_of(value)}));
+  j["entries"] = std::move(entries_json);
+  return j;
+}
+
+Value SourceConflict::to_value() const {
+  core::List pairs;
+  for (const auto& [origin, value] : entries) {
+    core::List pair;
+    pair.emplace_back(origin);
+    pair.push_back(value);
+    pairs.emplace_back(std::move(pair));
+  }
+  core::Dict d;
+  d.set(Value("dim"), Value(dim));
+  d.set(Value("entries"), Value(std::move(pairs)));
+  return Value(std::move(d));
+}
+
+std::span<const TargetFieldInfo> target_fields() { return infos(); }
+
+const TargetFieldInfo* find_target_field(std::string_view name) {
+  for (const auto& f : infos())
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+bool TargetProfile::has_field(std::string_view name) { return find_target_field(name) != nullptr; }
+
+Value TargetProfile::get(std::string_view name) const {
+  const Field& f = field_or_throw(name);
+  return std::visit(
+      [this](auto member) -> Value {
+        const auto& v = this->*member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
+          return Value(v);
+        } else if constexpr (std::is_same_v<T, PageMap>) {
+          return page_to_value(v);
+        } else if constexpr (std::is_same_v<T, HeadingFormatMap>) {
+          return headings_to_value(v);
+        } else if constexpr (std::is_same_v<T, ResolutionMap>) {
+          return resolution_to_value(v);
+        } else if constexpr (std::is_same_v<T, std::vector<SourceConflict>>) {
+          core::List out;
+          for (const auto& c : v) out.push_back(c.to_value());
+          return Value(std::move(out));
+        } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+          core::List out;
+          for (const auto& s : v) out.push_back(Value(s));
+          return Value(std::move(out));
+        } else {
+          return opt_value(v);
+        }
+      },
+      f.member);
+}
+
+void TargetProfile::set(std::string_view name, const Value& value) {
+  const Field& f = field_or_throw(name);
+  std::visit(
+      [&](auto member) {
+        auto& slot = this->*member;
+        using T = std::decay_t<decltype(slot)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          if (!value.is_str()) wrong_kind(name, value);
+          slot = value.as_str();
+        } else if constexpr (std::is_same_v<T, bool>) {
+          if (!value.is_bool()) wrong_kind(name, value);
+          slot = value.as_bool();
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+          if (value.is_none()) {
+            slot.reset();
+          } else if (value.is_str()) {
+            slot = value.as_str();
+          } else {
+            wrong_kind(name, value);
+          }
+        } else if constexpr (std::is_same_v<T, std::optional<bool>>) {
+          if (value.is_none()) {
+            slot.reset();
+          } else if (value.is_bool()) {
+            slot = value.as_bool();
+          } else {
+            wrong_kind(name, value);
+          }
+        } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+          if (value.is_none()) {
+            slot.reset();
+          } else if (value.is_number()) {
+            slot = value.to_double();
+          } else {
+            wrong_kind(name, value);
+          }
+        } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
+          if (value.is_none()) {
+            slot.reset();
+          } else if (value.is_int()) {
+            slot = value.as_int();
+          } else if (value.is_bool()) {
+            slot = value.as_bool() ? 1 : 0;
+          } else if (value.is_float() && std::isfinite(value.as_float()) &&
+                     value.as_float() == std::trunc(value.as_float()) && std::fabs(value.as_float()) < 9.2e18) {
+            slot = static_cast<std::int64_t>(value.as_float());
+          } else {
+            wrong_kind(name, value);
+          }
+        } else {
+          throw core::TypeError("TargetProfile." + std::string(name) +
+                                " is a container; change it through its member");
+        }
+      },
+      f.member);
+}
+
+bool TargetProfile::is_set(std::string_view name) const {
+  const Field& f = field_or_throw(name);
+  return std::visit(
+      [this](auto member) -> bool {
+        const auto& v = this->*member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
+          return true;
+        } else if constexpr (requires { v.has_value(); }) {
+          return v.has_value();
+        } else {
+          return !v.empty();
+        }
+      },
+      f.member);
+}
+
+Value TargetProfile::page_value(std::string_view key) const {
+  const Value* v = page.get(std::string(key));
+  return v ? *v : Value();
+}
+
+Json TargetProfile::to_json() const {
+  Json j = Json::object();
+  j["source"] = source;
+  j["spec_key"] = opt_json(spec_key);
+  Json page_json = Json::object();
+  for (const auto& [k, v] : page) page_json[k] = json_of(v);
+  j["page"] = std::move(page_json);
+  j["heading_levels"] = opt_json(heading_levels);
+  j["reference_style"] = opt_json(reference_style);
+  j["reference_hanging_indent_in"] = opt_json(reference_hanging_indent_in);
+  j["reference_numbered"] = opt_json(reference_numbered);
+  // The scalar groups in the serialised order, each in its own group order.
+  auto put = [&](std::string_view name) { j[std::string(name)] = json_of(get(name)); };
+  for (auto k : REFERENCE_KEYS) put(k);
+  put("columns");
+  put("paper_size");
+  put("page_number_position");
+  for (auto k : TITLE_PAGE_KEYS) put(k);
+  for (auto k : ABSTRACT_KEYS) put(k);
+  for (auto k : RUNNING_HEAD_KEYS) put(k);
+  for (auto k : CAPTION_KEYS) put(k);
+  put("table_lines");
+  put("equation_alignment");
+  put("equation_number_position");
+  put("equation_font_family");
+  for (auto k : EQUATION_KEYS) put(k);
+  Json levels = Json::object();
+  for (const auto& [level, rule] : heading_formats) levels[std::to_string(level)] = json_of(Value(rule));
+  j["heading_formats"] = std::move(levels);
+  j["reference_rewrite"] = reference_rewrite;
+  Json res = Json::object();
+  for (const auto& [k, v] : resolution) res[k] = v;
+  j["resolution"] = std::move(res);
+  Json conf = Json::array();
+  for (const auto& c : conflicts) conf.push_back(c.to_json());
+  j["conflicts"] = std::move(conf);
+  Json notes_json = Json::array();
+  for (const auto& n : notes) notes_json.push_back(n);
+  j["notes"] = std::move(notes_json);
+  return j;
+}
+
+std::string origin_of_source(std::string_view tag) {
+  for (const auto& [raw, normalised] : SOURCE_ORIGIN)
+    if (raw == tag) return std::string(normalised);
+  return std::string(tag);
+}
+
+std::optional<std::string> origin_of_source(const std::optional<std::string>& tag) {
+  if (!tag) return std::nullopt;
+  return origin_of_source(std::string_view(*tag));
+}
+
+std::optional<std::string> origin_of_source(const Value& tag) {
+  if (tag.is_none()) return std::nullopt;
+  return origin_of_source(std::string_view(core::py_str(tag)));
+}
+
+}  // namespace tess::engine
