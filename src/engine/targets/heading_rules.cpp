@@ -21,11 +21,17 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-std::string text_form(const Value& v) { return v.is_str() ? v.as_str() : core::py_str(v); }
+std::string text_form(const Value& v) {
+  return v.is_str() ? v.as_str() : core::py_str(v);
+}
 
-std::string stripped(const Value& v) { return std::string(core::py_strip(text_form(v))); }
+std::string stripped(const Value& v) {
+  return std::string(core::py_strip(text_form(v)));
+}
 
-bool is_empty_text(const Value& v) { return v.is_str() && v.as_str().empty(); }
+bool is_empty_text(const Value& v) {
+  return v.is_str() && v.as_str().empty();
+}
 
 template <std::size_t N>
 bool one_of(std::string_view s, const std::array<std::string_view, N>& words) {
@@ -57,7 +63,9 @@ std::optional<double> read_number(const Value* v) {
   return out;
 }
 
-const Value* lookup(const core::Dict& d, std::string_view key) { return d.find(Value(key)); }
+const Value* lookup(const core::Dict& d, std::string_view key) {
+  return d.find(Value(key));
+}
 
 }  // namespace
 
@@ -83,7 +91,8 @@ HeadingFormatTable generic_heading_formats(std::optional<std::int64_t> level_cou
   return out;
 }
 
-HeadingFormatTable resolve_heading_formats(const HeadingFormatMap& explicit_rules, const HeadingFormatTable& spec_rules,
+HeadingFormatTable resolve_heading_formats(const HeadingFormatMap& explicit_rules,
+                                           const HeadingFormatTable& spec_rules,
                                            std::optional<std::int64_t> level_count) {
   if (!explicit_rules.empty()) {
     // Only the levels that are there, from 1 upwards: a huge level number costs nothing.
@@ -161,11 +170,13 @@ std::string describe_heading(const HeadingLevelFormat& rule) {
   std::optional<double> indent = rule.indent_in;
   if (!indent && rule.indent) indent = 0.5;
   if (indent && *indent != 0) parts.push_back("first-line indent " + core::fmt_g(*indent) + " in");
-  if (rule.number_prefix && !rule.number_prefix->empty()) parts.push_back("numbered (" + *rule.number_prefix + ")");
+  if (rule.number_prefix && !rule.number_prefix->empty())
+    parts.push_back("numbered (" + *rule.number_prefix + ")");
   if (rule.run_in) parts.emplace_back("run-in with body text");
   if (rule.page_break_before == true) parts.emplace_back("page break before");
   if (rule.page_break_before == false) parts.emplace_back("no page break before");
-  if (rule.space_before_pt && rule.space_after_pt && *rule.space_before_pt == 0 && *rule.space_after_pt == 0) {
+  if (rule.space_before_pt && rule.space_after_pt && *rule.space_before_pt == 0 &&
+      *rule.space_after_pt == 0) {
     parts.emplace_back("no extra space above or below");
   } else {
     if (rule.space_before_pt) parts.push_back(core::fmt_g(*rule.space_before_pt) + " pt before");

@@ -34,7 +34,8 @@ inline constexpr std::int64_t MAX_GENERIC_HEADING_LEVELS = 9;
 // alone: the result holds exactly their levels from 1 upwards, nothing is filled in from the
 // specification. Else the specification's rules; else the generic rules for `level_count` levels.
 // Callers pass the specification's rules only when the target is a baseline (spec_is_baseline).
-HeadingFormatTable resolve_heading_formats(const HeadingFormatMap& explicit_rules, const HeadingFormatTable& spec_rules,
+HeadingFormatTable resolve_heading_formats(const HeadingFormatMap& explicit_rules,
+                                           const HeadingFormatTable& spec_rules,
                                            std::optional<std::int64_t> level_count);
 
 // The conservative rules used when nobody states any: level 1 centred bold, level 2 flush-left bold,

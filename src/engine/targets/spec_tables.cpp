@@ -9,17 +9,21 @@ constexpr const char* APA_ORDER_HINT = "Author-Year: Author, A. A. (Year). Title
 constexpr const char* APA_PATTERN_HINT = "Smith, J. A. (2020). Title of work. Publisher.";
 constexpr const char* MLA_ORDER_HINT = "Author-Title-Publication: Author. Title. Publisher, Year.";
 constexpr const char* MLA_PATTERN_HINT = "Smith, John. Title of Work. Publisher, 2020.";
-constexpr const char* IEEE_ORDER_HINT = "Sequential: [1] A. Author, \"Title,\" Journal, vol., no., pp., Year.";
-constexpr const char* IEEE_PATTERN_HINT = "[1] J. A. Smith, \"Title,\" J. Name, vol. 1, no. 2, pp. 3-4, 2020.";
+constexpr const char* IEEE_ORDER_HINT =
+    "Sequential: [1] A. Author, \"Title,\" Journal, vol., no., pp., Year.";
+constexpr const char* IEEE_PATTERN_HINT =
+    "[1] J. A. Smith, \"Title,\" J. Name, vol. 1, no. 2, pp. 3-4, 2020.";
 constexpr const char* OTHER_ORDER_HINT = "Determined by your school template or questionnaire";
 
 constexpr const char* NOTES_APA_STUDENT =
-    "Student edition: the title page is Title (bold, centered) + Name + Department + Course No.:Course Name + "
+    "Student edition: the title page is Title (bold, centered) + Name + Department + Course No.:Course Name "
+    "+ "
     "Instructor + Submission date; no running head, author note, or abstract is required (unless your "
     "instructor asks). Body and reference rules are identical to the Professional edition.";
 constexpr const char* NOTES_APA_PROFESSIONAL =
     "Professional edition: requires a running head (short title in the header + page number); the title page "
-    "is Author + Affiliation (superscript numbers) + Author Note; must include an Abstract + Keywords; content "
+    "is Author + Affiliation (superscript numbers) + Author Note; must include an Abstract + Keywords; "
+    "content "
     "footnotes are allowed (2.13). Body and reference rules are identical to the Student edition.";
 constexpr const char* NOTES_MLA =
     "Usually no separate title page; the Works Cited list begins on a new page, titled 'Works Cited' "
@@ -29,7 +33,8 @@ constexpr const char* NOTES_MLA =
     "(use a consistent format of your own).";
 constexpr const char* NOTES_IEEE_CONFERENCE =
     "Numeric (sequential) citation system [1]; section headings use Roman/Arabic numbering (I. / A. / 1.): "
-    "level 1 centered + bold + UPPERCASE, level 2 flush-left + bold, deeper levels italic. This option targets "
+    "level 1 centered + bold + UPPERCASE, level 2 flush-left + bold, deeper levels italic. This option "
+    "targets "
     "the standard IEEE two-column article format (conference & journal, e.g. IEEEtran two-column). Column "
     "layout and exact margins/font/size come from your school or IEEE template - follow it.";
 constexpr const char* NOTES_IEEE_JOURNAL =
@@ -395,6 +400,8 @@ const HeadingFormatTable& IEEE_HEADING() {
   return t;
 }
 
-const std::array<SpecEntry, 8>& SPECS() { return specs().entries; }
+const std::array<SpecEntry, 8>& SPECS() {
+  return specs().entries;
+}
 
 }  // namespace tess::engine

@@ -47,8 +47,8 @@ inline constexpr std::array<MarginDim, 4> MARGIN_DIMS = {{
 }};
 
 // The four body-layout page fields.
-inline constexpr std::array<std::string_view, 4> BODY_LAYOUT_KEYS = {
-    "body_alignment", "first_line_indent_in", "space_before_pt", "space_after_pt"};
+inline constexpr std::array<std::string_view, 4> BODY_LAYOUT_KEYS = {"body_alignment", "first_line_indent_in",
+                                                                     "space_before_pt", "space_after_pt"};
 
 // The fonts APA allows for body text, each with the size (points) it requires, in this order.
 inline constexpr std::array<std::pair<std::string_view, double>, 6> APA_FONT_SIZES = {{

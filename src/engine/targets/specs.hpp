@@ -16,8 +16,12 @@ struct TargetProfile;
 // The specification of a key (exact match, case included); any other key, unset included, gives Other.
 // The records are shared for the whole process.
 const StyleSpec& get_spec(std::string_view key);
-inline const StyleSpec& get_spec(const std::string& key) { return get_spec(std::string_view(key)); }
-inline const StyleSpec& get_spec(const char* key) { return get_spec(std::string_view(key)); }
+inline const StyleSpec& get_spec(const std::string& key) {
+  return get_spec(std::string_view(key));
+}
+inline const StyleSpec& get_spec(const char* key) {
+  return get_spec(std::string_view(key));
+}
 const StyleSpec& get_spec(const std::optional<std::string>& key);
 
 // The one specification that applies to a target: its spec_key when set and not empty, else its
@@ -32,8 +36,12 @@ bool spec_is_baseline(const TargetProfile& target);
 // The display name of a key; the key itself when it has none (Other); unset for an unset key.
 std::optional<std::string> spec_display(const std::optional<std::string>& key);
 std::string spec_display(std::string_view key);
-inline std::string spec_display(const std::string& key) { return spec_display(std::string_view(key)); }
-inline std::string spec_display(const char* key) { return spec_display(std::string_view(key)); }
+inline std::string spec_display(const std::string& key) {
+  return spec_display(std::string_view(key));
+}
+inline std::string spec_display(const char* key) {
+  return spec_display(std::string_view(key));
+}
 
 // The specifications of SPEC_ORDER, in that order (Other last).
 std::vector<const StyleSpec*> list_specs();

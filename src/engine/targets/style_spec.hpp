@@ -41,7 +41,8 @@ struct ReferenceRule {
   std::optional<bool> numbered = false;
   std::string order_hint;
   std::string pattern_hint;
-  std::vector<std::string> checks;  // "has_year_paren", "author_year_order", "author_title_order", "numbered_ref"
+  std::vector<std::string>
+      checks;  // "has_year_paren", "author_year_order", "author_title_order", "numbered_ref"
   std::optional<double> line_spacing;
 
   nlohmann::ordered_json to_json() const;

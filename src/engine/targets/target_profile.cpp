@@ -14,18 +14,21 @@ using Json = nlohmann::ordered_json;
 using core::Value;
 using TP = TargetProfile;
 
-using Member = std::variant<std::string TP::*, std::optional<std::string> TP::*, std::optional<std::int64_t> TP::*,
-                            std::optional<double> TP::*, std::optional<bool> TP::*, bool TP::*, PageMap TP::*,
-                            HeadingFormatMap TP::*, ResolutionMap TP::*, std::vector<SourceConflict> TP::*,
-                            std::vector<std::string> TP::*>;
+using Member =
+    std::variant<std::string TP::*, std::optional<std::string> TP::*, std::optional<std::int64_t> TP::*,
+                 std::optional<double> TP::*, std::optional<bool> TP::*, bool TP::*, PageMap TP::*,
+                 HeadingFormatMap TP::*, ResolutionMap TP::*, std::vector<SourceConflict> TP::*,
+                 std::vector<std::string> TP::*>;
 
 struct Field {
   TargetFieldInfo info;
   Member member;
 };
 
-#define TP_FIELD(name, kind) \
-  Field { {#name, TargetFieldKind::kind}, &TP::name }
+#define TP_FIELD(name, kind)                  \
+  Field {                                     \
+    {#name, TargetFieldKind::kind}, &TP::name \
+  }
 
 // Declaration order.
 const std::array<Field, 71> FIELDS = {{
@@ -174,10 +177,18 @@ Json json_of(const Value& v) {
                         core::py_type_name(v));
 }
 
-Json opt_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
-Json opt_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-Json opt_json(const std::optional<std::int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
-Json opt_json(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
+Json opt_json(const std::optional<std::string>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+Json opt_json(const std::optional<double>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+Json opt_json(const std::optional<std::int64_t>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+Json opt_json(const std::optional<bool>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
 
 }  // namespace
 
@@ -204,7 +215,9 @@ Value SourceConflict::to_value() const {
   return Value(std::move(d));
 }
 
-std::span<const TargetFieldInfo> target_fields() { return infos(); }
+std::span<const TargetFieldInfo> target_fields() {
+  return infos();
+}
 
 const TargetFieldInfo* find_target_field(std::string_view name) {
   for (const auto& f : infos())
@@ -212,7 +225,9 @@ const TargetFieldInfo* find_target_field(std::string_view name) {
   return nullptr;
 }
 
-bool TargetProfile::has_field(std::string_view name) { return find_target_field(name) != nullptr; }
+bool TargetProfile::has_field(std::string_view name) {
+  return find_target_field(name) != nullptr;
+}
 
 Value TargetProfile::get(std::string_view name) const {
   const Field& f = field_or_throw(name);
@@ -287,7 +302,8 @@ void TargetProfile::set(std::string_view name, const Value& value) {
           } else if (value.is_bool()) {
             slot = value.as_bool() ? 1 : 0;
           } else if (value.is_float() && std::isfinite(value.as_float()) &&
-                     value.as_float() == std::trunc(value.as_float()) && std::fabs(value.as_float()) < 9.2e18) {
+                     value.as_float() == std::trunc(value.as_float()) &&
+                     std::fabs(value.as_float()) < 9.2e18) {
             slot = static_cast<std::int64_t>(value.as_float());
           } else {
             wrong_kind(name, value);

@@ -116,23 +116,30 @@ struct TargetProfile {
   // Key groups: the ordered field names (page keys for PAGE_KEYS) through which converters, the merge and
   // the overrides move values group by group.
   static constexpr std::array<std::string_view, 12> PAGE_KEYS = {
-      "margin_top_in",   "margin_bottom_in",     "margin_left_in",  "margin_right_in",
-      "font_family",     "font_size_pt",         "line_spacing",    "body_alignment",
-      "first_line_indent_in", "space_before_pt", "space_after_pt", "header_distance_in"};
+      "margin_top_in",        "margin_bottom_in", "margin_left_in", "margin_right_in",
+      "font_family",          "font_size_pt",     "line_spacing",   "body_alignment",
+      "first_line_indent_in", "space_before_pt",  "space_after_pt", "header_distance_in"};
   static constexpr std::array<std::string_view, 9> TITLE_PAGE_KEYS = {
-      "title_page_title_centered", "title_page_title_bold",    "title_page_author_centered",
+      "title_page_title_centered",  "title_page_title_bold",     "title_page_author_centered",
       "title_page_space_before_pt", "title_page_space_after_pt", "title_page_title_size_pt",
-      "title_page_title_font",     "title_page_new_page",      "title_page_zero_extra_spacing"};
+      "title_page_title_font",      "title_page_new_page",       "title_page_zero_extra_spacing"};
   static constexpr std::array<std::string_view, 8> REFERENCE_KEYS = {
-      "reference_font_family",     "reference_size_pt",        "reference_line_spacing",
-      "reference_space_before_pt", "reference_space_after_pt", "reference_new_page",
+      "reference_font_family",     "reference_size_pt",         "reference_line_spacing",
+      "reference_space_before_pt", "reference_space_after_pt",  "reference_new_page",
       "reference_heading_bold",    "reference_heading_centered"};
-  static constexpr std::array<std::string_view, 13> ABSTRACT_KEYS = {
-      "abstract_first_line_indent_in", "abstract_new_page",     "abstract_space_before_pt",
-      "abstract_space_after_pt",       "abstract_font_size_pt", "abstract_bold",
-      "abstract_alignment",            "text_new_page",         "abstract_heading_alignment",
-      "abstract_heading_bold",         "abstract_heading_italic", "keywords_label_italic",
-      "keywords_indent_in"};
+  static constexpr std::array<std::string_view, 13> ABSTRACT_KEYS = {"abstract_first_line_indent_in",
+                                                                     "abstract_new_page",
+                                                                     "abstract_space_before_pt",
+                                                                     "abstract_space_after_pt",
+                                                                     "abstract_font_size_pt",
+                                                                     "abstract_bold",
+                                                                     "abstract_alignment",
+                                                                     "text_new_page",
+                                                                     "abstract_heading_alignment",
+                                                                     "abstract_heading_bold",
+                                                                     "abstract_heading_italic",
+                                                                     "keywords_label_italic",
+                                                                     "keywords_indent_in"};
   static constexpr std::array<std::string_view, 3> TABLE_KEYS = {"table_space_before_pt",
                                                                  "table_space_after_pt", "table_gap_pt"};
   static constexpr std::array<std::string_view, 4> EQUATION_KEYS = {
@@ -146,7 +153,7 @@ struct TargetProfile {
   static constexpr std::array<std::string_view, 2> RUNNING_HEAD_KEYS = {"running_head_required",
                                                                         "page_number_include_author_name"};
   static constexpr std::array<std::string_view, 6> CAPTION_KEYS = {
-      "caption_font_size_pt",    "caption_line_spacing",   "caption_space_before_pt",
+      "caption_font_size_pt",   "caption_line_spacing",   "caption_space_before_pt",
       "caption_space_after_pt", "caption_position_table", "caption_position_figure"};
 
   // The plain-mapping form: 61 entries in a fixed order. The table-cell spacing, the table gap values, the
@@ -175,17 +182,17 @@ struct TargetProfile {
 
 // How a field holds its value.
 enum class TargetFieldKind {
-  Text,             // source
-  OptText,          // optional text
-  OptInt,           // optional integer
-  OptFloat,         // optional decimal
-  OptBool,          // optional truth value
-  Bool,             // reference_rewrite
-  Page,             // PageMap
-  HeadingFormats,   // HeadingFormatMap
-  Resolution,       // ResolutionMap
-  Conflicts,        // vector<SourceConflict>
-  Notes,            // vector<string>
+  Text,            // source
+  OptText,         // optional text
+  OptInt,          // optional integer
+  OptFloat,        // optional decimal
+  OptBool,         // optional truth value
+  Bool,            // reference_rewrite
+  Page,            // PageMap
+  HeadingFormats,  // HeadingFormatMap
+  Resolution,      // ResolutionMap
+  Conflicts,       // vector<SourceConflict>
+  Notes,           // vector<string>
 };
 
 struct TargetFieldInfo {
@@ -213,8 +220,12 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 9> SO
 
 // The normalised origin of a raw tag; a tag outside SOURCE_ORIGIN comes back unchanged (case counts).
 std::string origin_of_source(std::string_view tag);
-inline std::string origin_of_source(const std::string& tag) { return origin_of_source(std::string_view(tag)); }
-inline std::string origin_of_source(const char* tag) { return origin_of_source(std::string_view(tag)); }
+inline std::string origin_of_source(const std::string& tag) {
+  return origin_of_source(std::string_view(tag));
+}
+inline std::string origin_of_source(const char* tag) {
+  return origin_of_source(std::string_view(tag));
+}
 // Unset gives unset; any other value is looked up by its text form (the number 5 gives "5").
 std::optional<std::string> origin_of_source(const std::optional<std::string>& tag);
 std::optional<std::string> origin_of_source(const core::Value& tag);

@@ -21,7 +21,9 @@ std::string without_headings(const StyleSpec& s) {
   return j.dump();
 }
 
-std::string tidy(const char* json) { return Json::parse(json).dump(); }
+std::string tidy(const char* json) {
+  return Json::parse(json).dump();
+}
 
 const char* const APA_STUDENT = R"J({
   "key": "APA-Student", "name": "APA 7th - Student (Word)",
@@ -203,9 +205,8 @@ const char* const OTHER = R"J({
 
 TEST(BuiltInSpecs, SerialisedValuesOfEverySpec) {
   const std::pair<const char*, const char*> cases[] = {
-      {"APA-Student", APA_STUDENT},         {"APA-Professional", APA_PROFESSIONAL},
-      {"MLA", MLA},                         {"IEEE-Conference", IEEE_CONFERENCE},
-      {"IEEE-Journal", IEEE_JOURNAL},       {"Other", OTHER},
+      {"APA-Student", APA_STUDENT},         {"APA-Professional", APA_PROFESSIONAL}, {"MLA", MLA},
+      {"IEEE-Conference", IEEE_CONFERENCE}, {"IEEE-Journal", IEEE_JOURNAL},         {"Other", OTHER},
   };
   for (const auto& [key, expected] : cases) {
     SCOPED_TRACE(key);
@@ -305,7 +306,8 @@ TEST(BuiltInSpecs, HeadingTables) {
   EXPECT_EQ(get_spec("APA-Student").to_json()["heading_formats"].dump(), tidy(APA_HEADING_JSON));
   EXPECT_EQ(get_spec("APA-Professional").to_json()["heading_formats"].dump(), tidy(APA_HEADING_JSON));
   EXPECT_EQ(get_spec("IEEE-Conference").to_json()["heading_formats"].dump(), tidy(IEEE_HEADING_JSON));
-  for (const char* key : {"MLA", "IEEE-Journal", "Other"}) EXPECT_TRUE(get_spec(key).heading_formats.empty()) << key;
+  for (const char* key : {"MLA", "IEEE-Journal", "Other"})
+    EXPECT_TRUE(get_spec(key).heading_formats.empty()) << key;
   EXPECT_EQ(APA_HEADING().size(), 5u);
   EXPECT_EQ(IEEE_HEADING().size(), 4u);
 }
@@ -317,8 +319,9 @@ TEST(BuiltInSpecs, ApaEditionsDifferInTheirFrontMatterOnly) {
   std::set<std::string> differing;
   for (const auto& [k, v] : ja.items())
     if (v != jb[k]) differing.insert(k);
-  EXPECT_EQ(differing, (std::set<std::string>{"key", "name", "running_head", "expect_abstract", "expect_author_note",
-                                              "title_page_kind", "running_head_max_chars", "notes"}));
+  EXPECT_EQ(differing,
+            (std::set<std::string>{"key", "name", "running_head", "expect_abstract", "expect_author_note",
+                                   "title_page_kind", "running_head_max_chars", "notes"}));
   EXPECT_EQ(a.expect_index_terms, b.expect_index_terms);
   EXPECT_EQ(a.title_page_new_page, b.title_page_new_page);
   EXPECT_EQ(a.text_new_page, b.text_new_page);
@@ -330,8 +333,8 @@ TEST(BuiltInSpecs, SmallTables) {
   EXPECT_EQ(SPEC_ORDER.back(), "Other");
   std::vector<std::string_view> keys;
   for (const auto& e : SPECS()) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string_view>{"APA", "APA-Student", "APA-Professional", "MLA", "IEEE-Conference",
-                                                 "IEEE-Journal", "Other", "IEEE"}));
+  EXPECT_EQ(keys, (std::vector<std::string_view>{"APA", "APA-Student", "APA-Professional", "MLA",
+                                                 "IEEE-Conference", "IEEE-Journal", "Other", "IEEE"}));
   EXPECT_EQ(MARGIN_DIMS[2].page_key, "margin_left_in");
   EXPECT_EQ(MARGIN_DIMS[2].side, "left");
   EXPECT_EQ(MARGIN_DIMS[2].label, "Left margin");
@@ -351,8 +354,9 @@ TEST(StyleSpecRecord, BareSpecSerialisesWithDefaults) {
   EXPECT_TRUE(j["title_page"].is_null());
   EXPECT_EQ(j["font_allowlist"].dump(), "[]");
   EXPECT_EQ(j["font_allowlist_sizes"].dump(), "{}");
-  EXPECT_EQ(j["page"].dump(),
-            tidy(R"J({"margin_top_in": 1.0, "margin_bottom_in": 1.0, "margin_left_in": 1.0, "margin_right_in": 1.0,
+  EXPECT_EQ(
+      j["page"].dump(),
+      tidy(R"J({"margin_top_in": 1.0, "margin_bottom_in": 1.0, "margin_left_in": 1.0, "margin_right_in": 1.0,
                      "font_family": "Times New Roman", "font_size_pt": 12.0, "line_spacing": 2.0,
                      "body_alignment": null, "first_line_indent_in": null, "space_before_pt": null,
                      "space_after_pt": null, "header_distance_in": null})J"));
