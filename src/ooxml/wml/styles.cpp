@@ -1,0 +1,152 @@
+#include "ooxml/wml/styles.hpp"
+
+#include <unordered_set>
+
+#include "ooxml/wml/values.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::ooxml {
+
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> STYLE_ALIASES[] = {
+    {"Caption", "caption"},     {"Footer", "footer"},       {"Header", "header"},
+    {"Heading 1", "heading 1"}, {"Heading 2", "heading 2"}, {"Heading 3", "heading 3"},
+    {"Heading 4", "heading 4"}, {"Heading 5", "heading 5"}, {"Heading 6", "heading 6"},
+    {"Heading 7", "heading 7"}, {"Heading 8", "heading 8"}, {"Heading 9", "heading 9"},
+};
+
+}  // namespace
+
+std::string ui_style_name(std::string_view internal_name) {
+  for (const auto& [ui, internal] : STYLE_ALIASES)
+    if (internal == internal_name) return std::string(ui);
+  return std::string(internal_name);
+}
+
+std::string internal_style_name(std::string_view ui_name) {
+  for (const auto& [ui, internal] : STYLE_ALIASES)
+    if (ui == ui_name) return std::string(internal);
+  return std::string(ui_name);
+}
+
+// --- Style ------------------------------------------------------------------------------------------------
+
+std::optional<std::string> Style::style_id() const {
+  return xml::attr(el_, "w:styleId");
+}
+std::optional<std::string> Style::type() const {
+  return xml::attr(el_, "w:type");
+}
+bool Style::is_default() const {
+  return read_on_off_attr(el_, "w:default", false);
+}
+std::optional<std::string> Style::raw_name() const {
+  return val_of(xml::first_child(el_, "w:name"));
+}
+
+std::optional<std::string> Style::name() const {
+  auto raw = raw_name();
+  if (!raw) return std::nullopt;
+  return ui_style_name(*raw);
+}
+
+std::optional<std::string> Style::based_on_id() const {
+  xmlNode* b = xml::first_child(el_, "w:basedOn");
+  if (b == nullptr) return std::nullopt;
+  return required_attr(b, "w:val");
+}
+
+ParagraphProperties Style::paragraph_properties() const {
+  return ParagraphProperties(xml::first_child(el_, "w:pPr"));
+}
+RunProperties Style::run_properties() const {
+  return RunProperties(xml::first_child(el_, "w:rPr"));
+}
+xmlNode* Style::table_properties() const {
+  return xml::first_child(el_, "w:tblPr");
+}
+
+// --- Styles -----------------------------------------------------------------------------------------------
+
+Styles::Styles(xmlNode* root) : root_(root) {
+  for (xmlNode* s : xml::children(root, "w:style")) {
+    styles_.emplace_back(s);
+    if (auto id = styles_.back().style_id()) first_by_id_.emplace(*id, styles_.size() - 1);
+  }
+}
+
+std::optional<Style> Styles::by_id(std::string_view id) const {
+  auto it = first_by_id_.find(std::string(id));
+  if (it == first_by_id_.end()) return std::nullopt;
+  return styles_[it->second];
+}
+
+std::optional<Style> Styles::by_id(std::string_view id, std::string_view type) const {
+  for (const Style& s : styles_)
+    if (s.style_id() == id && s.type() == type) return s;
+  return std::nullopt;
+}
+
+std::optional<Style> Styles::by_name(std::string_view name, std::optional<std::string_view> type) const {
+  std::string internal = internal_style_name(name);
+  for (const Style& s : styles_) {
+    auto raw = s.raw_name();
+    if (!raw || (*raw != internal && *raw != name)) continue;
+    if (type && s.type() != *type) continue;
+    return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<Style> Styles::default_style(std::string_view type) const {
+  std::optional<Style> last;
+  for (const Style& s : styles_)
+    if (s.type() == type && s.is_default()) last = s;
+  return last;
+}
+
+std::optional<Style> Styles::paragraph_style(const std::optional<std::string>& style_id) const {
+  if (style_id && !style_id->empty())
+    if (auto s = by_id(*style_id, "paragraph")) return s;
+  return default_paragraph_style();
+}
+
+std::optional<Style> Styles::base_style(const Style& s) const {
+  auto id = s.based_on_id();
+  if (!id) return std::nullopt;
+  return by_id(*id);
+}
+
+void Styles::walk_chain(const Style& s, const std::function<bool(const Style&)>& visit) const {
+  std::unordered_set<const xmlNode*> seen;
+  std::unordered_set<std::string> seen_ids;
+  std::optional<Style> cur = s;
+  while (cur) {
+    auto id = cur->style_id();
+    if (seen.count(cur->element()) || (id && seen_ids.count(*id))) return;
+    seen.insert(cur->element());
+    if (id) seen_ids.insert(*id);
+    if (!visit(*cur)) return;
+    cur = base_style(*cur);
+  }
+}
+
+std::vector<Style> Styles::chain(const Style& s) const {
+  std::vector<Style> out;
+  walk_chain(s, [&](const Style& st) {
+    out.push_back(st);
+    return true;
+  });
+  return out;
+}
+
+ParagraphProperties Styles::default_paragraph_properties() const {
+  return ParagraphProperties(xml::child_path(root_, {"w:docDefaults", "w:pPrDefault", "w:pPr"}));
+}
+
+RunProperties Styles::default_run_properties() const {
+  return RunProperties(xml::child_path(root_, {"w:docDefaults", "w:rPrDefault", "w:rPr"}));
+}
+
+}  // namespace tess::ooxml
