@@ -36,7 +36,7 @@ Length Length::mm(double v) {
 }
 
 std::int64_t Length::to_twips() const {
-  return round_half_even(static_cast<double>(emu_) / static_cast<double>(EMU_PER_TWIP));
+  return round_to_int(static_cast<double>(emu_) / static_cast<double>(EMU_PER_TWIP));
 }
 
 std::int64_t Length::to_half_points() const {
@@ -61,7 +61,7 @@ Length parse_universal_measure(std::string_view text) {
   else
     throw ValueError("'" + std::string(text) + "' is not a universal measure");
   double quantity = parse_float(number);
-  return Length::emu(round_half_even(quantity * static_cast<double>(per)));
+  return Length::emu(round_to_int(quantity * static_cast<double>(per)));
 }
 
 Length parse_hps_measure(std::string_view text) {
@@ -81,7 +81,7 @@ Length parse_twips_measure(std::string_view text) {
 
 Length parse_signed_twips_measure(std::string_view text) {
   if (has_any(text, "imp")) return parse_universal_measure(text);
-  std::int64_t twips = round_half_even(parse_float(text));
+  std::int64_t twips = round_to_int(parse_float(text));
   if (twips > INT64_MAX / Length::EMU_PER_TWIP || twips < INT64_MIN / Length::EMU_PER_TWIP)
     throw ValueError("length out of range");
   return Length::twips(twips);

@@ -126,7 +126,7 @@ void Paragraph::set_space_after(std::optional<Length> v) {
 
 void Paragraph::set_line_spacing_multiple(double multiple) {
   xmlNode* el = spacing();
-  xml::set_attr(el, "w:line", std::to_string(round_half_even(multiple * 240.0)));
+  xml::set_attr(el, "w:line", std::to_string(round_to_int(multiple * 240.0)));
   xml::set_attr(el, "w:lineRule", "auto");
 }
 

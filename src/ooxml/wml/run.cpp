@@ -1,5 +1,6 @@
 #include "ooxml/wml/run.hpp"
 
+#include "core/unicode.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
@@ -12,7 +13,7 @@ void append_text_piece(xmlNode* r, std::string_view piece) {
   xmlNode* t = xml::add_child(r, "w:t");
   xml::set_text(t, piece);
   // Word drops leading and trailing spaces of a w:t unless told to keep them.
-  if (strip_space(piece).size() < piece.size()) xml::set_space_preserve(t, true);
+  if (core::py_strip(piece).size() < piece.size()) xml::set_space_preserve(t, true);
 }
 
 std::string theme_attr_for(std::string_view slot) {

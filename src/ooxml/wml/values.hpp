@@ -14,21 +14,18 @@
 
 namespace tess::ooxml {
 
-// Text without leading and trailing white space (Python's str.strip() set).
-std::string_view strip_space(std::string_view text);
-
 // --- numbers with Python's int() / float() grammar --------------------------------------------------------
 
-// A whole decimal number: surrounding white space and one sign allowed ("+12", " -3 "), nothing else.
-// Throws ValueError ("invalid literal for int() with base 10: '…'"), also past the int64 range.
+// Python's int(text) in base 10 (white space, a sign, "_" between digits, Unicode digits). Throws ValueError
+// ("invalid literal for int() with base 10: '…'"), also past the int64 range.
 std::int64_t parse_int(std::string_view text);
-// A decimal number with optional fraction and exponent, white space and sign allowed. NaN and infinities
-// (spelled or overflowing) are refused. Throws ValueError ("could not convert string to float: '…'").
+// Python's float(text), NaN and infinities (spelled or overflowing) refused. Throws ValueError
+// ("could not convert string to float: '…'").
 double parse_float(std::string_view text);
 std::optional<std::int64_t> lenient_int(std::string_view text);
 std::optional<double> lenient_float(std::string_view text);
 // Python's round(x) to a whole number (half to even); throws ValueError when x is not finite or out of range.
-std::int64_t round_half_even(double x);
+std::int64_t round_to_int(double x);
 
 // --- on/off -----------------------------------------------------------------------------------------------
 

@@ -149,7 +149,7 @@ std::vector<xmlNode*> descendants(const xmlNode* n, const QName& name, bool incl
   return out;
 }
 
-std::vector<xmlNode*> descendants(const xmlNode* n, bool include_self) {
+std::vector<xmlNode*> all_descendants(const xmlNode* n, bool include_self) {
   std::vector<xmlNode*> out;
   walk(
       n, [&](xmlNode* e) { out.push_back(e); }, include_self);

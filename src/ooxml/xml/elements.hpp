@@ -42,7 +42,7 @@ xmlNode* child_path(const xmlNode* n, std::initializer_list<QName> path);
 // Descendants in document order (pre-order), optionally the element itself first. Iterative: no recursion
 // over the tree depth.
 std::vector<xmlNode*> descendants(const xmlNode* n, const QName& name, bool include_self = false);
-std::vector<xmlNode*> descendants(const xmlNode* n, bool include_self = false);
+std::vector<xmlNode*> all_descendants(const xmlNode* n, bool include_self = false);
 xmlNode* first_descendant(const xmlNode* n, const QName& name);
 
 // Calls fn(element) for n (when include_self) and every element below it, in document order. The callback

@@ -1,23 +1,12 @@
 #pragma once
-// Errors of the object model's strict readers and of reference lookups.
-#include <stdexcept>
-#include <string>
+// The errors of the object model's strict readers and reference lookups: the program's ValueError (a value in
+// the document that a strict reader refuses) and KeyError (a reference that names nothing, such as a header
+// rId without a relationship).
+#include "core/errors.hpp"
 
 namespace tess::ooxml {
 
-// A value in the document that the strict readers refuse: an on/off text outside the six spellings, an
-// alignment outside the enumeration, a fractional half-point size, a required attribute that is missing.
-class ValueError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-  static constexpr const char* kind() { return "ValueError"; }
-};
-
-// A reference that names nothing: a header rId without a relationship, a missing part.
-class KeyError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-  static constexpr const char* kind() { return "KeyError"; }
-};
+using ValueError = core::ValueError;
+using KeyError = core::KeyError;
 
 }  // namespace tess::ooxml
