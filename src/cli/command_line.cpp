@@ -12,15 +12,14 @@
 #include "cli/version_info.hpp"
 #include "core/errors.hpp"
 #include "core/unicode.hpp"
+#include "engine/targets/spec_tables.hpp"
 
 namespace tess::cli {
 
 namespace {
 
-// The built-in style keys in their fixed order.
-// TODO: use engine::SPEC_ORDER (engine/targets) once it is available; the keys must stay identical.
-const std::vector<std::string> SPEC_KEYS = {"APA-Student",     "APA-Professional", "MLA",
-                                            "IEEE-Conference", "IEEE-Journal",     "Other"};
+// The built-in style keys, in their fixed order: the only values --spec accepts.
+std::vector<std::string> spec_keys() { return {engine::SPEC_ORDER.begin(), engine::SPEC_ORDER.end()}; }
 
 const char* const DESCRIPTION = "Tessaline Pro \xE2\x80\x94 offline thesis format checker & fixer";
 
@@ -37,7 +36,7 @@ std::string program_name() {
 }
 
 void add_source_options(ArgumentParser& p, const std::string& template_help) {
-  p.add_option("--spec", "Citation style (default APA-Student)", SPEC_KEYS, std::string("APA-Student"));
+  p.add_option("--spec", "Citation style (default APA-Student)", spec_keys(), std::string("APA-Student"));
   p.add_option("--template", template_help);
   p.add_option("--ai", "AI-filled questionnaire config (YAML/JSON, optional)");
   p.add_option("--questionnaire", "Manually filled questionnaire JSON (optional)");
