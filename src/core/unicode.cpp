@@ -1,6 +1,11 @@
 #include "core/unicode.hpp"
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
+
+#include <memory>
+
+#include "core/errors.hpp"
 
 namespace tess::core {
 
@@ -100,18 +105,75 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string_view py_lstrip(std::string_view s) noexcept {
+namespace {
+
+// The length of the maximal ill-formed subsequence at pos: the lead byte plus the
+// continuation bytes that were still acceptable (Unicode's "maximal subpart" rule).
+std::size_t invalid_sequence_length(std::string_view s, std::size_t pos) noexcept {
+  auto b0 = static_cast<unsigned char>(s[pos]);
+  std::size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 1;
+  }
+  std::size_t k = 1;
+  for (; k < len && pos + k < s.size(); ++k) {
+    auto b = static_cast<unsigned char>(s[pos + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
+  }
+  return k;
+}
+
+// Calls f(code point) for each character, ill-formed subsequences as U+FFFD.
+template <class F>
+void for_each_cp_replacing(std::string_view s, F&& f) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t at = i;
+    auto cp = decode_utf8_at(s, i);
+    if (cp) {
+      f(*cp);
+    } else {
+      i = at + invalid_sequence_length(s, at);
+      f(U'\uFFFD');
+    }
+  }
+}
+
+// Code-point set membership for strip(chars); invalid bytes of chars are ignored.
+bool in_chars(char32_t c, std::string_view chars) noexcept {
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    auto cp = decode_utf8_at(chars, i);
+    if (cp && *cp == c) return true;
+  }
+  return false;
+}
+
+template <class Pred>
+std::string_view lstrip_if(std::string_view s, Pred pred) noexcept {
   std::size_t i = 0;
   while (i < s.size()) {
     std::size_t next = i;
     auto cp = decode_utf8_at(s, next);
-    if (!cp || !py_isspace(*cp)) break;
+    if (!cp || !pred(*cp)) break;
     i = next;
   }
   return s.substr(i);
 }
 
-std::string_view py_rstrip(std::string_view s) noexcept {
+template <class Pred>
+std::string_view rstrip_if(std::string_view s, Pred pred) noexcept {
   std::size_t end = s.size();
   while (end > 0) {
     // Step back to the start of the last code point (at most 4 bytes).
@@ -119,14 +181,288 @@ std::string_view py_rstrip(std::string_view s) noexcept {
     while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     std::size_t next = start;
     auto cp = decode_utf8_at(s, next);
-    if (!cp || next != end || !py_isspace(*cp)) break;
+    if (!cp || next != end || !pred(*cp)) break;
     end = start;
   }
   return s.substr(0, end);
 }
 
+bool is_line_break(char32_t c) noexcept {
+  switch (c) {
+    case '\n':
+    case '\r':
+    case 0x0B:
+    case 0x0C:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Pred>
+bool all_of_text(std::string_view s, Pred pred) noexcept {
+  if (s.empty()) return false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto cp = decode_utf8_at(s, i);
+    if (!cp || !pred(*cp)) return false;
+  }
+  return true;
+}
+
+bool is_titlecase(char32_t c) noexcept {
+  return u_charType(static_cast<UChar32>(c)) == U_TITLECASE_LETTER;
+}
+
+using CaseMapFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string map_case(std::string_view text, CaseMapFn fn) {
+  std::string src = utf8_replace_invalid(text);
+  UErrorCode err = U_ZERO_ERROR;
+  // The root locale: no Turkish or Lithuanian tailoring, as Python.
+  std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &err), &ucasemap_close);
+  if (U_FAILURE(err)) throw ValueError("case mapping unavailable");
+  std::string out(src.size() + src.size() / 2 + 16, '\0');
+  int32_t n = fn(map.get(), out.data(), static_cast<int32_t>(out.size()), src.data(),
+                 static_cast<int32_t>(src.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    err = U_ZERO_ERROR;
+    out.assign(static_cast<std::size_t>(n), '\0');
+    n = fn(map.get(), out.data(), n, src.data(), static_cast<int32_t>(src.size()), &err);
+  }
+  if (U_FAILURE(err)) throw ValueError("case mapping failed");
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+}  // namespace
+
+std::string_view py_lstrip(std::string_view s) noexcept {
+  return lstrip_if(s, [](char32_t c) { return py_isspace(c); });
+}
+std::string_view py_rstrip(std::string_view s) noexcept {
+  return rstrip_if(s, [](char32_t c) { return py_isspace(c); });
+}
 std::string_view py_strip(std::string_view s) noexcept {
   return py_rstrip(py_lstrip(s));
+}
+
+bool is_valid_utf8(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size())
+    if (!decode_utf8_at(s, i)) return false;
+  return true;
+}
+
+std::u32string utf8_to_u32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for_each_cp_replacing(s, [&](char32_t c) { out.push_back(c); });
+  return out;
+}
+
+std::string utf8_replace_invalid(std::string_view s) {
+  if (is_valid_utf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for_each_cp_replacing(s, [&](char32_t c) { append_utf8(out, c); });
+  return out;
+}
+
+std::string u32_to_utf8(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t c : s) append_utf8(out, c);
+  return out;
+}
+
+std::size_t cp_len(std::string_view s) noexcept {
+  std::size_t n = 0, i = 0;
+  while (i < s.size()) {
+    decode_utf8_at(s, i);
+    ++n;
+  }
+  return n;
+}
+
+std::size_t cp_to_byte_offset(std::string_view s, std::size_t cp_index) noexcept {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < cp_index && i < s.size(); ++n) decode_utf8_at(s, i);
+  return i;
+}
+
+std::size_t byte_to_cp_offset(std::string_view s, std::size_t byte_offset) noexcept {
+  std::size_t n = 0, i = 0;
+  while (i < s.size() && i < byte_offset) {
+    decode_utf8_at(s, i);
+    ++n;
+  }
+  return n;
+}
+
+std::string_view cp_prefix(std::string_view s, std::size_t n) noexcept {
+  return s.substr(0, cp_to_byte_offset(s, n));
+}
+
+std::string cp_slice(std::string_view s, std::int64_t start, std::int64_t end) {
+  auto len = static_cast<std::int64_t>(cp_len(s));
+  auto norm = [len](std::int64_t i) {
+    if (i < 0) i += len;
+    return i < 0 ? std::int64_t{0} : (i > len ? len : i);
+  };
+  std::int64_t a = norm(start), b = norm(end);
+  if (a >= b) return {};
+  std::size_t from = cp_to_byte_offset(s, static_cast<std::size_t>(a));
+  std::size_t to = from + cp_to_byte_offset(s.substr(from), static_cast<std::size_t>(b - a));
+  return std::string(s.substr(from, to - from));
+}
+
+bool py_isspace(std::string_view s) noexcept {
+  return all_of_text(s, [](char32_t c) { return py_isspace(c); });
+}
+
+std::string_view py_strip(std::string_view s, std::string_view chars) noexcept {
+  return py_rstrip(py_lstrip(s, chars), chars);
+}
+std::string_view py_lstrip(std::string_view s, std::string_view chars) noexcept {
+  return lstrip_if(s, [chars](char32_t c) { return in_chars(c, chars); });
+}
+std::string_view py_rstrip(std::string_view s, std::string_view chars) noexcept {
+  return rstrip_if(s, [chars](char32_t c) { return in_chars(c, chars); });
+}
+
+std::vector<std::string> py_split(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t i = 0, start = 0;
+  bool in_word = false;
+  while (i < s.size()) {
+    std::size_t at = i;
+    auto cp = decode_utf8_at(s, i);
+    bool space = cp && py_isspace(*cp);
+    if (space && in_word) {
+      out.emplace_back(s.substr(start, at - start));
+      in_word = false;
+    } else if (!space && !in_word) {
+      start = at;
+      in_word = true;
+    }
+  }
+  if (in_word) out.emplace_back(s.substr(start));
+  return out;
+}
+
+std::vector<std::string> py_split(std::string_view s, std::string_view sep, int maxsplit) {
+  if (sep.empty()) throw ValueError("empty separator");
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (maxsplit < 0 || static_cast<int>(out.size()) < maxsplit) {
+    // A byte search is exact on UTF-8: a separator cannot match inside a character.
+    std::size_t hit = s.find(sep, start);
+    if (hit == std::string_view::npos) break;
+    out.emplace_back(s.substr(start, hit - start));
+    start = hit + sep.size();
+  }
+  out.emplace_back(s.substr(start));
+  return out;
+}
+
+std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
+  std::vector<std::string> out;
+  std::size_t i = 0, start = 0;
+  while (i < s.size()) {
+    std::size_t at = i;
+    auto cp = decode_utf8_at(s, i);
+    if (!cp || !is_line_break(*cp)) continue;
+    if (*cp == '\r' && i < s.size() && s[i] == '\n') ++i;
+    out.emplace_back(s.substr(start, (keepends ? i : at) - start));
+    start = i;
+  }
+  if (start < s.size()) out.emplace_back(s.substr(start));
+  return out;
+}
+
+std::string py_lower(std::string_view s) {
+  return map_case(s, &ucasemap_utf8ToLower);
+}
+std::string py_upper(std::string_view s) {
+  return map_case(s, &ucasemap_utf8ToUpper);
+}
+
+bool py_isalpha(char32_t c) noexcept {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+      return true;
+    default:
+      return false;
+  }
+}
+bool py_isdecimal(char32_t c) noexcept {
+  return py_decimal_value(c) >= 0;
+}
+bool py_isdigit(char32_t c) noexcept {
+  auto t = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
+  return t == U_NT_DECIMAL || t == U_NT_DIGIT;
+}
+bool py_isnumeric(char32_t c) noexcept {
+  return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+bool py_isalnum(char32_t c) noexcept {
+  return py_isalpha(c) || py_isnumeric(c);
+}
+bool py_islower(char32_t c) noexcept {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
+}
+bool py_isupper(char32_t c) noexcept {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+}
+
+bool py_isalpha(std::string_view s) noexcept {
+  return all_of_text(s, [](char32_t c) { return py_isalpha(c); });
+}
+bool py_isdecimal(std::string_view s) noexcept {
+  return all_of_text(s, [](char32_t c) { return py_isdecimal(c); });
+}
+bool py_isdigit(std::string_view s) noexcept {
+  return all_of_text(s, [](char32_t c) { return py_isdigit(c); });
+}
+bool py_isalnum(std::string_view s) noexcept {
+  return all_of_text(s, [](char32_t c) { return py_isalnum(c); });
+}
+
+// str.islower()/isupper(): a title-case letter or a letter of the other case fails, and at
+// least one cased letter is needed.
+bool py_islower(std::string_view s) noexcept {
+  bool cased = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto cp = decode_utf8_at(s, i);
+    if (!cp) continue;
+    if (py_isupper(*cp) || is_titlecase(*cp)) return false;
+    if (py_islower(*cp)) cased = true;
+  }
+  return cased;
+}
+
+bool py_isupper(std::string_view s) noexcept {
+  bool cased = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto cp = decode_utf8_at(s, i);
+    if (!cp) continue;
+    if (py_islower(*cp) || is_titlecase(*cp)) return false;
+    if (py_isupper(*cp)) cased = true;
+  }
+  return cased;
 }
 
 }  // namespace tess::core

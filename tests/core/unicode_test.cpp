@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/errors.hpp"
 
 namespace tess::core {
 namespace {
@@ -67,6 +71,119 @@ TEST(Unicode, DecodesStrictUtf8) {
   std::string s;
   append_utf8(s, 0xD800);
   EXPECT_EQ(s, "\xef\xbf\xbd");
+}
+
+TEST(Unicode, ReplacesIllFormedSequencesAsPythonDecodes) {
+  // b"\xe4\xb8x\xff\xc0\xaf".decode("utf-8", "replace") == "\ufffdx\ufffd\ufffd\ufffd"
+  EXPECT_EQ(utf8_to_u32("\xe4\xb8x\xff\xc0\xaf"), U"\uFFFDx\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(utf8_replace_invalid("a\xe4\xb8"), "a\uFFFD");
+  EXPECT_EQ(utf8_replace_invalid("\u4e2d\u6587"), "\u4e2d\u6587");
+  EXPECT_TRUE(is_valid_utf8("\u4e2d\U0001F600"));
+  EXPECT_FALSE(is_valid_utf8("\xed\xa0\x80"));
+  EXPECT_EQ(u32_to_utf8(U"a\u00e9\U0001F600"), "a\u00e9\U0001F600");
+}
+
+TEST(Unicode, CodePointLengthsAndSlices) {
+  const std::string s = "a\U0001F600\u4e2db";  // len 4 in Python
+  EXPECT_EQ(cp_len(s), 4u);
+  EXPECT_EQ(cp_len(""), 0u);
+  struct Case {
+    std::int64_t start, end;
+    const char* expected;
+  } cases[] = {
+      {1, 3, "\U0001F600\u4e2d"},
+      {-2, INT64_MAX, "\u4e2db"},
+      {5, 9, ""},
+      {-100, 2, "a\U0001F600"},
+      {3, 1, ""},
+      {0, -1, "a\U0001F600\u4e2d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp_slice(s, c.start, c.end), c.expected) << c.start << ":" << c.end;
+  EXPECT_EQ(cp_prefix(s, 2), "a\U0001F600");
+  EXPECT_EQ(cp_prefix(s, 10), s);
+  EXPECT_EQ(cp_to_byte_offset(s, 2), 5u);
+  EXPECT_EQ(byte_to_cp_offset(s, 5), 2u);
+  EXPECT_EQ(byte_to_cp_offset(s, s.size()), 4u);
+}
+
+TEST(Unicode, SplitAndStripCharsFollowPython) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(py_split("a\u00a0b  c\u3000d\x1c"
+                     "e"),
+            (V{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(py_split(" \t "), V{});
+  EXPECT_EQ(py_split("a\u200bb"), V{"a\u200bb"});
+  EXPECT_EQ(py_split("a,,b,", ","), (V{"a", "", "b", ""}));
+  EXPECT_EQ(py_split("a,b,c", ",", 1), (V{"a", "b,c"}));
+  EXPECT_EQ(py_split("", ","), V{""});
+  EXPECT_EQ(py_split("a--b", "--"), (V{"a", "b"}));
+  EXPECT_THROW(py_split("a", ""), ValueError);
+  EXPECT_EQ(py_splitlines("a\nb\r\nc\rd\ve\ff\x1cg\x1dh\x1ei\u0085j\u2028k\u2029l\n"),
+            (V{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}));
+  EXPECT_EQ(py_splitlines("a\nb\r\n", true), (V{"a\n", "b\r\n"}));
+  EXPECT_EQ(py_splitlines(""), V{});
+  EXPECT_EQ(py_splitlines("\n\nx"), (V{"", "", "x"}));
+  EXPECT_EQ(py_strip("xxhixx", "x"), "hi");
+  EXPECT_EQ(py_strip("\u4e2da\u4e2d", "\u4e2d"), "a");
+  EXPECT_EQ(py_strip("  x ", " "), "x");
+  EXPECT_EQ(py_strip("ab", ""), "ab");
+  EXPECT_EQ(py_lstrip("..a..", "."), "a..");
+  EXPECT_EQ(py_rstrip("..a..", "."), "..a");
+}
+
+TEST(Unicode, CaseMappingIsFullAndLocaleFree) {
+  struct Case {
+    const char* in;
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"\u00df", "\u00df", "SS"},
+      {"\u0130stanbul", "i\u0307stanbul", "\u0130STANBUL"},
+      {"\u03a3\u0391\u03a3 \u039f\u0394\u039f\u03a3", "\u03c3\u03b1\u03c2 \u03bf\u03b4\u03bf\u03c2",
+       "\u03a3\u0391\u03a3 \u039f\u0394\u039f\u03a3"},  // final sigma
+      {"\ufb01", "\ufb01", "FI"},
+      {"\u0149", "\u0149", "\u02bcN"},
+      {"\u01c5", "\u01c6", "\u01c4"},
+      {"abc DEF", "abc def", "ABC DEF"},
+      {"\u7eea\u8bba", "\u7eea\u8bba", "\u7eea\u8bba"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(py_lower(c.in), c.lower) << c.in;
+    EXPECT_EQ(py_upper(c.in), c.upper) << c.in;
+  }
+  EXPECT_EQ(py_lower("A\xff"), "a\uFFFD");
+}
+
+TEST(Unicode, CharacterClassesFollowPython) {
+  struct Case {
+    const char* s;
+    bool isupper, islower, isdigit, isdecimal, isalpha, isalnum;
+  } cases[] = {
+      {"ABC1", true, false, false, false, false, true},
+      {"\u7eea\u8bba", false, false, false, false, true, true},  // no cased letter
+      {"\u01c5", false, false, false, false, true, true},        // title case
+      {"Ab", false, false, false, false, true, true},
+      {"1", false, false, true, true, false, true},
+      {"\u2177", false, true, false, false, false, true},   // small roman numeral eight
+      {"\u00b2", false, false, true, false, false, true},   // superscript two
+      {"\u00bd", false, false, false, false, false, true},  // one half: numeric only
+      {"\u00aa", false, true, false, false, true, true},
+      {"\uff12\u0663", false, false, true, true, false, true},
+      {"", false, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(py_isupper(std::string_view(c.s)), c.isupper) << c.s;
+    EXPECT_EQ(py_islower(std::string_view(c.s)), c.islower) << c.s;
+    EXPECT_EQ(py_isdigit(std::string_view(c.s)), c.isdigit) << c.s;
+    EXPECT_EQ(py_isdecimal(std::string_view(c.s)), c.isdecimal) << c.s;
+    EXPECT_EQ(py_isalpha(std::string_view(c.s)), c.isalpha) << c.s;
+    EXPECT_EQ(py_isalnum(std::string_view(c.s)), c.isalnum) << c.s;
+  }
+  EXPECT_EQ(py_decimal_value(U'\uff17'), 7);
+  EXPECT_EQ(py_decimal_value(U'\u00b2'), -1);
+  EXPECT_TRUE(py_isspace(std::string_view("\u3000 ")));
+  EXPECT_FALSE(py_isspace(std::string_view("")));
 }
 
 }  // namespace
