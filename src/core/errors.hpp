@@ -24,6 +24,8 @@ class Error : public std::runtime_error {
   }
 
 TESS_DEFINE_ERROR(ValueError, Error);
+TESS_DEFINE_ERROR(UnicodeDecodeError, ValueError);
+TESS_DEFINE_ERROR(JSONDecodeError, ValueError);
 TESS_DEFINE_ERROR(TypeError, Error);
 TESS_DEFINE_ERROR(KeyError, Error);
 TESS_DEFINE_ERROR(OverflowError, Error);

@@ -3,6 +3,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "core/errors.hpp"
@@ -258,6 +259,26 @@ bool is_valid_utf8(std::string_view s) noexcept {
   while (i < s.size())
     if (!decode_utf8_at(s, i)) return false;
   return true;
+}
+
+void check_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t at = i;
+    if (decode_utf8_at(s, i)) continue;
+    std::size_t len = invalid_sequence_length(s, at);
+    auto b0 = static_cast<unsigned char>(s[at]);
+    bool bad_start = b0 < 0xC2 || b0 > 0xF4;
+    const char* reason = bad_start              ? "invalid start byte"
+                         : at + len == s.size() ? "unexpected end of data"
+                                                : "invalid continuation byte";
+    char where[64];
+    if (len == 1)
+      std::snprintf(where, sizeof where, "byte 0x%02x in position %zu", b0, at);
+    else
+      std::snprintf(where, sizeof where, "bytes in position %zu-%zu", at, at + len - 1);
+    throw UnicodeDecodeError(std::string("'utf-8' codec can't decode ") + where + ": " + reason);
+  }
 }
 
 std::u32string utf8_to_u32(std::string_view s) {

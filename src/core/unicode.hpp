@@ -23,6 +23,10 @@ void append_utf8(std::string& out, char32_t c);
 
 bool is_valid_utf8(std::string_view s) noexcept;
 
+// Strict decoding as bytes.decode("utf-8"): throws UnicodeDecodeError (a ValueError) with
+// Python's text, e.g. "'utf-8' codec can't decode byte 0xff in position 2: invalid start byte".
+void check_utf8(std::string_view s);
+
 // Decoding with errors="replace": each maximal ill-formed subsequence becomes one U+FFFD,
 // as Python's decoder does (b"\xe4\xb8x" -> "\ufffdx").
 std::u32string utf8_to_u32(std::string_view s);
