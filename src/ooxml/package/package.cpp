@@ -1,0 +1,797 @@
+#include "ooxml/package/package.hpp"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "ooxml/package/part_templates.hpp"
+
+namespace tess::ooxml {
+
+namespace {
+
+constexpr std::string_view CONTENT_TYPES_ENTRY = "[Content_Types].xml";
+constexpr std::string_view PACKAGE_RELS_ENTRY = "_rels/.rels";
+constexpr std::string_view CT_RELATIONSHIPS = "application/vnd.openxmlformats-package.relationships+xml";
+constexpr std::string_view NS_W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view NS_R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view NS_M = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+
+constexpr std::string_view CT_STYLES = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+constexpr std::string_view CT_SETTINGS =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
+constexpr std::string_view CT_NUMBERING =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
+constexpr std::string_view RT_STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr std::string_view RT_SETTINGS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
+constexpr std::string_view RT_NUMBERING =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
+
+// Parts whose XML is parsed when the package opens, so that a malformed one makes the open fail.
+constexpr std::string_view EAGER_CONTENT_TYPES[] = {
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+    "application/vnd.ms-word.document.macroEnabled.main+xml",
+    "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml",
+    "application/vnd.openxmlformats-package.core-properties+xml",
+};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool is_xml_content_type(std::string_view ct) {
+  const std::string l = lower(ct);
+  return (l.size() > 4 && l.compare(l.size() - 4, 4, "+xml") == 0) || l == "application/xml" || l == "text/xml";
+}
+
+bool is_eager(std::string_view ct) {
+  return std::any_of(std::begin(EAGER_CONTENT_TYPES), std::end(EAGER_CONTENT_TYPES),
+                     [&](std::string_view e) { return iequals(e, ct); });
+}
+
+// "/word/document.xml" -> "word/_rels/document.xml.rels"; "/" (the package) -> "_rels/.rels".
+std::string rels_entry_for(std::string_view partname) {
+  if (partname == "/") return std::string(PACKAGE_RELS_ENTRY);
+  const std::size_t slash = partname.rfind('/');
+  return std::string(partname.substr(1, slash)) + "_rels/" + std::string(partname.substr(slash + 1)) + ".rels";
+}
+
+// Entries that hold package metadata rather than parts.
+bool is_metadata_entry(std::string_view name) {
+  const std::string l = lower(name);
+  if (l == lower(CONTENT_TYPES_ENTRY)) return true;
+  const bool in_rels = l.rfind("_rels/", 0) == 0 || l.find("/_rels/") != std::string::npos;
+  return in_rels && l.size() > 5 && l.compare(l.size() - 5, 5, ".rels") == 0;
+}
+
+std::vector<std::string> split_segments(std::string_view path) {
+  std::vector<std::string> segs;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+    segs.emplace_back(path.substr(start, end - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return segs;
+}
+
+// Resolves a relationship target against the source part's folder, lexically and inside the package only.
+// Returns an empty text when the target climbs out of the package.
+std::string resolve_target(std::string_view source_partname, std::string_view target) {
+  std::vector<std::string> out;
+  if (target.empty() || target.front() != '/') {
+    const std::size_t slash = source_partname.rfind('/');
+    for (std::string& s : split_segments(source_partname.substr(1, slash == 0 ? 0 : slash - 1))) {
+      if (!s.empty()) out.push_back(std::move(s));
+    }
+  }
+  for (std::string& s : split_segments(target)) {
+    if (s.empty() || s == ".") continue;
+    if (s == "..") {
+      if (out.empty()) return {};
+      out.pop_back();
+      continue;
+    }
+    out.push_back(std::move(s));
+  }
+  std::string result;
+  for (const std::string& s : out) result += "/" + s;
+  return result;
+}
+
+// The target reference written into a new relationship: relative to the source part's folder.
+std::string relative_ref(std::string_view source_partname, std::string_view target_partname) {
+  std::vector<std::string> base;
+  const std::size_t slash = source_partname.rfind('/');
+  for (std::string& s : split_segments(source_partname.substr(1, slash == 0 ? 0 : slash - 1))) {
+    if (!s.empty()) base.push_back(std::move(s));
+  }
+  std::vector<std::string> target = split_segments(target_partname.substr(1));
+  std::size_t common = 0;
+  while (common < base.size() && common + 1 < target.size() && base[common] == target[common]) ++common;
+  std::string ref;
+  for (std::size_t i = common; i < base.size(); ++i) ref += "../";
+  for (std::size_t i = common; i < target.size(); ++i) {
+    ref += target[i];
+    if (i + 1 < target.size()) ref += "/";
+  }
+  return ref;
+}
+
+std::string attr(xmlNode* node, const char* name) {
+  xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (!v) return {};
+  std::string s(reinterpret_cast<const char*>(v));
+  xmlFree(v);
+  return s;
+}
+
+bool has_attr(xmlNode* node, const char* name) {
+  return xmlHasProp(node, reinterpret_cast<const xmlChar*>(name)) != nullptr;
+}
+
+bool local_name_is(const xmlNode* node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
+}
+
+void append_escaped(std::string& out, std::string_view value) {
+  check_xml_text(value);
+  for (char c : value) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+// A malloc'ed copy for libzip to free (never nullptr, even for empty data).
+void* malloc_copy(std::string_view bytes) {
+  void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
+  if (!p) throw PackageWriteError("out of memory while saving");
+  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+  return p;
+}
+
+constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+std::string serialize_rels(const Relationships& rels) {
+  std::string out(XML_DECLARATION);
+  out += "<Relationships xmlns=\"";
+  out += opc::NS_RELATIONSHIPS;
+  out += "\">";
+  for (const Relationship& r : rels) {
+    out += "<Relationship Id=\"";
+    append_escaped(out, r.rid);
+    out += "\" Type=\"";
+    append_escaped(out, r.reltype);
+    out += "\" Target=\"";
+    append_escaped(out, r.target_ref);
+    out += "\"";
+    if (r.external) out += " TargetMode=\"External\"";
+    out += "/>";
+  }
+  out += "</Relationships>";
+  return out;
+}
+
+std::string main_document_xml() {
+  std::string x(XML_DECLARATION);
+  x += "<w:document xmlns:w=\"" + std::string(NS_W) + "\" xmlns:r=\"" + std::string(NS_R) + "\" xmlns:m=\"" +
+       std::string(NS_M) + "\">";
+  // US Letter, one-inch margins, half-inch header and footer distance.
+  x +=
+      "<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+      "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols "
+      "w:space=\"720\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
+  return x;
+}
+
+// One bullet list (numId 1), which the default "List Bullet" style uses.
+std::string numbering_xml() {
+  std::string x(XML_DECLARATION);
+  x += "<w:numbering xmlns:w=\"" + std::string(NS_W) + "\"><w:abstractNum w:abstractNumId=\"0\">";
+  x += "<w:multiLevelType w:val=\"singleLevel\"/>";
+  x +=
+      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/>"
+      "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"360\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+  x += "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  return x;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Relationships
+
+const Relationship* Relationships::by_id(std::string_view rid) const {
+  auto it = by_id_.find(std::string(rid));
+  return it == by_id_.end() ? nullptr : &rels_[it->second];
+}
+
+std::vector<const Relationship*> Relationships::by_type(std::string_view reltype) const {
+  std::vector<const Relationship*> out;
+  for (const Relationship& r : rels_) {
+    if (r.reltype == reltype) out.push_back(&r);
+  }
+  return out;
+}
+
+std::string Relationships::next_rid() const {
+  for (std::size_t n = 1;; ++n) {
+    std::string rid = "rId" + std::to_string(n);
+    if (!by_id_.count(rid)) return rid;
+  }
+}
+
+void Relationships::add(Relationship rel) {
+  auto it = by_id_.find(rel.rid);
+  if (it != by_id_.end()) {
+    rels_[it->second] = std::move(rel);
+    return;
+  }
+  by_id_.emplace(rel.rid, rels_.size());
+  rels_.push_back(std::move(rel));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Part
+
+Part::Part(Package& pkg, std::string partname, std::string content_type, std::string blob)
+    : package_(&pkg),
+      partname_(std::move(partname)),
+      content_type_(std::move(content_type)),
+      is_xml_(is_xml_content_type(content_type_)),
+      blob_(std::move(blob)) {}
+
+xmlDoc* Part::xml() const {
+  if (!is_xml_) return nullptr;
+  if (!parsed_) {
+    doc_ = parse_xml(blob_, partname_, package_->limits_.max_xml_depth);
+    parsed_ = true;
+  }
+  return doc_.get();
+}
+
+xmlNode* Part::root() const {
+  xmlDoc* doc = xml();
+  return doc ? xmlDocGetRootElement(doc) : nullptr;
+}
+
+const std::string& Part::blob() const {
+  if (is_xml_ && parsed_ && (serialize_tree_ || is_new_)) blob_ = serialize_xml(doc_.get());
+  return blob_;
+}
+
+void Part::set_blob(std::string bytes) {
+  if (is_xml_) {
+    XmlDocPtr doc = parse_xml(bytes, partname_, package_->limits_.max_xml_depth);
+    doc_ = std::move(doc);
+    parsed_ = true;
+  }
+  blob_ = std::move(bytes);
+  dirty_ = true;
+  serialize_tree_ = false;
+}
+
+Part* Part::related(std::string_view rid) const {
+  const Relationship* r = rels_.by_id(rid);
+  return r ? r->target : nullptr;
+}
+
+std::vector<Part*> Part::related_by_type(std::string_view reltype) const {
+  std::vector<Part*> out;
+  for (const Relationship& r : rels_) {
+    if (r.reltype == reltype && r.target) out.push_back(r.target);
+  }
+  return out;
+}
+
+Part& Part::exactly_one_related(std::string_view reltype) const {
+  std::vector<Part*> found = related_by_type(reltype);
+  if (found.empty()) throw ValueError("no relationship of type " + std::string(reltype) + " from " + partname_);
+  if (found.size() > 1) {
+    throw ValueError("more than one relationship of type " + std::string(reltype) + " from " + partname_);
+  }
+  return *found.front();
+}
+
+std::string Part::add_relationship(std::string_view reltype, Part& target) {
+  if (&target.package() != package_) throw ValueError("cannot relate a part of another package");
+  Relationship rel;
+  rel.rid = rels_.next_rid();
+  rel.reltype = std::string(reltype);
+  rel.target_ref = relative_ref(partname_, target.partname());
+  rel.target = &target;
+  std::string rid = rel.rid;
+  rels_.add(std::move(rel));
+  rels_dirty_ = true;
+  return rid;
+}
+
+std::string Part::add_external_relationship(std::string_view reltype, std::string_view url) {
+  check_xml_text(url);
+  Relationship rel;
+  rel.rid = rels_.next_rid();
+  rel.reltype = std::string(reltype);
+  rel.target_ref = std::string(url);
+  rel.external = true;
+  std::string rid = rel.rid;
+  rels_.add(std::move(rel));
+  rels_dirty_ = true;
+  return rid;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loading
+
+struct Package::Loader {
+  Package& pkg;
+  std::vector<ZipEntry> entries;
+  std::unordered_map<std::string, std::size_t> index;  // lower-cased entry name -> position
+
+  ZipEntry* find(std::string_view name) {
+    auto it = index.find(lower(name));
+    return it == index.end() ? nullptr : &entries[it->second];
+  }
+
+  void load_content_types() {
+    ZipEntry* e = find(CONTENT_TYPES_ENTRY);
+    if (!e) throw PackageError("not a Word package: [Content_Types].xml is missing");
+    XmlDocPtr doc = parse_xml(e->data, "/[Content_Types].xml", pkg.limits_.max_xml_depth);
+    for (xmlNode* n = xmlDocGetRootElement(doc.get())->children; n; n = n->next) {
+      if (local_name_is(n, "Default")) {
+        pkg.defaults_.emplace_back(attr(n, "Extension"), attr(n, "ContentType"));
+      } else if (local_name_is(n, "Override")) {
+        pkg.overrides_.emplace_back(attr(n, "PartName"), attr(n, "ContentType"));
+      }
+    }
+  }
+
+  // Reads the relationships of `source` ("/" for the package) from its .rels entry, if any.
+  void load_rels(std::string_view source, Relationships& into) {
+    const std::string entry_name = rels_entry_for(source);
+    ZipEntry* e = find(entry_name);
+    if (!e) return;
+    XmlDocPtr doc = parse_xml(e->data, "/" + e->name, pkg.limits_.max_xml_depth);
+    for (xmlNode* n = xmlDocGetRootElement(doc.get())->children; n; n = n->next) {
+      if (!local_name_is(n, "Relationship")) continue;
+      Relationship rel;
+      rel.rid = attr(n, "Id");
+      rel.reltype = attr(n, "Type");
+      rel.target_ref = attr(n, "Target");
+      rel.external = iequals(attr(n, "TargetMode"), "External");
+      if (rel.rid.empty() || rel.reltype.empty() || !has_attr(n, "Target")) {
+        throw PackageError("/" + e->name + ": a relationship lacks its Id, Type or Target");
+      }
+      into.add(std::move(rel));
+    }
+  }
+
+  // The part a relationship leads to, loading it (and, through the caller, its own relationships) when new.
+  // Returns the part and whether it was loaded just now.
+  std::pair<Part*, bool> resolve(std::string_view source, Relationship& rel) {
+    const std::string partname = resolve_target(source, rel.target_ref);
+    const std::string where = "relationship " + rel.rid + " of " + std::string(source == "/" ? "the package" : source);
+    if (partname.empty()) throw PackageError(where + " points outside the package");
+    if (std::string why = zip_name_problem(partname.substr(1)); !why.empty()) {
+      throw PackageError(where + " has an unusable target (" + why + ")");
+    }
+    if (is_metadata_entry(partname.substr(1))) throw PackageError(where + " points to package metadata");
+    if (Part* known = pkg.part(partname)) return {known, false};
+    ZipEntry* e = find(partname.substr(1));
+    if (!e || e->is_directory) throw PackageError(where + " points to a missing part " + partname);
+    std::string name = "/" + e->name;
+    std::string ct = pkg.content_type_of(name);
+    auto part = std::unique_ptr<Part>(new Part(pkg, std::move(name), std::move(ct), std::move(e->data)));
+    e->data.clear();
+    Part& p = pkg.insert_part(std::move(part));
+    if (p.is_xml() && is_eager(p.content_type())) p.xml();
+    return {&p, true};
+  }
+
+  // Depth first, in relationship order, each part once: the order in which parts() lists them.
+  void walk() {
+    struct Frame {
+      Relationships* rels;
+      std::string source;
+      std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&pkg.rels_, "/"});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next >= f.rels->rels_.size()) {
+        stack.pop_back();
+        continue;
+      }
+      Relationship& rel = f.rels->rels_[f.next++];
+      if (rel.external) continue;
+      auto [part, fresh] = resolve(f.source, rel);
+      rel.target = part;
+      if (fresh) {
+        load_rels(part->partname(), part->rels_);
+        stack.push_back({&part->rels_, part->partname()});
+      }
+    }
+  }
+
+  void run() {
+    entries = read_zip(*pkg.original_, pkg.limits_);
+    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(lower(entries[i].name), i);
+    load_content_types();
+    load_rels("/", pkg.rels_);
+    walk();
+    for (const ZipEntry& e : entries) {
+      if (!pkg.part("/" + e.name)) pkg.other_entries_.push_back(lower(e.name));
+    }
+  }
+};
+
+Package::~Package() = default;
+
+std::unique_ptr<Package> Package::open(const std::string& path, const Limits& limits) {
+  return open_memory(read_file(path, limits.max_file_size), limits);
+}
+
+std::unique_ptr<Package> Package::open_memory(std::string bytes, const Limits& limits) {
+  if (bytes.size() > limits.max_file_size) throw PackageError("the package is too large");
+  std::unique_ptr<Package> pkg(new Package());
+  pkg->limits_ = limits;
+  pkg->original_ = std::move(bytes);
+  Loader{*pkg, {}, {}}.run();
+  return pkg;
+}
+
+std::unique_ptr<Package> Package::create_default() {
+  std::unique_ptr<Package> pkg(new Package());
+  pkg->defaults_ = {{"rels", std::string(CT_RELATIONSHIPS)}, {"xml", "application/xml"}};
+  pkg->content_types_dirty_ = true;
+  Part& doc = pkg->add_part("/word/document.xml", opc::CT_WML_DOCUMENT_MAIN, main_document_xml());
+  pkg->add_relationship(opc::RT_OFFICE_DOCUMENT, doc);
+  Part& styles = pkg->add_part("/word/styles.xml", CT_STYLES, part_template_xml(PartTemplate::Styles));
+  doc.add_relationship(RT_STYLES, styles);
+  Part& settings = pkg->add_part("/word/settings.xml", CT_SETTINGS, part_template_xml(PartTemplate::Settings));
+  doc.add_relationship(RT_SETTINGS, settings);
+  Part& numbering = pkg->add_part("/word/numbering.xml", CT_NUMBERING, numbering_xml());
+  doc.add_relationship(RT_NUMBERING, numbering);
+  return pkg;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Queries and edits
+
+Part& Package::main_document_part() const {
+  std::vector<const Relationship*> found = rels_.by_type(opc::RT_OFFICE_DOCUMENT);
+  if (found.empty()) {
+    if (!rels_.by_type(opc::RT_OFFICE_DOCUMENT_STRICT).empty()) {
+      throw PackageError("no main document part of the Transitional kind (the package is in the Strict flavour)");
+    }
+    throw PackageError("no main document part (the package has no officeDocument relationship)");
+  }
+  if (found.size() > 1) throw PackageError("more than one main document part");
+  Part* main = found.front()->target;
+  if (!main) throw PackageError("the main document part is external");
+  if (!iequals(main->content_type(), opc::CT_WML_DOCUMENT_MAIN)) {
+    throw PackageError("the main part is not a Word document (content type '" + main->content_type() + "')");
+  }
+  return *main;
+}
+
+Part* Package::part(std::string_view partname) const {
+  auto it = by_name_.find(lower(partname));
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+std::vector<Part*> Package::parts() const {
+  std::vector<Part*> out;
+  std::unordered_set<const Part*> seen;
+  struct Frame {
+    const Relationships* rels;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> stack{{&rels_}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next >= f.rels->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Relationship& rel = f.rels->all()[f.next++];
+    if (!rel.target || !seen.insert(rel.target).second) continue;
+    out.push_back(rel.target);
+    stack.push_back({&rel.target->rels()});
+  }
+  return out;
+}
+
+std::string Package::add_relationship(std::string_view reltype, Part& target) {
+  if (&target.package() != this) throw ValueError("cannot relate a part of another package");
+  Relationship rel;
+  rel.rid = rels_.next_rid();
+  rel.reltype = std::string(reltype);
+  rel.target_ref = target.partname().substr(1);
+  rel.target = &target;
+  std::string rid = rel.rid;
+  rels_.add(std::move(rel));
+  rels_dirty_ = true;
+  return rid;
+}
+
+Part& Package::insert_part(std::unique_ptr<Part> part) {
+  Part& p = *part;
+  by_name_.emplace(lower(p.partname()), &p);
+  parts_.push_back(std::move(part));
+  return p;
+}
+
+bool Package::name_taken(std::string_view partname) const {
+  const std::string l = lower(partname.substr(1));
+  if (part(partname) || is_metadata_entry(l)) return true;
+  return std::find(other_entries_.begin(), other_entries_.end(), l) != other_entries_.end();
+}
+
+Part& Package::new_part(std::string_view partname, std::string_view content_type) {
+  if (partname.empty() || partname.front() != '/' || partname.back() == '/' ||
+      !zip_name_problem(partname.substr(1)).empty()) {
+    throw ValueError("not a valid part name: " + std::string(partname));
+  }
+  if (name_taken(partname)) throw ValueError("a part named " + std::string(partname) + " already exists");
+  auto part = std::unique_ptr<Part>(new Part(*this, std::string(partname), std::string(content_type), {}));
+  part->is_new_ = true;
+  part->dirty_ = true;
+  Part& p = insert_part(std::move(part));
+  add_override(partname, content_type);
+  return p;
+}
+
+Part& Package::add_part(std::string_view partname, std::string_view content_type, std::string bytes) {
+  XmlDocPtr doc;
+  if (is_xml_content_type(content_type)) doc = parse_xml(bytes, partname, limits_.max_xml_depth);
+  Part& p = new_part(partname, content_type);
+  p.blob_ = std::move(bytes);
+  if (doc) {
+    p.doc_ = std::move(doc);
+    p.parsed_ = true;
+  }
+  return p;
+}
+
+Part& Package::add_part(std::string_view partname, std::string_view content_type, XmlDocPtr doc) {
+  if (!doc) throw ValueError("no XML document for part " + std::string(partname));
+  if (!is_xml_content_type(content_type)) throw ValueError("not an XML content type: " + std::string(content_type));
+  Part& p = new_part(partname, content_type);
+  p.doc_ = std::move(doc);
+  p.parsed_ = true;
+  p.serialize_tree_ = true;
+  return p;
+}
+
+std::string Package::next_partname(std::string_view tmpl) const {
+  const std::size_t at = tmpl.find("%d");
+  if (at == std::string_view::npos) throw ValueError("part name template without %d: " + std::string(tmpl));
+  const std::size_t limit = parts_.size() + other_entries_.size() + 2;
+  for (std::size_t n = 1; n <= limit; ++n) {
+    std::string name = std::string(tmpl.substr(0, at)) + std::to_string(n) + std::string(tmpl.substr(at + 2));
+    if (!name_taken(name)) return name;
+  }
+  throw ValueError("no free part name for " + std::string(tmpl));
+}
+
+std::string Package::content_type_of(std::string_view partname) const {
+  for (const auto& [name, ct] : overrides_) {
+    if (iequals(name, partname)) return ct;
+  }
+  const std::size_t slash = partname.rfind('/');
+  const std::size_t dot = partname.rfind('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+    const std::string_view ext = partname.substr(dot + 1);
+    for (const auto& [e, ct] : defaults_) {
+      if (iequals(e, ext)) return ct;
+    }
+  }
+  return {};
+}
+
+void Package::add_override(std::string_view partname, std::string_view content_type) {
+  content_types_dirty_ = true;
+  for (auto& [name, ct] : overrides_) {
+    if (iequals(name, partname)) {
+      ct = std::string(content_type);
+      return;
+    }
+  }
+  overrides_.emplace_back(std::string(partname), std::string(content_type));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saving
+
+struct Package::Saver {
+  const Package& pkg;
+  // Entry name -> new bytes, in the order they are to be written. All are produced before the archive is
+  // touched, so a part that cannot be serialised leaves nothing behind.
+  std::vector<std::pair<std::string, std::string>> changed;
+
+  std::string content_types_xml() const {
+    std::string out(XML_DECLARATION);
+    out += "<Types xmlns=\"";
+    out += opc::NS_CONTENT_TYPES;
+    out += "\">";
+    for (const auto& [ext, ct] : pkg.defaults_) {
+      out += "<Default Extension=\"";
+      append_escaped(out, ext);
+      out += "\" ContentType=\"";
+      append_escaped(out, ct);
+      out += "\"/>";
+    }
+    for (const auto& [name, ct] : pkg.overrides_) {
+      out += "<Override PartName=\"";
+      append_escaped(out, name);
+      out += "\" ContentType=\"";
+      append_escaped(out, ct);
+      out += "\"/>";
+    }
+    out += "</Types>";
+    return out;
+  }
+
+  static std::string part_bytes(const Part& p) {
+    // A new part's tree is always written: helpers edit it right after creating it.
+    if (p.is_xml_ && p.parsed_ && (p.serialize_tree_ || p.is_new_)) return serialize_xml(p.doc_.get());
+    return p.blob_;
+  }
+
+  void collect(bool everything) {
+    if (everything || pkg.content_types_dirty_) changed.emplace_back(CONTENT_TYPES_ENTRY, content_types_xml());
+    if (everything || pkg.rels_dirty_) changed.emplace_back(PACKAGE_RELS_ENTRY, serialize_rels(pkg.rels_));
+    for (const auto& up : pkg.parts_) {
+      const Part& p = *up;
+      if (everything || p.is_new_ || p.dirty_) changed.emplace_back(p.partname_.substr(1), part_bytes(p));
+      if ((everything && !p.rels_.empty()) || p.rels_dirty_) {
+        changed.emplace_back(rels_entry_for(p.partname_), serialize_rels(p.rels_));
+      }
+    }
+  }
+
+  std::string rewrite_original() {
+    const std::string& original = *pkg.original_;
+    zip_error_t err;
+    zip_error_init(&err);
+    // libzip owns (and frees) every buffer it writes through: its write path may release the input buffer.
+    zip_source_t* src = zip_source_buffer_create(malloc_copy(original), original.size(), 1, &err);
+    if (!src) {
+      zip_error_fini(&err);
+      throw PackageWriteError("out of memory while saving");
+    }
+    zip_source_keep(src);  // read the result after the archive is closed
+    zip_t* za = zip_open_from_source(src, 0, &err);
+    zip_error_fini(&err);
+    if (!za) {
+      zip_source_free(src);
+      zip_source_free(src);
+      throw PackageWriteError("cannot reopen the package for saving");
+    }
+    auto fail = [&](const std::string& what) {
+      std::string msg = what + ": " + zip_strerror(za);
+      zip_discard(za);
+      zip_source_free(src);
+      throw PackageWriteError(msg);
+    };
+    for (const auto& [name, bytes] : changed) {
+      zip_source_t* s = zip_source_buffer(za, malloc_copy(bytes), bytes.size(), 1);
+      if (!s) fail("cannot save " + name);
+      const zip_int64_t idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
+      zip_int64_t at = idx;
+      if (idx >= 0) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool has_time = zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 &&
+                              (st.valid & ZIP_STAT_MTIME);
+        if (zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) != 0) {
+          zip_source_free(s);
+          fail("cannot save " + name);
+        }
+        if (has_time) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), st.mtime, 0);
+      } else {
+        at = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+        if (at < 0) {
+          zip_source_free(s);
+          fail("cannot save " + name);
+        }
+      }
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(za) != 0) fail("cannot save the package");
+
+    std::string out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
+      out.resize(static_cast<std::size_t>(st.size));
+      const zip_int64_t n = zip_source_read(src, out.data(), st.size);
+      zip_source_close(src);
+      if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) out.clear();
+    }
+    zip_source_free(src);
+    if (out.empty()) throw PackageWriteError("cannot read back the saved package");
+    return out;
+  }
+
+  std::string write_whole() {
+    std::vector<ZipEntry> entries;
+    entries.reserve(changed.size());
+    for (auto& [name, bytes] : changed) {
+      ZipEntry e;
+      e.name = name;
+      e.data = std::move(bytes);
+      entries.push_back(std::move(e));
+    }
+    return write_zip(entries);
+  }
+};
+
+std::string Package::save_to_memory() {
+  const bool whole = !original_.has_value();
+  Saver saver{*this, {}};
+  saver.collect(whole);
+  if (whole) return saver.write_whole();
+  if (saver.changed.empty()) return *original_;
+  return saver.rewrite_original();
+}
+
+void Package::save(const std::string& path) { write_file_atomic(path, save_to_memory()); }
+
+}  // namespace tess::ooxml

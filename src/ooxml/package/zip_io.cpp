@@ -1,0 +1,342 @@
+#include "ooxml/package/zip_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+
+#include "ooxml/package/errors.hpp"
+
+namespace tess::ooxml {
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string open_error_text(int code) {
+  switch (code) {
+    case ZIP_ER_NOZIP:
+      return "not a zip archive";
+    case ZIP_ER_INCONS:
+      return "damaged zip archive (inconsistent directory)";
+    case ZIP_ER_EXISTS:
+      return "damaged zip archive (duplicate entry names)";
+    case ZIP_ER_MULTIDISK:
+      return "multi-volume zip archives are not supported";
+    case ZIP_ER_MEMORY:
+      return "out of memory while opening the zip archive";
+    default: {
+      zip_error_t err;
+      zip_error_init_with_code(&err, code);
+      std::string msg = std::string("cannot read the zip archive: ") + zip_error_strerror(&err);
+      zip_error_fini(&err);
+      return msg;
+    }
+  }
+}
+
+struct ArchiveCloser {
+  void operator()(zip_t* za) const noexcept { zip_discard(za); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+  void operator()(zip_file_t* f) const noexcept { zip_fclose(f); }
+};
+
+std::string entry_label(const std::string& name) { return "entry " + name; }
+
+}  // namespace
+
+std::string zip_name_problem(std::string_view name) {
+  if (name.empty()) return "empty entry name";
+  if (!is_xml_text(name)) return "entry name is not valid UTF-8 text";
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return "entry name holds a control character";
+    if (c == '\\') return "entry name holds a backslash";
+  }
+  if (name.front() == '/') return "absolute entry name";
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    return "entry name starts with a drive letter";
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    const bool last = slash == std::string_view::npos;
+    std::string_view seg = name.substr(start, last ? std::string_view::npos : slash - start);
+    if (seg == "..") return "entry name climbs out of the package";
+    if (seg == ".") return "entry name holds a \".\" segment";
+    // An empty last segment is a directory entry ("word/"); an empty inner one is "//".
+    if (seg.empty() && !last) return "entry name holds an empty segment";
+    if (last) break;
+    start = slash + 1;
+  }
+  return {};
+}
+
+std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits) {
+  if (archive.empty()) throw PackageError("not a zip archive (the file is empty)");
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(archive.data(), archive.size(), 0, &err);
+  if (!src) {
+    zip_error_fini(&err);
+    throw PackageError("out of memory while opening the zip archive");
+  }
+  // No ZIP_CHECKCONS: real packages carry gaps between entries that it refuses. Duplicate names and
+  // overlapping entries are caught below (names, and the inflated total that overlap would multiply).
+  zip_t* raw = zip_open_from_source(src, ZIP_RDONLY, &err);
+  if (!raw) {
+    const int code = zip_error_code_zip(&err);
+    zip_error_fini(&err);
+    zip_source_free(src);
+    throw PackageError(open_error_text(code));
+  }
+  zip_error_fini(&err);
+  ArchivePtr za(raw);
+
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  if (count < 0) throw PackageError("damaged zip archive");
+  if (static_cast<std::uint64_t>(count) > limits.max_entries) {
+    throw PackageError("too many entries in the zip archive (" + std::to_string(count) + ", at most " +
+                       std::to_string(limits.max_entries) + ")");
+  }
+
+  // First pass: names, methods and declared sizes, before anything is inflated.
+  std::vector<ZipEntry> entries(static_cast<std::size_t>(count));
+  std::vector<zip_uint64_t> declared(entries.size());
+  std::unordered_set<std::string> seen;
+  std::uint64_t declared_total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      throw PackageError("damaged zip archive (unreadable entry)");
+    }
+    ZipEntry& e = entries[i];
+    e.name = st.name;
+    if (std::string why = zip_name_problem(e.name); !why.empty()) {
+      throw PackageError(why + ": " + (is_xml_text(e.name) ? e.name : std::string("(unprintable)")));
+    }
+    if (!seen.insert(ascii_lower(e.name)).second) {
+      throw PackageError("duplicate entry name in the zip archive: " + e.name);
+    }
+    e.is_directory = e.name.back() == '/';
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+      throw PackageError(entry_label(e.name) + " is encrypted");
+    }
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
+      throw PackageError(entry_label(e.name) + " uses an unsupported compression method");
+    }
+    e.method = st.comp_method;
+    if (st.valid & ZIP_STAT_MTIME) e.mtime = st.mtime;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attrs = 0;
+    if (zip_file_get_external_attributes(za.get(), i, 0, &opsys, &attrs) == 0) {
+      e.opsys = opsys;
+      e.external_attributes = attrs;
+    }
+    const zip_uint64_t size = st.size;
+    const zip_uint64_t csize = st.comp_size;
+    if (size > limits.max_entry_size) {
+      throw PackageError(entry_label(e.name) + " is too large (" + std::to_string(size / MIB) + " MiB inflated)");
+    }
+    if (size > limits.ratio_floor && (csize == 0 || size / csize > limits.max_ratio)) {
+      throw PackageError(entry_label(e.name) + " is compressed suspiciously well (a zip bomb?)");
+    }
+    declared_total += size;
+    if (declared_total > limits.max_total) throw PackageError("the zip archive inflates to too much data");
+    declared[i] = size;
+  }
+
+  // Second pass: inflate, counting the real bytes, since declared sizes can lie.
+  std::uint64_t total = 0;
+  char buf[64 * 1024];
+  for (zip_uint64_t i = 0; i < entries.size(); ++i) {
+    ZipEntry& e = entries[i];
+    if (e.is_directory && declared[i] == 0) continue;
+    std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), i, 0));
+    if (!f) {
+      throw PackageError(entry_label(e.name) + " cannot be read: " + zip_strerror(za.get()));
+    }
+    e.data.reserve(static_cast<std::size_t>(declared[i]));
+    std::uint64_t got = 0;
+    for (;;) {
+      const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
+      if (n < 0) {
+        throw PackageError(entry_label(e.name) + " is damaged (" + zip_file_strerror(f.get()) + ")");
+      }
+      if (n == 0) break;
+      got += static_cast<std::uint64_t>(n);
+      total += static_cast<std::uint64_t>(n);
+      if (got > declared[i]) throw PackageError(entry_label(e.name) + " inflates past its declared size");
+      if (total > limits.max_total) throw PackageError("the zip archive inflates to too much data");
+      e.data.append(buf, static_cast<std::size_t>(n));
+    }
+    if (got != declared[i]) throw PackageError(entry_label(e.name) + " is shorter than its declared size");
+    zip_file_t* done = f.release();
+    if (zip_fclose(done) != 0) throw PackageError(entry_label(e.name) + " is damaged (CRC error)");
+  }
+  return entries;
+}
+
+std::string write_zip(const std::vector<ZipEntry>& entries) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!out) {
+    zip_error_fini(&err);
+    throw PackageWriteError("out of memory while building a zip archive");
+  }
+  zip_source_keep(out);  // the archive releases one reference on close; we read the result afterwards
+  zip_t* za = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+  if (!za) {
+    zip_error_fini(&err);
+    zip_source_free(out);
+    zip_source_free(out);
+    throw PackageWriteError("cannot build a zip archive");
+  }
+  zip_error_fini(&err);
+  auto fail = [&](const std::string& what) {
+    std::string msg = what + ": " + zip_strerror(za);
+    zip_discard(za);
+    zip_source_free(out);
+    throw PackageWriteError(msg);
+  };
+  for (const ZipEntry& e : entries) {
+    zip_int64_t idx;
+    if (e.is_directory) {
+      std::string dir = e.name;
+      if (!dir.empty() && dir.back() == '/') dir.pop_back();
+      idx = zip_dir_add(za, dir.c_str(), ZIP_FL_ENC_UTF_8);
+    } else {
+      zip_source_t* s = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+      if (!s) fail("cannot add " + e.name);
+      idx = zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+      if (idx < 0) {
+        zip_source_free(s);
+        fail("cannot add " + e.name);
+      }
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
+                               e.method == ZIP_CM_STORE ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    }
+    if (idx < 0) fail("cannot add " + e.name);
+    if (e.mtime > 0) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), e.mtime, 0);
+    if (e.opsys != 0 || e.external_attributes != 0) {
+      zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(idx), 0, e.opsys, e.external_attributes);
+    }
+  }
+  if (zip_close(za) != 0) fail("cannot write the zip archive");
+
+  std::string bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(out, &st) == 0 && zip_source_open(out) == 0) {
+    bytes.resize(static_cast<std::size_t>(st.size));
+    const zip_int64_t n = zip_source_read(out, bytes.data(), st.size);
+    zip_source_close(out);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) bytes.clear();
+  }
+  zip_source_free(out);
+  if (bytes.empty() && !entries.empty()) throw PackageWriteError("cannot read back the built zip archive");
+  return bytes;
+}
+
+std::string read_file(const std::string& path, std::uint64_t max_size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw PackageError("cannot open " + path + ": " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    throw PackageError("cannot read " + path + ": " + std::strerror(e));
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw PackageError("not a zip archive (" + path + " is a folder)");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw PackageError("not a regular file: " + path);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > max_size) {
+    ::close(fd);
+    throw PackageError("the file is too large (" + std::to_string(st.st_size / static_cast<off_t>(MIB)) + " MiB)");
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      throw PackageError("cannot read " + path + ": " + std::strerror(e));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+void write_file_atomic(const std::string& path, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) throw PackageWriteError("cannot write " + path + ": " + std::strerror(errno));
+  auto fail = [&](int e) {
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  // A new file gets the usual permissions; an existing one keeps its own.
+  mode_t mode;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) fail(errno);
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(tmpl.c_str());
+    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(tmpl.c_str());
+    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+  }
+}
+
+}  // namespace tess::ooxml
