@@ -22,12 +22,14 @@ constexpr std::string_view NS_W = "http://schemas.openxmlformats.org/wordprocess
 constexpr std::string_view NS_R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view NS_M = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 
-constexpr std::string_view CT_STYLES = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+constexpr std::string_view CT_STYLES =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
 constexpr std::string_view CT_SETTINGS =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
 constexpr std::string_view CT_NUMBERING =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
-constexpr std::string_view RT_STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr std::string_view RT_STYLES =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr std::string_view RT_SETTINGS =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 constexpr std::string_view RT_NUMBERING =
@@ -71,7 +73,8 @@ bool iequals(std::string_view a, std::string_view b) {
 
 bool is_xml_content_type(std::string_view ct) {
   const std::string l = lower(ct);
-  return (l.size() > 4 && l.compare(l.size() - 4, 4, "+xml") == 0) || l == "application/xml" || l == "text/xml";
+  return (l.size() > 4 && l.compare(l.size() - 4, 4, "+xml") == 0) || l == "application/xml" ||
+         l == "text/xml";
 }
 
 bool is_eager(std::string_view ct) {
@@ -83,7 +86,8 @@ bool is_eager(std::string_view ct) {
 std::string rels_entry_for(std::string_view partname) {
   if (partname == "/") return std::string(PACKAGE_RELS_ENTRY);
   const std::size_t slash = partname.rfind('/');
-  return std::string(partname.substr(1, slash)) + "_rels/" + std::string(partname.substr(slash + 1)) + ".rels";
+  return std::string(partname.substr(1, slash)) + "_rels/" + std::string(partname.substr(slash + 1)) +
+         ".rels";
 }
 
 // Entries that hold package metadata rather than parts.
@@ -205,7 +209,8 @@ void* malloc_copy(std::string_view bytes) {
   return p;
 }
 
-constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view XML_DECLARATION =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 std::string serialize_rels(const Relationships& rels) {
   std::string out(XML_DECLARATION);
@@ -232,10 +237,9 @@ std::string main_document_xml() {
   x += "<w:document xmlns:w=\"" + std::string(NS_W) + "\" xmlns:r=\"" + std::string(NS_R) + "\" xmlns:m=\"" +
        std::string(NS_M) + "\">";
   // US Letter, one-inch margins, half-inch header and footer distance.
-  x +=
-      "<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-      "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols "
-      "w:space=\"720\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
+  x += "<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+       "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols "
+       "w:space=\"720\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
   return x;
 }
 
@@ -244,9 +248,9 @@ std::string numbering_xml() {
   std::string x(XML_DECLARATION);
   x += "<w:numbering xmlns:w=\"" + std::string(NS_W) + "\"><w:abstractNum w:abstractNumId=\"0\">";
   x += "<w:multiLevelType w:val=\"singleLevel\"/>";
-  x +=
-      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/>"
-      "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"360\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+  x += "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText "
+       "w:val=\"\xE2\x80\xA2\"/>"
+       "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"360\" w:hanging=\"360\"/></w:pPr></w:lvl>";
   x += "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
   return x;
 }
@@ -341,7 +345,8 @@ std::vector<Part*> Part::related_by_type(std::string_view reltype) const {
 
 Part& Part::exactly_one_related(std::string_view reltype) const {
   std::vector<Part*> found = related_by_type(reltype);
-  if (found.empty()) throw ValueError("no relationship of type " + std::string(reltype) + " from " + partname_);
+  if (found.empty())
+    throw ValueError("no relationship of type " + std::string(reltype) + " from " + partname_);
   if (found.size() > 1) {
     throw ValueError("more than one relationship of type " + std::string(reltype) + " from " + partname_);
   }
@@ -424,7 +429,8 @@ struct Package::Loader {
   // Returns the part and whether it was loaded just now.
   std::pair<Part*, bool> resolve(std::string_view source, Relationship& rel) {
     const std::string partname = resolve_target(source, rel.target_ref);
-    const std::string where = "relationship " + rel.rid + " of " + std::string(source == "/" ? "the package" : source);
+    const std::string where =
+        "relationship " + rel.rid + " of " + std::string(source == "/" ? "the package" : source);
     if (partname.empty()) throw PackageError(where + " points outside the package");
     if (std::string why = zip_name_problem(partname.substr(1)); !why.empty()) {
       throw PackageError(where + " has an unusable target (" + why + ")");
@@ -503,7 +509,8 @@ std::unique_ptr<Package> Package::create_default() {
   pkg->add_relationship(opc::RT_OFFICE_DOCUMENT, doc);
   Part& styles = pkg->add_part("/word/styles.xml", CT_STYLES, part_template_xml(PartTemplate::Styles));
   doc.add_relationship(RT_STYLES, styles);
-  Part& settings = pkg->add_part("/word/settings.xml", CT_SETTINGS, part_template_xml(PartTemplate::Settings));
+  Part& settings =
+      pkg->add_part("/word/settings.xml", CT_SETTINGS, part_template_xml(PartTemplate::Settings));
   doc.add_relationship(RT_SETTINGS, settings);
   Part& numbering = pkg->add_part("/word/numbering.xml", CT_NUMBERING, numbering_xml());
   doc.add_relationship(RT_NUMBERING, numbering);
@@ -517,7 +524,8 @@ Part& Package::main_document_part() const {
   std::vector<const Relationship*> found = rels_.by_type(opc::RT_OFFICE_DOCUMENT);
   if (found.empty()) {
     if (!rels_.by_type(opc::RT_OFFICE_DOCUMENT_STRICT).empty()) {
-      throw PackageError("no main document part of the Transitional kind (the package is in the Strict flavour)");
+      throw PackageError(
+          "no main document part of the Transitional kind (the package is in the Strict flavour)");
     }
     throw PackageError("no main document part (the package has no officeDocument relationship)");
   }
@@ -611,7 +619,8 @@ Part& Package::add_part(std::string_view partname, std::string_view content_type
 
 Part& Package::add_part(std::string_view partname, std::string_view content_type, XmlDocPtr doc) {
   if (!doc) throw ValueError("no XML document for part " + std::string(partname));
-  if (!is_xml_content_type(content_type)) throw ValueError("not an XML content type: " + std::string(content_type));
+  if (!is_xml_content_type(content_type))
+    throw ValueError("not an XML content type: " + std::string(content_type));
   Part& p = new_part(partname, content_type);
   p.doc_ = std::move(doc);
   p.parsed_ = true;
@@ -695,7 +704,8 @@ struct Package::Saver {
   }
 
   void collect(bool everything) {
-    if (everything || pkg.content_types_dirty_) changed.emplace_back(CONTENT_TYPES_ENTRY, content_types_xml());
+    if (everything || pkg.content_types_dirty_)
+      changed.emplace_back(CONTENT_TYPES_ENTRY, content_types_xml());
     if (everything || pkg.rels_dirty_) changed.emplace_back(PACKAGE_RELS_ENTRY, serialize_rels(pkg.rels_));
     for (const auto& up : pkg.parts_) {
       const Part& p = *up;
@@ -738,8 +748,8 @@ struct Package::Saver {
       if (idx >= 0) {
         zip_stat_t st;
         zip_stat_init(&st);
-        const bool has_time = zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 &&
-                              (st.valid & ZIP_STAT_MTIME);
+        const bool has_time =
+            zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
         if (zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) != 0) {
           zip_source_free(s);
           fail("cannot save " + name);
@@ -792,6 +802,8 @@ std::string Package::save_to_memory() {
   return saver.rewrite_original();
 }
 
-void Package::save(const std::string& path) { write_file_atomic(path, save_to_memory()); }
+void Package::save(const std::string& path) {
+  write_file_atomic(path, save_to_memory());
+}
 
 }  // namespace tess::ooxml

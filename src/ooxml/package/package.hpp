@@ -31,8 +31,10 @@ inline constexpr std::string_view RT_OFFICE_DOCUMENT_STRICT =
     "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 inline constexpr std::string_view CT_WML_DOCUMENT_MAIN =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-inline constexpr std::string_view NS_RELATIONSHIPS = "http://schemas.openxmlformats.org/package/2006/relationships";
-inline constexpr std::string_view NS_CONTENT_TYPES = "http://schemas.openxmlformats.org/package/2006/content-types";
+inline constexpr std::string_view NS_RELATIONSHIPS =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr std::string_view NS_CONTENT_TYPES =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
 }  // namespace opc
 
 struct Relationship {

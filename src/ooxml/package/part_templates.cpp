@@ -68,7 +68,9 @@ const char* const DEFAULT_COMMENTS = R"TPL(<?xml version="1.0" encoding="UTF-8" 
 
 constexpr std::size_t KINDS = 5;
 
-std::size_t index_of(PartTemplate kind) { return static_cast<std::size_t>(kind); }
+std::size_t index_of(PartTemplate kind) {
+  return static_cast<std::size_t>(kind);
+}
 
 std::array<TemplateReader, KINDS>& readers() {
   static std::array<TemplateReader, KINDS> r;

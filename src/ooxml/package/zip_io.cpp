@@ -56,7 +56,9 @@ struct FileCloser {
   void operator()(zip_file_t* f) const noexcept { zip_fclose(f); }
 };
 
-std::string entry_label(const std::string& name) { return "entry " + name; }
+std::string entry_label(const std::string& name) {
+  return "entry " + name;
+}
 
 }  // namespace
 
@@ -138,7 +140,8 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits) {
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
       throw PackageError(entry_label(e.name) + " is encrypted");
     }
-    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) ||
+        (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
       throw PackageError(entry_label(e.name) + " uses an unsupported compression method");
     }
     e.method = st.comp_method;
@@ -152,7 +155,8 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits) {
     const zip_uint64_t size = st.size;
     const zip_uint64_t csize = st.comp_size;
     if (size > limits.max_entry_size) {
-      throw PackageError(entry_label(e.name) + " is too large (" + std::to_string(size / MIB) + " MiB inflated)");
+      throw PackageError(entry_label(e.name) + " is too large (" + std::to_string(size / MIB) +
+                         " MiB inflated)");
     }
     if (size > limits.ratio_floor && (csize == 0 || size / csize > limits.max_ratio)) {
       throw PackageError(entry_label(e.name) + " is compressed suspiciously well (a zip bomb?)");
@@ -274,7 +278,8 @@ std::string read_file(const std::string& path, std::uint64_t max_size) {
   }
   if (static_cast<std::uint64_t>(st.st_size) > max_size) {
     ::close(fd);
-    throw PackageError("the file is too large (" + std::to_string(st.st_size / static_cast<off_t>(MIB)) + " MiB)");
+    throw PackageError("the file is too large (" + std::to_string(st.st_size / static_cast<off_t>(MIB)) +
+                       " MiB)");
   }
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -302,11 +307,11 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
   if (dir.empty()) dir = ".";
   std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw PackageWriteError("cannot write " + path + ": " + std::strerror(errno));
+  if (fd < 0) core::throw_os_error(errno, path);
   auto fail = [&](int e) {
     ::close(fd);
     ::unlink(tmpl.c_str());
-    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+    core::throw_os_error(e, path);
   };
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -330,12 +335,12 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
   if (::close(fd) != 0) {
     const int e = errno;
     ::unlink(tmpl.c_str());
-    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+    core::throw_os_error(e, path);
   }
   if (::rename(tmpl.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(tmpl.c_str());
-    throw PackageWriteError("cannot write " + path + ": " + std::strerror(e));
+    core::throw_os_error(e, path);
   }
 }
 

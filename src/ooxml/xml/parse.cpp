@@ -20,7 +20,9 @@ namespace {
 void silent_generic_error(void*, const char*, ...) {}
 
 // No external entity, DTD or XInclude is ever fetched, whatever options a caller might pass.
-xmlParserInputPtr refuse_external_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+xmlParserInputPtr refuse_external_entity(const char*, const char*, xmlParserCtxtPtr) {
+  return nullptr;
+}
 
 struct ParseState {
   int max_depth = DEFAULT_XML_MAX_DEPTH;
@@ -94,8 +96,8 @@ long decode_utf8(std::string_view text, std::size_t& i) noexcept {
 }
 
 bool is_xml_char(long cp) noexcept {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
-         (cp >= 0x10000 && cp <= 0x10FFFF);
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
 void check_content(const xmlChar* content) {
@@ -135,8 +137,8 @@ XmlDocPtr parse_xml(std::string_view bytes, std::string_view partname, int max_d
   ctxt->sax->startElementNs = on_start_element;
 
   // Never NOENT, DTDLOAD, DTDATTR, HUGE or XINCLUDE.
-  XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), where.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), where.c_str(),
+                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (st.doctype) throw PackageError(where + ": a DOCTYPE declaration is not allowed in a package part");
   if (st.too_deep) {
     throw PackageError(where + ": elements nested deeper than " + std::to_string(st.max_depth) + " levels");

@@ -1,9 +1,9 @@
 #pragma once
 // Hardened parsing of package parts and their serialisation back to bytes.
 //
-// Every part comes from outside: a DOCTYPE is refused outright (no package part may carry one), the network is
-// never touched, entities are never expanded and nesting is bounded. Serialisation refuses text that XML 1.0
-// cannot carry, because libxml2 would otherwise write an ill-formed part without complaint.
+// Every part comes from outside: a DOCTYPE is refused outright (no package part may carry one), the network
+// is never touched, entities are never expanded and nesting is bounded. Serialisation refuses text that
+// XML 1.0 cannot carry, because libxml2 would otherwise write an ill-formed part without complaint.
 #include <libxml/tree.h>
 
 #include <memory>

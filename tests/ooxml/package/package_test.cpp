@@ -92,7 +92,8 @@ TEST(Package, PartsRelationshipsAndContentTypes) {
 
   std::vector<std::string> names;
   for (Part* p : pkg->parts()) names.push_back(p->partname());
-  EXPECT_EQ(names, (std::vector<std::string>{"/word/document.xml", "/word/styles.xml", "/word/media/image1.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"/word/document.xml", "/word/styles.xml", "/word/media/image1.png"}));
 
   Part* styles = main.related("rId1");
   ASSERT_NE(styles, nullptr);
@@ -130,9 +131,10 @@ TEST(Package, MainPartChecks) {
   auto no_rel = tess::test::minimal_entries();
   no_rel[1].data = tess::test::rels({});
   auto wrong_ct = tess::test::minimal_entries();
-  wrong_ct[0].data = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                     "<Default Extension=\"xml\" ContentType=\"application/"
-                     "vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/></Types>";
+  wrong_ct[0].data =
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/></Types>";
   auto no_ct = tess::test::minimal_entries();
   no_ct.erase(no_ct.begin());
   const Case cases[] = {
@@ -158,7 +160,8 @@ TEST(Package, NonStandardMainPartName) {
        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
        "<Override PartName=\"/Word/Document2.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+       "Types>"},
       {"_rels/.rels", tess::test::rels({{"officeDocument", "/word/document2.xml"}})},
       {"word/document2.xml", tess::test::document_xml()},
   };

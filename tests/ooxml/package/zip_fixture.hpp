@@ -48,11 +48,13 @@ inline std::string build_zip(const std::vector<RawEntry>& entries) {
 inline std::string content_types(const std::string& overrides = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
          "<Default Extension=\"png\" ContentType=\"image/png\"/>"
          "<Override PartName=\"/word/document.xml\" "
-         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>" +
+         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/"
+         ">" +
          overrides + "</Types>";
 }
 
@@ -64,19 +66,20 @@ inline std::string rels(const std::vector<std::pair<std::string, std::string>>& 
   int n = 1;
   for (const auto& [type, target] : type_target) {
     x += "<Relationship Id=\"rId" + std::to_string(n++) +
-         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type + "\" Target=\"" +
-         target + "\"/>";
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
+         "\" Target=\"" + target + "\"/>";
   }
   return x + extra + "</Relationships>";
 }
 
 inline std::string document_xml(const std::string& body = "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>") {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document xmlns:w=\"") + W_NS +
-         "\"><w:body>" + body + "</w:body></w:document>";
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document xmlns:w=\"") +
+         W_NS + "\"><w:body>" + body + "</w:body></w:document>";
 }
 
 // A minimal valid package; `more` entries are appended, `doc_rels` relates parts from the document.
-inline std::vector<RawEntry> minimal_entries(const std::string& body = "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>") {
+inline std::vector<RawEntry> minimal_entries(
+    const std::string& body = "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>") {
   return {
       {"[Content_Types].xml", content_types()},
       {"_rels/.rels", rels({{"officeDocument", "word/document.xml"}})},
