@@ -122,11 +122,11 @@ HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw) {
 
   if (const Value* v = present("alignment")) {
     std::string word = ascii_lower(stripped(*v));
-    if (one_of(word, HEADING_ALIGNMENTS)) f.alignment = word;
+    if (one_of(word, HEADING_ALIGN)) f.alignment = word;
   }
   if (const Value* v = present("number_prefix")) {
     std::string form = stripped(*v);
-    if (one_of(form, HEADING_NUMBER_PREFIXES)) f.number_prefix = form;
+    if (one_of(form, HEADING_PREFIX)) f.number_prefix = form;
   }
   if (const Value* v = present("font_family"); v && !is_empty_text(*v)) f.font_family = stripped(*v);
 

@@ -15,8 +15,8 @@
 namespace tess::engine {
 
 // Accepted alignment words and numbering forms of a heading rule.
-inline constexpr std::array<std::string_view, 4> HEADING_ALIGNMENTS = {"left", "center", "right", "justify"};
-inline constexpr std::array<std::string_view, 6> HEADING_NUMBER_PREFIXES = {
+inline constexpr std::array<std::string_view, 4> HEADING_ALIGN = {"left", "center", "right", "justify"};
+inline constexpr std::array<std::string_view, 6> HEADING_PREFIX = {
     "number", "roman", "upper_letter", "lower_letter", "lower_roman", "number_paren"};
 // Alignment word -> the label used in descriptions.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> HEADING_ALIGN_LABELS = {{
