@@ -64,11 +64,11 @@ std::string entry_label(const std::string& name) {
 
 std::string zip_name_problem(std::string_view name) {
   if (name.empty()) return "empty entry name";
-  if (!is_xml_text(name)) return "entry name is not valid UTF-8 text";
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F) return "entry name holds a control character";
     if (c == '\\') return "entry name holds a backslash";
   }
+  if (!is_xml_text(name)) return "entry name is not valid UTF-8 text";
   if (name.front() == '/') return "absolute entry name";
   if (name.size() >= 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {

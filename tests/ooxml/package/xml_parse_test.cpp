@@ -1,0 +1,90 @@
+// Hardened parsing, text validation and serialisation of parts.
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+#include <string>
+
+#include "ooxml/package/errors.hpp"
+#include "ooxml/xml/parse.hpp"
+
+using namespace tess::ooxml;
+
+TEST(XmlParse, KeepsBlankTextAndComments) {
+  auto doc = parse_xml("<a><t xml:space=\"preserve\">  </t><!-- note --><?pi x?></a>", "/p.xml");
+  xmlNode* t = xmlDocGetRootElement(doc.get())->children;
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->children, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(t->children->content), "  ");
+  EXPECT_EQ(t->next->type, XML_COMMENT_NODE);
+  EXPECT_EQ(t->next->next->type, XML_PI_NODE);
+}
+
+TEST(XmlParse, ErrorsNameThePartAndLine) {
+  try {
+    parse_xml("<a>\n<b></a>", "/word/styles.xml");
+    FAIL();
+  } catch (const PackageError& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("/word/styles.xml: XML syntax error at line 2", 0), 0u) << msg;
+  }
+  EXPECT_THROW(parse_xml("", "/x.xml"), PackageError);
+  EXPECT_THROW(parse_xml("<?xml version=\"1.0\"?>", "/x.xml"), PackageError);
+  // The entity loader never fetches, even for entities without a DOCTYPE to declare them.
+  EXPECT_THROW(parse_xml("<a>&ext;</a>", "/x.xml"), PackageError);
+}
+
+TEST(XmlParse, DepthLimitIsPerCall) {
+  std::string x;
+  for (int i = 0; i < 40; ++i) x += "<a>";
+  for (int i = 0; i < 40; ++i) x += "</a>";
+  EXPECT_NO_THROW(parse_xml(x, "/x.xml", 40));
+  EXPECT_THROW(parse_xml(x, "/x.xml", 39), PackageError);
+}
+
+TEST(XmlText, CharactersXmlCannotCarry) {
+  const std::pair<std::string, bool> cases[] = {
+      {"plain text", true},
+      {"tab\tnewline\ncr\r", true},
+      {"\xE4\xB8\xAD\xE6\x96\x87 \xE3\x80\x80", true},  // CJK and an ideographic space
+      {"\xF0\x9F\x98\x80", true},                       // an astral character
+      {"\xEF\xBF\xBD", true},                           // U+FFFD
+      {std::string("nul\0byte", 8), false},
+      {"bell\x07", false},
+      {"esc\x1b", false},
+      {"\xEF\xBF\xBE", false},      // U+FFFE
+      {"\xED\xA0\x80", false},      // a lone surrogate
+      {"\xC0\xAF", false},          // an overlong form
+      {"\xFF", false},              // not UTF-8
+      {"cut \xE4\xB8", false},      // a truncated sequence
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+  };
+  for (const auto& [text, ok] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(is_xml_text(text), ok);
+    if (ok) {
+      EXPECT_NO_THROW(check_xml_text(text));
+    } else {
+      EXPECT_THROW(check_xml_text(text), ValueError);
+    }
+  }
+}
+
+TEST(XmlSerialize, StandaloneUtf8AndValidated) {
+  auto doc =
+      parse_xml("<?xml version='1.0' encoding='UTF-8'?><a b=\"x&amp;y\">\xE4\xB8\xAD &lt; \r</a>", "/p.xml");
+  const std::string out = serialize_xml(doc.get());
+  EXPECT_EQ(out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\xE4\xB8\xAD &lt; "), std::string::npos) << out;
+  EXPECT_NE(out.find("b=\"x&amp;y\""), std::string::npos) << out;
+  // The round trip parses back to the same text.
+  auto again = parse_xml(out, "/p.xml");
+  EXPECT_EQ(serialize_xml(again.get()), out);
+
+  // Text set through libxml2 is not checked there; serialising refuses it.
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  xmlNodeSetContent(root, BAD_CAST "form\x0c feed");
+  EXPECT_THROW(serialize_xml(doc.get()), ValueError);
+  xmlNodeSetContent(root, BAD_CAST "fine");
+  xmlSetProp(root, BAD_CAST "b", BAD_CAST "vertical\x0btab");
+  EXPECT_THROW(serialize_xml(doc.get()), ValueError);
+}
