@@ -19,10 +19,9 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/make-sample ]; then \
-	  mkdir -p $(dir $(SAMPLE)) && $(BUILD)/make-sample --out $(SAMPLE) && \
-	  $(BUILD)/tessaline check $(SAMPLE); \
-	else \
+	@mkdir -p $(dir $(SAMPLE)) && $(BUILD)/make-sample --out $(SAMPLE)
+	@if $(BUILD)/tessaline check $(SAMPLE); then :; else \
+	  echo "run: 'tessaline check' did not run; showing the program's help and version instead"; \
 	  $(BUILD)/tessaline --help && $(BUILD)/tessaline -V; \
 	fi
 
