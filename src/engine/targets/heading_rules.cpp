@@ -12,15 +12,6 @@ namespace {
 
 using core::Value;
 
-// Only ASCII words are ever compared after lower-casing, and no other letter lower-cases into ASCII
-// letters that occur in them, so an ASCII fold is exact here.
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string text_form(const Value& v) {
   return v.is_str() ? v.as_str() : core::py_str(v);
 }
@@ -44,7 +35,7 @@ std::optional<bool> read_tri(const Value* v) {
   if (!v || v->is_none() || is_empty_text(*v)) return std::nullopt;
   if (v->is_str()) {
     static constexpr std::array<std::string_view, 4> TRUE_WORDS = {"1", "true", "yes", "y"};
-    return one_of(ascii_lower(core::py_strip(v->as_str())), TRUE_WORDS);
+    return one_of(core::py_lower(core::py_strip(v->as_str())), TRUE_WORDS);
   }
   return core::py_truth(*v);
 }
@@ -121,7 +112,7 @@ HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw) {
   };
 
   if (const Value* v = present("alignment")) {
-    std::string word = ascii_lower(stripped(*v));
+    std::string word = core::py_lower(stripped(*v));
     if (one_of(word, HEADING_ALIGN)) f.alignment = word;
   }
   if (const Value* v = present("number_prefix")) {
@@ -205,7 +196,7 @@ std::string normalise_font(std::string_view name) {
     if (cp && (core::py_isspace(*cp) || *cp == U'\'' || *cp == U'"')) continue;
     out.append(name.substr(start, pos - start));
   }
-  return ascii_lower(out);
+  return core::py_lower(out);
 }
 
 }  // namespace

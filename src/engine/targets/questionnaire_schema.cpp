@@ -118,7 +118,8 @@ std::vector<QuestionnaireField> build_schema() {
   add("toc_heading_space_after_pt", "page", "float", EMPTY, POINT, fr(0.0, 200.0), {}, "目录标题段后",
       "目录标题下方的间距；留空=不检查");
   add("toc_entry_space_before_pt", "page", "float", EMPTY, POINT, fr(0.0, 72.0), {}, "目录条目段前（仅提示）",
-      "目录条目之间的段前间距。⚠️ 只核对、不自动修改：目录条目由 Word 生成，要改请改「TOC "
+      "目录条目之间的段前间距。⚠️ 只核对、不自动修改：目录条目由 Word "
+      "生成，要改请改「TOC "
       "1…9」样式的段前段后");
   add("toc_entry_space_after_pt", "page", "float", EMPTY, POINT, fr(0.0, 72.0), {}, "目录条目段后（仅提示）",
       "目录条目之间的段后间距。⚠️ 只核对、不自动修改（同上，请改 TOC "
@@ -203,7 +204,8 @@ std::vector<QuestionnaireField> build_schema() {
   add("equation_space_after_pt", "equation", "float", EMPTY, POINT_LATIN, fr(0.0, 200.0), {}, "公式段后",
       "公式段落下方的间距；留空=不检查");
   add("equation_font_family", "equation", "str", EMPTY, NONE, {}, {}, "公式字体",
-      "公式内数学符号的字体（如 Cambria Math）。⚠️ 只提示、绝不自动替换：在 Word "
+      "公式内数学符号的字体（如 Cambria Math）。⚠️ 只提示、绝不自动替换：在 "
+      "Word "
       "里换数学字体可能让符号渲染成空框。"
       "留空=不检查；学校要求时填字体名，修正后请在 Word 里手动设置（公式工具→转换）");
   return s;

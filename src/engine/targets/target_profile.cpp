@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.hpp"
+#include "core/number.hpp"
+#include "core/value_json.hpp"
 
 namespace tess::engine {
 namespace {
@@ -145,49 +147,9 @@ Value resolution_to_value(const ResolutionMap& resolution) {
   return Value(std::move(d));
 }
 
-// Plain JSON of a value (dict keys as their text form).
-Json json_of(const Value& v) {
-  switch (v.type()) {
-    case Value::Type::None:
-      return nullptr;
-    case Value::Type::Bool:
-      return v.as_bool();
-    case Value::Type::Int:
-      return v.as_int();
-    case Value::Type::Float:
-      return v.as_float();
-    case Value::Type::Str:
-      return v.as_str();
-    case Value::Type::List: {
-      Json a = Json::array();
-      for (const auto& x : v.as_list()) a.push_back(json_of(x));
-      return a;
-    }
-    case Value::Type::Dict: {
-      Json o = Json::object();
-      for (const auto& [k, x] : v.as_dict()) o[k.is_str() ? k.as_str() : core::py_str(k)] = json_of(x);
-      return o;
-    }
-  }
-  return nullptr;
-}
-
 [[noreturn]] void wrong_kind(std::string_view name, const Value& v) {
   throw core::TypeError("TargetProfile." + std::string(name) + " cannot hold a value of type " +
                         core::py_type_name(v));
-}
-
-Json opt_json(const std::optional<std::string>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-Json opt_json(const std::optional<double>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-Json opt_json(const std::optional<std::int64_t>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-Json opt_json(const std::optional<bool>& v) {
-  return v ? Json(*v) : Json(nullptr);
 }
 
 }  // namespace
@@ -196,7 +158,8 @@ Json SourceConflict::to_json() const {
   Json j = Json::object();
   j["dim"] = dim;
   Json entries_json = Json::array();
-  for (const auto& [origin, value] : entries) entries_json.push_back(Json::array({origin, json_of(value)}));
+  for (const auto& [origin, value] : entries)
+    entries_json.push_back(Json::array({origin, core::to_json(value)}));
   j["entries"] = std::move(entries_json);
   return j;
 }
@@ -338,46 +301,125 @@ Value TargetProfile::page_value(std::string_view key) const {
   return v ? *v : Value();
 }
 
+namespace {
+
+// The serialised entries, in their order.
+const std::vector<std::string_view>& serialised_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out = {"source",
+                                         "spec_key",
+                                         "page",
+                                         "heading_levels",
+                                         "reference_style",
+                                         "reference_hanging_indent_in",
+                                         "reference_numbered"};
+    auto add = [&out](const auto& group) { out.insert(out.end(), group.begin(), group.end()); };
+    add(TP::REFERENCE_KEYS);
+    out.insert(out.end(), {"columns", "paper_size", "page_number_position"});
+    add(TP::TITLE_PAGE_KEYS);
+    add(TP::ABSTRACT_KEYS);
+    add(TP::RUNNING_HEAD_KEYS);
+    add(TP::CAPTION_KEYS);
+    out.insert(out.end(),
+               {"table_lines", "equation_alignment", "equation_number_position", "equation_font_family"});
+    add(TP::EQUATION_KEYS);
+    out.insert(out.end(), {"heading_formats", "reference_rewrite", "resolution", "conflicts", "notes"});
+    return out;
+  }();
+  return names;
+}
+
+const Value& expect_kind(const Value& v, Value::Type type, std::string_view what) {
+  if (v.type() != type) {
+    throw core::TypeError("TargetProfile." + std::string(what) + ": unexpected value of type " +
+                          core::py_type_name(v));
+  }
+  return v;
+}
+
+std::int64_t level_of(const Value& key) {
+  if (key.is_int()) return key.as_int();
+  if (key.is_str()) {
+    if (auto level = core::py_parse_int(key.as_str())) return *level;
+  }
+  throw core::ValueError("TargetProfile.heading_formats: invalid heading level " + core::py_repr(key));
+}
+
+SourceConflict conflict_of(const Value& raw) {
+  const auto& d = expect_kind(raw, Value::Type::Dict, "conflicts").as_dict();
+  SourceConflict c;
+  if (const Value* dim = d.find(Value("dim")))
+    c.dim = expect_kind(*dim, Value::Type::Str, "conflicts").as_str();
+  const Value* entries = d.find(Value("entries"));
+  if (!entries || !entries->is_list() || entries->as_list().size() != 2)
+    throw core::ValueError("TargetProfile.conflicts: a conflict holds exactly two (origin, value) pairs");
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Value& pair = entries->as_list()[i];
+    if (!pair.is_list() || pair.as_list().size() != 2 || !pair.as_list()[0].is_str())
+      throw core::ValueError("TargetProfile.conflicts: an entry is an (origin, value) pair");
+    c.entries[i] = {pair.as_list()[0].as_str(), pair.as_list()[1]};
+  }
+  return c;
+}
+
+}  // namespace
+
+Value TargetProfile::to_value() const {
+  core::Dict d;
+  for (auto name : serialised_names()) {
+    if (name == "heading_formats") {
+      core::Dict levels;
+      for (const auto& [level, rule] : heading_formats) levels.set(Value(std::to_string(level)), Value(rule));
+      d.set(Value(name), Value(std::move(levels)));
+    } else {
+      d.set(Value(name), get(name));
+    }
+  }
+  return Value(std::move(d));
+}
+
 Json TargetProfile::to_json() const {
-  Json j = Json::object();
-  j["source"] = source;
-  j["spec_key"] = opt_json(spec_key);
-  Json page_json = Json::object();
-  for (const auto& [k, v] : page) page_json[k] = json_of(v);
-  j["page"] = std::move(page_json);
-  j["heading_levels"] = opt_json(heading_levels);
-  j["reference_style"] = opt_json(reference_style);
-  j["reference_hanging_indent_in"] = opt_json(reference_hanging_indent_in);
-  j["reference_numbered"] = opt_json(reference_numbered);
-  // The scalar groups in the serialised order, each in its own group order.
-  auto put = [&](std::string_view name) { j[std::string(name)] = json_of(get(name)); };
-  for (auto k : REFERENCE_KEYS) put(k);
-  put("columns");
-  put("paper_size");
-  put("page_number_position");
-  for (auto k : TITLE_PAGE_KEYS) put(k);
-  for (auto k : ABSTRACT_KEYS) put(k);
-  for (auto k : RUNNING_HEAD_KEYS) put(k);
-  for (auto k : CAPTION_KEYS) put(k);
-  put("table_lines");
-  put("equation_alignment");
-  put("equation_number_position");
-  put("equation_font_family");
-  for (auto k : EQUATION_KEYS) put(k);
-  Json levels = Json::object();
-  for (const auto& [level, rule] : heading_formats) levels[std::to_string(level)] = json_of(Value(rule));
-  j["heading_formats"] = std::move(levels);
-  j["reference_rewrite"] = reference_rewrite;
-  Json res = Json::object();
-  for (const auto& [k, v] : resolution) res[k] = v;
-  j["resolution"] = std::move(res);
-  Json conf = Json::array();
-  for (const auto& c : conflicts) conf.push_back(c.to_json());
-  j["conflicts"] = std::move(conf);
-  Json notes_json = Json::array();
-  for (const auto& n : notes) notes_json.push_back(n);
-  j["notes"] = std::move(notes_json);
-  return j;
+  return core::to_json(to_value());
+}
+
+TargetProfile TargetProfile::from_value(const Value& value) {
+  TargetProfile t;
+  for (const auto& [key, v] : expect_kind(value, Value::Type::Dict, "<record>").as_dict()) {
+    if (!key.is_str()) continue;
+    const std::string& name = key.as_str();
+    const TargetFieldInfo* field = find_target_field(name);
+    if (!field) continue;
+    switch (field->kind) {
+      case TargetFieldKind::Page:
+        for (const auto& [k, x] : expect_kind(v, Value::Type::Dict, name).as_dict())
+          t.page.set(expect_kind(k, Value::Type::Str, name).as_str(), x);
+        break;
+      case TargetFieldKind::HeadingFormats:
+        for (const auto& [k, x] : expect_kind(v, Value::Type::Dict, name).as_dict())
+          t.heading_formats.set(level_of(k), expect_kind(x, Value::Type::Dict, name).as_dict());
+        break;
+      case TargetFieldKind::Resolution:
+        for (const auto& [k, x] : expect_kind(v, Value::Type::Dict, name).as_dict())
+          t.resolution.set(expect_kind(k, Value::Type::Str, name).as_str(),
+                           expect_kind(x, Value::Type::Str, name).as_str());
+        break;
+      case TargetFieldKind::Conflicts:
+        for (const auto& x : expect_kind(v, Value::Type::List, name).as_list())
+          t.conflicts.push_back(conflict_of(x));
+        break;
+      case TargetFieldKind::Notes:
+        for (const auto& x : expect_kind(v, Value::Type::List, name).as_list())
+          t.notes.push_back(expect_kind(x, Value::Type::Str, name).as_str());
+        break;
+      default:
+        t.set(name, v);
+    }
+  }
+  return t;
+}
+
+TargetProfile TargetProfile::from_json(const Json& json) {
+  return from_value(core::from_json(json));
 }
 
 std::string origin_of_source(std::string_view tag) {

@@ -159,6 +159,13 @@ struct TargetProfile {
   // The plain-mapping form: 61 entries in a fixed order. The table-cell spacing, the table gap values, the
   // byline size and the contents spacing are not part of it.
   nlohmann::ordered_json to_json() const;
+  // The same mapping as a core::Value (for core::dump_json, which writes numbers as Python does).
+  core::Value to_value() const;
+  // The inverse: a mapping of field names (any subset of the 71) to values in the serialised shapes;
+  // absent fields keep their defaults, keys that are not field names are ignored. Heading levels may be
+  // written as integer texts. Throws core::TypeError / core::ValueError on values of the wrong shape.
+  static TargetProfile from_value(const core::Value& value);
+  static TargetProfile from_json(const nlohmann::ordered_json& json);
 
   // --- Access by field name (the converters and the merge move values between records this way) ---
 

@@ -166,6 +166,47 @@ TEST(TargetProfile, TargetsDoNotShareContainers) {
   EXPECT_TRUE(b.resolution.empty());
 }
 
+TEST(TargetProfile, RoundTripThroughItsMapping) {
+  TargetProfile t;
+  t.source = "spec+user";
+  t.spec_key = "MLA";
+  t.page.set("margin_top_in", Value(1));
+  t.page.set("font_family", Value("Arial"));
+  t.page.set("header_distance_in", Value());
+  t.heading_levels = 3;
+  t.reference_numbered = false;
+  t.title_page_title_font = "";
+  t.caption_space_after_pt = 0.0;
+  core::Dict level;
+  level.set(Value("bold"), Value(true));
+  t.heading_formats[3] = level;
+  t.heading_formats[1] = core::Dict{};
+  t.resolution.set("margin_top_in", "user");
+  t.conflicts.push_back({"abstract_bold", {{{"user", Value(true)}, {"ai_import", Value(false)}}}});
+  t.notes = {"one", "two"};
+
+  TargetProfile back = TargetProfile::from_json(t.to_json());
+  EXPECT_EQ(back.to_json().dump(), t.to_json().dump());
+  EXPECT_TRUE(back.page_value("margin_top_in").is_int());
+  EXPECT_EQ(back.heading_formats.keys(), (std::vector<std::int64_t>{3, 1}));
+  EXPECT_EQ(back.title_page_title_font, "");
+  EXPECT_EQ(back.conflicts, t.conflicts);
+
+  // Fields outside the serialised form are read too; unknown keys are ignored.
+  core::Dict extra;
+  extra.set(Value("table_gap_pt"), Value(12.0));
+  extra.set(Value("nonsense"), Value(1));
+  EXPECT_EQ(TargetProfile::from_value(Value(extra)).table_gap_pt, 12.0);
+
+  core::Dict bad;
+  bad.set(Value("heading_formats"), Value(core::Dict{{Value("H1"), Value(core::Dict{})}}));
+  EXPECT_THROW(TargetProfile::from_value(Value(bad)), core::ValueError);
+  bad.clear();
+  bad.set(Value("notes"), Value("text"));
+  EXPECT_THROW(TargetProfile::from_value(Value(bad)), core::TypeError);
+  EXPECT_THROW(TargetProfile::from_value(Value(core::List{})), core::TypeError);
+}
+
 TEST(OriginOfSource, NormalisesRawTags) {
   const std::pair<const char*, const char*> cases[] = {
       {"spec", "spec"},     {"questionnaire", "user"},    {"user", "user"},
