@@ -4,6 +4,7 @@
 
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
+#include "cli/docx_boot.hpp"
 #include "cli/program.hpp"
 #include "cli/version_info.hpp"
 #include "core/errors.hpp"
@@ -14,6 +15,8 @@ void start_application() {
   static bool started = false;
   if (started) return;
   started = true;
+  // Before any document is opened, new parts must come from the templates beside the program.
+  docx_boot::apply();
   set_package_version(app_version());
 }
 
