@@ -19,12 +19,11 @@ namespace tess::cli {
 namespace {
 
 // The built-in style keys, in their fixed order: the only values --spec accepts.
-std::vector<std::string> spec_keys() { return {engine::SPEC_ORDER.begin(), engine::SPEC_ORDER.end()}; }
+std::vector<std::string> spec_keys() {
+  return {engine::SPEC_ORDER.begin(), engine::SPEC_ORDER.end()};
+}
 
 const char* const DESCRIPTION = "Tessaline Pro \xE2\x80\x94 offline thesis format checker & fixer";
-
-using core::ValueError;
-TESS_DEFINE_ERROR(UnicodeDecodeError, ValueError);
 
 // argparse names the program after the file it was started as.
 std::string program_name() {
@@ -56,34 +55,13 @@ ParsedArgs to_args(const ParsedValues& v) {
   return a;
 }
 
-// Python's complaint about the first byte at `at` that is not UTF-8.
-[[noreturn]] void throw_decode_error(const std::string& bytes, std::size_t at) {
-  static const char* hex = "0123456789abcdef";
-  const auto byte = static_cast<unsigned char>(bytes[at]);
-  const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-  const char* reason = "invalid continuation byte";
-  if (byte < 0xC2 || byte > 0xF4) {
-    reason = "invalid start byte";
-  } else if (at + length > bytes.size()) {
-    bool prefix_ok = true;  // only the end of the data cut the sequence short
-    for (std::size_t i = at + 1; i < bytes.size(); ++i)
-      prefix_ok &= (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
-    if (prefix_ok) reason = "unexpected end of data";
-  }
-  throw UnicodeDecodeError(std::string("'utf-8' codec can't decode byte 0x") + hex[byte >> 4] +
-                           hex[byte & 15] + " in position " + std::to_string(at) + ": " + reason);
-}
-
 // A text file read as strict UTF-8 with its line ends made "\n", as a text-mode copy reads it.
 std::string read_text_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) core::throw_os_error(errno, path);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) core::throw_os_error(EIO, path);
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    const std::size_t at = pos;
-    if (!core::decode_utf8_at(bytes, pos)) throw_decode_error(bytes, at);
-  }
+  core::check_utf8(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

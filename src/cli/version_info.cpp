@@ -66,9 +66,7 @@ std::optional<std::string> read_utf8_text(const std::string& path) {
   if (!in) return std::nullopt;
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    if (!core::decode_utf8_at(bytes, pos)) return std::nullopt;
-  }
+  if (!core::is_valid_utf8(bytes)) return std::nullopt;
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -1,0 +1,134 @@
+#include "cli/selfcheck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "cli/py_paths.hpp"
+#include "support/docx_builder.hpp"
+#include "support/tools.hpp"
+
+namespace tess::cli::selfcheck {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+void touch(const fs::path& p) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << "<w:hdr/>";
+}
+
+TEST(PyPaths, NormpathAbspathDirnameFollowPosixpath) {
+  const std::vector<std::pair<std::string, std::string>> norm = {
+      {"", "."},
+      {"/", "/"},
+      {"//", "//"},
+      {"///a//b/", "/a/b"},
+      {"/a/./b/../c", "/a/c"},
+      {"/..", "/"},
+      {"a/../..", ".."},
+      {"../a/..", ".."},
+      {"//a/..", "//"},
+      {"a/b/", "a/b"},
+      {"/a/b/../../..", "/"},
+  };
+  for (const auto& [in, out] : norm) EXPECT_EQ(py_normpath(in), out) << in;
+  EXPECT_EQ(py_dirname("/a/b/c"), "/a/b");
+  EXPECT_EQ(py_dirname("/a"), "/");
+  EXPECT_EQ(py_dirname("//a"), "//");
+  EXPECT_EQ(py_dirname("a"), "");
+  EXPECT_EQ(py_dirname("a//b"), "a");
+  EXPECT_EQ(py_abspath("x/../y"), py_getcwd() + "/y");
+}
+
+TEST(Selfcheck, ProgramDirsAreTheFoldersAndThreeAbove) {
+  EXPECT_EQ(program_dirs("", "/opt/t/app/bin/tessaline"),
+            (Strings{"/opt/t/app/bin", "/opt/t/app", "/opt/t", "/opt"}));
+  // The same folder from both values is listed once.
+  EXPECT_EQ(program_dirs("/opt/t/app/bin/tessaline", "/opt/t/app/bin/tessaline"),
+            (Strings{"/opt/t/app/bin", "/opt/t/app", "/opt/t", "/opt"}));
+  // Two levels below the root: the folder, its parent and the root, each once.
+  EXPECT_EQ(program_dirs("", "/a/b/tessaline"), (Strings{"/a/b", "/a", "/"}));
+  // A relative argv0 counts from the working folder; both values contribute.
+  const std::string cwd = py_getcwd();
+  const Strings dirs = program_dirs("tessaline", "/x/y/tessaline");
+  ASSERT_GE(dirs.size(), 3u);
+  EXPECT_EQ(dirs.front(), cwd);
+  EXPECT_EQ(Strings(dirs.end() - 2, dirs.end()), (Strings{"/x/y", "/x"}));
+  EXPECT_EQ(dirs[dirs.size() - 3], "/");
+}
+
+TEST(Selfcheck, HeaderTemplateSearch) {
+  tess::testing::TempDir dir;
+  const fs::path root = dir.path();
+  // Six template folders below the first folder: the walk collects all, four are kept, and the
+  // second folder is not walked.
+  for (int i = 0; i < 6; ++i)
+    touch(root / "one" / ("t" + std::to_string(i)) / "templates" / "default-header.xml");
+  touch(root / "two" / "templates" / "default-header.xml");
+  const Strings found = find_header_templates({(root / "one").string(), (root / "two").string()});
+  ASSERT_EQ(found.size(), 4u);
+  for (const auto& f : found) EXPECT_EQ(f.rfind((root / "one").string(), 0), 0u) << f;
+
+  // A header without a footer counts; a folder that contains the other is walked too, so the same
+  // file can be listed twice. Five levels down is found, six is not; links are not followed.
+  const fs::path three = root / "three";
+  touch(three / "templates" / "default-header.xml");
+  touch(three / "1" / "2" / "3" / "4" / "templates" / "default-header.xml");
+  touch(three / "1" / "2" / "3" / "4" / "5" / "templates" / "default-header.xml");
+  fs::create_directory_symlink(three / "templates", three / "1" / "link");
+  fs::create_directories(three / "dirs" / "templates" / "default-header.xml");  // a folder, not a file
+  // Within one walk the order is the file system's, so compare as sorted lists.
+  Strings got = find_header_templates({three.string(), (three / "templates").string()});
+  Strings want = {(three / "templates" / "default-header.xml").string(),
+                  (three / "1" / "2" / "3" / "4" / "templates" / "default-header.xml").string(),
+                  (three / "templates" / "default-header.xml").string()};
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+// The command itself, in a program folder of its own (deep enough that no walk reaches the root).
+TEST(Selfcheck, CommandPrintsTheReportAndExitsZero) {
+  tess::testing::TempDir dir;
+  const fs::path program = dir.path() / "a" / "b" / "prog";
+  fs::create_directories(program);
+  fs::copy_file(fs::path(TESS_BINARY_DIR) / "tessaline", program / "tessaline");
+  const auto r =
+      tess::testing::run_command("cd " + tess::testing::shell_quote(dir.path().string()) + " && " +
+                                 tess::testing::shell_quote((program / "tessaline").string()) + " selfcheck");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(r.output.back(), '\n');
+  // Chinese diagnostics are written as characters, not escapes.
+  EXPECT_NE(r.output.find("未在候选目录下找到 docx/templates（候选：" + program.string() + "）"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("\\u"), std::string::npos);
+  const auto j = nlohmann::ordered_json::parse(r.output);
+  Strings keys;
+  for (const auto& [k, v] : j.items()) keys.push_back(k);
+  const Strings expected_head = {"python",       "platform",  "frozen",
+                                 "executable",   "argv0",     "cwd",
+                                 "program_dirs", "docx_boot", "header_template_found",
+                                 "blank_doc"};
+  ASSERT_GE(keys.size(), expected_head.size());
+  EXPECT_EQ(Strings(keys.begin(), keys.begin() + expected_head.size()), expected_head);
+  EXPECT_EQ(keys.back(), "soft_errors");
+  EXPECT_EQ(j["platform"], "linux");
+  EXPECT_EQ(j["executable"], (program / "tessaline").string());
+  EXPECT_EQ(j["cwd"], dir.path().string());
+  EXPECT_EQ(j["program_dirs"],
+            nlohmann::ordered_json(Strings{program.string(), (dir.path() / "a" / "b").string(),
+                                           (dir.path() / "a").string(), dir.path().string()}));
+  EXPECT_EQ(j["header_template_found"], nlohmann::ordered_json::array());
+  EXPECT_EQ(j["docx_boot"]["templates_dir"], "");
+  EXPECT_EQ(j["soft_errors"], nlohmann::ordered_json::array());
+}
+
+}  // namespace
+}  // namespace tess::cli::selfcheck
