@@ -127,6 +127,46 @@ TEST(Selfcheck, CommandPrintsTheReportAndExitsZero) {
                                            (dir.path() / "a").string(), dir.path().string()}));
   EXPECT_EQ(j["header_template_found"], nlohmann::ordered_json::array());
   EXPECT_EQ(j["docx_boot"]["templates_dir"], "");
+  // Without a templates folder the model's own templates serve both probes.
+  EXPECT_EQ(j["blank_doc"], "ok");
+  EXPECT_EQ(j["header_create"], "ok");
+  EXPECT_EQ(j["soft_errors"], nlohmann::ordered_json::array());
+}
+
+// The probes show what creating parts from the shipped templates meets.
+TEST(Selfcheck, ProbesReportTemplateFailures) {
+  tess::testing::TempDir dir;
+  const fs::path program = dir.path() / "a" / "b" / "prog";
+  const fs::path templates = program / "docx" / "templates";
+  fs::create_directories(templates);
+  fs::copy_file(fs::path(TESS_BINARY_DIR) / "tessaline", program / "tessaline");
+  for (const char* name :
+       {"default-footer.xml", "default-settings.xml", "default-styles.xml", "default-comments.xml"}) {
+    fs::copy_file(fs::path(TESS_BINARY_DIR) / "docx" / "templates" / name, templates / name);
+  }
+  std::ofstream(templates / "default-header.xml") << "<w:hdr";
+  auto run = [&] {
+    const auto r = tess::testing::run_command(tess::testing::shell_quote((program / "tessaline").string()) +
+                                              " selfcheck");
+    EXPECT_EQ(r.status, 0);
+    return nlohmann::ordered_json::parse(r.output);
+  };
+
+  auto j = run();
+  EXPECT_EQ(j["docx_boot"]["templates_dir"], templates.string());
+  EXPECT_EQ(j["docx_boot"]["templates_ok"], 6);
+  EXPECT_EQ(j["header_template_found"][0], (templates / "default-header.xml").string());
+  EXPECT_EQ(j["blank_doc"], "ok");
+  const std::string header = j["header_create"];
+  EXPECT_EQ(header.back(), '\n');
+  EXPECT_EQ(header.find("ok"), std::string::npos) << header;
+
+  // Without the styles template not even a blank document can be made; the header key goes.
+  fs::remove(templates / "default-styles.xml");
+  j = run();
+  EXPECT_EQ(j["blank_doc"], "FileNotFoundError: [Errno 2] No such file or directory: '" +
+                                (templates / "default-styles.xml").string() + "'\n");
+  EXPECT_FALSE(j.contains("header_create"));
   EXPECT_EQ(j["soft_errors"], nlohmann::ordered_json::array());
 }
 
