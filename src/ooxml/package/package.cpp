@@ -35,7 +35,8 @@ constexpr std::string_view RT_SETTINGS =
 constexpr std::string_view RT_NUMBERING =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 
-// Parts whose XML is parsed when the package opens, so that a malformed one makes the open fail.
+// Parts whose XML is parsed when the package opens, so that a malformed one makes the open fail. Other XML
+// parts (notes, theme, custom XML) are parsed on first use, so that their readers can contain a failure.
 constexpr std::string_view EAGER_CONTENT_TYPES[] = {
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
@@ -47,8 +48,6 @@ constexpr std::string_view EAGER_CONTENT_TYPES[] = {
     "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
     "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
     "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml",
     "application/vnd.openxmlformats-package.core-properties+xml",
 };
 

@@ -265,6 +265,27 @@ TEST(Hostile, MalformedPartsFailTheOpen) {
   expect_refused(build_zip(e), "lacks its Id, Type or Target");
 }
 
+TEST(Hostile, OtherXmlPartsFailOnFirstUse) {
+  auto e = tess::test::minimal_entries();
+  e[0].data = tess::test::content_types(
+      "<Override PartName=\"/word/footnotes.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml\"/>"
+      "<Override PartName=\"/word/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>");
+  e.push_back({"word/_rels/document.xml.rels", tess::test::rels({{"footnotes", "footnotes.xml"}})});
+  e.push_back({"word/footnotes.xml", "<w:footnotes><broken"});
+  auto pkg = Package::open_memory(build_zip(e));
+  Part* notes = pkg->part("/word/footnotes.xml");
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->blob(), "<w:footnotes><broken");
+  EXPECT_THROW(notes->xml(), PackageError);
+
+  // A malformed styles part fails the open itself.
+  e.back() = {"word/styles.xml", "<w:styles><broken"};
+  e[3].data = tess::test::rels({{"styles", "styles.xml"}});
+  expect_refused(build_zip(e), "/word/styles.xml: XML syntax error");
+}
+
 TEST(Hostile, MemoryStaysBounded) {
   rusage ru;
   getrusage(RUSAGE_SELF, &ru);
