@@ -12,9 +12,6 @@
 namespace tess::cli {
 
 void start_application() {
-  static bool started = false;
-  if (started) return;
-  started = true;
   // Before any document is opened, new parts must come from the templates beside the program.
   docx_boot::apply();
   set_package_version(app_version());

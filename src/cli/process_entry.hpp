@@ -14,7 +14,8 @@ int process_entry(std::vector<std::string> argv, const std::string& program_path
 // main()'s whole body: binds absent standard streams, ignores SIGPIPE, and calls process_entry.
 int process_main(int argc, char** argv);
 
-// Application start-up, once per process: the default part templates set-up, then the version.
+// Application start-up: the default part templates set-up (which runs once per process), then the
+// version.
 // Throws when the start-up fails.
 void start_application();
 
