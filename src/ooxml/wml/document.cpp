@@ -12,7 +12,9 @@ namespace tess::ooxml {
 
 namespace {
 
-xml::QName w_attr(std::string_view local) { return xml::QName(xml::ns::W, local, "w"); }
+xml::QName w_attr(std::string_view local) {
+  return xml::QName(xml::ns::W, local, "w");
+}
 
 xmlNode* first_in_body(const Part& main) {
   return xml::first_child(main.root(), "w:body");
@@ -46,7 +48,9 @@ std::vector<xmlNode*> section_elements(const xmlNode* body) {
 
 // --- HeaderFooter -----------------------------------------------------------------------------------------
 
-xmlNode* HeaderFooter::root() const { return part_ == nullptr ? nullptr : part_->root(); }
+xmlNode* HeaderFooter::root() const {
+  return part_ == nullptr ? nullptr : part_->root();
+}
 
 std::vector<Paragraph> HeaderFooter::paragraphs() const {
   std::vector<Paragraph> out;
@@ -81,27 +85,46 @@ Paragraph HeaderFooter::add_paragraph() {
 
 // --- Section ----------------------------------------------------------------------------------------------
 
-std::optional<Length> Section::measure(const xml::QName& child, std::string_view local, bool signed_twips) const {
+std::optional<Length> Section::measure(const xml::QName& child, std::string_view local,
+                                       bool signed_twips) const {
   auto raw = attr(child, local);
   if (!raw) return std::nullopt;
   return signed_twips ? parse_signed_twips_measure(*raw) : parse_twips_measure(*raw);
 }
 
-std::optional<Length> Section::page_width() const { return measure("w:pgSz", "w", false); }
-std::optional<Length> Section::page_height() const { return measure("w:pgSz", "h", false); }
+std::optional<Length> Section::page_width() const {
+  return measure("w:pgSz", "w", false);
+}
+std::optional<Length> Section::page_height() const {
+  return measure("w:pgSz", "h", false);
+}
 
 Orientation Section::orientation() const {
   auto raw = attr("w:pgSz", "orient");
   return raw ? parse_orientation(*raw) : Orientation::Portrait;
 }
 
-std::optional<Length> Section::top_margin() const { return measure("w:pgMar", "top", true); }
-std::optional<Length> Section::bottom_margin() const { return measure("w:pgMar", "bottom", true); }
-std::optional<Length> Section::left_margin() const { return measure("w:pgMar", "left", false); }
-std::optional<Length> Section::right_margin() const { return measure("w:pgMar", "right", false); }
-std::optional<Length> Section::header_distance() const { return measure("w:pgMar", "header", false); }
-std::optional<Length> Section::footer_distance() const { return measure("w:pgMar", "footer", false); }
-std::optional<Length> Section::gutter() const { return measure("w:pgMar", "gutter", false); }
+std::optional<Length> Section::top_margin() const {
+  return measure("w:pgMar", "top", true);
+}
+std::optional<Length> Section::bottom_margin() const {
+  return measure("w:pgMar", "bottom", true);
+}
+std::optional<Length> Section::left_margin() const {
+  return measure("w:pgMar", "left", false);
+}
+std::optional<Length> Section::right_margin() const {
+  return measure("w:pgMar", "right", false);
+}
+std::optional<Length> Section::header_distance() const {
+  return measure("w:pgMar", "header", false);
+}
+std::optional<Length> Section::footer_distance() const {
+  return measure("w:pgMar", "footer", false);
+}
+std::optional<Length> Section::gutter() const {
+  return measure("w:pgMar", "gutter", false);
+}
 
 std::optional<std::string> Section::attr(const xml::QName& child, std::string_view local) const {
   xmlNode* c = xml::first_child(sect_pr_, child);
@@ -113,10 +136,16 @@ std::vector<std::pair<std::string, std::string>> Section::attrs(const xml::QName
   return xml::attrs_by_local(xml::first_child(sect_pr_, child));
 }
 
-std::optional<std::string> Section::columns_raw() const { return attr("w:cols", "num"); }
-std::optional<std::string> Section::start_type() const { return attr("w:type", "val"); }
+std::optional<std::string> Section::columns_raw() const {
+  return attr("w:cols", "num");
+}
+std::optional<std::string> Section::start_type() const {
+  return attr("w:type", "val");
+}
 
-bool Section::title_page() const { return read_on_off(xml::first_child(sect_pr_, "w:titlePg")).value_or(false); }
+bool Section::title_page() const {
+  return read_on_off(xml::first_child(sect_pr_, "w:titlePg")).value_or(false);
+}
 
 namespace {
 
@@ -131,8 +160,12 @@ std::optional<std::string> reference(const xmlNode* sect_pr, bool header, Header
 
 }  // namespace
 
-std::optional<std::string> Section::header_reference(HeaderFooterType t) const { return reference(sect_pr_, true, t); }
-std::optional<std::string> Section::footer_reference(HeaderFooterType t) const { return reference(sect_pr_, false, t); }
+std::optional<std::string> Section::header_reference(HeaderFooterType t) const {
+  return reference(sect_pr_, true, t);
+}
+std::optional<std::string> Section::footer_reference(HeaderFooterType t) const {
+  return reference(sect_pr_, false, t);
+}
 
 HeaderFooter Section::shown(bool header, HeaderFooterType t) const {
   // Only sections up to this one matter; walk back from it. A section outside the body's list (the document
@@ -148,16 +181,23 @@ HeaderFooter Section::shown(bool header, HeaderFooterType t) const {
     if (!rid) continue;
     Part* part = main_->related(*rid);
     if (part == nullptr)
-      throw KeyError("no " + std::string(header ? "header" : "footer") + " part for relationship '" + *rid + "'");
+      throw KeyError("no " + std::string(header ? "header" : "footer") + " part for relationship '" + *rid +
+                     "'");
     return HeaderFooter(part);
   }
   return HeaderFooter();
 }
 
-HeaderFooter Section::header(HeaderFooterType t) const { return shown(true, t); }
-HeaderFooter Section::footer(HeaderFooterType t) const { return shown(false, t); }
+HeaderFooter Section::header(HeaderFooterType t) const {
+  return shown(true, t);
+}
+HeaderFooter Section::footer(HeaderFooterType t) const {
+  return shown(false, t);
+}
 
-xmlNode* Section::get_or_add(const xml::QName& child) { return xml::get_or_add(sect_pr_, child); }
+xmlNode* Section::get_or_add(const xml::QName& child) {
+  return xml::get_or_add(sect_pr_, child);
+}
 
 HeaderFooter Section::add(bool header, HeaderFooterType t) {
   Package& pkg = main_->package();
@@ -173,8 +213,12 @@ HeaderFooter Section::add(bool header, HeaderFooterType t) {
   return HeaderFooter(&part);
 }
 
-HeaderFooter Section::add_header(HeaderFooterType t) { return add(true, t); }
-HeaderFooter Section::add_footer(HeaderFooterType t) { return add(false, t); }
+HeaderFooter Section::add_header(HeaderFooterType t) {
+  return add(true, t);
+}
+HeaderFooter Section::add_footer(HeaderFooterType t) {
+  return add(false, t);
+}
 
 // --- Document ---------------------------------------------------------------------------------------------
 
@@ -186,8 +230,12 @@ struct Document::Cache {
 Document::Document(Package& package)
     : package_(&package), part_(&package.main_document_part()), cache_(std::make_shared<Cache>()) {}
 
-xmlNode* Document::element() const { return part_->root(); }
-xmlNode* Document::body() const { return first_in_body(*part_); }
+xmlNode* Document::element() const {
+  return part_->root();
+}
+xmlNode* Document::body() const {
+  return first_in_body(*part_);
+}
 
 std::vector<Paragraph> Document::paragraphs() const {
   std::vector<Paragraph> out;
@@ -212,7 +260,9 @@ std::vector<Block> Document::blocks() const {
   return out;
 }
 
-xmlNode* Document::final_section_properties() const { return xml::first_child(body(), "w:sectPr"); }
+xmlNode* Document::final_section_properties() const {
+  return xml::first_child(body(), "w:sectPr");
+}
 
 std::vector<Section> Document::sections() const {
   std::vector<Section> out;
@@ -226,12 +276,24 @@ Part* Document::related_part(std::string_view reltype) const {
   return parts.empty() ? nullptr : parts.front();
 }
 
-Part* Document::styles_part() const { return related_part(xml::reltype::STYLES); }
-Part* Document::numbering_part() const { return related_part(xml::reltype::NUMBERING); }
-Part* Document::settings_part() const { return related_part(xml::reltype::SETTINGS); }
-Part* Document::comments_part() const { return related_part(xml::reltype::COMMENTS); }
-std::vector<Part*> Document::footnotes_parts() const { return part_->related_by_type(xml::reltype::FOOTNOTES); }
-std::vector<Part*> Document::endnotes_parts() const { return part_->related_by_type(xml::reltype::ENDNOTES); }
+Part* Document::styles_part() const {
+  return related_part(xml::reltype::STYLES);
+}
+Part* Document::numbering_part() const {
+  return related_part(xml::reltype::NUMBERING);
+}
+Part* Document::settings_part() const {
+  return related_part(xml::reltype::SETTINGS);
+}
+Part* Document::comments_part() const {
+  return related_part(xml::reltype::COMMENTS);
+}
+std::vector<Part*> Document::footnotes_parts() const {
+  return part_->related_by_type(xml::reltype::FOOTNOTES);
+}
+std::vector<Part*> Document::endnotes_parts() const {
+  return part_->related_by_type(xml::reltype::ENDNOTES);
+}
 
 const Styles& Document::styles() const {
   if (!cache_->styles) {
@@ -263,7 +325,8 @@ Part& Document::get_or_add_settings_part() {
   std::string partname = package_->next_partname("/word/settings%d.xml");
   // The usual name when it is free.
   if (package_->part("/word/settings.xml") == nullptr) partname = "/word/settings.xml";
-  Part& part = package_->add_part(partname, xml::content_type::SETTINGS, part_template_xml(PartTemplate::Settings));
+  Part& part =
+      package_->add_part(partname, xml::content_type::SETTINGS, part_template_xml(PartTemplate::Settings));
   part_->add_relationship(xml::reltype::SETTINGS, part);
   return part;
 }
@@ -283,6 +346,8 @@ Paragraph Document::add_paragraph(std::string_view text, std::optional<std::stri
   return para;
 }
 
-void Document::mark_dirty() { part_->mark_dirty(); }
+void Document::mark_dirty() {
+  part_->mark_dirty();
+}
 
 }  // namespace tess::ooxml

@@ -63,7 +63,8 @@ class HeaderFooter {
 class Section {
  public:
   // sect_pr: one of the main document part's section properties, index its position among them.
-  Section(Part& main_part, xmlNode* sect_pr, std::size_t index) : main_(&main_part), sect_pr_(sect_pr), index_(index) {}
+  Section(Part& main_part, xmlNode* sect_pr, std::size_t index)
+      : main_(&main_part), sect_pr_(sect_pr), index_(index) {}
   xmlNode* element() const { return sect_pr_; }
   std::size_t index() const { return index_; }  // position among the document's sections
 
@@ -161,7 +162,8 @@ class Document {
   // The settings part, added from the default template (and related) when missing.
   Part& get_or_add_settings_part();
   // A new paragraph at the end of the body, before its w:sectPr.
-  Paragraph add_paragraph(std::string_view text = "", std::optional<std::string_view> style_id = std::nullopt);
+  Paragraph add_paragraph(std::string_view text = "",
+                          std::optional<std::string_view> style_id = std::nullopt);
   // Records that the main document's tree was edited.
   void mark_dirty();
 
