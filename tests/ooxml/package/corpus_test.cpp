@@ -106,12 +106,3 @@ TEST(Corpus, StrictPackageOpensAsPackage) {
     EXPECT_NE(std::string(e.what()).find("Strict"), std::string::npos) << e.what();
   }
 }
-
-TEST(Corpus, MissingFileIsReadError) {
-  try {
-    Package::open("/nonexistent/folder/paper.docx");
-    ADD_FAILURE();
-  } catch (const PackageError& e) {
-    EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
-  }
-}

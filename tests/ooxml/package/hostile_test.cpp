@@ -88,6 +88,11 @@ TEST(Hostile, ZipBombsAndLyingSizes) {
   Limits tiny_total;
   tiny_total.max_total = 1024;
   expect_refused(build_zip(tess::test::minimal_entries(std::string(2000, ' '))), "too much data", tiny_total);
+
+  // The refusals came before the data was held: the process stayed far below the inflated sizes.
+  rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  EXPECT_LT(ru.ru_maxrss, 200L * 1024);  // KiB
 }
 
 TEST(Hostile, TooManyEntries) {
@@ -284,11 +289,4 @@ TEST(Hostile, OtherXmlPartsFailOnFirstUse) {
   e.back() = {"word/styles.xml", "<w:styles><broken"};
   e[3].data = tess::test::rels({{"styles", "styles.xml"}});
   expect_refused(build_zip(e), "/word/styles.xml: XML syntax error");
-}
-
-TEST(Hostile, MemoryStaysBounded) {
-  rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  // Every refusal above happened before the data was held; the process never grew near the caps.
-  EXPECT_LT(ru.ru_maxrss, 400L * 1024);  // KiB
 }

@@ -309,3 +309,24 @@ TEST(Package, SetBlobReplacesBytes) {
   auto again = Package::open_memory(pkg->save_to_memory());
   EXPECT_EQ(again->part("/word/media/image1.png")->blob(), "new image bytes");
 }
+
+TEST(Package, PathsThatAreNoPackageFile) {
+  const std::string dir = tmp_dir("paths");
+  const std::string fifo = dir + "/pipe.docx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {dir + "/missing.docx", "No such file"},
+      {dir, "is a folder"},
+      {fifo, "not a regular file"},  // refused without waiting for a writer
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path);
+    try {
+      Package::open(path);
+      ADD_FAILURE();
+    } catch (const PackageError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+  }
+  fs::remove_all(dir);
+}
