@@ -1,0 +1,123 @@
+#include "engine/reader/strict.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/docx_builder.hpp"
+
+namespace tess::engine {
+namespace {
+
+std::string strict(std::string_view path) { return std::string(STRICT_BASE) + "/" + std::string(path); }
+std::string transitional(std::string_view path) { return std::string(TRANSITIONAL_BASE) + "/" + std::string(path); }
+
+TEST(StrictRewrite, LongestNamespaceFirstTiesInDeclaredOrder) {
+  // Rows of the declared table (1-based) in the order the rewrite applies them.
+  const std::vector<int> expected_rows = {2, 4, 5, 11, 3, 1, 17, 18, 19, 6, 14, 16, 9, 7, 12, 15, 13, 8, 10};
+  const auto& sorted = strict_ns_sorted();
+  ASSERT_EQ(sorted.size(), expected_rows.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const auto& row = STRICT_TO_TRANSITIONAL[expected_rows[i] - 1];
+    EXPECT_EQ(sorted[i].first, strict(row.strict_path)) << i;
+    EXPECT_EQ(sorted[i].second, transitional(row.transitional_path)) << i;
+  }
+}
+
+TEST(StrictRewrite, ReplacesEveryStrictNamespace) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"xmlns:w=\"" + strict("wordprocessingml/main") + "\"", "xmlns:w=\"" + transitional("wordprocessingml/2006/main") + "\""},
+      // A relationship type: the longer relationships row wins over the bare officeDocument row.
+      {"Type=\"" + strict("officeDocument/relationships/officeDocument") + "\"",
+       "Type=\"" + transitional("officeDocument/2006/relationships/officeDocument") + "\""},
+      {strict("officeDocument/math"), transitional("officeDocument/2006/math")},
+      // chartDrawing before its prefix chart.
+      {strict("drawingml/chartDrawing") + " " + strict("drawingml/chart"),
+       transitional("drawingml/2006/chartDrawing") + " " + transitional("drawingml/2006/chart")},
+      {strict("officeDocument/docProps/core-properties"), transitional("package/2006/metadata/core-properties")},
+      // An officeDocument namespace no longer row covers falls to the relationships namespace plus the rest.
+      {strict("officeDocument/sharedTypes"), transitional("officeDocument/2006/relationships/sharedTypes")},
+      // Transitional spellings are never touched, even where both classes share the path.
+      {transitional("package/2006/relationships"), transitional("package/2006/relationships")},
+      {"no namespace at all", "no namespace at all"},
+      {"", ""},
+      // Text that happens to spell a namespace is rewritten too.
+      {"<w:t>" + strict("wordprocessingml/main") + "</w:t>", "<w:t>" + transitional("wordprocessingml/2006/main") + "</w:t>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rewrite_strict_ns(c.in), c.out) << c.in;
+}
+
+TEST(StrictRewrite, NothingToRewriteForUnreadableFiles) {
+  EXPECT_EQ(normalize_strict_ooxml("/nonexistent/file.docx"), std::nullopt);
+  EXPECT_EQ(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR) + "/broken/apa-template-1byte.docx"), std::nullopt);
+  EXPECT_EQ(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR)), std::nullopt);
+}
+
+using testing::DocxBuilder;
+
+std::string write(const DocxBuilder& b, const std::string& name) {
+  const std::string path = testing::test_temp_dir().file(name);
+  b.write(path);
+  return path;
+}
+
+TEST(StrictRewrite, RewritesEveryMarkupMemberOfAStrictPackage) {
+  const std::string vml = "<xml>" + strict("wordprocessingml/main") + "</xml>";
+  const std::string png = "\x89PNG " + strict("drawingml/main");
+  DocxBuilder b;
+  b.strict().body(testing::p("Some text")).styles(testing::basic_styles());
+  b.part("word/media/image1.png", "image/png", png, "image");
+  b.part("word/drawing.VML", "application/vnd.openxmlformats-officedocument.vmlDrawing", vml);
+  const std::string path = write(b, "strict.docx");
+  const std::string original = testing::read_file(path);
+
+  const auto rewritten = normalize_strict_ooxml(path);
+  ASSERT_TRUE(rewritten.has_value());
+  EXPECT_EQ(testing::zip_entry_names(*rewritten), testing::zip_entry_names(original));
+  for (const std::string& name : testing::zip_entry_names(*rewritten)) {
+    const std::string data = *testing::read_zip_entry(*rewritten, name);
+    const bool markup = name.ends_with(".xml") || name.ends_with(".rels");
+    if (markup) {
+      EXPECT_EQ(data.find("purl.oclc.org/ooxml"), std::string::npos) << name;
+      EXPECT_EQ(data, rewrite_strict_ns(*testing::read_zip_entry(original, name))) << name;
+    } else {
+      EXPECT_EQ(data, *testing::read_zip_entry(original, name)) << name;
+    }
+  }
+  EXPECT_NE(testing::read_zip_entry(*rewritten, "[Content_Types].xml")->find(transitional("package/2006/content-types")),
+            std::string::npos);
+  // The file itself is untouched.
+  EXPECT_EQ(testing::read_file(path), original);
+}
+
+TEST(StrictRewrite, OnlyMarkupMembersDecideThatAPackageIsStrict) {
+  DocxBuilder transitional_package;
+  transitional_package.body(testing::p("Some text"));
+  EXPECT_EQ(normalize_strict_ooxml(write(transitional_package, "transitional.docx")), std::nullopt);
+
+  DocxBuilder vml_only;
+  vml_only.body(testing::p("Some text"));
+  vml_only.part("word/drawing.vml", "application/vnd.openxmlformats-officedocument.vmlDrawing",
+                "<xml>" + strict("wordprocessingml/main") + "</xml>");
+  EXPECT_EQ(normalize_strict_ooxml(write(vml_only, "vml-only.docx")), std::nullopt);
+
+  // The letter case of the base matters; that of the member name does not.
+  DocxBuilder upper;
+  upper.body(testing::p("Some text"));
+  upper.raw_entry("word/EXTRA.XML", "<x>HTTP://PURL.OCLC.ORG/OOXML/x</x>");
+  EXPECT_EQ(normalize_strict_ooxml(write(upper, "upper.docx")), std::nullopt);
+  DocxBuilder upper_name;
+  upper_name.body(testing::p("Some text"));
+  upper_name.raw_entry("word/EXTRA.XML", "<x>" + strict("wordprocessingml/main") + "</x>");
+  const auto rewritten = normalize_strict_ooxml(write(upper_name, "upper-name.docx"));
+  ASSERT_TRUE(rewritten.has_value());
+  EXPECT_EQ(*testing::read_zip_entry(*rewritten, "word/EXTRA.XML"),
+            "<x>" + transitional("wordprocessingml/2006/main") + "</x>");
+}
+
+}  // namespace
+}  // namespace tess::engine
