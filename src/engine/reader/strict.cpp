@@ -22,7 +22,8 @@ bool is_markup_member(std::string_view name) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   auto ends_with = [&](std::string_view suffix) {
-    return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return lower.size() >= suffix.size() &&
+           lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
   };
   return ends_with(".xml") || ends_with(".rels");
 }
@@ -65,7 +66,8 @@ std::string rewrite_strict_ns(std::string data) {
 std::optional<std::string> normalize_strict_ooxml(const std::string& path) {
   try {
     const ooxml::Limits limits;
-    std::vector<ooxml::ZipEntry> entries = ooxml::read_zip(ooxml::read_file(path, limits.max_file_size), limits);
+    std::vector<ooxml::ZipEntry> entries =
+        ooxml::read_zip(ooxml::read_file(path, limits.max_file_size), limits);
 
     // The Strict base without its scheme; compressed bytes never show it, so the inflated members are read.
     static const std::string marker(STRICT_BASE.substr(STRICT_BASE.find("://") + 3));

@@ -10,8 +10,12 @@
 namespace tess::engine {
 namespace {
 
-std::string strict(std::string_view path) { return std::string(STRICT_BASE) + "/" + std::string(path); }
-std::string transitional(std::string_view path) { return std::string(TRANSITIONAL_BASE) + "/" + std::string(path); }
+std::string strict(std::string_view path) {
+  return std::string(STRICT_BASE) + "/" + std::string(path);
+}
+std::string transitional(std::string_view path) {
+  return std::string(TRANSITIONAL_BASE) + "/" + std::string(path);
+}
 
 TEST(StrictRewrite, LongestNamespaceFirstTiesInDeclaredOrder) {
   // Rows of the declared table (1-based) in the order the rewrite applies them.
@@ -30,7 +34,8 @@ TEST(StrictRewrite, ReplacesEveryStrictNamespace) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"xmlns:w=\"" + strict("wordprocessingml/main") + "\"", "xmlns:w=\"" + transitional("wordprocessingml/2006/main") + "\""},
+      {"xmlns:w=\"" + strict("wordprocessingml/main") + "\"",
+       "xmlns:w=\"" + transitional("wordprocessingml/2006/main") + "\""},
       // A relationship type: the longer relationships row wins over the bare officeDocument row.
       {"Type=\"" + strict("officeDocument/relationships/officeDocument") + "\"",
        "Type=\"" + transitional("officeDocument/2006/relationships/officeDocument") + "\""},
@@ -38,7 +43,8 @@ TEST(StrictRewrite, ReplacesEveryStrictNamespace) {
       // chartDrawing before its prefix chart.
       {strict("drawingml/chartDrawing") + " " + strict("drawingml/chart"),
        transitional("drawingml/2006/chartDrawing") + " " + transitional("drawingml/2006/chart")},
-      {strict("officeDocument/docProps/core-properties"), transitional("package/2006/metadata/core-properties")},
+      {strict("officeDocument/docProps/core-properties"),
+       transitional("package/2006/metadata/core-properties")},
       // An officeDocument namespace no longer row covers falls to the relationships namespace plus the rest.
       {strict("officeDocument/sharedTypes"), transitional("officeDocument/2006/relationships/sharedTypes")},
       // Transitional spellings are never touched, even where both classes share the path.
@@ -46,14 +52,16 @@ TEST(StrictRewrite, ReplacesEveryStrictNamespace) {
       {"no namespace at all", "no namespace at all"},
       {"", ""},
       // Text that happens to spell a namespace is rewritten too.
-      {"<w:t>" + strict("wordprocessingml/main") + "</w:t>", "<w:t>" + transitional("wordprocessingml/2006/main") + "</w:t>"},
+      {"<w:t>" + strict("wordprocessingml/main") + "</w:t>",
+       "<w:t>" + transitional("wordprocessingml/2006/main") + "</w:t>"},
   };
   for (const auto& c : cases) EXPECT_EQ(rewrite_strict_ns(c.in), c.out) << c.in;
 }
 
 TEST(StrictRewrite, NothingToRewriteForUnreadableFiles) {
   EXPECT_EQ(normalize_strict_ooxml("/nonexistent/file.docx"), std::nullopt);
-  EXPECT_EQ(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR) + "/broken/apa-template-1byte.docx"), std::nullopt);
+  EXPECT_EQ(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR) + "/broken/apa-template-1byte.docx"),
+            std::nullopt);
   EXPECT_EQ(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR)), std::nullopt);
 }
 
@@ -88,10 +96,14 @@ TEST(StrictRewrite, RewritesEveryMarkupMemberOfAStrictPackage) {
       EXPECT_EQ(data, *testing::read_zip_entry(original, name)) << name;
     }
   }
-  EXPECT_NE(testing::read_zip_entry(*rewritten, "[Content_Types].xml")->find(transitional("package/2006/content-types")),
+  EXPECT_NE(testing::read_zip_entry(*rewritten, "[Content_Types].xml")
+                ->find(transitional("package/2006/content-types")),
             std::string::npos);
   // The file itself is untouched.
   EXPECT_EQ(testing::read_file(path), original);
+
+  // A package Word saved as Strict.
+  EXPECT_TRUE(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR) + "/features/pandoc/command/7691.docx"));
 }
 
 TEST(StrictRewrite, OnlyMarkupMembersDecideThatAPackageIsStrict) {
