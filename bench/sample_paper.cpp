@@ -10,8 +10,11 @@
 namespace tess::bench {
 namespace {
 
+using testing::complex_field;
 using testing::DocxBuilder;
 using testing::run;
+using testing::simple_field;
+using testing::style;
 using testing::xml_escape;
 
 // ---- deterministic randomness (std distributions differ between library versions) ----
@@ -378,26 +381,6 @@ std::string drawing(int id, std::string_view rel_id) {
          "cy=\"2286000\"/></a:xfrm>"
          "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
          "</wp:inline></w:drawing></w:r>";
-}
-
-// Word's way of writing a field over several runs.
-std::string complex_field(std::string_view instr, std::string_view shown, std::string_view rpr = "") {
-  std::string r = rpr.empty() ? "" : "<w:rPr>" + std::string(rpr) + "</w:rPr>";
-  return "<w:r>" + r + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" + r +
-         "<w:instrText xml:space=\"preserve\"> " + std::string(instr) + " </w:instrText></w:r><w:r>" + r +
-         "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" + r + "<w:t>" + std::string(shown) +
-         "</w:t></w:r><w:r>" + r + "<w:fldChar w:fldCharType=\"end\"/></w:r>";
-}
-
-std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr = "") {
-  return "<w:fldSimple w:instr=\" " + std::string(instr) + " \">" + run(shown, rpr) + "</w:fldSimple>";
-}
-
-std::string style(std::string_view type, std::string_view id, std::string_view name, std::string_view rest,
-                  bool is_default = false) {
-  return "<w:style w:type=\"" + std::string(type) + "\"" + (is_default ? " w:default=\"1\"" : "") +
-         " w:styleId=\"" + std::string(id) + "\"><w:name w:val=\"" + std::string(name) + "\"/>" +
-         std::string(rest) + "</w:style>";
 }
 
 // Word's styles for a paper typed in Times New Roman over Word's Calibri defaults. Deviations from APA that
@@ -856,7 +839,6 @@ std::string Paper::build(SampleStats* stats) {
       "Dr. " + std::string(rng_.pick(GIVEN)) + " " + std::string(rng_.pick(SURNAMES));
   const std::string date = "April " + std::to_string(rng_.range(1, 28)) + ", 2024";
   const std::string center = "<w:jc w:val=\"center\"/>";
-  const std::string page_break = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
 
   std::string front;
   if (cs == CitationStyle::Mla) {
@@ -871,7 +853,7 @@ std::string Paper::build(SampleStats* stats) {
     for (const auto& line : {author, affiliation, course, instructor, date})
       front += testing::p(line, center);
   }
-  front += page_break;
+  front += testing::page_break();
   front += testing::p("Abstract", center, "<w:b/><w:bCs/>");
   std::string abstract;
   for (int i = 0; i < 8; ++i) abstract += (i ? " " : "") + sentence(false);
@@ -880,7 +862,7 @@ std::string Paper::build(SampleStats* stats) {
            run(" " + std::string(NOUNS[0]) + ", " + std::string(NOUNS[1]) + ", " + std::string(NOUNS[2]) +
                ", " + std::string(NOUNS[3])) +
            "</w:p>";
-  front += page_break;
+  front += testing::page_break();
 
   // Table of contents: a TOC field whose cached result lists the headings with their estimated pages.
   front += testing::p("Table of Contents", "<w:pStyle w:val=\"TOCHeading\"/>");
@@ -904,13 +886,14 @@ std::string Paper::build(SampleStats* stats) {
 
   // The front matter is its own section: roman page numbers, none on the title page, 1in margins.
   const std::string pg_size = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>";
-  front += "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"" +
-           DocxBuilder::rel_id_for("header1.xml") + "\"/><w:headerReference w:type=\"first\" r:id=\"" +
-           DocxBuilder::rel_id_for("header2.xml") + "\"/><w:footerReference w:type=\"default\" r:id=\"" +
-           DocxBuilder::rel_id_for("footer1.xml") + "\"/><w:type w:val=\"nextPage\"/>" + pg_size +
-           "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\""
-           " w:footer=\"720\" w:gutter=\"0\"/><w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>"
-           "<w:cols w:space=\"720\"/><w:titlePg/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:pPr></w:p>";
+  front += testing::section_break(
+      "<w:headerReference w:type=\"default\" r:id=\"" + DocxBuilder::rel_id_for("header1.xml") +
+      "\"/><w:headerReference w:type=\"first\" r:id=\"" + DocxBuilder::rel_id_for("header2.xml") +
+      "\"/><w:footerReference w:type=\"default\" r:id=\"" + DocxBuilder::rel_id_for("footer1.xml") +
+      "\"/><w:type w:val=\"nextPage\"/>" + pg_size +
+      "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\""
+      " w:footer=\"720\" w:gutter=\"0\"/><w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>"
+      "<w:cols w:space=\"720\"/><w:titlePg/><w:docGrid w:linePitch=\"360\"/>");
 
   // ---- references ----
   std::string back =

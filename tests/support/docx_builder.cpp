@@ -243,6 +243,8 @@ const std::vector<std::pair<std::string, std::string>>& strict_namespace_map() {
     const std::string s = "http://purl.oclc.org/ooxml/";
     std::vector<std::pair<std::string, std::string>> m = {
         {t + "officeDocument/2006/relationships", s + "officeDocument/relationships"},
+        {t + "officeDocument/2006/relationships/extended-properties",
+         s + "officeDocument/relationships/extendedProperties"},
         {t + "officeDocument/2006/math", s + "officeDocument/math"},
         {t + "officeDocument/2006/docPropsVTypes", s + "officeDocument/docPropsVTypes"},
         {t + "officeDocument/2006/extended-properties", s + "officeDocument/extendedProperties"},
@@ -598,6 +600,52 @@ std::string table(const std::vector<std::vector<std::string>>& rows, std::string
   }
   out += "</w:tbl>";
   return out;
+}
+
+std::string section_break(std::string_view sect_pr, std::string_view ppr) {
+  return "<w:p><w:pPr>" + std::string(ppr) + "<w:sectPr>" + std::string(sect_pr) +
+         "</w:sectPr></w:pPr></w:p>";
+}
+
+std::string page_break() {
+  return "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+}
+
+std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr) {
+  return "<w:fldSimple w:instr=\" " + xml_escape(instr) + " \">" + run(shown, rpr) + "</w:fldSimple>";
+}
+
+std::string complex_field(std::string_view instr, std::string_view shown, std::string_view rpr) {
+  const std::string r = rpr.empty() ? "<w:r>" : "<w:r><w:rPr>" + std::string(rpr) + "</w:rPr>";
+  return r + "<w:fldChar w:fldCharType=\"begin\"/></w:r>" + r + "<w:instrText xml:space=\"preserve\"> " +
+         xml_escape(instr) + " </w:instrText></w:r>" + r + "<w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+         run(shown, rpr) + r + "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+std::string style(std::string_view type, std::string_view id, std::string_view name, std::string_view body,
+                  bool is_default) {
+  return "<w:style w:type=\"" + xml_escape(type) + "\"" + (is_default ? " w:default=\"1\"" : "") +
+         " w:styleId=\"" + xml_escape(id) + "\"><w:name w:val=\"" + xml_escape(name) + "\"/>" +
+         std::string(body) + "</w:style>";
+}
+
+std::string comment(int id, std::string_view author, std::string_view text) {
+  return "<w:comment w:id=\"" + std::to_string(id) + "\" w:author=\"" + xml_escape(author) + "\">" + p(text) +
+         "</w:comment>";
+}
+
+namespace {
+std::string note(std::string_view kind, std::string_view ref, int id, std::string_view text) {
+  return "<w:" + std::string(kind) + " w:id=\"" + std::to_string(id) + "\"><w:p><w:r><w:" + std::string(ref) +
+         "/></w:r>" + run(" " + std::string(text)) + "</w:p></w:" + std::string(kind) + ">";
+}
+}  // namespace
+
+std::string footnote(int id, std::string_view text) {
+  return note("footnote", "footnoteRef", id, text);
+}
+std::string endnote(int id, std::string_view text) {
+  return note("endnote", "endnoteRef", id, text);
 }
 
 std::string basic_styles() {

@@ -79,9 +79,10 @@ class DocxBuilder {
   DocxBuilder& header(std::string name, std::string xml, std::string type = "default");
   DocxBuilder& footer(std::string name, std::string xml, std::string type = "default");
 
-  // Any other part: `partname` is a zip entry name ("word/media/image1.png"). An empty content type adds no
-  // Override. A non-empty `rel_type` (a full URI, or a short name such as "image" that is appended to the
-  // officeDocument relationship base) relates the part from the document with id rel_id_for(partname).
+  // Any other part: `partname` is a zip entry name ("word/media/image1.png"), written as given (never
+  // rewritten to Strict). An empty content type adds no Override. A non-empty `rel_type` (a full URI, or a
+  // short name such as "image" that is appended to the officeDocument relationship base) relates the part
+  // from the document with id rel_id_for(partname).
   DocxBuilder& part(std::string partname, std::string content_type, std::string bytes,
                     std::string rel_type = "");
   // Extra relationships, written verbatim (dangling, External, duplicate or odd targets).
@@ -158,6 +159,21 @@ std::string p(std::string_view text, std::string_view ppr = "", std::string_view
 std::string heading(int level, std::string_view text);
 // A table of plain-text cells, first row first; `tbl_pr` holds tblPr children (default: auto width).
 std::string table(const std::vector<std::vector<std::string>>& rows, std::string_view tbl_pr = "");
+// A paragraph that ends a section: <w:p><w:pPr>ppr<w:sectPr>sect_pr</w:sectPr></w:pPr></w:p>.
+std::string section_break(std::string_view sect_pr, std::string_view ppr = "");
+// A paragraph holding only a page break run.
+std::string page_break();
+// A field as Word writes it in one element (w:fldSimple) or over begin/instrText/separate/result/end runs;
+// the instruction is padded with spaces as Word does (" PAGE ").
+std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr = "");
+std::string complex_field(std::string_view instr, std::string_view shown, std::string_view rpr = "");
+// <w:style w:type=.. w:styleId=..><w:name w:val=../>body</w:style>, with w:default="1" on request.
+std::string style(std::string_view type, std::string_view id, std::string_view name, std::string_view body,
+                  bool is_default = false);
+// A comment, footnote or endnote of one paragraph of text.
+std::string comment(int id, std::string_view author, std::string_view text);
+std::string footnote(int id, std::string_view text);
+std::string endnote(int id, std::string_view text);
 // A small styles fragment: Normal (Times New Roman 12 pt, double spaced), Title, Heading 1-3.
 std::string basic_styles();
 

@@ -35,10 +35,11 @@ DocxBuilder full_builder() {
           "w:val=\"0\"/>"
           "</w:num>")
       .settings("<w:defaultTabStop w:val=\"720\"/>")
-      .comments("<w:comment w:id=\"0\" w:author=\"R\">" + p("Note") + "</w:comment>")
-      .footnotes("<w:footnote w:id=\"1\">" + p("Foot") + "</w:footnote>")
+      .comments(comment(0, "R", "Note"))
+      .footnotes(footnote(1, "Foot"))
       .endnotes("<w:endnote w:id=\"1\">" + p("End") + "</w:endnote>")
-      .header("header1.xml", p("RUNNING HEAD"), "default")
+      .header("header1.xml", "<w:p>" + run("RUNNING HEAD\t") + complex_field("PAGE", "4") + "</w:p>",
+              "default")
       .footer("footer1.xml", p("Page"), "default")
       .core_props("<dc:title>T</dc:title><dc:creator>Ann</dc:creator>");
   return b;
@@ -222,6 +223,26 @@ TEST(DocxBuilder, FragmentHelpers) {
   EXPECT_TRUE(contains(table({{"x"}}, "<w:tblStyle w:val=\"TableGrid\"/>"),
                        "<w:tblPr><w:tblStyle w:val=\"TableGrid\"/></w:tblPr>"));
   EXPECT_EQ(DocxBuilder::rel_id_for("word/media/image-1.png"), "rIdimage1");
+
+  EXPECT_EQ(simple_field("PAGE", "3"), "<w:fldSimple w:instr=\" PAGE \">" + run("3") + "</w:fldSimple>");
+  EXPECT_EQ(complex_field("PAGE \\* MERGEFORMAT", "3", "<w:b/>"),
+            "<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+            "<w:r><w:rPr><w:b/></w:rPr><w:instrText xml:space=\"preserve\"> PAGE \\* MERGEFORMAT "
+            "</w:instrText></w:r>"
+            "<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+                run("3", "<w:b/>") + "<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType=\"end\"/></w:r>");
+  EXPECT_EQ(section_break("<w:pgSz w:w=\"1\"/>", "<w:jc w:val=\"left\"/>"),
+            "<w:p><w:pPr><w:jc w:val=\"left\"/><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr></w:p>");
+  EXPECT_EQ(page_break(), "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+  EXPECT_EQ(
+      style("paragraph", "Quote", "Quote & Co", "<w:basedOn w:val=\"Normal\"/>", true),
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Quote\"><w:name w:val=\"Quote &amp; Co\"/>"
+      "<w:basedOn w:val=\"Normal\"/></w:style>");
+  EXPECT_EQ(comment(7, "A \"B\"", "Fix"),
+            "<w:comment w:id=\"7\" w:author=\"A &quot;B&quot;\">" + p("Fix") + "</w:comment>");
+  EXPECT_EQ(footnote(1, "See"),
+            "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + run(" See") + "</w:p></w:footnote>");
+  EXPECT_TRUE(contains(endnote(2, "x"), "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/>"));
 }
 
 TEST(DocxBuilder, OutputIsReproducible) {
@@ -290,7 +311,7 @@ print(sorted(st.name for st in d.styles if st.type == 1))
   EXPECT_EQ(r.output,
             "Introduction|Body & text\n"
             "Heading 1|Normal\n"
-            "RUNNING HEAD Page 1.0 8.5\n"
+            "RUNNING HEAD\t4 Page 1.0 8.5\n"
             "2 Ann\n"
             "['Heading 1', 'Heading 2', 'Heading 3', 'Normal', 'Title']\n");
 }
