@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
@@ -144,6 +146,34 @@ TEST(MakeSample, ThesisOfThreeHundredPagesIsQuick) {
   EXPECT_GE(s.tables, 30);
   EXPECT_EQ(s.references, 200);
   EXPECT_GE(s.h1, 20);
+}
+
+// The program's own object model reads what the generator writes, in the amounts python-docx sees.
+TEST(MakeSample, ObjectModelReadsSmallAndLargeSamples) {
+  for (int pages : {12, 300}) {
+    SCOPED_TRACE(pages);
+    std::string path = test_temp_dir().file("model-" + std::to_string(pages) + ".docx");
+    ASSERT_EQ(make_sample("--pages " + std::to_string(pages) + " --out " + path).status, 0);
+    auto package = tess::ooxml::Package::open(path);
+    tess::ooxml::Document doc(*package);
+    auto sections = doc.sections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_TRUE(sections[0].title_page());
+    EXPECT_EQ(sections[1].left_margin(), tess::ooxml::Length::inches(1.25));
+    EXPECT_TRUE(sections[0].header(tess::ooxml::HeaderFooterType::First).exists());
+    EXPECT_FALSE(sections[1].header().paragraphs().empty());
+    EXPECT_NE(doc.styles_part(), nullptr);
+    EXPECT_NE(doc.numbering_part(), nullptr);
+    EXPECT_EQ(doc.footnotes_parts().size(), 1u);
+    std::size_t bibliography = 0;
+    for (const auto& p : doc.paragraphs()) bibliography += p.style_id() == "Bibliography";
+    EXPECT_EQ(bibliography, pages == 12 ? 12u : 200u);
+    if (python_docx_available()) {
+      Summary s = summarise(path);
+      EXPECT_EQ(static_cast<int>(doc.paragraphs().size()), s.paragraphs);
+      EXPECT_EQ(static_cast<int>(doc.tables().size()), s.tables);
+    }
+  }
 }
 
 TEST(MakeSample, SameSeedSameBytes) {
