@@ -213,6 +213,21 @@ HeaderFooter Section::add(bool header, HeaderFooterType t) {
   return HeaderFooter(&part);
 }
 
+HeaderFooter Section::get_or_add(bool header, HeaderFooterType t) {
+  HeaderFooter shown_part = shown(header, t);
+  if (shown_part.exists()) return shown_part;
+  std::vector<xmlNode*> all = section_elements(first_in_body(*main_));
+  Section first(*main_, all.empty() ? sect_pr_ : all.front(), 0);
+  return first.add(header, t);
+}
+
+HeaderFooter Section::get_or_add_header(HeaderFooterType t) {
+  return get_or_add(true, t);
+}
+HeaderFooter Section::get_or_add_footer(HeaderFooterType t) {
+  return get_or_add(false, t);
+}
+
 HeaderFooter Section::add_header(HeaderFooterType t) {
   return add(true, t);
 }

@@ -110,11 +110,16 @@ class Section {
   // that type in this section. The main document part is marked changed.
   HeaderFooter add_header(HeaderFooterType t = HeaderFooterType::Default);
   HeaderFooter add_footer(HeaderFooterType t = HeaderFooterType::Default);
+  // For writing: the header (footer) as shown; when no section up to this one defines that type, a new part
+  // referenced from the document's first section (never from a later one).
+  HeaderFooter get_or_add_header(HeaderFooterType t = HeaderFooterType::Default);
+  HeaderFooter get_or_add_footer(HeaderFooterType t = HeaderFooterType::Default);
 
  private:
   std::optional<Length> measure(const xml::QName& child, std::string_view local, bool signed_twips) const;
   HeaderFooter shown(bool header, HeaderFooterType t) const;
   HeaderFooter add(bool header, HeaderFooterType t);
+  HeaderFooter get_or_add(bool header, HeaderFooterType t);
 
   Part* main_;
   xmlNode* sect_pr_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ooxml/xml/parse.hpp"
 #include "ooxml/xml/value_error.hpp"
 
 namespace tess::ooxml::xml {
@@ -336,46 +337,11 @@ void set_space_preserve(xmlNode* n, bool preserve) {
 }
 
 bool is_xml_text(std::string_view s) {
-  size_t i = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  while (i < s.size()) {
-    unsigned c = p[i];
-    char32_t cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    static constexpr char32_t MIN_FOR_LEN[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN_FOR_LEN[len]) return false;  // overlong form
-    bool ok = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-              (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-    if (!ok) return false;
-    i += len;
-  }
-  return true;
+  return ooxml::is_xml_text(s);
 }
 
 void check_xml_text(std::string_view s) {
-  if (!is_xml_text(s))
-    throw ValueError(
-        "All strings must be XML compatible: Unicode or ASCII, no NULL bytes or control characters");
+  ooxml::check_xml_text(s);
 }
 
 }  // namespace tess::ooxml::xml

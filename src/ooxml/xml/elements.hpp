@@ -123,9 +123,9 @@ std::string text(const xmlNode* n);
 void set_text(xmlNode* n, std::string_view value);
 // xml:space="preserve" on or off.
 void set_space_preserve(xmlNode* n, bool preserve);
-// True when s is valid UTF-8 made only of XML 1.0 characters.
+// True when s is valid UTF-8 made only of XML 1.0 characters (the package layer's check).
 bool is_xml_text(std::string_view s);
-// Throws ValueError with lxml's message when !is_xml_text(s).
+// Throws ValueError when !is_xml_text(s).
 void check_xml_text(std::string_view s);
 
 }  // namespace tess::ooxml::xml

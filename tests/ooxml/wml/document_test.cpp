@@ -174,5 +174,22 @@ TEST(DocumentEdits, AddHeaderFooterSettingsAndParagraphsThenSave) {
   EXPECT_TRUE(xml::is(xml::last_element_child(doc.body()), "w:sectPr"));
 }
 
+TEST(DocumentEdits, WritingALaterSectionsMissingHeaderCreatesItOnTheFirstSection) {
+  DocxBuilder b;
+  b.footer("footer1.xml", p("F"), "")
+      .body(p("s1", "<w:sectPr/>"))
+      .body(p("s2", R"(<w:sectPr><w:footerReference w:type="default" r:id="rIdfooter1"/></w:sectPr>)"));
+  auto pkg = open(b);
+  Document doc(*pkg);
+  auto s = doc.sections();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[2].get_or_add_footer(), s[1].footer());  // shown one: nothing created
+  HeaderFooter h = s[2].get_or_add_header();
+  EXPECT_TRUE(h.exists());
+  EXPECT_TRUE(s[0].header_reference().has_value());
+  EXPECT_FALSE(s[2].header_reference().has_value());
+  EXPECT_EQ(s[2].header(), h);
+}
+
 }  // namespace
 }  // namespace tess::ooxml
