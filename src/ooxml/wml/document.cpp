@@ -349,6 +349,7 @@ Part& Document::get_or_add_settings_part() {
 Paragraph Document::add_paragraph(std::string_view text, std::optional<std::string_view> style_id) {
   xmlNode* b = body();
   if (b == nullptr) throw ValueError("the document has no body");
+  xml::check_xml_text(text);  // before anything is inserted
   xmlNode* p = xml::new_element(b, "w:p");
   if (xmlNode* sect = final_section_properties())
     xml::insert_before(sect, p);

@@ -72,19 +72,22 @@ xmlNode* Style::table_properties() const {
 Styles::Styles(xmlNode* root) : root_(root) {
   for (xmlNode* s : xml::children(root, "w:style")) {
     styles_.emplace_back(s);
-    if (auto id = styles_.back().style_id()) first_by_id_.emplace(*id, styles_.size() - 1);
+    types_.push_back(styles_.back().type());
+    if (auto id = styles_.back().style_id()) by_id_[*id].push_back(styles_.size() - 1);
   }
 }
 
 std::optional<Style> Styles::by_id(std::string_view id) const {
-  auto it = first_by_id_.find(std::string(id));
-  if (it == first_by_id_.end()) return std::nullopt;
-  return styles_[it->second];
+  auto it = by_id_.find(std::string(id));
+  if (it == by_id_.end()) return std::nullopt;
+  return styles_[it->second.front()];
 }
 
 std::optional<Style> Styles::by_id(std::string_view id, std::string_view type) const {
-  for (const Style& s : styles_)
-    if (s.style_id() == id && s.type() == type) return s;
+  auto it = by_id_.find(std::string(id));
+  if (it == by_id_.end()) return std::nullopt;
+  for (size_t i : it->second)
+    if (types_[i] == type) return styles_[i];
   return std::nullopt;
 }
 
@@ -100,10 +103,20 @@ std::optional<Style> Styles::by_name(std::string_view name, std::optional<std::s
 }
 
 std::optional<Style> Styles::default_style(std::string_view type) const {
-  std::optional<Style> last;
-  for (const Style& s : styles_)
-    if (s.type() == type && s.is_default()) last = s;
-  return last;
+  auto cached = defaults_.find(std::string(type));
+  if (cached == defaults_.end()) {
+    DefaultResult r;
+    try {
+      for (size_t i = 0; i < styles_.size(); ++i)
+        if (types_[i] == type && styles_[i].is_default()) r.index = i;
+    } catch (const ValueError& e) {
+      r.error = e.what();
+    }
+    cached = defaults_.emplace(std::string(type), r).first;
+  }
+  if (cached->second.error) throw ValueError(*cached->second.error);
+  if (!cached->second.index) return std::nullopt;
+  return styles_[*cached->second.index];
 }
 
 std::optional<Style> Styles::paragraph_style(const std::optional<std::string>& style_id) const {

@@ -80,7 +80,14 @@ class Styles {
  private:
   xmlNode* root_;
   std::vector<Style> styles_;
-  std::unordered_map<std::string, size_t> first_by_id_;
+  std::vector<std::optional<std::string>> types_;               // per style, read once
+  std::unordered_map<std::string, std::vector<size_t>> by_id_;  // every style with that id, in order
+  // default_style results per type: the style's index (or none), or the error met while finding it.
+  struct DefaultResult {
+    std::optional<size_t> index;
+    std::optional<std::string> error;
+  };
+  mutable std::unordered_map<std::string, DefaultResult> defaults_;
 };
 
 }  // namespace tess::ooxml
