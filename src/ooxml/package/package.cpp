@@ -1,11 +1,7 @@
 #include "ooxml/package/package.hpp"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -198,14 +194,6 @@ void append_escaped(std::string& out, std::string_view value) {
         out += c;
     }
   }
-}
-
-// A malloc'ed copy for libzip to free (never nullptr, even for empty data).
-void* malloc_copy(std::string_view bytes) {
-  void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
-  if (!p) throw PackageWriteError("out of memory while saving");
-  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-  return p;
 }
 
 constexpr std::string_view XML_DECLARATION =
@@ -715,70 +703,6 @@ struct Package::Saver {
     }
   }
 
-  std::string rewrite_original() {
-    const std::string& original = *pkg.original_;
-    zip_error_t err;
-    zip_error_init(&err);
-    // libzip owns (and frees) every buffer it writes through: its write path may release the input buffer.
-    zip_source_t* src = zip_source_buffer_create(malloc_copy(original), original.size(), 1, &err);
-    if (!src) {
-      zip_error_fini(&err);
-      throw PackageWriteError("out of memory while saving");
-    }
-    zip_source_keep(src);  // read the result after the archive is closed
-    zip_t* za = zip_open_from_source(src, 0, &err);
-    zip_error_fini(&err);
-    if (!za) {
-      zip_source_free(src);
-      zip_source_free(src);
-      throw PackageWriteError("cannot reopen the package for saving");
-    }
-    auto fail = [&](const std::string& what) {
-      std::string msg = what + ": " + zip_strerror(za);
-      zip_discard(za);
-      zip_source_free(src);
-      throw PackageWriteError(msg);
-    };
-    for (const auto& [name, bytes] : changed) {
-      zip_source_t* s = zip_source_buffer(za, malloc_copy(bytes), bytes.size(), 1);
-      if (!s) fail("cannot save " + name);
-      const zip_int64_t idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
-      zip_int64_t at = idx;
-      if (idx >= 0) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const bool has_time =
-            zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
-        if (zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) != 0) {
-          zip_source_free(s);
-          fail("cannot save " + name);
-        }
-        if (has_time) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), st.mtime, 0);
-      } else {
-        at = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-        if (at < 0) {
-          zip_source_free(s);
-          fail("cannot save " + name);
-        }
-      }
-      zip_set_file_compression(za, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 0);
-    }
-    if (zip_close(za) != 0) fail("cannot save the package");
-
-    std::string out;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
-      out.resize(static_cast<std::size_t>(st.size));
-      const zip_int64_t n = zip_source_read(src, out.data(), st.size);
-      zip_source_close(src);
-      if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) out.clear();
-    }
-    zip_source_free(src);
-    if (out.empty()) throw PackageWriteError("cannot read back the saved package");
-    return out;
-  }
-
   std::string write_whole() {
     std::vector<ZipEntry> entries;
     entries.reserve(changed.size());
@@ -798,7 +722,7 @@ std::string Package::save_to_memory() {
   saver.collect(whole);
   if (whole) return saver.write_whole();
   if (saver.changed.empty()) return *original_;
-  return saver.rewrite_original();
+  return rewrite_zip(*original_, saver.changed);
 }
 
 void Package::save(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,30 @@ struct FileCloser {
 
 std::string entry_label(const std::string& name) {
   return "entry " + name;
+}
+
+// A malloc'ed copy for libzip to own and free (never nullptr, even for empty data).
+void* malloc_copy(std::string_view bytes) {
+  void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
+  if (!p) throw PackageWriteError("out of memory while writing a zip archive");
+  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+  return p;
+}
+
+// The whole content of a buffer source after its archive was closed; the source is released.
+std::string drain_source(zip_source_t* src) {
+  std::string out;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(src, &st) == 0 && zip_source_open(src) == 0) {
+    out.resize(static_cast<std::size_t>(st.size));
+    const zip_int64_t n = zip_source_read(src, out.data(), st.size);
+    zip_source_close(src);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) out.clear();
+  }
+  zip_source_free(src);
+  if (out.empty()) throw PackageWriteError("cannot read back the written zip archive");
+  return out;
 }
 
 }  // namespace
@@ -198,6 +223,8 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits) {
 }
 
 std::string write_zip(const std::vector<ZipEntry>& entries) {
+  // libzip writes nothing at all for an empty archive; an empty ZIP is its end-of-directory record alone.
+  if (entries.empty()) return std::string("PK\x05\x06", 4) + std::string(18, '\0');
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -244,19 +271,59 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
     }
   }
   if (zip_close(za) != 0) fail("cannot write the zip archive");
+  return drain_source(out);
+}
 
-  std::string bytes;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(out, &st) == 0 && zip_source_open(out) == 0) {
-    bytes.resize(static_cast<std::size_t>(st.size));
-    const zip_int64_t n = zip_source_read(out, bytes.data(), st.size);
-    zip_source_close(out);
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) bytes.clear();
+std::string rewrite_zip(std::string_view archive,
+                        const std::vector<std::pair<std::string, std::string>>& changes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  // libzip owns (and frees) every buffer here: on commit it releases the input buffer of a written source.
+  zip_source_t* src = zip_source_buffer_create(malloc_copy(archive), archive.size(), 1, &err);
+  if (!src) {
+    zip_error_fini(&err);
+    throw PackageWriteError("out of memory while writing a zip archive");
   }
-  zip_source_free(out);
-  if (bytes.empty() && !entries.empty()) throw PackageWriteError("cannot read back the built zip archive");
-  return bytes;
+  zip_source_keep(src);  // read the result after the archive is closed
+  zip_t* za = zip_open_from_source(src, 0, &err);
+  zip_error_fini(&err);
+  if (!za) {
+    zip_source_free(src);
+    zip_source_free(src);
+    throw PackageWriteError("cannot reopen the zip archive for writing");
+  }
+  auto fail = [&](const std::string& what) {
+    std::string msg = what + ": " + zip_strerror(za);
+    zip_discard(za);
+    zip_source_free(src);
+    throw PackageWriteError(msg);
+  };
+  for (const auto& [name, bytes] : changes) {
+    zip_source_t* s = zip_source_buffer(za, malloc_copy(bytes), bytes.size(), 1);
+    if (!s) fail("cannot write " + name);
+    const zip_int64_t idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
+    zip_int64_t at = idx;
+    if (idx >= 0) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      const bool has_time =
+          zip_stat_index(za, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
+      if (zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) != 0) {
+        zip_source_free(s);
+        fail("cannot write " + name);
+      }
+      if (has_time) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), st.mtime, 0);
+    } else {
+      at = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+      if (at < 0) {
+        zip_source_free(s);
+        fail("cannot write " + name);
+      }
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 0);
+  }
+  if (zip_close(za) != 0) fail("cannot write the zip archive");
+  return drain_source(src);
 }
 
 std::string read_file(const std::string& path, std::uint64_t max_size) {

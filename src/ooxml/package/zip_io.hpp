@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ooxml/xml/parse.hpp"
@@ -44,6 +45,11 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits = 
 
 // A new archive holding the entries in order, each with its own method, time and attributes.
 std::string write_zip(const std::vector<ZipEntry>& entries);
+
+// A copy of `archive` in which each named entry is replaced (found without regard to ASCII case; its time
+// kept) or, when absent, added at the end, deflated. Every other entry is copied byte for byte.
+std::string rewrite_zip(std::string_view archive,
+                        const std::vector<std::pair<std::string, std::string>>& changes);
 
 // Why `name` is not acceptable as an entry name, or an empty text when it is.
 std::string zip_name_problem(std::string_view name);

@@ -139,28 +139,10 @@ TEST(Hostile, DuplicateNames) {
 
 TEST(Hostile, EncryptedAndUnsupportedEntries) {
   // An AES-encrypted entry.
-  {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(out);
-    zip_t* za = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-    std::vector<RawEntry> entries = tess::test::minimal_entries();
-    for (const RawEntry& r : entries) {
-      zip_source_t* s = zip_source_buffer(za, r.data.data(), r.data.size(), 0);
-      const zip_int64_t i = zip_file_add(za, r.name.c_str(), s, 0);
-      if (r.name == "word/document.xml") zip_file_set_encryption(za, i, ZIP_EM_AES_256, "secret");
-    }
-    ASSERT_EQ(zip_close(za), 0);
-    zip_stat_t st;
-    zip_source_stat(out, &st);
-    std::string bytes(st.size, '\0');
-    zip_source_open(out);
-    zip_source_read(out, bytes.data(), st.size);
-    zip_source_close(out);
-    zip_source_free(out);
-    expect_refused(bytes, "encrypted");
-  }
+  auto enc = tess::test::minimal_entries();
+  enc[2].password = "secret";
+  expect_refused(build_zip(enc), "encrypted");
+
   // A method other than stored or deflated: patch the method field of an entry to bzip2 (12).
   auto e = tess::test::minimal_entries();
   e.push_back({"word/media/x.bin", "data data data", true});

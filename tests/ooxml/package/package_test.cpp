@@ -330,3 +330,25 @@ TEST(Package, PathsThatAreNoPackageFile) {
   }
   fs::remove_all(dir);
 }
+
+TEST(ZipIo, WriteThenReadKeepsOrderMethodAndTime) {
+  std::vector<ZipEntry> in(3);
+  in[0].name = "[Content_Types].xml";
+  in[0].data = "<Types/>";
+  in[1].name = "word/media/image1.png";
+  in[1].data = std::string("\x89PNG\0\1\2", 7);
+  in[1].method = 0;
+  in[2].name = "word/\xE6\x96\x87.xml";  // a non-ASCII name
+  in[2].data = std::string(5000, 'a');
+  for (ZipEntry& e : in) e.mtime = 1700000000;
+  const std::vector<ZipEntry> out = read_zip(write_zip(in));
+  ASSERT_EQ(out.size(), in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    SCOPED_TRACE(in[i].name);
+    EXPECT_EQ(out[i].name, in[i].name);
+    EXPECT_EQ(out[i].data, in[i].data);
+    EXPECT_EQ(out[i].method, in[i].method);
+    EXPECT_EQ(out[i].mtime, in[i].mtime);
+  }
+  EXPECT_TRUE(read_zip(write_zip({})).empty());
+}

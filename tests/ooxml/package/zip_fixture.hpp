@@ -16,6 +16,7 @@ struct RawEntry {
   std::string name;
   std::string data;
   bool store = false;
+  const char* password = nullptr;  // AES-256 encryption when set
 };
 
 // Builds a ZIP with libzip directly; names are written as given.
@@ -31,6 +32,7 @@ inline std::string build_zip(const std::vector<RawEntry>& entries) {
     const zip_int64_t i = zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_RAW);
     if (i < 0) throw std::runtime_error(std::string("zip_file_add ") + zip_strerror(za));
     zip_set_file_compression(za, static_cast<zip_uint64_t>(i), e.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    if (e.password) zip_file_set_encryption(za, static_cast<zip_uint64_t>(i), ZIP_EM_AES_256, e.password);
     zip_file_set_mtime(za, static_cast<zip_uint64_t>(i), 1600000000, 0);
   }
   if (zip_close(za) != 0) throw std::runtime_error("zip_close");
