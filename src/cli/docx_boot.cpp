@@ -13,6 +13,7 @@
 
 #include "cli/program.hpp"
 #include "core/errors.hpp"
+#include "core/paths.hpp"
 #include "ooxml/package/part_templates.hpp"
 
 namespace tess::cli::docx_boot {
@@ -49,16 +50,6 @@ LastRun& last() {
   return run;
 }
 
-std::string join_path(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
-
-std::string base_name(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool is_regular_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -77,7 +68,7 @@ bool list_subfolders(const std::string& dir, std::vector<std::string>& out) {
     bool is_dir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st {};
-      is_dir = ::lstat(join_path(dir, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      is_dir = ::lstat(core::py_join(dir, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     if (is_dir) out.push_back(name);
     errno = 0;
@@ -93,11 +84,11 @@ std::string walk_for_templates(const std::string& base) {
     pending.pop_back();
     std::vector<std::string> subfolders;
     if (!list_subfolders(root, subfolders)) continue;
-    if (base_name(root) == "templates" && looks_like_templates(root)) return root;
+    if (core::py_basename(root) == "templates" && looks_like_templates(root)) return root;
     const std::string below = root.substr(std::min(base.size(), root.size()));
     if (static_cast<std::size_t>(std::count(below.begin(), below.end(), '/')) >= WALK_DEPTH) continue;
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
-      pending.push_back(join_path(root, *it));
+      pending.push_back(core::py_join(root, *it));
   }
   return {};
 }
@@ -129,7 +120,7 @@ std::string read_file_bytes(const std::string& path) {
 // process; a failed read keeps nothing, so the next call tries again.
 ooxml::TemplateReader make_reader(const std::string& dir, const std::string& file) {
   auto store = std::make_shared<std::optional<std::string>>();
-  const std::string path = join_path(dir, file);
+  const std::string path = core::py_join(dir, file);
   return [store, path]() -> std::string {
     if (!*store) *store = read_file_bytes(path);
     return **store;
@@ -183,12 +174,12 @@ std::vector<std::string> program_dirs() {
 
 bool looks_like_templates(const std::string& dir) {
   return std::all_of(MUST_HAVE.begin(), MUST_HAVE.end(),
-                     [&](const char* name) { return is_regular_file(join_path(dir, name)); });
+                     [&](const char* name) { return is_regular_file(core::py_join(dir, name)); });
 }
 
 std::string find_templates_dir(const std::vector<std::string>& bases) {
   for (const auto& base : bases) {
-    const std::string direct = join_path(join_path(base, "docx"), "templates");
+    const std::string direct = core::py_join(core::py_join(base, "docx"), "templates");
     if (looks_like_templates(direct)) return direct;
   }
   for (const auto& base : bases) {

@@ -1,8 +1,6 @@
 #include "cli/program.hpp"
 
-#include <unistd.h>
-
-#include <array>
+#include "core/paths.hpp"
 
 namespace tess::cli {
 
@@ -26,17 +24,19 @@ std::string recorded_argv0() {
 }
 
 std::string executable_path() {
-  std::array<char, 4096> buf{};
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
-  return std::string(buf.data(), static_cast<size_t>(n));
+  try {
+    return core::program_path();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 std::string program_dir() {
-  const std::string exe = executable_path();
-  const auto slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : exe.substr(0, slash);
+  try {
+    return core::program_dir();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace tess::cli

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,8 +12,8 @@
 #include "cli/console.hpp"
 #include "cli/docx_boot.hpp"
 #include "cli/program.hpp"
-#include "cli/py_paths.hpp"
 #include "core/errors.hpp"
+#include "core/paths.hpp"
 
 namespace tess::cli::selfcheck {
 
@@ -34,12 +35,14 @@ constexpr bool FROZEN = true;
 constexpr bool FROZEN = false;
 #endif
 
-std::string join_path(const std::string& dir, const std::string& name) {
-  return (dir.empty() || dir.back() == '/') ? dir + name : dir + "/" + name;
-}
-
-std::string base_name(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
+// os.getcwd(): a working folder that no longer exists fails the command.
+std::string current_dir() {
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) core::throw_os_error(errno);
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
 }
 
 // Pseudo file systems hold nothing of ours and can be endless or slow to list.
@@ -61,7 +64,7 @@ bool list(const std::string& dir, dev_t device, Listing& out) {
     const std::string name = e->d_name;
     errno = 0;
     if (name == "." || name == "..") continue;
-    const std::string path = join_path(dir, name);
+    const std::string path = core::py_join(dir, name);
     struct stat lst {};
     if (::lstat(path.c_str(), &lst) != 0) continue;
     bool is_dir = S_ISDIR(lst.st_mode);
@@ -87,12 +90,12 @@ void walk(const std::string& top, std::vector<std::string>& found) {
     pending.pop_back();
     Listing listing;
     if (!list(root, st.st_dev, listing)) continue;
-    if (base_name(root) == "templates" && listing.has_header)
-      found.push_back(join_path(root, "default-header.xml"));
+    if (core::py_basename(root) == "templates" && listing.has_header)
+      found.push_back(core::py_join(root, "default-header.xml"));
     const std::string below = root.substr(std::min(top.size(), root.size()));
     if (static_cast<std::size_t>(std::count(below.begin(), below.end(), '/')) >= WALK_DEPTH) continue;
     for (auto it = listing.subfolders.rbegin(); it != listing.subfolders.rend(); ++it) {
-      pending.push_back(join_path(root, *it));
+      pending.push_back(core::py_join(root, *it));
     }
   }
 }
@@ -107,12 +110,12 @@ std::vector<std::string> program_dirs(const std::string& argv0, const std::strin
   std::vector<std::string> dirs;
   for (const std::string& value : {argv0, executable}) {
     if (value.empty()) continue;
-    const std::string folder = py_dirname(py_abspath(value));
+    const std::string folder = core::py_dirname(core::py_abspath(value));
     std::string up = folder;
     for (int level = 0; level < 4; ++level) {
-      const std::string dir = py_abspath(up);
+      const std::string dir = core::py_abspath(up);
       if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
-      up = join_path(up, "..");
+      up = core::py_join(up, "..");
     }
   }
   return dirs;
@@ -142,7 +145,7 @@ nlohmann::ordered_json build_report() {
   j["frozen"] = FROZEN;
   j["executable"] = executable_path();
   j["argv0"] = recorded_argv0();
-  j["cwd"] = py_getcwd();
+  j["cwd"] = current_dir();
   const auto dirs = program_dirs(j["argv0"].get<std::string>(), j["executable"].get<std::string>());
   j["program_dirs"] = strings(dirs);
   try {

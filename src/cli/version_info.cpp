@@ -4,29 +4,22 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
 #include "cli/program.hpp"
+#include "core/paths.hpp"
 #include "core/unicode.hpp"
 
 namespace tess::cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string& package_version_store() {
   static std::string version = "dev";
   return version;
-}
-
-std::string folder_of(const std::string& path) {
-  const fs::path p = fs::absolute(fs::path(path)).lexically_normal();
-  return p.parent_path().string();
 }
 
 // The places a VERSION file is looked for, in order; an entry that cannot be built is left out.
@@ -43,18 +36,18 @@ std::vector<std::string> candidate_paths() {
   // program folder itself.
   add([] {
     const std::string dir = program_dir();
-    return dir.empty() ? std::string()
-                       : (fs::path(dir) / "src" / ".." / "VERSION").lexically_normal().string();
+    return dir.empty() ? std::string() : core::py_normpath(core::py_join({dir, "src", "..", "VERSION"}));
   });
   add([] {
     const std::string argv0 = recorded_argv0();
-    return argv0.empty() ? std::string() : (fs::path(folder_of(argv0)) / "VERSION").string();
+    return argv0.empty() ? std::string()
+                         : core::py_join(core::py_dirname(core::py_abspath(argv0)), "VERSION");
   });
   add([] {
     const std::string exe = executable_path();
-    return exe.empty() ? std::string() : (fs::path(folder_of(exe)) / "VERSION").string();
+    return exe.empty() ? std::string() : core::py_join(core::py_dirname(core::py_abspath(exe)), "VERSION");
   });
-  add([] { return (fs::current_path() / "VERSION").string(); });
+  add([] { return core::py_abspath("VERSION"); });
   return out;
 }
 

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "cli/py_paths.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
@@ -22,29 +21,6 @@ void touch(const fs::path& p) {
   std::ofstream(p) << "<w:hdr/>";
 }
 
-TEST(PyPaths, NormpathAbspathDirnameFollowPosixpath) {
-  const std::vector<std::pair<std::string, std::string>> norm = {
-      {"", "."},
-      {"/", "/"},
-      {"//", "//"},
-      {"///a//b/", "/a/b"},
-      {"/a/./b/../c", "/a/c"},
-      {"/..", "/"},
-      {"a/../..", ".."},
-      {"../a/..", ".."},
-      {"//a/..", "//"},
-      {"a/b/", "a/b"},
-      {"/a/b/../../..", "/"},
-  };
-  for (const auto& [in, out] : norm) EXPECT_EQ(py_normpath(in), out) << in;
-  EXPECT_EQ(py_dirname("/a/b/c"), "/a/b");
-  EXPECT_EQ(py_dirname("/a"), "/");
-  EXPECT_EQ(py_dirname("//a"), "//");
-  EXPECT_EQ(py_dirname("a"), "");
-  EXPECT_EQ(py_dirname("a//b"), "a");
-  EXPECT_EQ(py_abspath("x/../y"), py_getcwd() + "/y");
-}
-
 TEST(Selfcheck, ProgramDirsAreTheFoldersAndThreeAbove) {
   EXPECT_EQ(program_dirs("", "/opt/t/app/bin/tessaline"),
             (Strings{"/opt/t/app/bin", "/opt/t/app", "/opt/t", "/opt"}));
@@ -54,7 +30,7 @@ TEST(Selfcheck, ProgramDirsAreTheFoldersAndThreeAbove) {
   // Two levels below the root: the folder, its parent and the root, each once.
   EXPECT_EQ(program_dirs("", "/a/b/tessaline"), (Strings{"/a/b", "/a", "/"}));
   // A relative argv0 counts from the working folder; both values contribute.
-  const std::string cwd = py_getcwd();
+  const std::string cwd = fs::current_path().string();
   const Strings dirs = program_dirs("tessaline", "/x/y/tessaline");
   ASSERT_GE(dirs.size(), 3u);
   EXPECT_EQ(dirs.front(), cwd);
