@@ -130,6 +130,41 @@ TEST_F(Executable, WindowWithoutItsModuleReportsTheMissingToolkit) {
   EXPECT_EQ(r.err.rfind(expected_start, 0), 0u) << r.err;
 }
 
+// A stand-in window module built from C for the test: it shows what the host hands over and
+// fails or not as the environment says.
+TEST_F(Executable, WindowModuleRunsThroughTheHostTable) {
+  const fs::path source = dir_.path() / "module.c";
+  write_file(source, R"C(
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "cli/gui_api.h"
+int tessaline_gui_main(const TessHostApi* host, TessGuiError* error) {
+  if (host->version != TESS_GUI_API_VERSION || host->size < sizeof(TessHostApi)) return 2;
+  printf("window %s\n", host->app_version());
+  if (getenv("FAKE_GUI_FAIL") == NULL) return 0;
+  strcpy(error->kind, "TclError");
+  strcpy(error->message, "no display name and no $DISPLAY environment variable");
+  return 1;
+}
+)C");
+  const std::string compile = "cc -shared -fPIC -I" + shell_quote(std::string(TESS_SOURCE_DIR) + "/src") +
+                              " -o " + shell_quote((program_ / "libtessaline_gui.so").string()) + " " +
+                              shell_quote(source.string()) + " 2>&1";
+  if (run_command(compile).status != 0) GTEST_SKIP() << "no C compiler to build the stand-in module";
+
+  RunResult r = run("gui", "KZV_VERSION=4.2");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "window 4.2\n");
+  EXPECT_EQ(r.err, "");
+
+  r = run("gui", "FAKE_GUI_FAIL=1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "The graphical interface exited unexpectedly:\n\n"
+            "TclError: no display name and no $DISPLAY environment variable\n");
+}
+
 TEST_F(Executable, ExportSchemaWithoutTheShippedTemplate) {
   const RunResult r = run("export-schema out.yaml");
   EXPECT_EQ(r.status, 2);
