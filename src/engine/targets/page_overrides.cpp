@@ -7,6 +7,7 @@
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/profile.hpp"
+#include "engine/targets/questionnaire_schema.hpp"
 
 namespace tess::engine {
 namespace {
@@ -23,8 +24,6 @@ bool one_of(std::string_view s, const std::array<std::string_view, N>& set) {
 constexpr std::array<std::string_view, 5> kEmptyTokens = {"", "\xE2\x80\x94", "-", "none", "None"};
 constexpr std::array<std::string_view, 4> kYes = {"1", "true", "yes", "y"};
 constexpr std::array<std::string_view, 4> kNo = {"0", "false", "no", "n"};
-constexpr std::array<std::string_view, 3> kPageNumberPositions = {"top-right", "bottom-center",
-                                                                  "bottom-right"};
 constexpr std::array<std::string_view, 4> kDecimalKeys = {
     "abstract_first_line_indent_in", "keywords_indent_in", "caption_font_size_pt", "caption_line_spacing"};
 // Yes/no keys whose "no" equals an unset field, and those for which unset differs from both answers.
@@ -32,9 +31,6 @@ constexpr std::array<std::string_view, 3> kTruthyKeys = {"abstract_new_page", "r
                                                          "page_number_include_author_name"};
 constexpr std::array<std::string_view, 3> kExactKeys = {"abstract_heading_bold", "abstract_heading_italic",
                                                         "keywords_label_italic"};
-constexpr std::array<std::string_view, 10> kPageFloatKeys = {
-    "margin_top_in", "margin_bottom_in",     "margin_left_in",  "margin_right_in", "font_size_pt",
-    "line_spacing",  "first_line_indent_in", "space_before_pt", "space_after_pt",  "header_distance_in"};
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -75,7 +71,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
       }
       bool allowed = key == "paper_size" ? std::any_of(PAPER_SIZES.begin(), PAPER_SIZES.end(),
                                                        [&](const auto& p) { return p.name == entry; })
-                                         : one_of(entry, kPageNumberPositions);
+                                         : one_of(entry, PAGE_NUMBER_POSITIONS);
       if (!allowed || (current.is_str() && current.as_str() == entry)) continue;
       store(t, key, entry);
     } else if (one_of(key, kDecimalKeys)) {
@@ -124,7 +120,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
       const Value* now = t.page.get(key);
       const std::string shown = (now && !now->is_none()) ? core::py_str(*now) : std::string();
       if (entry == shown) continue;
-      if (one_of(key, kPageFloatKeys)) {
+      if (one_of(key, PAGE_FLOAT_KEYS)) {
         auto x = core::py_parse_float(entry);
         if (!x) continue;
         t.page.set(key, *x);

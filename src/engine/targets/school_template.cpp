@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "core/number.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
 namespace tess::engine {
@@ -17,12 +19,11 @@ using core::Value;
 using Fields = core::OrderedMap<std::string, Value>;
 
 constexpr std::string_view kMeasured = "school";
-constexpr std::string_view kComment = "school-comment";
-constexpr std::string_view kDefault = "school-default";
+constexpr std::string_view kComment = COMMENT_ORIGIN;
+constexpr std::string_view kDefault = DEFAULT_ORIGIN;
 constexpr std::string_view kSpec = "spec";
-// How far a measured hanging indent (inches) or line spacing (multiples) may lie from the chosen style's
-// value before the user is told that the template's value is used instead.
-constexpr double kHangTolerance = 0.06;
+// How far a measured line spacing (multiples) may lie from the chosen style's value before the user is
+// told that the template's value is used instead.
 constexpr double kLineSpacingTolerance = 0.05;
 // The largest space between title-page author lines that still counts as none.
 constexpr double kZeroSpacingMaxPt = 0.5;
@@ -111,52 +112,11 @@ bool reference_style_key(std::string_view s) {
   return s == "APA" || s == "MLA" || s == "IEEE";
 }
 
-// Skips Python's whitespace; returns the new position.
-std::size_t skip_space(std::string_view s, std::size_t i) {
-  while (i < s.size()) {
-    std::size_t next = i;
-    auto cp = core::decode_utf8_at(s, next);
-    if (!cp || !core::py_isspace(*cp)) break;
-    i = next;
-  }
-  return i;
-}
-
-// One or more Unicode decimal digits; returns the new position or npos.
-std::size_t digits(std::string_view s, std::size_t i) {
-  std::size_t start = i;
-  while (i < s.size()) {
-    std::size_t next = i;
-    auto cp = core::decode_utf8_at(s, next);
-    if (!cp || core::py_decimal_value(*cp) < 0) break;
-    i = next;
-  }
-  return i == start ? std::string_view::npos : i;
-}
-
-bool space_at(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return false;
-  auto cp = core::decode_utf8_at(s, i);
-  return cp && core::py_isspace(*cp);
-}
-
 }  // namespace
 
-bool starts_with_reference_number(std::string_view s) {
-  std::size_t i = skip_space(s, 0);
-  if (i < s.size() && (s[i] == '[' || s[i] == '(')) {
-    char close = s[i] == '[' ? ']' : ')';
-    i = digits(s, skip_space(s, i + 1));
-    if (i == std::string_view::npos) return false;
-    i = skip_space(s, i);
-    if (i >= s.size() || s[i] != close) return false;
-    return space_at(s, i + 1);
-  }
-  i = digits(s, i);
-  if (i == std::string_view::npos) return false;
-  i = skip_space(s, i);
-  if (i >= s.size() || (s[i] != '.' && s[i] != ')')) return false;
-  return space_at(s, i + 1);
+bool starts_with_reference_number(std::string_view entry) {
+  static const core::Regex leading_number(LEADING_NUM_RE);
+  return leading_number.match(entry).has_value();
 }
 
 std::vector<std::string> merge_comment_values(Fields& dst, const RuleGroup* src, ResolutionMap& resolution,
@@ -331,7 +291,7 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   } else if (doc.reference_hanging_indent_in) {
     double hang = r(*doc.reference_hanging_indent_in, 3);
     take("reference_hanging_indent_in", hang);
-    if (rule && rule->hanging_indent_in && std::fabs(hang - *rule->hanging_indent_in) > kHangTolerance)
+    if (rule && rule->hanging_indent_in && std::fabs(hang - *rule->hanging_indent_in) > REF_HANG_CONFLICT_TOL)
       notes.push_back("Reference hanging indent: the school template measures " + core::fmt_fixed(hang, 2) +
                       " in, while " + *style + " requires " + core::fmt_fixed(*rule->hanging_indent_in, 2) +
                       " in. The template value is used.");

@@ -11,7 +11,7 @@ namespace tess::engine {
 namespace {
 
 using core::Value;
-using testing::fields_repr;
+using target_test::fields_repr;
 
 // A target with some values set, as the review dialog would show it.
 TargetProfile sample_target() {

@@ -12,7 +12,7 @@ namespace tess::engine {
 namespace {
 
 using core::Value;
-using testing::fields_repr;
+using target_test::fields_repr;
 
 std::vector<std::string> resolution_keys(const TargetProfile& t) {
   std::vector<std::string> keys;
