@@ -178,4 +178,21 @@ std::vector<std::optional<std::vector<Cell>>> Table::cell_rows(MergeGaps gaps) c
   return out;
 }
 
+xmlNode* set_border_side(xmlNode* box, std::string_view side, std::string_view val,
+                         std::optional<int> size_eighths, std::optional<int> space,
+                         std::optional<std::string_view> color) {
+  xmlNode* el = xml::get_or_add(box, xml::QName(xml::ns::W, side, "w"));
+  xml::set_attr(el, "w:val", val);
+  auto put = [&](const char* name, const std::optional<std::string>& v) {
+    if (v)
+      xml::set_attr(el, name, *v);
+    else
+      xml::remove_attr(el, name);
+  };
+  put("w:sz", size_eighths ? std::optional<std::string>(std::to_string(*size_eighths)) : std::nullopt);
+  put("w:space", space ? std::optional<std::string>(std::to_string(*space)) : std::nullopt);
+  put("w:color", color ? std::optional<std::string>(*color) : std::nullopt);
+  return el;
+}
+
 }  // namespace tess::ooxml

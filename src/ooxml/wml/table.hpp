@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ooxml/wml/paragraph.hpp"
@@ -72,6 +73,12 @@ class Table {
  private:
   xmlNode* tbl_;
 };
+
+// Writes one side ("top", "left", "insideH", …) of a border box (w:tblBorders, w:tcBorders, w:pBdr), creating
+// the side at its schema position; the attributes not given are removed. Returns the side element.
+xmlNode* set_border_side(xmlNode* box, std::string_view side, std::string_view val,
+                         std::optional<int> size_eighths, std::optional<int> space = std::nullopt,
+                         std::optional<std::string_view> color = std::nullopt);
 
 // The most grid columns one cell may span; beyond it a w:gridSpan (or w:gridBefore) is unreadable, so that a
 // hostile value cannot make a row list billions of cells.

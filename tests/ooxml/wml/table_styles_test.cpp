@@ -4,6 +4,7 @@
 #include "ooxml/wml/styles.hpp"
 #include "ooxml/wml/table.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 
 namespace tess::ooxml {
 namespace {
@@ -116,6 +117,20 @@ TEST(TableCells, ParagraphsNestedTablesAndText) {
   EXPECT_EQ(c.grid_span(), 1);
   xmlNode* tcpr = c.get_or_add_properties();
   EXPECT_EQ(xml::first_element_child(root(d)), tcpr);
+}
+
+TEST(TableBorders, SidesAreWrittenInSchemaOrder) {
+  auto d = parse_fragment(R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/></w:tblPr>)");
+  xmlNode* box = xml::get_or_add(root(d), "w:tblBorders");
+  EXPECT_EQ(tess::testing::child_names(root(d)), "tblW,tblBorders,tblLook");
+  for (const char* side : {"insideV", "bottom", "top", "right", "insideH", "left"})
+    set_border_side(box, side, "nil", std::nullopt);
+  xmlNode* top = set_border_side(box, "top", "single", 12, 0, "auto");
+  EXPECT_EQ(tess::testing::child_names(box), "top,left,bottom,right,insideH,insideV");
+  EXPECT_EQ(xml::attr(top, "w:sz"), "12");
+  EXPECT_EQ(xml::attr(top, "w:color"), "auto");
+  set_border_side(box, "top", "nil", std::nullopt);
+  EXPECT_FALSE(xml::has_attr(top, "w:sz"));
 }
 
 constexpr const char* STYLES = R"(<w:styles>
