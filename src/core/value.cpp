@@ -342,6 +342,32 @@ std::string py_repr_str(std::string_view s) {
   return out;
 }
 
+std::optional<double> py_float(const Value& v) {
+  if (v.is_str()) return py_parse_float(v.as_str());
+  if (!v.is_number()) return std::nullopt;
+  double d = v.to_double();
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+std::optional<std::int64_t> py_int(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Bool:
+      return v.as_bool() ? 1 : 0;
+    case Value::Type::Int:
+      return v.as_int();
+    case Value::Type::Float: {
+      double t = std::trunc(v.as_float());
+      if (!std::isfinite(t) || t < -9223372036854775808.0 || t >= 9223372036854775808.0) return std::nullopt;
+      return static_cast<std::int64_t>(t);
+    }
+    case Value::Type::Str:
+      return py_parse_int(v.as_str());
+    default:
+      return std::nullopt;
+  }
+}
+
 const char* py_type_name(const Value& v) {
   switch (v.type()) {
     case Value::Type::None:

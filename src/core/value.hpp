@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -140,6 +141,12 @@ std::string py_repr(const Value& v);
 // backslash, the quote, \n \r \t and non-printable characters (\xNN, \uNNNN, \UNNNNNNNN);
 // bytes that are not UTF-8 show as the surrogate escapes Python would hold (\udcNN).
 std::string py_repr_str(std::string_view s);
+// Python float(v): bool/int/float as a double, a str by py_parse_float; nullopt for None,
+// containers, unreadable text and non-finite results (Python would give nan/inf).
+std::optional<double> py_float(const Value& v);
+// Python int(v): bool -> 0/1, a float truncated toward zero, a str by py_parse_int ("2.0" is
+// refused); nullopt for None, containers, non-finite floats and values past int64.
+std::optional<std::int64_t> py_int(const Value& v);
 // "NoneType", "bool", "int", "float", "str", "list", "dict".
 const char* py_type_name(const Value& v);
 

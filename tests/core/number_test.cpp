@@ -4,11 +4,15 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "core/errors.hpp"
+#include "core/pyformat.hpp"
+#include "core/value_json.hpp"
 
 namespace tess::core {
 namespace {
@@ -91,17 +95,34 @@ TEST(Number, FmtFixedMatchesPercentF) {
   for (const auto& c : cases) EXPECT_EQ(fmt_fixed(c.x, c.digits), c.text) << c.text;
 }
 
+// Tk may switch LC_NUMERIC to a locale with a decimal comma; our number texts must not
+// follow it. The machine may have no such locale installed, so the test builds one.
 TEST(Number, FormattingIgnoresTheGlobalLocale) {
+  std::string dir = ::testing::TempDir() + "tess_locale";
+  std::string cmd =
+      "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "localedef unavailable";
+  setenv("LOCPATH", dir.c_str(), 1);
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    unsetenv("LOCPATH");
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+  EXPECT_STREQ(buf, "1,5");  // the trap we avoid
   EXPECT_EQ(py_repr_double(1.5), "1.5");
   EXPECT_EQ(fmt_g(1.5), "1.5");
   EXPECT_EQ(fmt_fixed(1.5, 2), "1.50");
+  EXPECT_EQ(round_half_even(2.675, 2), 2.67);
   EXPECT_EQ(py_parse_float("1.5"), 1.5);
   EXPECT_EQ(py_parse_float("1,5"), std::nullopt);
+  EXPECT_EQ(py_format("%.2f|%g|%e|%s", {1.5, 2.5, 1.5, 0.5}), "1.50|2.5|1.500000e+00|0.5");
+  EXPECT_EQ(dump_json(Value(List{1.5})), "[\n  1.5\n]");
+  EXPECT_EQ(parse_json_text("1.5"), Value(1.5));
   std::setlocale(LC_NUMERIC, saved.c_str());
+  unsetenv("LOCPATH");
 }
 
 TEST(Number, RoundHalfEvenOnTheBinaryValue) {

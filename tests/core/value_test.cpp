@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/errors.hpp"
@@ -125,6 +126,33 @@ TEST(Value, ReprOfStrQuotesAndEscapesAsPython) {
   };
   for (const auto& c : cases) EXPECT_EQ(py_repr_str(c.s), c.repr) << c.repr;
   EXPECT_EQ(py_repr_str(std::string("a\0b", 3)), "'a\\x00b'");
+}
+
+TEST(Value, PyFloatAndPyIntConvertAsPython) {
+  struct Case {
+    Value v;
+    std::optional<double> as_float;
+    std::optional<std::int64_t> as_int;
+  } cases[] = {
+      {true, 1.0, 1},
+      {7, 7.0, 7},
+      {2.9, 2.9, 2},
+      {-2.9, -2.9, -2},
+      {" 12 ", 12.0, 12},
+      {"2.0", 2.0, std::nullopt},
+      {"1_0", 10.0, 10},
+      {"1e3", 1000.0, std::nullopt},
+      {"abc", std::nullopt, std::nullopt},
+      {"nan", std::nullopt, std::nullopt},
+      {Value(), std::nullopt, std::nullopt},
+      {List{1}, std::nullopt, std::nullopt},
+      {std::numeric_limits<double>::infinity(), std::nullopt, std::nullopt},
+      {1e19, 1e19, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(py_float(c.v), c.as_float) << py_repr(c.v);
+    EXPECT_EQ(py_int(c.v), c.as_int) << py_repr(c.v);
+  }
 }
 
 TEST(Dict, KeepsPythonInsertionOrder) {
