@@ -1,0 +1,129 @@
+#include "engine/checker/grading.hpp"
+
+#include <cmath>
+
+#include "core/errors.hpp"
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "engine/targets/specs.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::engine {
+
+namespace {
+
+// Severity by deviation: at or below the warn limit passes, at or below the fail limit warns.
+std::string_view by_deviation(double diff, double tol_fail, double tol_warn) {
+  if (diff <= tol_warn) return SEV_PASS;
+  return diff <= tol_fail ? SEV_WARN : SEV_FAIL;
+}
+
+}  // namespace
+
+Grade cmp_margin(std::optional<double> measured, double expected) {
+  if (!measured) return {"info", "Could not read (document may have no section or be protected)"};
+  const double diff = std::fabs(*measured - expected);
+  const std::string_view sev = by_deviation(diff, MARGIN_TOL_FAIL, MARGIN_TOL_WARN);
+  std::string actual = num_text(*measured) + "\"";
+  if (sev != SEV_PASS) actual += " (deviation " + core::fmt_fixed(diff, 2) + "\")";
+  return {std::string(sev), std::move(actual)};
+}
+
+Grade cmp_num(std::optional<double> measured, double expected, double tol_fail, double tol_warn,
+              std::string_view unit) {
+  if (!measured) return {"info", "Could not read (unable to determine this dimension from the document)"};
+  const double diff = std::fabs(*measured - expected);
+  const std::string_view sev = by_deviation(diff, tol_fail, tol_warn);
+  std::string actual = num_text(*measured) + std::string(unit);
+  if (sev != SEV_PASS) actual += " (deviation " + core::fmt_fixed(diff, 2) + ")";
+  return {std::string(sev), std::move(actual)};
+}
+
+std::string downgrade(std::string_view sev, std::string_view origin, bool is_page_or_heading,
+                      std::string_view dim, std::string_view spec_key) {
+  if (is_page_or_heading && origin == "spec" && (sev == SEV_WARN || sev == SEV_FAIL)) {
+    const bool apa_floor =
+        spec_key.starts_with("APA") && (dim == "alignment" || dim == "first_line_indent" || dim == "heading");
+    return std::string(apa_floor ? SEV_WARN : SEV_INFO);
+  }
+  return std::string(sev);
+}
+
+std::string page_number_severity(std::string_view origin, const TargetProfile& target) {
+  std::string sev = downgrade(SEV_WARN, origin, true, "page_number", target.spec_key.value_or(""));
+  if (sev == SEV_INFO && spec_is_baseline(target)) sev = SEV_WARN;
+  return sev;
+}
+
+std::string pt_txt(const core::Value& val) {
+  const std::optional<double> d = try_py_float(val);
+  return d ? core::fmt_g(*d) : "unknown";
+}
+
+std::string pt_txt(std::optional<double> val) {
+  return val ? core::fmt_g(*val) : "unknown";
+}
+
+std::optional<int> finding_heading_level(std::string_view msg) {
+  static const core::Regex re(R"(^Level\s+(\d+)\s)");
+  const auto m = re.match(msg);
+  if (!m) return std::nullopt;
+  const auto n = core::py_parse_int(m->group_or(1));
+  if (!n || *n <= 0 || *n > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::vector<std::string>& text_bits,
+                           std::string_view source) {
+  if (text_bits.empty()) return;
+  findings.push_back(Finding{
+      .dimension = "heading",
+      .severity = "info",
+      .message = "Level " + std::to_string(lvl) + " heading numbering/case (left as-is on purpose)",
+      .expected = join(text_bits, ", "),
+      .actual =
+          "Text is never rewritten (format-only tool). Add the numbering or uppercasing yourself, or use "
+          "Word multi-level list numbering.",
+      .source = std::string(source),
+      .fix = std::nullopt});
+}
+
+bool has_leading_number(std::string_view text) {
+  return HAS_LEADING_NUMBER_RE().match(text).has_value();
+}
+
+double py_float(const core::Value& v) {
+  if (v.is_str()) {
+    const std::optional<double> d = core::py_parse_float(v.as_str());
+    if (!d) throw core::ValueError("could not convert string to float: " + core::py_repr(v));
+    return *d;
+  }
+  if (v.is_number()) return v.to_double();
+  throw core::TypeError(std::string("float() argument must be a string or a real number, not '") +
+                        core::py_type_name(v) + "'");
+}
+
+std::optional<double> try_py_float(const core::Value& v) {
+  if (v.is_str()) return core::py_parse_float(v.as_str());
+  if (v.is_number()) return v.to_double();
+  return std::nullopt;
+}
+
+std::string num_text(double x) {
+  return core::py_repr_double(x);
+}
+
+std::string g_text(double x) {
+  return core::fmt_g(x);
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace tess::engine

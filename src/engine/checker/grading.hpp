@@ -1,0 +1,72 @@
+// Grading a measured value against an expected one, the severity policy by origin, and the small text
+// helpers the checks share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.hpp"
+#include "engine/checker/finding.hpp"
+
+namespace tess::engine {
+
+struct TargetProfile;
+
+// A grader's verdict: the severity and the actual text of the finding.
+struct Grade {
+  std::string severity;
+  std::string actual;
+  bool operator==(const Grade&) const = default;
+};
+
+// One page margin in inches. Unset: info "Could not read (...)". Within MARGIN_TOL_WARN: pass with the
+// measured value and an ASCII inch mark; otherwise warn/fail with "(deviation 0.25")".
+Grade cmp_margin(std::optional<double> measured, double expected);
+
+// Any other number. `unit` is printed after the measured value (" pt", "pt", "x", "″"); the deviation
+// carries no unit. Limits compare with <=, on the unrounded double difference.
+Grade cmp_num(std::optional<double> measured, double expected, double tol_fail, double tol_warn,
+              std::string_view unit);
+
+// The severity policy: an expectation whose origin is exactly "spec" is advisory for page layout and
+// headings (warn/fail become info), except that an APA-family spec key keeps warn for "alignment",
+// "first_line_indent" and "heading". Every other origin keeps the graded severity.
+std::string downgrade(std::string_view sev, std::string_view origin, bool is_page_or_heading,
+                      std::string_view dim = {}, std::string_view spec_key = {});
+
+// A missing or misplaced page number: warn, except info for origin "spec" when the user chose no
+// built-in style.
+std::string page_number_severity(std::string_view origin, const TargetProfile& target);
+
+// "%g" of a point value (a text is parsed); "unknown" when it is no number.
+std::string pt_txt(const core::Value& val);
+std::string pt_txt(std::optional<double> val);
+
+// The level of a "Level N ..." heading message; unset for any other message or a level below 1.
+std::optional<int> finding_heading_level(std::string_view msg);
+
+// Appends the info note that heading numbering or capitals are left to the user (nothing when
+// `text_bits` is empty).
+void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::vector<std::string>& text_bits,
+                           std::string_view source);
+
+// The entry already starts with "[n]", "(n)", "n." or "n)" followed by white space.
+bool has_leading_number(std::string_view text);
+
+// --- Number conversions and texts with Python's rules ---
+
+// float(x): bool, int and float as a double; a text parsed leniently. TypeError for None and containers,
+// ValueError for a text that is no number.
+double py_float(const core::Value& v);
+// The same, unset where float(x) would raise.
+std::optional<double> try_py_float(const core::Value& v);
+// A number printed as is: shortest round-trip form, "12.0" for a whole-valued decimal.
+std::string num_text(double x);
+// "%g".
+std::string g_text(double x);
+// Joins texts with a separator.
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
+}  // namespace tess::engine

@@ -1,0 +1,235 @@
+// The document-title notice, the number of heading levels and each level's heading format.
+#include <algorithm>
+#include <cmath>
+
+#include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/checker/phases.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "engine/targets/policy.hpp"
+
+namespace tess::engine {
+
+void check_doc_title_notice(CheckContext& ctx) {
+  const DocumentProfile& prof = ctx.prof;
+  if (!prof.doc_title_index || prof.title_page_detected) return;
+  const std::string size =
+      prof.doc_title_size_pt && *prof.doc_title_size_pt != 0.0 ? g_text(*prof.doc_title_size_pt) : "?";
+  ctx.add("doc_title", "info", "Document title", "",
+          "Found on page 1 (" + size +
+              "pt, centered, bold) \u2014 it is the paper title, so it was not counted as a heading level",
+          "document");
+}
+
+void check_heading_levels(CheckContext& ctx) {
+  const std::optional<std::int64_t>& want = ctx.target.heading_levels;
+  if (!want || *want <= 0) return;
+  const std::string origin = ctx.origin("heading_levels", "spec");
+  const DocumentProfile& prof = ctx.prof;
+  std::size_t pseudo_levels = prof.heading_formats_are_pseudo ? prof.heading_formats.size() : 0;
+  const std::string want_text = std::to_string(*want);
+  std::string actual;
+  std::string sev;
+  if (prof.heading_levels_used == 0 && pseudo_levels == 0) {
+    actual = "No Heading styles detected (manual bold may be used instead of styles)";
+    sev = ctx.soften("warn", origin, "heading");
+  } else if (prof.heading_levels_used == 0) {
+    // Levels inferred from bold lines and section numbers: the document is not faulted for lacking styles.
+    actual = "No Heading styles; " + std::to_string(pseudo_levels) + " level" +
+             (pseudo_levels == 1 ? "" : "s") +
+             " recognised from manual bold headings and section numbering (levels are inferred)";
+    sev = "info";
+  } else if (prof.heading_levels_used > *want) {
+    actual =
+        "Detected " + std::to_string(prof.heading_levels_used) + " levels (exceeds \u2264" + want_text + ")";
+    sev = ctx.soften("warn", origin, "heading");
+  } else {
+    // A heading style without a name has nothing to show in the list.
+    std::vector<std::string> names;
+    for (const std::string& name : prof.heading_styles)
+      if (!name.empty()) names.push_back(name);
+    const std::string joined = join(names, ", ");
+    actual = "Detected " + std::to_string(prof.heading_levels_used) +
+             " levels (styles: " + (joined.empty() ? "none" : joined) + ")";
+    sev = ctx.soften("pass", origin, "heading");
+  }
+  ctx.add("heading", sev, "Heading levels", "\u2264" + want_text + " levels", actual, origin);
+}
+
+namespace {
+
+// The texts of one level's comparison: what differs (expected and measured, in step) and what could not
+// be read.
+struct LevelComparison {
+  std::vector<std::string> exp_bits;
+  std::vector<std::string> act_bits;
+  std::vector<std::string> unreadable;
+
+  void differ(std::string expected, std::string actual) {
+    exp_bits.push_back(std::move(expected));
+    act_bits.push_back(std::move(actual));
+  }
+
+  void num_diff(std::string_view label, std::optional<double> want, std::optional<double> got,
+                std::string_view unit = {}) {
+    if (!want) return;
+    if (!got) {
+      unreadable.emplace_back(label);
+      return;
+    }
+    if (std::fabs(*want - *got) <= 1e-06) return;
+    const std::string head = std::string(label) + " ";
+    differ(head + g_text(*want) + std::string(unit), head + g_text(*got) + std::string(unit));
+  }
+
+  std::string actual_text() const {
+    std::vector<std::string> parts = act_bits;
+    if (!unreadable.empty()) parts.push_back("could not read: " + join(unreadable, ", "));
+    return parts.empty() ? "Matches" : join(parts, ", ");
+  }
+};
+
+std::string bold_word(bool on, std::string_view word) {
+  return on ? std::string(word) : "not " + std::string(word);
+}
+
+std::string page_break_words(bool on) {
+  return on ? "page break before" : "no page break before";
+}
+
+bool non_empty(const std::optional<std::string>& s) {
+  return s && !s->empty();
+}
+
+void compare_flag(LevelComparison& cmp, std::string_view word, std::optional<bool> want,
+                  std::optional<bool> got) {
+  if (!want) return;
+  if (!got) {
+    cmp.unreadable.emplace_back(word);
+  } else if (*got != *want) {
+    cmp.differ(bold_word(*want, word), bold_word(*got, word));
+  }
+}
+
+void compare_space(LevelComparison& cmp, std::string_view label, std::optional<double> want,
+                   std::optional<double> got) {
+  if (!want) return;
+  if (!got) {
+    cmp.unreadable.emplace_back(label);
+  } else if (std::fabs(*got - *want) > 0.1) {
+    const std::string head = std::string(label) + " ";
+    cmp.differ(head + g_text(*want) + " pt", head + g_text(*got) + " pt");
+  }
+}
+
+// One declared level against its measurement; appends its finding and its text-lock note.
+void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, const HeadingFormatSample& got,
+                 const std::string& hf_origin) {
+  LevelComparison cmp;
+  std::vector<std::string> text_bits;
+
+  if (non_empty(want.alignment)) {
+    if (!got.alignment) {
+      cmp.unreadable.emplace_back("alignment");
+    } else if (*got.alignment != *want.alignment) {
+      cmp.differ(align_label(*want.alignment), align_label(*got.alignment));
+    }
+  }
+  if (non_empty(want.font_family)) {
+    if (!got.font_family) {
+      cmp.unreadable.emplace_back("font");
+    } else if (core::py_lower(core::py_strip(*got.font_family)) !=
+               core::py_lower(core::py_strip(*want.font_family))) {
+      cmp.differ(*want.font_family, *got.font_family);
+    }
+  }
+  cmp.num_diff("size", want.size_pt, got.size_pt, "pt");
+  std::optional<double> indent_want = want.indent_in;
+  if (!indent_want && want.indent) indent_want = 0.5;
+  cmp.num_diff("indent", indent_want, got.indent_in, "\u2033");
+  compare_flag(cmp, "bold", want.bold, got.bold);
+  compare_flag(cmp, "italic", want.italic, got.italic);
+  // Numbering and capitals change characters: while text is locked they are reported in a note instead.
+  if (non_empty(want.number_prefix) && !got.number_prefix) {
+    std::string expected = "numbering (" + number_prefix_hint(*want.number_prefix) + ")";
+    if (TEXT_IS_LOCKED)
+      text_bits.push_back(std::move(expected));
+    else
+      cmp.differ(std::move(expected), "no numbering");
+  }
+  if (want.uppercase && got.uppercase == false) {
+    if (TEXT_IS_LOCKED)
+      text_bits.emplace_back("uppercase");
+    else
+      cmp.differ("uppercase", "not uppercased");
+  }
+  if (want.page_break_before) {
+    if (!got.page_break_before) {
+      cmp.unreadable.emplace_back("page break before");
+    } else if (*got.page_break_before != *want.page_break_before) {
+      cmp.differ(page_break_words(*want.page_break_before), page_break_words(*got.page_break_before));
+    }
+  }
+  compare_space(cmp, "space before", want.space_before_pt, got.space_before_pt);
+  compare_space(cmp, "space after", want.space_after_pt, got.space_after_pt);
+  if (want.line_spacing) {
+    if (!got.line_spacing) {
+      cmp.unreadable.emplace_back("line spacing");
+    } else if (std::fabs(*got.line_spacing - *want.line_spacing) > 0.01) {
+      cmp.differ("line spacing " + g_text(*want.line_spacing) + "x",
+                 "line spacing " + g_text(*got.line_spacing) + "x");
+    }
+  }
+
+  const std::string message = "Level " + std::to_string(lvl) + " heading format";
+  if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
+    ctx.add("heading", ctx.soften("info", hf_origin, "heading"), message, describe_heading(want),
+            "Could not read: " + join(cmp.unreadable, ", "), hf_origin);
+  } else {
+    const std::string sev = ctx.soften(cmp.exp_bits.empty() ? "pass" : "fail", hf_origin, "heading");
+    ctx.add("heading", sev, message, cmp.exp_bits.empty() ? describe_heading(want) : join(cmp.exp_bits, ", "),
+            cmp.actual_text(), hf_origin);
+  }
+  append_text_lock_note(ctx.findings, lvl, text_bits, hf_origin);
+}
+
+}  // namespace
+
+void check_heading_formats(CheckContext& ctx) {
+  ctx.heading_targets = ctx.target.heading_formats;
+  if (ctx.heading_targets.empty()) return;
+  std::string hf_origin;
+  if (const std::string* entry = ctx.target.resolution.get("heading_formats"))
+    hf_origin = *entry;
+  else
+    hf_origin = ctx.target.source.empty() ? "school" : ctx.target.source;
+
+  const HeadingFormatTable want_map =
+      resolve_heading_formats(ctx.heading_targets, {}, ctx.target.heading_levels);
+  const std::map<int, HeadingFormatSample>& have_map = ctx.prof.heading_formats;
+
+  for (const auto& [lvl, want] : want_map) {
+    const auto got = have_map.find(static_cast<int>(lvl));
+    if (got == have_map.end()) continue;
+    check_level(ctx, static_cast<int>(lvl), want, got->second, hf_origin);
+  }
+
+  // Measured levels deeper than the rules: the fixer applies the deepest declared rule to them.
+  const std::int64_t declared = want_map.empty() ? 0 : want_map.rbegin()->first;
+  if (declared < 1 || want_map.size() < 2) return;
+  const HeadingLevelFormat& deep_want = want_map.rbegin()->second;
+  for (const auto& [lvl, got] : have_map) {
+    if (want_map.count(lvl)) continue;
+    std::vector<std::string> cur;
+    if (got.size_pt && *got.size_pt != 0.0) cur.push_back("size " + num_text(*got.size_pt) + "pt");
+    if (non_empty(got.alignment)) cur.push_back("align " + *got.alignment);
+    ctx.add(
+        "heading", ctx.soften("warn", hf_origin, "heading"),
+        "Level " + std::to_string(lvl) + " heading format",
+        "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")",
+        cur.empty() ? "Could not read" : join(cur, ", "), hf_origin);
+  }
+}
+
+}  // namespace tess::engine

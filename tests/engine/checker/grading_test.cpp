@@ -1,0 +1,142 @@
+#include "engine/checker/grading.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::engine {
+namespace {
+
+TEST(Graders, MarginTexts) {
+  struct Case {
+    std::optional<double> measured;
+    double expected;
+    Grade grade;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1.0, {"info", "Could not read (document may have no section or be protected)"}},
+      {1.0, 1.0, {"pass", "1.0\""}},
+      {1.04, 1.0, {"pass", "1.04\""}},
+      // 1.05 - 1.0 is 0.050000000000000044 in doubles: past the warn limit.
+      {1.05, 1.0, {"warn", "1.05\" (deviation 0.05\")"}},
+      {1.1, 1.0, {"fail", "1.1\" (deviation 0.10\")"}},
+      // 0.9 - 1.0 is 0.09999999999999998: within the fail limit.
+      {0.9, 1.0, {"warn", "0.9\" (deviation 0.10\")"}},
+      {1.25, 1.0, {"fail", "1.25\" (deviation 0.25\")"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cmp_margin(c.measured, c.expected), c.grade) << c.grade.actual;
+}
+
+TEST(Graders, NumberTexts) {
+  EXPECT_EQ(cmp_num(12.0, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"), (Grade{"pass", "12.0 pt"}));
+  EXPECT_EQ(cmp_num(12.4, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"),
+            (Grade{"warn", "12.4 pt (deviation 0.40)"}));
+  EXPECT_EQ(cmp_num(11.0, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"),
+            (Grade{"fail", "11.0 pt (deviation 1.00)"}));
+  // A deviation equal to a limit takes the milder severity.
+  EXPECT_EQ(cmp_num(12.5, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, "pt").severity, "warn");
+  EXPECT_EQ(cmp_num(std::nullopt, 12.0, 0.0, 0.0, "pt"),
+            (Grade{"info", "Could not read (unable to determine this dimension from the document)"}));
+  EXPECT_EQ(cmp_num(0.0, 0.5, INDENT_TOL_FAIL, INDENT_TOL_WARN, "\u2033"),
+            (Grade{"fail", "0.0\u2033 (deviation 0.50)"}));
+}
+
+TEST(SeverityPolicy, DowngradeByOrigin) {
+  struct Case {
+    const char* sev;
+    const char* origin;
+    bool page;
+    const char* dim;
+    const char* spec_key;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"fail", "spec", true, "margins", "APA-Student", "info"},
+      {"warn", "spec", true, "margins", "MLA", "info"},
+      {"fail", "spec", true, "alignment", "APA-Student", "warn"},
+      {"fail", "spec", true, "first_line_indent", "APA-Professional", "warn"},
+      {"warn", "spec", true, "heading", "APA", "warn"},
+      {"fail", "spec", true, "alignment", "MLA", "info"},
+      {"fail", "spec", true, "alignment", "apa-student", "info"},  // the family test is case-sensitive
+      {"fail", "spec", true, "alignment", "", "info"},
+      {"pass", "spec", true, "margins", "APA-Student", "pass"},
+      {"info", "spec", true, "margins", "APA-Student", "info"},
+      {"fail", "spec", false, "margins", "APA-Student", "fail"},
+      // Every origin other than exactly "spec" is judged as graded, raw tags included.
+      {"fail", "school", true, "margins", "APA-Student", "fail"},
+      {"fail", "user", true, "margins", "", "fail"},
+      {"warn", "ai_import", true, "heading", "", "warn"},
+      {"fail", "questionnaire", true, "margins", "", "fail"},
+      {"fail", "template", true, "margins", "", "fail"},
+      {"fail", "", true, "margins", "", "fail"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(downgrade(c.sev, c.origin, c.page, c.dim, c.spec_key), c.result)
+        << c.sev << " " << c.origin << " " << c.dim << " " << c.spec_key;
+}
+
+TEST(SeverityPolicy, PageNumberSeverity) {
+  TargetProfile chosen;
+  chosen.spec_key = "MLA";
+  TargetProfile other;
+  other.spec_key = "Other";
+  const TargetProfile none;
+  for (const char* origin : {"user", "school", "ai_import", "questionnaire"}) {
+    EXPECT_EQ(page_number_severity(origin, chosen), "warn");
+    EXPECT_EQ(page_number_severity(origin, none), "warn");
+  }
+  EXPECT_EQ(page_number_severity("spec", chosen), "warn");
+  EXPECT_EQ(page_number_severity("spec", other), "info");
+  EXPECT_EQ(page_number_severity("spec", none), "info");
+}
+
+TEST(TextHelpers, PointTextAndHeadingLevel) {
+  EXPECT_EQ(pt_txt(core::Value(12.0)), "12");
+  EXPECT_EQ(pt_txt(core::Value(10.5)), "10.5");
+  EXPECT_EQ(pt_txt(core::Value(" 11 ")), "11");
+  EXPECT_EQ(pt_txt(core::Value()), "unknown");
+  EXPECT_EQ(pt_txt(core::Value("abc")), "unknown");
+  EXPECT_EQ(pt_txt(std::optional<double>()), "unknown");
+
+  EXPECT_EQ(finding_heading_level("Level 2 heading format"), 2);
+  EXPECT_EQ(finding_heading_level("Level 1 heading numbering/case (left as-is on purpose)"), 1);
+  EXPECT_EQ(finding_heading_level("Level 0 heading format"), std::nullopt);
+  EXPECT_EQ(finding_heading_level("Heading levels"), std::nullopt);
+  EXPECT_EQ(finding_heading_level("Level 3"), std::nullopt);
+  EXPECT_EQ(finding_heading_level(""), std::nullopt);
+
+  EXPECT_TRUE(has_leading_number("[3] Smith"));
+  EXPECT_FALSE(has_leading_number("4.Title"));
+  EXPECT_FALSE(has_leading_number(""));
+}
+
+TEST(TextHelpers, TextLockNote) {
+  std::vector<Finding> findings;
+  append_text_lock_note(findings, 1, {}, "school");
+  EXPECT_TRUE(findings.empty());
+  append_text_lock_note(findings, 1, {"numbering (I., II., III.)", "uppercase"}, "school");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0],
+            (Finding{.dimension = "heading",
+                     .severity = "info",
+                     .message = "Level 1 heading numbering/case (left as-is on purpose)",
+                     .expected = "numbering (I., II., III.), uppercase",
+                     .actual = "Text is never rewritten (format-only tool). Add the numbering or uppercasing "
+                               "yourself, or use Word multi-level list numbering.",
+                     .source = "school"}));
+}
+
+TEST(TextHelpers, PythonFloatConversion) {
+  EXPECT_EQ(py_float(core::Value(12)), 12.0);
+  EXPECT_EQ(py_float(core::Value(" 12 ")), 12.0);
+  EXPECT_EQ(py_float(core::Value(true)), 1.0);
+  EXPECT_THROW(py_float(core::Value("abc")), core::ValueError);
+  EXPECT_THROW(py_float(core::Value()), core::TypeError);
+  EXPECT_EQ(try_py_float(core::Value("abc")), std::nullopt);
+  EXPECT_EQ(num_text(12.0), "12.0");
+  EXPECT_EQ(g_text(12.0), "12");
+}
+
+}  // namespace
+}  // namespace tess::engine
