@@ -5,6 +5,7 @@
 
 #include "core/number.hpp"
 #include "core/unicode.hpp"
+#include "ooxml/package/package.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine {
@@ -411,6 +412,11 @@ std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<
     s = styles.base_style(*s);
   }
   return std::nullopt;
+}
+
+std::optional<bool> run_bool_with_style(const ooxml::Document& doc, const std::vector<ooxml::Run>& runs,
+                                        const ooxml::Paragraph& para, RunFlag attr) {
+  return run_bool_with_style(doc.styles(), runs, para, attr, doc.part().xml());
 }
 
 }  // namespace tess::engine

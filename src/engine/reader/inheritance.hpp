@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/properties.hpp"
 #include "ooxml/wml/run.hpp"
@@ -135,5 +136,8 @@ enum class RunFlag { Bold, Italic };
 std::optional<bool> run_bool_with_style(const ooxml::Styles& styles, const std::vector<ooxml::Run>& runs,
                                         const ooxml::Paragraph& para, RunFlag attr,
                                         const xmlDoc* main_document);
+// The same with the document's styles and main part.
+std::optional<bool> run_bool_with_style(const ooxml::Document& doc, const std::vector<ooxml::Run>& runs,
+                                        const ooxml::Paragraph& para, RunFlag attr);
 
 }  // namespace tess::engine

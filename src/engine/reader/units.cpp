@@ -5,6 +5,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "ooxml/package/package.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine {
@@ -141,6 +142,18 @@ std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles, co
   } catch (const std::exception&) {
   }
   return std::nullopt;
+}
+
+std::optional<std::string> doc_default_font_name(const ooxml::Document& doc) {
+  constexpr std::string_view THEME_REL =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+  const xmlNode* theme_root = nullptr;
+  try {
+    if (ooxml::Part* theme = doc.related_part(THEME_REL)) theme_root = theme->root();
+  } catch (const std::exception&) {
+    // An unreadable theme leaves theme fonts unresolved.
+  }
+  return doc_default_font_name(doc.styles(), theme_root);
 }
 
 }  // namespace tess::engine

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ooxml/wml/document.hpp"
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/wml/run.hpp"
 #include "ooxml/wml/styles.hpp"
@@ -72,5 +73,7 @@ bool is_symbol_font(std::optional<std::string_view> name);
 // document's theme part; null when there is none). Nullopt when nothing names a font. Never fails.
 std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles,
                                                  const xmlNode* theme_root = nullptr);
+// The same for a document, with the theme part related from its main part.
+std::optional<std::string> doc_default_font_name(const ooxml::Document& doc);
 
 }  // namespace tess::engine
