@@ -75,7 +75,7 @@ std::string describe_keywords(std::optional<bool> italic, const core::Value& ind
   std::vector<std::string> parts;
   if (italic) parts.push_back(*italic ? "label italic" : "label not italic");
   if (!indent.is_none()) {
-    if (const std::optional<double> d = try_py_float(indent)) parts.push_back(indent_text(*d));
+    if (const std::optional<double> d = core::py_float(indent)) parts.push_back(indent_text(*d));
   }
   return joined_or_dash(parts);
 }
@@ -94,7 +94,7 @@ Description describe_keywords_actual(const DocumentProfile& prof, const core::Di
     }
   }
   if (const core::Value* ind = wanted(want, "keywords_indent_in")) {
-    const std::optional<double> want_in = try_py_float(*ind);
+    const std::optional<double> want_in = core::py_float(*ind);
     const std::optional<double> reading = want_in ? prof.keywords_indent_in : std::nullopt;
     if (!reading) {
       parts.emplace_back("indent unreadable");

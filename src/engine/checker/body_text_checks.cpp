@@ -83,7 +83,7 @@ void check_body_alignment(CheckContext& ctx) {
 void check_first_line_indent(CheckContext& ctx) {
   const core::Value raw = ctx.page("first_line_indent_in");
   if (!present(raw)) return;
-  const double exp = py_float(raw);
+  const double exp = as_float(raw);
   const Grade grade = cmp_num(ctx.prof.first_line_indent_in, exp, INDENT_TOL_FAIL, INDENT_TOL_WARN, "\u2033");
   append_graded(ctx, "first_line_indent", "first_line_indent_in", "Body first-line indent",
                 num_text(exp) + "\u2033", grade);
@@ -92,7 +92,7 @@ void check_first_line_indent(CheckContext& ctx) {
 void check_header_distance(CheckContext& ctx) {
   const core::Value raw = ctx.page("header_distance_in");
   if (!present(raw)) return;
-  const double exp = py_float(raw);
+  const double exp = as_float(raw);
   const Grade grade =
       ctx.prof.header_distance_in
           ? cmp_num(ctx.prof.header_distance_in, exp, HEADER_TOL_FAIL, HEADER_TOL_WARN, "\u2033")
@@ -115,7 +115,7 @@ void check_paragraph_spacing(CheckContext& ctx) {
   for (const Row& row : ROWS) {
     const core::Value raw = ctx.page(row.page_key);
     if (!present(raw)) continue;
-    const double exp = py_float(raw);
+    const double exp = as_float(raw);
     const Grade grade = cmp_num(ctx.prof.*row.field, exp, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
     append_graded(ctx, row.dimension, row.page_key, std::string(row.message), num_text(exp) + "pt", grade);
   }

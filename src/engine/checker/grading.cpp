@@ -56,7 +56,7 @@ std::string page_number_severity(std::string_view origin, const TargetProfile& t
 }
 
 std::string pt_txt(const core::Value& val) {
-  const std::optional<double> d = try_py_float(val);
+  const std::optional<double> d = core::py_float(val);
   return d ? core::fmt_g(*d) : "unknown";
 }
 
@@ -92,7 +92,7 @@ bool has_leading_number(std::string_view text) {
   return HAS_LEADING_NUMBER_RE().match(text).has_value();
 }
 
-double py_float(const core::Value& v) {
+double as_float(const core::Value& v) {
   if (v.is_str()) {
     const std::optional<double> d = core::py_parse_float(v.as_str());
     if (!d) throw core::ValueError("could not convert string to float: " + core::py_repr(v));
@@ -101,12 +101,6 @@ double py_float(const core::Value& v) {
   if (v.is_number()) return v.to_double();
   throw core::TypeError(std::string("float() argument must be a string or a real number, not '") +
                         core::py_type_name(v) + "'");
-}
-
-std::optional<double> try_py_float(const core::Value& v) {
-  if (v.is_str()) return core::py_parse_float(v.as_str());
-  if (v.is_number()) return v.to_double();
-  return std::nullopt;
 }
 
 std::string num_text(double x) {

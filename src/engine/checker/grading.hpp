@@ -57,11 +57,10 @@ bool has_leading_number(std::string_view text);
 
 // --- Number conversions and texts with Python's rules ---
 
-// float(x): bool, int and float as a double; a text parsed leniently. TypeError for None and containers,
-// ValueError for a text that is no number.
-double py_float(const core::Value& v);
-// The same, unset where float(x) would raise.
-std::optional<double> try_py_float(const core::Value& v);
+// float(x) where a failed conversion ends the pass: bool, int and float as a double, a text parsed
+// leniently; TypeError for None and containers, ValueError for a text that is no number. (core::py_float
+// is the form that gives unset instead.)
+double as_float(const core::Value& v);
 // A number printed as is: shortest round-trip form, "12.0" for a whole-valued decimal.
 std::string num_text(double x);
 // "%g".

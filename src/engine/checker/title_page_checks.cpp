@@ -53,7 +53,7 @@ void judge_points(const core::Dict& vals, std::string_view key, std::string_view
     readings.push_back("could not read the " + std::string(label));
     return;
   }
-  const double w = py_float(*want);
+  const double w = as_float(*want);
   const std::string head = std::string(label) + " " + g_text(*measured) + " pt";
   if (std::fabs(*measured - w) > tolerance)
     problems.push_back(head + " (expected " + g_text(w) + " pt)");
@@ -135,7 +135,7 @@ void check_title_page_format(CheckContext& ctx) {
     if (!prof.doc_title_size_pt) {
       readings.emplace_back("could not read the title size");
     } else {
-      const double w = py_float(*want);
+      const double w = as_float(*want);
       const std::string head = "title " + g_text(*prof.doc_title_size_pt) + " pt";
       if (std::fabs(*prof.doc_title_size_pt - w) > 0.5)
         problems.push_back(head + " (expected " + g_text(w) + " pt)");

@@ -36,7 +36,7 @@ double truthy_number(const core::Value& page_value, std::optional<double> measur
     chosen = page_value;
   else if (measured && *measured != 0.0)
     chosen = *measured;
-  return try_py_float(chosen).value_or(fallback);
+  return core::py_float(chosen).value_or(fallback);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ std::string tp_expected_text(const core::Dict& vals) {
   };
   auto number = [&](std::string_view key, std::string_view head) {
     if (const core::Value* v = present(vals, key))
-      parts.push_back(std::string(head) + g_text(py_float(*v)) + " pt");
+      parts.push_back(std::string(head) + g_text(as_float(*v)) + " pt");
   };
   flag("title_page_title_centered", "title centered", "title left-aligned");
   flag("title_page_title_bold", "title bold", "title not bold");

@@ -128,12 +128,12 @@ TEST(TextHelpers, TextLockNote) {
 }
 
 TEST(TextHelpers, PythonFloatConversion) {
-  EXPECT_EQ(py_float(core::Value(12)), 12.0);
-  EXPECT_EQ(py_float(core::Value(" 12 ")), 12.0);
-  EXPECT_EQ(py_float(core::Value(true)), 1.0);
-  EXPECT_THROW(py_float(core::Value("abc")), core::ValueError);
-  EXPECT_THROW(py_float(core::Value()), core::TypeError);
-  EXPECT_EQ(try_py_float(core::Value("abc")), std::nullopt);
+  EXPECT_EQ(as_float(core::Value(12)), 12.0);
+  EXPECT_EQ(as_float(core::Value(" 12 ")), 12.0);
+  EXPECT_EQ(as_float(core::Value(true)), 1.0);
+  EXPECT_THROW(as_float(core::Value("abc")), core::ValueError);
+  EXPECT_THROW(as_float(core::Value()), core::TypeError);
+  EXPECT_EQ(core::py_float(core::Value("abc")), std::nullopt);
   EXPECT_EQ(num_text(12.0), "12.0");
   EXPECT_EQ(g_text(12.0), "12");
 }
