@@ -1,0 +1,171 @@
+#include "engine/checker/reference_rules.hpp"
+
+#include <algorithm>
+
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/targets/style_spec.hpp"
+
+namespace tess::engine {
+
+namespace {
+
+std::string prefix(std::string_view style) {
+  return "[" + std::string(style) + "] ";
+}
+
+std::string count(const std::vector<std::string>& entries) {
+  return std::to_string(entries.size());
+}
+
+// The entries joined by line feeds and stripped as a whole, for the line-start rules.
+std::string joined_stripped(const std::vector<std::string>& entries) {
+  return std::string(core::py_strip(join(entries, "\n")));
+}
+
+const core::Regex& year_re() {
+  static const core::Regex re(R"(\b(19|20)\d{2}\b)");
+  return re;
+}
+
+}  // namespace
+
+RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style) {
+  static const core::Regex re(R"(\(\s*\d{4}\s*\))");
+  if (re.contains_match(join(entries, "\n")))
+    return {"pass",
+            prefix(style) + "Detected author-year form with '(year)' (" + count(entries) + " entries)"};
+  return {"warn", prefix(style) + "No author-year '(year)' pattern detected; please verify reference format"};
+}
+
+RuleResult chk_author_year_order(const std::vector<std::string>& entries, std::string_view style) {
+  static const core::Regex re(R"(^[A-Z][a-z]+,\s+[A-Z]\.?)", core::Regex::MULTILINE);
+  if (re.contains_match(joined_stripped(entries)))
+    return {"pass", prefix(style) + "Entry start matches author-year form"};
+  return {"info",
+          prefix(style) + "Entry does not start with typical 'Author, Initials'; please verify manually"};
+}
+
+RuleResult chk_author_title_order(const std::vector<std::string>& entries, std::string_view style) {
+  static const core::Regex re(R"(^[A-Z])", core::Regex::MULTILINE);
+  if (re.contains_match(joined_stripped(entries)))
+    return {"pass", prefix(style) + "Works Cited format roughly matches (" + count(entries) + " entries)"};
+  return {"warn",
+          prefix(style) + "Entries do not start with a capital letter; please verify Works Cited format"};
+}
+
+RuleResult chk_author_title_place_order(const std::vector<std::string>& entries, std::string_view style) {
+  return {"info",
+          prefix(style) + count(entries) +
+              " bibliographic entries detected; please verify 'Author. Title. Place: Publisher, Year.'"};
+}
+
+RuleResult chk_numbered_ref(const std::vector<std::string>& entries, std::string_view style) {
+  static const core::Regex re(R"(^\s*\[\s*\d+\s*\])");
+  const auto numbered = std::count_if(entries.begin(), entries.end(),
+                                      [](const std::string& e) { return re.match(e).has_value(); });
+  if (numbered == 0)
+    return {"warn", prefix(style) + "No numbered [n] form detected; please verify reference format"};
+  return {"pass", prefix(style) + "Numbered form matches (" + std::to_string(numbered) + "/" +
+                      count(entries) + " entries start with [n])"};
+}
+
+Finding check_reference(const std::optional<std::string>& style, const std::vector<std::string>& entries,
+                        const StyleSpec* spec, std::string_view source) {
+  const std::string raw = style.value_or("");
+  const std::string low = core::py_lower(core::py_strip(raw));
+  const std::string shown = low.empty() || low == "other" || low == "none" ? "" : raw;
+  const std::string n = count(entries);
+  auto make = [&](std::string severity, std::string message, std::string expected, std::string actual) {
+    return Finding{.dimension = "reference",
+                   .severity = std::move(severity),
+                   .message = std::move(message),
+                   .expected = std::move(expected),
+                   .actual = std::move(actual),
+                   .source = std::string(source)};
+  };
+  if (entries.empty())
+    return make("warn",
+                "No reference entries detected (missing References / Bibliography / Works Cited section)",
+                shown, "0 entries");
+  const std::vector<std::string>* tokens =
+      spec && !spec->reference.checks.empty() ? &spec->reference.checks : nullptr;
+  if (!tokens) {
+    if (shown.empty())
+      return make(
+          "info",
+          "Reference style not specified \u2014 reference entries were NOT checked. Choose APA, MLA or IEEE "
+          "to have them checked",
+          "", n + " entries found");
+    return make("info",
+                "Reference style " + shown + " has no built-in entry checks; " + n +
+                    " entries were found \u2014 please verify them manually against your school template",
+                "", n + " entries");
+  }
+  std::optional<RuleResult> worst;
+  for (const std::string& token : *tokens) {
+    for (const auto& [name, rule] : REF_CHECKS) {
+      if (name != token) continue;
+      RuleResult r = rule(entries, shown);
+      // Among equal ranks the earliest result stays.
+      if (!worst || severity_rank(r.severity).value_or(0) > severity_rank(worst->severity).value_or(0))
+        worst = std::move(r);
+    }
+  }
+  if (!worst)
+    return make("info", prefix(shown) + n + " entries detected; please verify manually.", shown,
+                n + " entries");
+  return make(worst->severity, worst->message, shown, n + " entries");
+}
+
+std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>& entries,
+                                                 const std::vector<bool>& italics) {
+  std::vector<Finding> out;
+  const bool any_year = std::any_of(entries.begin(), entries.end(),
+                                    [](const std::string& e) { return year_re().contains_match(e); });
+  const bool any_italic = std::find(italics.begin(), italics.end(), true) != italics.end();
+  if (entries.size() >= 2 && any_year && !any_italic)
+    out.push_back(Finding{
+        .dimension = "reference",
+        .severity = "info",
+        .message = "Reference italics",
+        .expected = "Journal names and book/report titles should be italicized (APA 7th \u00a76.22 / 10.1)",
+        .actual = "No italicized text found in any reference entry; verify journal names and book titles are "
+                  "italicized",
+        .source = "spec"});
+
+  // Only the author segment counts: "and" after the year or inside a title is no author connector.
+  static const core::Regex and_re(R"(,\s+and\s+)", core::Regex::IGNORECASE);
+  std::size_t k = 0;
+  for (const std::string& entry : entries) {
+    std::size_t end = entry.size();
+    if (const std::size_t paren = entry.find('('); paren != std::string::npos) end = std::min(end, paren);
+    if (const auto year = year_re().search(entry)) end = std::min(end, year->start());
+    if (and_re.contains_match(std::string_view(entry).substr(0, end))) ++k;
+  }
+  if (k >= 1)
+    out.push_back(Finding{
+        .dimension = "reference",
+        .severity = "info",
+        .message = "Reference author connector",
+        .expected = "Use '&' before the last author (APA 7th \u00a79.7), e.g. 'Smith, J., & Jones, K.'",
+        .actual = std::to_string(k) + (k == 1 ? " entry" : " entries") +
+                  " use 'and' between authors instead of '&'",
+        .source = "spec"});
+  return out;
+}
+
+bool is_sorted_alphabetically(const std::vector<std::string>& entries) {
+  if (entries.size() < 2) return true;
+  static const core::Regex lead(R"(^[\s\d\.\(\)\-–—]+)");
+  std::vector<std::u32string> keys;
+  keys.reserve(entries.size());
+  for (const std::string& e : entries) {
+    const std::string stripped(core::py_strip(e));
+    keys.push_back(core::utf8_to_u32(core::py_lower(lead.sub("", stripped, 1))));
+  }
+  return std::is_sorted(keys.begin(), keys.end());
+}
+
+}  // namespace tess::engine
