@@ -1,14 +1,17 @@
 // An insertion-ordered map with Python dict semantics.
 //
 // Re-assigning an existing key keeps its position; erasing a key and inserting it again
-// moves it to the end. Lookups are linear on small maps and hashed once the map grows.
-// Keys may be incomplete types where the map is declared (the hash index stores only
-// hashes and positions), which lets core::Dict hold Values.
+// moves it to the end. Items live in a list, so references and iterators stay valid while
+// other keys are inserted or erased (as with std::map): `m["a"] = m["b"]` is safe. A hash
+// index keeps lookups O(1). Keys may be incomplete types where the map is declared (the
+// index stores only hashes and list positions), which lets core::Dict hold Values.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <list>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -22,20 +25,30 @@ class OrderedMap {
   using key_type = K;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
-  using iterator = typename std::vector<value_type>::iterator;
-  using const_iterator = typename std::vector<value_type>::const_iterator;
+  using iterator = typename std::list<value_type>::iterator;
+  using const_iterator = typename std::list<value_type>::const_iterator;
 
   OrderedMap() = default;
   OrderedMap(std::initializer_list<value_type> init) {
     for (const auto& kv : init) set(kv.first, kv.second);
   }
+  OrderedMap(const OrderedMap& other) : items_(other.items_) { reindex(); }
+  OrderedMap(OrderedMap&& other) noexcept = default;
+  OrderedMap& operator=(const OrderedMap& other) {
+    if (this != &other) {
+      items_ = other.items_;
+      reindex();
+    }
+    return *this;
+  }
+  OrderedMap& operator=(OrderedMap&& other) noexcept = default;
+  ~OrderedMap() = default;
 
   std::size_t size() const noexcept { return items_.size(); }
   bool empty() const noexcept { return items_.empty(); }
   void clear() noexcept {
-    items_.clear();
-    hashes_.clear();
     index_.clear();
+    items_.clear();
   }
 
   iterator begin() noexcept { return items_.begin(); }
@@ -46,24 +59,18 @@ class OrderedMap {
   const_iterator cend() const noexcept { return items_.end(); }
 
   // Iterator to the item with key k, or end().
-  iterator find(const K& k) {
-    std::size_t i = position(k);
-    return i == npos ? items_.end() : items_.begin() + static_cast<std::ptrdiff_t>(i);
-  }
-  const_iterator find(const K& k) const {
-    std::size_t i = position(k);
-    return i == npos ? items_.end() : items_.begin() + static_cast<std::ptrdiff_t>(i);
-  }
+  iterator find(const K& k) { return locate(k, Hash{}(k)); }
+  const_iterator find(const K& k) const { return const_cast<OrderedMap*>(this)->locate(k, Hash{}(k)); }
   // Pointer to the value of k, or nullptr.
   V* get(const K& k) {
-    std::size_t i = position(k);
-    return i == npos ? nullptr : &items_[i].second;
+    auto it = find(k);
+    return it == items_.end() ? nullptr : &it->second;
   }
   const V* get(const K& k) const {
-    std::size_t i = position(k);
-    return i == npos ? nullptr : &items_[i].second;
+    auto it = find(k);
+    return it == items_.end() ? nullptr : &it->second;
   }
-  bool contains(const K& k) const { return position(k) != npos; }
+  bool contains(const K& k) const { return find(k) != items_.end(); }
   std::size_t count(const K& k) const { return contains(k) ? 1 : 0; }
 
   // Throws std::out_of_range when absent (core::Dict turns this into a KeyError).
@@ -81,42 +88,46 @@ class OrderedMap {
   // Inserts a default value at the end when k is absent.
   V& operator[](const K& k) {
     std::size_t h = Hash{}(k);
-    std::size_t i = position(k, h);
-    if (i != npos) return items_[i].second;
-    return append(h, K(k), V{}).second;
+    auto it = locate(k, h);
+    if (it != items_.end()) return it->second;
+    return append(h, K(k), V{})->second;
   }
 
   // Assigns in place when present (position kept), else appends.
   V& set(const K& k, V v) {
     std::size_t h = Hash{}(k);
-    std::size_t i = position(k, h);
-    if (i != npos) {
-      items_[i].second = std::move(v);
-      return items_[i].second;
+    auto it = locate(k, h);
+    if (it != items_.end()) {
+      it->second = std::move(v);
+      return it->second;
     }
-    return append(h, K(k), std::move(v)).second;
+    return append(h, K(k), std::move(v))->second;
   }
 
   // Like std::map::insert: no change when present. Returns (iterator, inserted).
   std::pair<iterator, bool> insert(value_type kv) {
     std::size_t h = Hash{}(kv.first);
-    std::size_t i = position(kv.first, h);
-    if (i != npos) return {items_.begin() + static_cast<std::ptrdiff_t>(i), false};
-    append(h, std::move(kv.first), std::move(kv.second));
-    return {items_.end() - 1, true};
+    auto it = locate(kv.first, h);
+    if (it != items_.end()) return {it, false};
+    return {append(h, std::move(kv.first), std::move(kv.second)), true};
   }
 
   // Removes k; returns the number of items removed (0 or 1).
   std::size_t erase(const K& k) {
-    std::size_t i = position(k);
-    if (i == npos) return 0;
-    erase_at(i);
+    auto it = find(k);
+    if (it == items_.end()) return 0;
+    erase(const_iterator(it));
     return 1;
   }
   iterator erase(const_iterator it) {
-    std::size_t i = static_cast<std::size_t>(it - items_.cbegin());
-    erase_at(i);
-    return items_.begin() + static_cast<std::ptrdiff_t>(i);
+    auto range = index_.equal_range(Hash{}(it->first));
+    for (auto e = range.first; e != range.second; ++e) {
+      if (e->second == it) {
+        index_.erase(e);
+        break;
+      }
+    }
+    return items_.erase(it);
   }
 
   std::vector<K> keys() const {
@@ -135,55 +146,40 @@ class OrderedMap {
   // Same items in the same order.
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.items_.size(); ++i) {
-      if (!Eq{}(a.items_[i].first, b.items_[i].first)) return false;
-      if (!(a.items_[i].second == b.items_[i].second)) return false;
+    for (auto i = a.items_.begin(), j = b.items_.begin(); i != a.items_.end(); ++i, ++j) {
+      if (!Eq{}(i->first, j->first)) return false;
+      if (!(i->second == j->second)) return false;
     }
     return true;
   }
 
  private:
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-  static constexpr std::size_t kIndexFrom = 16;
-
-  std::size_t position(const K& k) const { return position(k, Hash{}(k)); }
-  std::size_t position(const K& k, std::size_t h) const {
-    if (items_.size() < kIndexFrom) {
-      for (std::size_t i = 0; i < items_.size(); ++i)
-        if (hashes_[i] == h && Eq{}(items_[i].first, k)) return i;
-      return npos;
-    }
+  iterator locate(const K& k, std::size_t h) {
     auto range = index_.equal_range(h);
-    for (auto it = range.first; it != range.second; ++it)
-      if (Eq{}(items_[it->second].first, k)) return it->second;
-    return npos;
+    for (auto e = range.first; e != range.second; ++e)
+      if (Eq{}(e->second->first, k)) return e->second;
+    return items_.end();
   }
 
-  value_type& append(std::size_t h, K k, V v) {
+  iterator append(std::size_t h, K k, V v) {
     items_.emplace_back(std::move(k), std::move(v));
-    hashes_.push_back(h);
-    if (items_.size() == kIndexFrom)
-      reindex();
-    else if (items_.size() > kIndexFrom)
-      index_.emplace(h, items_.size() - 1);
-    return items_.back();
-  }
-
-  void erase_at(std::size_t i) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-    hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(i));
-    reindex();
+    auto it = std::prev(items_.end());
+    try {
+      index_.emplace(h, it);
+    } catch (...) {
+      items_.pop_back();
+      throw;
+    }
+    return it;
   }
 
   void reindex() {
     index_.clear();
-    if (items_.size() < kIndexFrom) return;
-    for (std::size_t i = 0; i < hashes_.size(); ++i) index_.emplace(hashes_[i], i);
+    for (auto it = items_.begin(); it != items_.end(); ++it) index_.emplace(Hash{}(it->first), it);
   }
 
-  std::vector<value_type> items_;
-  std::vector<std::size_t> hashes_;
-  std::unordered_multimap<std::size_t, std::size_t> index_;
+  std::list<value_type> items_;
+  std::unordered_multimap<std::size_t, iterator> index_;
 };
 
 }  // namespace tess::core

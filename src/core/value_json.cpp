@@ -441,7 +441,8 @@ ordered_json to_json(const Value& v) {
     }
     case Value::Type::Dict: {
       ordered_json obj = ordered_json::object();
-      // Keys that print alike (1 and "1") merge as in json.dumps output order: last wins.
+      // Python would write keys that print alike (1 and "1") twice; a JSON object holds one,
+      // so the last value wins at the first key's place.
       for (const auto& [k, item] : v.as_dict()) obj[json_key(k)] = to_json(item);
       return obj;
     }

@@ -215,6 +215,32 @@ TEST(Dict, LargeDictsUseTheIndexConsistently) {
   EXPECT_EQ(d.keys().front(), Value(1));
 }
 
+TEST(OrderedMap, ReferencesSurviveInsertionAndCopiesAreIndependent) {
+  OrderedMap<std::string, std::string> m{{"b", "B"}};
+  std::string& b = m["b"];
+  for (int i = 0; i < 100; ++i) m.set("k" + std::to_string(i), "v");
+  EXPECT_EQ(b, "B");
+  m["a"] = m["b"];  // the new key's insertion must not invalidate the right-hand side
+  EXPECT_EQ(m.at("a"), "B");
+
+  OrderedMap<std::string, std::string> copy = m;
+  copy.erase("b");
+  copy.set("b", "again");
+  EXPECT_EQ(m.keys().front(), "b");
+  EXPECT_EQ(copy.keys().back(), "b");
+  EXPECT_EQ(*m.get("b"), "B");
+  EXPECT_EQ(*copy.get("k5"), "v");
+  copy = m;
+  EXPECT_EQ(copy, m);
+  OrderedMap<std::string, std::string> moved = std::move(copy);
+  EXPECT_EQ(*moved.get("a"), "B");
+
+  Dict d;
+  d["x"] = 1;
+  d["y"] = d["x"];
+  EXPECT_EQ(py_repr(d), "{'x': 1, 'y': 1}");
+}
+
 TEST(OrderedMap, HasDictSemanticsForTypedKeys) {
   OrderedMap<std::string, int> m{{"x", 1}, {"y", 2}};
   m.set("x", 5);
