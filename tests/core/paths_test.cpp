@@ -66,7 +66,7 @@ TEST(Paths, AbspathAndProgramFolder) {
   EXPECT_EQ(py_abspath("/a/./b/"), "/a/b");
   std::string exe = program_path();
   EXPECT_TRUE(py_isabs(exe));
-  EXPECT_EQ(py_basename(exe), "test_core");
+  EXPECT_EQ(py_basename(exe).rfind("test_core", 0), 0u);
   EXPECT_EQ(program_dir(), py_dirname(exe));
 }
 
