@@ -6,6 +6,10 @@
 // static) and share it: matching is thread-safe. A match that runs past the match, depth
 // or heap limit throws RegexLimitError instead of hanging.
 //
+// Known small differences: \S inside a character class ([\S,]) is PCRE2's; with ASCII |
+// IGNORECASE non-ASCII letters still match across case; \w follows PCRE2 10.42 (letters,
+// digits, "_"). Subject bytes that are not UTF-8 never match and never fail.
+//
 // Offsets are byte offsets into the UTF-8 subject; Match also gives code-point offsets.
 // A Match refers to the subject it was found in: keep the subject alive while using it.
 #pragma once
