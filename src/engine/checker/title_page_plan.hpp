@@ -19,14 +19,14 @@ struct DocumentProfile;
 // Where the title sits and how the title page is spaced. An unset item is not regulated: neither the
 // checker nor the fixer may judge or write it.
 struct TitlePageSpacingPlan {
-  std::optional<double> unit_pt;                          // points per body line
-  double tolerance_lines = 0.0;                           // tolerance in lines
-  bool baseline = false;                                  // the user chose a built-in style
-  std::optional<std::pair<double, double>> before;        // space above the title, points (lowest, highest)
-  std::optional<std::pair<double, double>> before_lines;  // the same in lines
-  std::optional<std::pair<double, double>> after;         // gap between title and author block, points
-  std::optional<double> after_lines;                      // that gap in lines
-  bool author_zero = false;                               // no extra spacing between the other elements
+  std::optional<double> unit_pt{};                          // points per body line
+  double tolerance_lines = 0.0;                             // tolerance in lines
+  bool baseline = false;                                    // the user chose a built-in style
+  std::optional<std::pair<double, double>> before{};        // space above the title, points (lowest, highest)
+  std::optional<std::pair<double, double>> before_lines{};  // the same in lines
+  std::optional<std::pair<double, double>> after{};         // gap between title and author block, points
+  std::optional<double> after_lines{};                      // that gap in lines
+  bool author_zero = false;                                 // no extra spacing between the other elements
 
   // {"unit_pt", "tolerance_lines", "baseline", "before", "before_lines", "after", "after_lines",
   //  "author_zero"}; pairs as two-element lists, unset items as None.
