@@ -1,6 +1,7 @@
 // Value finders and the cutting of a comment into categorised parts.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -170,7 +171,7 @@ TEST(CommentFinders, NumbersInchesAndHeadingSample) {
   RuleGroup a = heading_dict(), b = heading_dict();
   ASSERT_EQ(a.size(), 13u);
   EXPECT_EQ(a.begin()->first, "alignment");
-  EXPECT_EQ((a.end() - 1)->first, "line_spacing");
+  EXPECT_EQ(std::prev(a.end())->first, "line_spacing");
   for (const auto& kv : a) EXPECT_TRUE(kv.second.is_none());
   a.set("bold", true);
   EXPECT_TRUE(b.get("bold")->is_none());
