@@ -16,6 +16,12 @@ bool present(const core::Value& v) {
   return !v.is_none();
 }
 
+// Grades against a page value used as stored: only a measurement makes it take part in arithmetic.
+Grade grade_as_stored(std::optional<double> measured, const core::Value& exp, double tol_fail,
+                      double tol_warn, std::string_view unit) {
+  return cmp_num(measured, measured ? exp.to_double() : 0.0, tol_fail, tol_warn, unit);
+}
+
 // A mismatch graded by cmp_num against a page value, appended with its expected text.
 void append_graded(CheckContext& ctx, std::string_view dim, std::string_view page_key, std::string message,
                    std::string expected, const Grade& grade) {
@@ -53,15 +59,14 @@ void check_body_font_size(CheckContext& ctx) {
     const std::optional<double> paired = size_for_font(ctx.prof.font_family, ctx.spec.font_allowlist_sizes);
     if (paired && *paired != 0.0) return;
   }
-  const Grade grade = cmp_num(ctx.prof.font_size_pt, exp.to_double(), SIZE_TOL_FAIL, SIZE_TOL_WARN, "pt");
+  const Grade grade = grade_as_stored(ctx.prof.font_size_pt, exp, SIZE_TOL_FAIL, SIZE_TOL_WARN, "pt");
   append_graded(ctx, "font_size", "font_size_pt", "Body font size", core::py_str(exp) + "pt", grade);
 }
 
 void check_line_spacing(CheckContext& ctx) {
   const core::Value exp = ctx.page("line_spacing");
   if (!present(exp)) return;
-  const Grade grade =
-      cmp_num(ctx.prof.line_spacing, exp.to_double(), SPACING_TOL_FAIL, SPACING_TOL_WARN, "x");
+  const Grade grade = grade_as_stored(ctx.prof.line_spacing, exp, SPACING_TOL_FAIL, SPACING_TOL_WARN, "x");
   append_graded(ctx, "line_spacing", "line_spacing", "Line spacing", core::py_str(exp) + "x", grade);
 }
 

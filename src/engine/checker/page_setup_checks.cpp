@@ -19,8 +19,10 @@ void check_margins(CheckContext& ctx) {
     const core::Value exp = ctx.page(dim.page_key);
     if (exp.is_none()) continue;
     const std::string origin = ctx.origin(dim.page_key, "spec");
-    const std::optional<double>* measured = ctx.prof.margins.get(std::string(dim.side));
-    Grade grade = cmp_margin(measured ? *measured : std::nullopt, exp.to_double());
+    const std::optional<double>* side = ctx.prof.margins.get(std::string(dim.side));
+    const std::optional<double> measured = side ? *side : std::nullopt;
+    // The expected value is used as stored: only a measurement makes it take part in arithmetic.
+    Grade grade = cmp_margin(measured, measured ? exp.to_double() : 0.0);
     ctx.add("margins", ctx.soften(grade.severity, origin, "margins"), std::string(dim.side) + " margin",
             core::py_str(exp) + "\"", std::move(grade.actual), origin);
   }

@@ -279,3 +279,21 @@ TEST(BodyTextChecks, UnreadableIndentValueEndsThePass) {
 
 }  // namespace
 }  // namespace tess::engine
+
+namespace tess::engine {
+namespace {
+
+TEST(PageSetupChecks, ExpectedValueTakesPartOnlyWithAMeasurement) {
+  TargetProfile t;
+  t.page.set("margin_top_in", "1.0");
+  DocumentProfile p;
+  const std::vector<Finding> unread = testing::run_phases({check_margins}, p, t);
+  ASSERT_EQ(unread.size(), 1u);
+  EXPECT_EQ(unread[0].expected, "1.0\"");
+  EXPECT_EQ(unread[0].severity, "info");
+  testing::set_margins(p, 1.0, 1.0, 1.0, 1.0);
+  EXPECT_THROW(testing::run_phases({check_margins}, p, t), core::TypeError);
+}
+
+}  // namespace
+}  // namespace tess::engine
