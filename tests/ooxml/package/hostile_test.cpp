@@ -1,11 +1,11 @@
 // Hostile packages fail cleanly, fast and in bounded memory.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zip.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +46,21 @@ void for_each_header(const std::string& zip, std::uint32_t signature,
   }
 }
 
+// Linux keeps a resettable high-water mark of the resident size (VmHWM).
+void reset_peak_rss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// "VmHWM" (the peak) or "VmRSS" (now) of /proc/self/status, in KiB; -1 when unknown.
+long rss_kib(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
 constexpr std::uint32_t LOCAL_SIG = 0x04034b50;
 constexpr std::uint32_t CENTRAL_SIG = 0x02014b50;
 
@@ -62,6 +77,8 @@ std::string doc_prefix() {
 }  // namespace
 
 TEST(Hostile, ZipBombsAndLyingSizes) {
+  reset_peak_rss();
+  const long baseline = rss_kib("VmRSS");
   // Compresses about 1000:1: refused from the declared sizes before inflating anything.
   auto bomb = tess::test::minimal_entries();
   bomb.push_back({"word/media/zeros.bin", std::string(20 * 1024 * 1024, '\0')});
@@ -89,10 +106,11 @@ TEST(Hostile, ZipBombsAndLyingSizes) {
   tiny_total.max_total = 1024;
   expect_refused(build_zip(tess::test::minimal_entries(std::string(2000, ' '))), "too much data", tiny_total);
 
-  // The refusals came before the data was held: the process stayed far below the inflated sizes.
-  rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  EXPECT_LT(ru.ru_maxrss, 200L * 1024);  // KiB
+  // The refusals came before the data was held: the peak stayed far below the inflated sizes.
+  const long peak = rss_kib("VmHWM");
+  if (peak >= 0 && baseline >= 0) {
+    EXPECT_LT(peak - baseline, 150L * 1024);
+  }
 }
 
 TEST(Hostile, TooManyEntries) {
