@@ -155,6 +155,8 @@ class Package {
   // relationship points to it.
   Part& add_part(std::string_view partname, std::string_view content_type, std::string bytes);
   Part& add_part(std::string_view partname, std::string_view content_type, XmlDocPtr doc);
+  // True when a part or any other archive entry (unrelated ones included) already has this name.
+  bool partname_in_use(std::string_view partname) const { return name_taken(partname); }
   // The first free name from a template holding one "%d": next_partname("/word/header%d.xml").
   std::string next_partname(std::string_view tmpl) const;
 

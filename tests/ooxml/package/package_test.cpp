@@ -211,6 +211,8 @@ TEST(Package, AddPartRelationshipAndOverride) {
   Part& main = pkg->main_document_part();
   const std::string name = pkg->next_partname("/word/header%d.xml");
   EXPECT_EQ(name, "/word/header1.xml");
+  EXPECT_TRUE(pkg->partname_in_use("/customXml/ITEM1.xml"));  // an unrelated entry still owns its name
+  EXPECT_FALSE(pkg->partname_in_use(name));
   const std::string ct = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
   Part& header = pkg->add_part(name, ct, part_template_xml(PartTemplate::Header));
   EXPECT_EQ(pkg->next_partname("/word/header%d.xml"), "/word/header2.xml");
