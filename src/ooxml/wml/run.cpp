@@ -142,4 +142,15 @@ void Run::set_style_id(std::optional<std::string_view> style_id) {
   xml::set_attr(xml::get_or_add(get_or_add_properties(), "w:rStyle"), "w:val", *style_id);
 }
 
+void Run::copy_properties_from(const Run& other) {
+  if (other.r_ == r_) return;
+  if (xmlNode* old = xml::first_child(r_, "w:rPr")) xml::remove(old);
+  xmlNode* src = xml::first_child(other.r_, "w:rPr");
+  if (src == nullptr) return;
+  xmlNode* copy = xml::deep_copy(src, r_->doc);
+  xml::insert_in_order(r_, copy);
+  // A copy from another part may carry namespaces this tree binds differently.
+  xmlReconciliateNs(r_->doc, copy);
+}
+
 }  // namespace tess::ooxml

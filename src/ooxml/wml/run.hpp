@@ -44,6 +44,8 @@ class Run {
   // theme font overrides the name beside it. nullopt removes the slot's name.
   void set_font(std::string_view slot, std::optional<std::string_view> name);
   void set_style_id(std::optional<std::string_view> style_id);
+  // Replaces this run's w:rPr by a deep copy of other's (removes it when other has none).
+  void copy_properties_from(const Run& other);
 
  private:
   xmlNode* r_;

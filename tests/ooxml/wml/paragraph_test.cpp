@@ -183,6 +183,19 @@ TEST(RunEdits, TextFormattingAndFonts) {
   EXPECT_THROW(r.set_text("bad\x01"), ValueError);
 }
 
+TEST(RunEdits, CopyPropertiesFromAnotherRun) {
+  auto d = parse_fragment(
+      R"(<w:p><w:r><w:rPr><w:b/><w:sz w:val="28"/></w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r></w:p>)");
+  auto runs = Paragraph(root(d)).runs();
+  runs[2].copy_properties_from(runs[0]);
+  EXPECT_EQ(child_names(runs[2].element()), "rPr,t");
+  EXPECT_EQ(runs[2].properties().size(), Length::points(14));
+  EXPECT_NE(runs[2].properties().element(), runs[0].properties().element());
+  runs[1].copy_properties_from(runs[0]);
+  EXPECT_EQ(runs[1].properties().italic(), std::nullopt);
+  EXPECT_EQ(runs[1].properties().bold(), true);
+}
+
 TEST(Fields, SimpleAndComplexWithNesting) {
   auto d = parse_fragment(R"(<w:p>
     <w:fldSimple w:instr=" NUMPAGES "><w:r><w:t>9</w:t></w:r></w:fldSimple>
