@@ -138,7 +138,7 @@ std::vector<std::string> merge_comment_values(Fields& dst, const RuleGroup* src,
 TargetProfile target_from_template_docx(const DocumentProfile& doc,
                                         const std::optional<std::string>& reference_style,
                                         const CommentParser& parse_comments) {
-  // 1. The comments' rules; a parser failure leaves the template as measured.
+  // A parser failure leaves the template as measured.
   CommentRules rules;
   if (parse_comments) {
     try {
@@ -147,7 +147,12 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
       rules = CommentRules{};
     }
   }
+  return target_from_template_docx(doc, reference_style, rules);
+}
 
+TargetProfile target_from_template_docx(const DocumentProfile& doc,
+                                        const std::optional<std::string>& reference_style,
+                                        const CommentRules& rules) {
   PageMap page;
   Fields fields;  // every other target field, by name
   HeadingFormatMap heading_formats;
@@ -188,8 +193,9 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   if (doc.paper_size) {
     fields.set("paper_size", *doc.paper_size);
     if (!doc.paper_size->empty()) res.set("paper_size", std::string(kMeasured));
-  } else if (doc.paper_width_in && doc.paper_height_in && *doc.paper_width_in != 0 &&
-             *doc.paper_height_in != 0) {
+  }
+  if (!non_empty(doc.paper_size) && doc.paper_width_in && doc.paper_height_in && *doc.paper_width_in != 0 &&
+      *doc.paper_height_in != 0) {
     notes.push_back("Paper size: the school template measures " + core::fmt_fixed(*doc.paper_width_in, 2) +
                     " x " + core::fmt_fixed(*doc.paper_height_in, 2) +
                     " in, which is not a standard Letter/A4/Legal/A5 size. Left unchecked — confirm the "

@@ -21,9 +21,14 @@ namespace tess::engine {
 // comments (the same as a parser that fails: no comment rules, no note).
 using CommentParser = std::function<CommentRules(const std::vector<TemplateComment>&)>;
 
-// The target of a measured template. `reference_style` chooses a style explicitly only when it is exactly
-// "APA", "MLA" or "IEEE"; anything else lets the template's comments name one. A failure of the comment
-// parser is contained; any other failure reaches the caller.
+// The target of a measured template and the rules its comments state. `reference_style` chooses a style
+// explicitly only when it is exactly "APA", "MLA" or "IEEE"; anything else lets the comments name one.
+TargetProfile target_from_template_docx(const DocumentProfile& doc_profile,
+                                        const std::optional<std::string>& reference_style,
+                                        const CommentRules& rules);
+
+// The same, with the rules obtained from the profile's template_comments by `parse_comments`; a failure of
+// the parser is contained (the template is then used as measured). Any other failure reaches the caller.
 TargetProfile target_from_template_docx(const DocumentProfile& doc_profile,
                                         const std::optional<std::string>& reference_style,
                                         const CommentParser& parse_comments);

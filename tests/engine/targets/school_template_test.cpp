@@ -111,6 +111,15 @@ TEST(SchoolTemplate, NonStandardPaperAndPageNumberPlacement) {
       t.notes[0],
       "Paper size: the school template measures 8.00 x 10.00 in, which is not a standard Letter/A4/Legal/A5 "
       "size. Left unchecked — confirm the requirement with your school.");
+  // An empty paper name counts as none; a standard name gives no note.
+  d.paper_size = "";
+  EXPECT_EQ(convert(d).notes.size(), 1u);
+  d.paper_size = "Letter";
+  EXPECT_TRUE(convert(d).notes.empty());
+  // The rules can also be handed over already parsed.
+  CommentRules rules;
+  rules.structural.set("paper_size", "A5");
+  EXPECT_EQ(target_from_template_docx(d, std::nullopt, rules).paper_size, "A5");
   // A template without a page number has neither a position nor a note.
   d = DocumentProfile{};
   d.page_number_in = "header";
