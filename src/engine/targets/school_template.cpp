@@ -9,6 +9,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/targets/answers.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -93,19 +94,6 @@ std::string upper_ascii(std::string s) {
   for (auto& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
-}
-
-// int() of a comment value: ints as they are, floats cut towards zero, integer texts parsed.
-std::optional<std::int64_t> whole_number(const Value& v) {
-  if (v.is_bool()) return v.as_bool() ? 1 : 0;
-  if (v.is_int()) return v.as_int();
-  if (v.is_float()) {
-    double d = v.as_float();
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(d));
-  }
-  if (v.is_str()) return core::py_parse_int(v.as_str());
-  return std::nullopt;
 }
 
 bool reference_style_key(std::string_view s) {
@@ -419,7 +407,7 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
     }
   }
   if (const Value* cols = group_value(rules.structural, "columns"); is_set(cols)) {
-    if (auto n = whole_number(*cols)) {
+    if (auto n = answer_as_int(*cols)) {
       take("columns", *n, kComment);
       applied.push_back("columns");
     }
