@@ -43,31 +43,6 @@ std::string text_of(const Value& v) {
   return std::string(core::py_strip(core::py_str(v)));
 }
 
-}  // namespace
-
-std::optional<double> answer_as_float(const Value& v) {
-  if (v.is_bool()) return v.as_bool() ? 1.0 : 0.0;
-  if (v.is_int()) return static_cast<double>(v.as_int());
-  if (v.is_float()) return std::isfinite(v.as_float()) ? std::optional<double>(v.as_float()) : std::nullopt;
-  if (v.is_str()) return core::py_parse_float(v.as_str());
-  return std::nullopt;
-}
-
-std::optional<std::int64_t> answer_as_int(const Value& v) {
-  if (v.is_bool()) return v.as_bool() ? 1 : 0;
-  if (v.is_int()) return v.as_int();
-  if (v.is_float()) {
-    double d = v.as_float();
-    // Cut towards zero; values beyond the integer range are unreadable.
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(d));
-  }
-  if (v.is_str()) return core::py_parse_int(v.as_str());
-  return std::nullopt;
-}
-
-namespace {
-
 // A yes/no answer of a heading level or of a "bool" field: a text is true only for a yes word.
 bool truth_of(const Value& v) {
   if (v.is_str()) return one_of(lower_ascii(text_of(v)), kYes);
@@ -92,11 +67,11 @@ std::optional<Value> coerce_answer(std::string_view type, const std::vector<std:
   }
   if (type == "bool") return Value(truth_of(raw));
   if (type == "float") {
-    if (auto d = answer_as_float(raw)) return Value(*d);
+    if (auto d = core::py_float(raw)) return Value(*d);
     return std::nullopt;
   }
   if (type == "int") {
-    if (auto i = answer_as_int(raw)) return Value(*i);
+    if (auto i = core::py_int(raw)) return Value(*i);
     return std::nullopt;
   }
   if (type == "choice") {
@@ -137,7 +112,7 @@ core::Dict coerce_heading_level(const Value& raw) {
       std::string sep = text_of(v);
       if (sep == "." || sep == ":") out.set(k, sep);
     } else if (one_of(key, kDecimalKeys)) {
-      if (auto d = answer_as_float(v)) out.set(k, *d);
+      if (auto d = core::py_float(v)) out.set(k, *d);
     } else if (key == "alignment") {
       std::string a = lower_ascii(text_of(v));
       if (one_of(a, HEADING_ALIGN)) out.set(k, a);
@@ -256,7 +231,7 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
   if (!formats || !core::py_truth(*formats)) formats = work.find(Value("headingLevels"));
   if (formats && formats->is_dict()) {
     for (const auto& [k, v] : formats->as_dict()) {
-      std::optional<std::int64_t> level = k.is_str() ? core::py_parse_int(k.as_str()) : answer_as_int(k);
+      std::optional<std::int64_t> level = core::py_int(k);
       if (!level || !v.is_dict()) continue;
       core::Dict rule = coerce_heading_level(v);
       if (!rule.empty()) t.heading_formats.set(*level, std::move(rule));

@@ -4,7 +4,6 @@
 // no range is applied. Non-finite numbers are unreadable. Only answers that regulate nothing are refused.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +19,6 @@ namespace tess::engine {
 // be read. A "choice" without options takes the trimmed text.
 std::optional<core::Value> coerce_answer(std::string_view type, const std::vector<std::string>& options,
                                          const core::Value& raw);
-
-// Python float() / int() of an answer: bools as 1 and 0, numbers as they are (a float cut towards zero for
-// int), number texts parsed leniently; unset for anything else, for NaN and infinity, and for an int beyond
-// 64 bits.
-std::optional<double> answer_as_float(const core::Value& v);
-std::optional<std::int64_t> answer_as_int(const core::Value& v);
 
 // The answers read against the questionnaire schema, in schema order; absent, None and "" answers and
 // unreadable ones are left out.

@@ -9,7 +9,6 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
-#include "engine/targets/answers.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -407,7 +406,7 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
     }
   }
   if (const Value* cols = group_value(rules.structural, "columns"); is_set(cols)) {
-    if (auto n = answer_as_int(*cols)) {
+    if (auto n = core::py_int(*cols)) {
       take("columns", *n, kComment);
       applied.push_back("columns");
     }
