@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/errors.hpp"
+#include "engine/comment_rules/parse_comments.hpp"
 #include "engine/targets/ai_form.hpp"
 #include "engine/targets/answers.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -57,7 +58,9 @@ bool present(const std::optional<std::string>& s) {
 }  // namespace
 
 TemplateServices& template_services() {
-  static TemplateServices services;
+  // The comment parser is part of the engine; the document reader is registered by the layer that owns it.
+  static TemplateServices services{
+      {}, [](const std::vector<TemplateComment>& comments) { return parse_comments(comments); }};
   return services;
 }
 

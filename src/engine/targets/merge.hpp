@@ -16,8 +16,9 @@
 namespace tess::engine {
 
 // How a school template reaches the converter: the document reader, and the parser of its Word comments.
-// These live in later layers of the engine, which register them here once at start-up; tests pass their
-// own. Without a reader, a template source is refused with an invalid-value error.
+// The process-wide services start with the engine's comment parser and no reader: the document reader is
+// registered here once at start-up (template_services().read_docx = ...); tests pass their own. Without a
+// reader, a template source is refused with an invalid-value error.
 struct TemplateServices {
   std::function<DocumentProfile(const std::string& path)> read_docx;
   CommentParser parse_comments;

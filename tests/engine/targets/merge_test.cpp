@@ -238,5 +238,22 @@ TEST_F(Merge, FirstFailingConversionEndsTheCall) {
   EXPECT_THROW(build_target(s, TemplateServices{}), core::ValueError);
 }
 
+// The process-wide services read the template's comments with the engine's parser.
+TEST_F(Merge, DefaultServicesParseTheTemplateComments) {
+  DocumentProfile doc;
+  TemplateComment c;
+  c.id = 1;
+  c.text = "Two-column layout.";
+  doc.template_comments = {c};
+  TemplateServices services = template_services();
+  ASSERT_TRUE(services.parse_comments);
+  services.read_docx = [&doc](const std::string&) { return doc; };
+  TargetSources s;
+  s.template_path = "t.docx";
+  TargetProfile t = build_target(s, services);
+  EXPECT_EQ(t.columns, 2);
+  EXPECT_EQ(*t.resolution.get("columns"), "school-comment");
+}
+
 }  // namespace
 }  // namespace tess::engine
