@@ -254,9 +254,8 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
   if (!regulated)
     throw core::ValueError(
         "No valid format fields could be parsed from the input (margins, font, reference style, and heading "
-        "levels "
-        "are all empty). Check that the YAML/JSON is well-formed, or that it contains wrapper fields such as "
-        "'filled'.");
+        "levels are all empty). Check that the YAML/JSON is well-formed, or that it contains wrapper fields "
+        "such as 'filled'.");
   return t;
 }
 
