@@ -290,3 +290,31 @@ TEST(Hostile, OtherXmlPartsFailOnFirstUse) {
   e[3].data = tess::test::rels({{"styles", "styles.xml"}});
   expect_refused(build_zip(e), "/word/styles.xml: XML syntax error");
 }
+
+TEST(Hostile, MutatedArchivesFailOnlyAsReadErrors) {
+  auto e = tess::test::minimal_entries();
+  e[0].data = tess::test::content_types(
+      "<Override PartName=\"/word/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>");
+  e.push_back({"word/_rels/document.xml.rels", tess::test::rels({{"styles", "styles.xml"}})});
+  e.push_back({"word/styles.xml", "<w:styles xmlns:w=\"" + std::string(tess::test::W_NS) + "\"/>", true});
+  const std::string good = build_zip(e);
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int opened = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bad = good;
+    const int flips = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < flips; ++k) bad[next() % bad.size()] = static_cast<char>(next() & 0xFF);
+    try {
+      auto pkg = Package::open_memory(bad);
+      for (Part* p : pkg->parts()) p->xml();
+      ++opened;
+    } catch (const PackageError&) {
+    }
+  }
+  EXPECT_GT(opened, 0);  // some mutations hit bytes nobody reads
+}
