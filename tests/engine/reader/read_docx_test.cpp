@@ -77,6 +77,23 @@ TEST(ReadDocx, PackagesThatCannotBeOpenedGiveTheFirstReason) {
                    R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
                    R"(<w:body><w:p><w:r><w:t>&a;</w:t></w:r></w:p></w:body></w:document>)");
 
+  DocxBuilder deep;  // nesting past the parser's depth limit
+  std::string nested;
+  for (int i = 0; i < 1100; ++i) nested += "<w:sdt><w:sdtContent>";
+  for (int i = 0; i < 1100; ++i) nested += "</w:sdtContent></w:sdt>";
+  deep.body(nested);
+  // An entry whose inflated size is far beyond what its header declares.
+  const std::string lying = testing::test_temp_dir().file("lying.docx");
+  {
+    const std::string good = DocxBuilder().body(testing::p("x")).bytes();
+    std::vector<testing::HandZipEntry> entries;
+    for (const auto& name : testing::zip_entry_names(good))
+      entries.push_back({name, *testing::read_zip_entry(good, name), std::nullopt});
+    for (auto& e : entries)
+      if (e.name == "word/document.xml") e.declared_size = 10;
+    testing::write_file(lying, testing::hand_zip(entries));
+  }
+
   const std::vector<std::string> paths = {
       testing::test_temp_dir().file("missing.docx"),
       std::string(TESS_CORPUS_DIR) + "/broken/apa-template-1byte.docx",
@@ -87,6 +104,8 @@ TEST(ReadDocx, PackagesThatCannotBeOpenedGiveTheFirstReason) {
       write(docm, "macros.docm"),
       write(no_main, "no-main.docx"),
       write(doctype, "doctype.docx"),
+      write(deep, "deep.docx"),
+      lying,
   };
   for (const auto& path : paths) {
     const std::string reason = open_failure(path);
