@@ -1,0 +1,176 @@
+#include "engine/report/comments.hpp"
+
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/number.hpp"
+#include "core/value.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/package/part_templates.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/names.hpp"
+
+namespace tess::engine {
+
+namespace xml = ooxml::xml;
+using xml::qn;
+
+namespace {
+
+constexpr xml::QName W_COMMENT = qn("w:comment");
+constexpr xml::QName W_ID = qn("w:id");
+constexpr xml::QName W_AUTHOR = qn("w:author");
+
+// The comments root of a part, refusing a part that holds no XML tree.
+xmlNode* comments_root(const ooxml::Part& part) {
+  xmlNode* root = part.root();
+  if (root == nullptr) throw core::ValueError("the comments part " + part.partname() + " holds no XML");
+  return root;
+}
+
+bool is_mark(const xmlNode* n) {
+  return xml::is(n, qn("w:commentRangeStart")) || xml::is(n, qn("w:commentRangeEnd")) ||
+         xml::is(n, qn("w:commentReference"));
+}
+
+// The highest comment id in use: every comment of the part (an id that is missing or no integer is an
+// error), and every mark in the main document, so that a new comment never adopts a stray mark.
+std::optional<std::int64_t> highest_id(xmlNode* comments, xmlNode* main_root) {
+  std::optional<std::int64_t> top;
+  auto take = [&](std::int64_t v) { top = top ? std::max(*top, v) : v; };
+  for (xmlNode* c : xml::children(comments, W_COMMENT)) {
+    std::optional<std::string> text = xml::attr(c, W_ID);
+    std::optional<std::int64_t> id = text ? core::py_parse_int(*text) : std::nullopt;
+    if (!id) {
+      throw core::ValueError("invalid literal for int() with base 10: " +
+                             (text ? core::py_repr_str(*text) : std::string("None")));
+    }
+    take(*id);
+  }
+  xml::walk(main_root, [&](xmlNode* n) {
+    if (!is_mark(n)) return;
+    if (auto text = xml::attr(n, W_ID))
+      if (auto id = core::py_parse_int(*text)) take(*id);
+  });
+  return top;
+}
+
+xmlNode* add_with_id(xmlNode* context, const xml::QName& name, const std::string& id) {
+  xmlNode* n = xml::new_element(context, name);
+  xml::set_attr(n, W_ID, id);
+  return n;
+}
+
+}  // namespace
+
+std::string format_comment_date(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+ooxml::Part& comments_part(ooxml::Document& document) {
+  if (ooxml::Part* existing = document.comments_part()) return *existing;
+  ooxml::Package& pkg = document.package();
+  const std::string bytes = ooxml::part_template_xml(ooxml::PartTemplate::Comments);
+  ooxml::Part* part = nullptr;
+  try {
+    part = &pkg.add_part(COMMENT_PARTNAME, COMMENT_CONTENT_TYPE, bytes);
+  } catch (const core::ValueError&) {
+    // Another part (or archive entry) already uses the usual name without being related as the comments.
+    part = &pkg.add_part(pkg.next_partname("/word/comments%d.xml"), COMMENT_CONTENT_TYPE, bytes);
+  }
+  document.part().add_relationship(xml::reltype::COMMENTS, *part);
+  return *part;
+}
+
+std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para, std::string_view text) {
+  ooxml::Part& part = comments_part(document);
+  xmlNode* root = comments_root(part);
+  xmlNode* p = para.element();
+
+  std::optional<std::int64_t> top = highest_id(root, document.part().root());
+  if (top && *top == INT64_MAX) throw core::ValueError("no comment id is left above " + std::to_string(*top));
+  const std::int64_t new_id = top ? *top + 1 : 0;
+  xml::check_xml_text(text);
+  const std::string id = std::to_string(new_id);
+
+  xmlNode* comment = add_with_id(root, W_COMMENT, id);
+  xml::set_attr(comment, W_AUTHOR, COMMENT_AUTHOR);
+  xml::set_attr(comment, qn("w:date"), format_comment_date(std::chrono::system_clock::now()));
+  xml::set_attr(comment, qn("w:initials"), COMMENT_INITIALS);
+  xmlNode* t = xml::add_child(xml::add_child(xml::add_child(comment, qn("w:p")), qn("w:r")), qn("w:t"));
+  xml::set_space_preserve(t, true);
+  xml::set_text(t, text);
+  xml::append_child(root, comment);
+  part.mark_dirty();
+
+  // The range covers everything the paragraph already holds.
+  xmlNode* start = add_with_id(p, qn("w:commentRangeStart"), id);
+  if (xmlNode* ppr = xml::first_child(p, qn("w:pPr")))
+    xml::insert_after(ppr, start);
+  else
+    xml::prepend_child(p, start);
+  xml::append_child(p, add_with_id(p, qn("w:commentRangeEnd"), id));
+  xmlNode* run = xml::add_child(p, qn("w:r"));
+  xml::append_child(run, add_with_id(p, qn("w:commentReference"), id));
+  document.part().mark_dirty();
+  return new_id;
+}
+
+int strip_our_comments(ooxml::Document& document) {
+  ooxml::Part* part = document.comments_part();
+  if (part == nullptr) return 0;
+  xmlNode* root = comments_root(*part);
+
+  std::set<std::string> ids;
+  for (xmlNode* c : xml::children(root, W_COMMENT)) {
+    std::optional<std::string> author = xml::attr(c, W_AUTHOR);
+    std::optional<std::string> id = xml::attr(c, W_ID);
+    if (author && *author == COMMENT_AUTHOR && id) ids.insert(*id);
+  }
+  if (ids.empty()) return 0;
+  auto ours = [&](const xmlNode* n) {
+    std::optional<std::string> id = xml::attr(n, W_ID);
+    return id && ids.count(*id) > 0;
+  };
+
+  for (xmlNode* child : xml::children(root))
+    if (ours(child)) xml::remove(child);
+  part->mark_dirty();
+
+  // Collected first, removed after the walk.
+  std::vector<xmlNode*> doomed;
+  xml::walk(document.part().root(), [&](xmlNode* n) {
+    if ((xml::is(n, qn("w:commentRangeStart")) || xml::is(n, qn("w:commentRangeEnd"))) && ours(n)) {
+      doomed.push_back(n);
+    } else if (xml::is(n, qn("w:r"))) {
+      xmlNode* ref = xml::first_child(n, qn("w:commentReference"));
+      if (ref == nullptr || !ours(ref)) return;
+      // A run that holds anything besides its properties and our references keeps that content.
+      bool only_ours = true;
+      std::vector<xmlNode*> refs;
+      for (xmlNode* c : xml::child_items(n)) {
+        if (xml::is(c, qn("w:commentReference")) && ours(c))
+          refs.push_back(c);
+        else if (!xml::is(c, qn("w:rPr")))
+          only_ours = false;
+      }
+      if (only_ours)
+        doomed.push_back(n);
+      else
+        doomed.insert(doomed.end(), refs.begin(), refs.end());
+    }
+  });
+  // Pre-order: inner nodes come after their ancestors, so going backwards never frees a node twice.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) xml::remove(*it);
+  document.part().mark_dirty();
+  return static_cast<int>(ids.size());
+}
+
+}  // namespace tess::engine
