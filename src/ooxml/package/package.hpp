@@ -85,11 +85,13 @@ class Part {
   // The root element of xml(), nullptr for a binary part.
   xmlNode* root() const;
 
-  // The part's bytes; for an XML part changed since opening, its current serialisation.
+  // The part's bytes; for an XML part marked dirty (or added), its current serialisation.
   const std::string& blob() const;
   // Replaces the bytes (an XML part is parsed again: earlier node pointers into it become invalid).
   void set_blob(std::string bytes);
-  // Records that the tree was edited, so that saving serialises it again.
+  // Records that the tree was edited, so that saving serialises it again. An edit of an opened part without
+  // this call is not saved (untouched parts are copied as they were); a part added to the package is always
+  // written from its tree.
   void mark_dirty() {
     dirty_ = true;
     serialize_tree_ = true;
