@@ -37,7 +37,8 @@ const QuestionnaireField* find_questionnaire_field(std::string_view key);
 using FieldRangeMap = core::OrderedMap<std::string, std::pair<core::Value, core::Value>>;
 const FieldRangeMap& FIELD_RANGES();
 
-// The page-number positions a target may require, and where each puts the number.
+// The page-number positions a target may require, and where each puts the number. The layout also places
+// "top-center", which only a school template's comment can state.
 inline constexpr std::array<std::string_view, 3> PAGE_NUMBER_POSITIONS = {"top-right", "bottom-center",
                                                                           "bottom-right"};
 struct PageNumberPlacement {
@@ -45,10 +46,11 @@ struct PageNumberPlacement {
   std::string_view part;       // "header" or "footer"
   std::string_view alignment;  // "right" or "center"
 };
-inline constexpr std::array<PageNumberPlacement, 3> PAGE_NUMBER_LAYOUT = {{
+inline constexpr std::array<PageNumberPlacement, 4> PAGE_NUMBER_LAYOUT = {{
     {"top-right", "header", "right"},
     {"bottom-center", "footer", "center"},
     {"bottom-right", "footer", "right"},
+    {"top-center", "header", "center"},
 }};
 // The placement of a position, or nullptr.
 const PageNumberPlacement* page_number_layout(std::string_view position);

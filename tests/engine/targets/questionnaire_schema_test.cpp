@@ -103,12 +103,15 @@ TEST(QuestionnaireSchema, FieldRanges) {
 }
 
 TEST(QuestionnaireSchema, PageTables) {
-  ASSERT_EQ(PAGE_NUMBER_LAYOUT.size(), PAGE_NUMBER_POSITIONS.size());
   for (std::size_t i = 0; i < PAGE_NUMBER_POSITIONS.size(); ++i)
     EXPECT_EQ(PAGE_NUMBER_LAYOUT[i].position, PAGE_NUMBER_POSITIONS[i]);
   EXPECT_EQ(page_number_layout("bottom-center")->part, "footer");
   EXPECT_EQ(page_number_layout("bottom-center")->alignment, "center");
-  EXPECT_EQ(page_number_layout("top-center"), nullptr);
+  // A school's "centered in the header" is placed as stated, not at the right.
+  ASSERT_NE(page_number_layout("top-center"), nullptr);
+  EXPECT_EQ(page_number_layout("top-center")->part, "header");
+  EXPECT_EQ(page_number_layout("top-center")->alignment, "center");
+  EXPECT_EQ(page_number_layout("top-left"), nullptr);
   EXPECT_TRUE(is_page_float_key("space_before_pt"));
   EXPECT_TRUE(is_page_float_key("space_after_pt"));
   EXPECT_FALSE(is_page_float_key("font_family"));
