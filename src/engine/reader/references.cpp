@@ -7,6 +7,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/boilerplate_cues.hpp"
 #include "engine/reader/headings.hpp"
+#include "engine/reader/soft_breaks.hpp"
 
 namespace tess::engine {
 
@@ -99,6 +100,23 @@ ReferenceSection find_reference_section(const ooxml::Document& doc,
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i) {
   if (i >= paras.size()) return false;
   return !is_template_boilerplate_text(paras[i].text());
+}
+
+int split_reference_soft_breaks(ooxml::Document& doc) {
+  std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  ReferenceSection refs = find_reference_section(doc, paras);
+  if (refs.entries.empty()) return 0;
+  std::vector<xmlNode*> selected;
+  for (std::size_t i : refs.entries)
+    if (i < paras.size()) selected.push_back(paras[i].element());
+  int added = split_paragraphs_on_soft_breaks(selected);
+  if (added > 0) doc.mark_dirty();
+  return added;
+}
+
+std::vector<std::size_t> reference_paragraph_indices(ooxml::Document& doc) {
+  split_reference_soft_breaks(doc);
+  return find_reference_section(doc, doc.paragraphs()).entries;
 }
 
 }  // namespace tess::engine

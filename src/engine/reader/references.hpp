@@ -40,4 +40,14 @@ bool looks_like_reference_entry(std::string_view text);
 // False for template guidance text and for an i outside the list; every other paragraph is a real entry.
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i);
 
+// Splits every entry paragraph of the reference list at its soft line breaks (entries selected before any
+// split; a paragraph whose split fails is left as it was). Returns the number of paragraphs added, 0 without
+// a reference list. An error of the locator reaches the caller.
+int split_reference_soft_breaks(ooxml::Document& doc);
+
+// The body-paragraph indices of the reference entries after splitting them at soft line breaks: the fixer's
+// way of drawing the same line between body and references as the reader. Changes the document (the split);
+// errors of the locator reach the caller.
+std::vector<std::size_t> reference_paragraph_indices(ooxml::Document& doc);
+
 }  // namespace tess::engine

@@ -86,5 +86,37 @@ TEST(ReferenceSection, RealEntriesAndBoilerplate) {
   EXPECT_TRUE(is_template_boilerplate_text("  XXX-X-XXXX-XXXX-X/XX/$31.00 "));
 }
 
+std::string glued(int n, std::string_view brk) {
+  std::string out = "<w:p><w:pPr><w:ind w:left=\"720\" w:hanging=\"720\"/></w:pPr>";
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) out += "<w:r>" + std::string(brk) + "</w:r>";
+    out += testing::run("Author" + std::to_string(i) + ", A. (2019). Title " + std::to_string(i) + ".");
+  }
+  return out + "</w:p>";
+}
+
+TEST(ReferenceIndices, GluedEntriesAreSplitFirst) {
+  auto l = load_body(p("Intro") + heading(1, "References") + glued(12, "<w:br/>"), testing::basic_styles());
+  auto idx = reference_paragraph_indices(*l.doc);
+  ASSERT_EQ(idx.size(), 12u);
+  EXPECT_EQ(idx.front(), 2u);
+  EXPECT_EQ(idx.back(), 13u);
+  auto paras = l.paras();
+  ASSERT_EQ(paras.size(), 14u);
+  EXPECT_EQ(paras[13].text(), "Author12, A. (2019). Title 12.");
+  EXPECT_EQ(paras[13].properties().ind_attr("hanging"), "720");
+  // Already separate: nothing more to split.
+  EXPECT_EQ(split_reference_soft_breaks(*l.doc), 0);
+  EXPECT_EQ(reference_paragraph_indices(*l.doc), idx);
+}
+
+TEST(ReferenceIndices, PageBreaksAndNoReferences) {
+  auto l = load_body(heading(1, "References") + glued(3, "<w:br w:type=\"page\"/>"), testing::basic_styles());
+  EXPECT_EQ(reference_paragraph_indices(*l.doc), (std::vector<std::size_t>{1}));
+  auto none = load_body(p("Body") + glued(3, "<w:br/>"), testing::basic_styles());
+  EXPECT_TRUE(reference_paragraph_indices(*none.doc).empty());
+  EXPECT_EQ(none.paras().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tess::engine
