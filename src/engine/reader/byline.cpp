@@ -1,0 +1,79 @@
+#include "engine/reader/byline.hpp"
+
+#include "core/unicode.hpp"
+#include "engine/reader/inheritance.hpp"
+#include "engine/reader/title_page.hpp"
+#include "engine/reader/units.hpp"
+
+namespace tess::engine {
+
+namespace {
+
+// The most frequent value, ties going to the one seen first.
+std::optional<double> mode_of(const std::vector<double>& values) {
+  std::optional<double> best;
+  int best_count = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    int c = 0;
+    for (double v : values) c += v == values[i] ? 1 : 0;
+    if (c > best_count) {
+      best = values[i];
+      best_count = c;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool is_byline_style_name(std::string_view name) {
+  for (std::string_view k : BYLINE_STYLE_KEYWORDS)
+    if (name.starts_with(k)) return true;
+  return false;
+}
+
+BylineSample sample_byline(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  std::vector<ooxml::Paragraph> selected;
+  for (const ooxml::Paragraph& p : paras) {
+    std::string name;
+    try {
+      std::optional<ooxml::Style> s = doc.paragraph_style(p);
+      name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (core::py_strip(p.text()).empty()) continue;
+    if (is_byline_style_name(name)) selected.push_back(p);
+  }
+  if (selected.empty()) {
+    try {
+      if (std::optional<TitlePageStructure> tp = detect_title_page(doc))
+        for (int i : tp->authors)
+          if (i >= 0 && i < static_cast<int>(paras.size())) selected.push_back(paras[i]);
+    } catch (const std::exception&) {
+      selected.clear();
+    }
+  }
+  if (selected.empty()) return {};
+
+  std::vector<double> style_sizes;
+  std::vector<double> run_sizes;
+  for (const ooxml::Paragraph& p : selected) {
+    try {
+      if (std::optional<ooxml::Style> s = doc.paragraph_style(p))
+        if (std::optional<double> v = pt(s->run_properties().size())) style_sizes.push_back(*v);
+    } catch (const std::exception&) {
+    }
+    for (const ooxml::Run& r : p.runs()) {
+      if (core::py_strip(r.text()).empty()) continue;
+      if (std::optional<double> v = pt(r.properties().size())) run_sizes.push_back(*v);
+    }
+  }
+  BylineSample out;
+  out.byline_size_pt = !style_sizes.empty() ? mode_of(style_sizes) : mode_of(run_sizes);
+  out.byline_line_count = static_cast<int>(selected.size());
+  return out;
+}
+
+}  // namespace tess::engine

@@ -1,0 +1,21 @@
+// Fixtures for the front-matter and page-layout samplers: documents from XML fragments.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/reader_format/format_fixture.hpp"
+
+namespace tess::engine::test {
+
+// A paragraph with its own alignment and one run.
+inline std::string aligned(std::string_view jc, std::string_view text, std::string_view rpr = "") {
+  return testing::p(text, "<w:jc w:val=\"" + std::string(jc) + "\"/>", rpr);
+}
+
+// A header or footer paragraph: pPr children, then raw run markup.
+inline std::string hf_para(std::string_view ppr, std::string_view runs) {
+  return para_xml(ppr, runs);
+}
+
+}  // namespace tess::engine::test
