@@ -74,6 +74,17 @@ TEST(CaptionSample, MeasurementsAndPositions) {
   EXPECT_EQ(prof.caption_space_after_pt, 0.0);
   EXPECT_EQ(prof.caption_table_positions, (std::vector<std::string>{"bottom", "top", "bottom"}));
 
+  // Spacings are rounded to two places before the most common one is taken; a caption in a cell is not read.
+  auto ls = load_body(p("Table 1", "<w:spacing w:line=\"275\" w:lineRule=\"auto\"/>") +
+                          p("Table 2", "<w:spacing w:line=\"277\" w:lineRule=\"auto\"/>") +
+                          p("Table 3", "<w:spacing w:line=\"480\" w:lineRule=\"auto\"/>") +
+                          testing::table({{"Table 4"}}),
+                      CAPTION_STYLES);
+  DocumentProfile lp;
+  sample_captions(*ls.doc, lp);
+  EXPECT_EQ(lp.caption_count, 3);
+  EXPECT_EQ(lp.caption_line_spacing, 1.15);
+
   auto none = load_body(p("Body text only"), CAPTION_STYLES);
   DocumentProfile empty;
   sample_captions(*none.doc, empty);

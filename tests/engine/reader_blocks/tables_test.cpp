@@ -40,6 +40,33 @@ TEST(TableParagraphs, ContinuationInFirstRowSkipsThatRowOnly) {
   EXPECT_EQ(texts(iter_table_paragraphs(*l.doc)), (std::vector<std::string>{"r2"}));
 }
 
+TEST(TableParagraphs, MergedRowsStandForTheFirstCell) {
+  auto l = load_body(
+      raw_table({tc("m1", RESTART + "<w:shd w:val=\"clear\"/>") + tc("x1"), tc("m2", CONT) + tc("x2")}));
+  auto tbl = l.doc->tables().at(0);
+  auto first = row_tc_prs(tbl.rows().at(0));
+  auto second = row_tc_prs(tbl.rows().at(1));
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_EQ(table_row_tc_prs(tbl), (std::vector<std::vector<xmlNode*>>{first, second}));
+}
+
+// A long vertical merge is resolved row by row: thousands of rows stay quick and never overflow the stack.
+TEST(TableParagraphs, LongMergeStaysLinear) {
+  std::vector<std::string> rows{tc("top", RESTART + "<w:tcBorders>" + border("bottom") + "</w:tcBorders>") +
+                                tc("r0")};
+  for (int i = 1; i < 3000; ++i) rows.push_back(tc("", CONT) + tc("r" + std::to_string(i)));
+  auto l =
+      load_body(raw_table(rows, "<w:tblBorders>" + border("top") + border("bottom") + "</w:tblBorders>"));
+  auto paras = iter_table_paragraphs(*l.doc);
+  ASSERT_EQ(paras.size(), 3001u);
+  EXPECT_EQ(paras[0].text(), "top");
+  EXPECT_EQ(paras.back().text(), "r2999");
+  auto s = sample_table_lines(*l.doc).at(0);
+  EXPECT_EQ(s.rows, 3000);
+  EXPECT_TRUE(s.three_line);
+}
+
 TEST(TableBorders, ReadingVisibilityAndChain) {
   auto l =
       load_body(raw_table({tc("a", "<w:tcBorders>" + border("left", "nil") + "</w:tcBorders>") + tc("b")},
