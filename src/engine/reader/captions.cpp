@@ -132,21 +132,21 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
   try {
     std::vector<std::string> positions;
     std::vector<xmlNode*> kids = xml::children(doc.body());
-    for (std::size_t i = 0; i < kids.size(); ++i) {
+    // The nearest child above and below each one that is not a blank paragraph, found in one pass each way
+    // (a long run of blank caption-styled paragraphs must not make the walk quadratic).
+    const std::size_t n = kids.size();
+    std::vector<bool> blank(n);
+    for (std::size_t i = 0; i < n; ++i) blank[i] = is_blank_paragraph(kids[i]);
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> above(n, NONE), below(n, NONE);
+    for (std::size_t i = 1; i < n; ++i) above[i] = blank[i - 1] ? above[i - 1] : i - 1;
+    for (std::size_t i = n; i-- > 1;) below[i - 1] = blank[i] ? below[i] : i;
+    auto is_table = [&](std::size_t k) { return k != NONE && xml::is(kids[k], "w:tbl"); };
+    for (std::size_t i = 0; i < n; ++i) {
       if (!xml::is(kids[i], "w:p") || !is_caption_paragraph(styles, ooxml::Paragraph(kids[i]))) continue;
-      bool above = false, below = false;
-      for (std::size_t k = i; k-- > 0;) {
-        if (is_blank_paragraph(kids[k])) continue;
-        above = xml::is(kids[k], "w:tbl");
-        break;
-      }
-      for (std::size_t k = i + 1; k < kids.size(); ++k) {
-        if (is_blank_paragraph(kids[k])) continue;
-        below = xml::is(kids[k], "w:tbl");
-        break;
-      }
-      if (above && !below) positions.emplace_back("bottom");
-      if (below && !above) positions.emplace_back("top");
+      bool up = is_table(above[i]), down = is_table(below[i]);
+      if (up && !down) positions.emplace_back("bottom");
+      if (down && !up) positions.emplace_back("top");
     }
     if (!positions.empty()) prof.caption_table_positions = std::move(positions);
   } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "blocks_fixture.hpp"
 #include "engine/reader/captions.hpp"
 #include "engine/reader/table_gaps.hpp"
@@ -91,6 +93,23 @@ TEST(CaptionSample, MeasurementsAndPositions) {
   EXPECT_EQ(empty.caption_count, 0);
   EXPECT_FALSE(empty.caption_space_before_pt);
   EXPECT_TRUE(empty.caption_table_positions.empty());
+}
+
+// Thousands of blank caption-styled paragraphs: each caption's neighbours are found without rescanning.
+TEST(CaptionSample, LongBlankCaptionRunStaysLinear) {
+  std::string body = testing::table({{"x"}});
+  for (int i = 0; i < 20000; ++i) body += styled("Caption", "");
+  testing::DocxBuilder b;
+  b.body(body).styles(CAPTION_STYLES);
+  // Stored, not deflated: the repetitive body would trip the archive reader's compression-ratio guard.
+  b.raw_entry("word/document.xml", *b.entry("word/document.xml"), testing::Compression::Store);
+  auto l = test::load(b);
+  DocumentProfile prof;
+  auto t0 = std::chrono::steady_clock::now();
+  sample_captions(*l.doc, prof);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
+  EXPECT_EQ(prof.caption_count, 20000);
+  EXPECT_EQ(prof.caption_table_positions, std::vector<std::string>(20000, "bottom"));
 }
 
 TEST(CaptionBlock, TopOfBlockAndTitleLines) {

@@ -172,6 +172,13 @@ TEST(Notes, CountsRealEntriesOnly) {
 
   EXPECT_EQ(count_note_entries(*load_body(p("x")).doc, "w:footnote"), 0);
 
+  // Unparsable notes count nothing, and the document still reads.
+  testing::DocxBuilder bad;
+  bad.body(p("x"))
+      .footnotes("<w:footnote w:id=\"1\"/>")
+      .raw_entry("word/footnotes.xml", "<w:footnotes><broken");
+  EXPECT_EQ(count_note_entries(*load(bad).doc, "w:footnote"), 0);
+
   // Two footnotes relationships are ambiguous.
   testing::DocxBuilder two;
   two.body(p("x")).footnotes("<w:footnote w:id=\"1\"/>");
