@@ -32,7 +32,8 @@ void check_title_page_layout(CheckContext& ctx);    // "title_page_layout"
 void check_text_new_page(CheckContext& ctx);        // "text_new_page"
 void check_title_page_content(CheckContext& ctx);   // "title_page_content"
 
-// Later phases; still empty hooks in later_phases.cpp until each gets its own file.
+// Later phases (reference_checks, page_number_checks, font_checks, abstract_checks, caption_checks,
+// observation_checks, ieee_checks, table_checks, equation_checks, contents_checks).
 void check_reference_list(CheckContext& ctx);    // "reference"
 void check_reference_layout(CheckContext& ctx);  // "reference_hanging_indent", "reference_font", ...
 void check_reference_new_page_explicit(CheckContext& ctx);  // "reference_new_page"
@@ -65,7 +66,7 @@ void check_reference_heading_spec(CheckContext& ctx);       // "reference_headin
 void check_mla_title_format(CheckContext& ctx);             // "title_format"
 void check_mla_first_page_heading(CheckContext& ctx);       // "first_page_heading"
 
-// The last step of the pass: attaches fix actions to the findings already in the list.
+// The last step of the pass (fix_binding.cpp): attaches fix actions to the findings already in the list.
 void bind_fix_actions(CheckContext& ctx);
 
 }  // namespace tess::engine

@@ -1,0 +1,154 @@
+// Tables: three-line rules, the space between each table and the text around it, and the paragraph spacing
+// inside table cells.
+#include <cmath>
+
+#include "engine/checker/grading.hpp"
+#include "engine/checker/phases.hpp"
+
+namespace tess::engine {
+
+namespace {
+
+// The faults of one table's rules, or its three-line description.
+std::string table_lines_text(const TableLineState& s) {
+  std::vector<std::string> faults;
+  if (s.has_vertical) faults.emplace_back("vertical rules");
+  if (s.has_inside_h) faults.emplace_back("inner horizontal rules");
+  if (!s.has_top) faults.emplace_back("no top rule");
+  if (!s.has_bottom) faults.emplace_back("no bottom rule");
+  if (!s.has_header_line) faults.emplace_back("no rule under the header");
+  return faults.empty() ? "three-line (top / header / bottom, no vertical rules)" : join(faults, ", ");
+}
+
+// A gap short by less than this still reaches its limit.
+constexpr double GAP_SLACK = 0.000001;
+
+}  // namespace
+
+void check_table_lines(CheckContext& ctx) {
+  if (ctx.target.table_lines != "three_line") return;
+  const std::string origin = ctx.origin("table_lines", "spec");
+  const auto& states = ctx.prof.table_line_states;
+  const char* message = "Table rules (three-line academic table)";
+  const char* expected =
+      "three-line tables: top rule + rule under the header + bottom rule, no vertical rules, no inner "
+      "horizontal "
+      "rules";
+  if (states.empty()) {
+    ctx.add("table_lines", "info", message, expected, "No tables were found in the document", origin);
+    return;
+  }
+  std::vector<std::string> bad;
+  for (const TableLineState& s : states)
+    if (!s.three_line) bad.push_back("Table " + std::to_string(s.index) + ": " + table_lines_text(s));
+  if (bad.empty())
+    ctx.add("table_lines", "pass", message, expected,
+            std::to_string(states.size()) + " table(s), all three-line", origin);
+  else
+    ctx.add("table_lines", "warn", message, expected, join(bad, "; "), origin);
+}
+
+void check_table_gap(CheckContext& ctx) {
+  const TargetProfile& t = ctx.target;
+  const StyleSpec& s = ctx.spec;
+  std::optional<double> want = t.table_gap_pt;
+  if (!want && ctx.baseline) want = s.table_gap_pt;
+  if (!want) return;
+  const std::string origin = t.table_gap_pt ? ctx.origin("table_gap_pt", "school") : "spec";
+  double minimum = *want;
+  if (t.table_gap_min_pt)
+    minimum = *t.table_gap_min_pt;
+  else if (ctx.baseline && s.table_gap_min_pt)
+    minimum = *s.table_gap_min_pt;
+  double ratio = 1.0;
+  if (t.table_gap_ratio)
+    ratio = *t.table_gap_ratio;
+  else if (ctx.baseline && s.table_gap_ratio)
+    ratio = *s.table_gap_ratio;
+  const double good = *want * ratio;
+  std::string expected =
+      "at least " + g_text(*want) + " pt (one double-spaced line) above and below each table";
+  if (minimum < *want)
+    expected += "; " + g_text(minimum) + " pt is accepted (below the recommended " + g_text(*want) + " pt)";
+  const char* message = "Spacing between tables and the text";
+  const auto& samples = ctx.prof.table_gap_samples;
+  if (samples.empty()) {
+    ctx.add("table_gap", "info", message, expected, "No tables were found in the document", origin);
+    return;
+  }
+  std::vector<std::string> short_list;
+  std::vector<std::string> soft_list;
+  int judged = 0;
+  for (const TableGapSample& sample : samples) {
+    struct Side {
+      const char* word;
+      std::optional<double> gap;
+      bool blank;
+      bool same_page;
+    };
+    const Side sides[] = {{"above", sample.before_pt, sample.before_blank, sample.before_same_page},
+                          {"below", sample.after_pt, sample.after_blank, sample.after_same_page}};
+    std::vector<std::string> shorts;
+    std::vector<std::string> softs;
+    for (const Side& side : sides) {
+      if (!side.same_page || side.blank || !side.gap) continue;
+      ++judged;
+      const double g = *side.gap;
+      const std::string text = std::string(side.word) + " " + g_text(g) + " pt";
+      if (g + GAP_SLACK < minimum)
+        shorts.push_back(text);
+      else if (g + GAP_SLACK < good)
+        softs.push_back(text);
+    }
+    const std::string head = "Table " + std::to_string(sample.index) + ": ";
+    if (!shorts.empty())
+      short_list.push_back(head + join(shorts, ", "));
+    else if (!softs.empty())
+      soft_list.push_back(head + join(softs, ", "));
+  }
+  if (!short_list.empty()) {
+    ctx.add("table_gap", "warn", message, expected, join(short_list, "; "), origin,
+            FixAction{.dimension = "table_gap", .value = core::Value(*want)});
+  } else if (judged > 0) {
+    std::string actual = std::to_string(samples.size()) + " table(s), enough space around each";
+    if (!soft_list.empty())
+      actual += " (" + join(soft_list, "; ") + " \u2014 below the recommended " + g_text(*want) +
+                " pt, but acceptable)";
+    ctx.add("table_gap", "pass", message, expected, actual, origin);
+  } else {
+    ctx.add("table_gap", "info", message, expected,
+            "The tables are already separated from the text by a blank line, so no spacing was added",
+            origin);
+  }
+}
+
+void check_table_text_spacing(CheckContext& ctx) {
+  const DocumentProfile& p = ctx.prof;
+  struct Row {
+    std::string_view field, dim, message;
+    std::optional<double> want, cur;
+  };
+  const Row rows[] = {
+      {"table_space_before_pt", "table_space_before", "Table cell paragraph space before",
+       ctx.target.table_space_before_pt, p.table_space_before_pt},
+      {"table_space_after_pt", "table_space_after", "Table cell paragraph space after",
+       ctx.target.table_space_after_pt, p.table_space_after_pt},
+  };
+  for (const Row& row : rows) {
+    if (!row.want) continue;
+    const std::string origin = ctx.origin(row.field, "school");
+    const std::string expected = g_text(*row.want) + " pt";
+    if (p.table_paragraph_count == 0 || !row.cur) {
+      ctx.add(
+          std::string(row.dim), "info", std::string(row.message), expected,
+          p.table_paragraph_count == 0 ? "No table text detected" : "Could not read the table cell spacing",
+          origin);
+      continue;
+    }
+    const Grade g = cmp_num(row.cur, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
+    ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
+            g.actual, origin);
+  }
+}
+
+}  // namespace tess::engine
