@@ -1,12 +1,207 @@
+#include "cli/check_command.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+
+#include "cli/atomic_file.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
+#include "core/errors.hpp"
+#include "core/unicode.hpp"
+#include "core/value_json.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "engine/report/report.hpp"
+#include "engine/targets/merge.hpp"
 
 namespace tess::cli {
 
-// Stands in until the engine behind this command is part of the build.
-int cmd_check(const ParsedArgs& /*args*/) {
-  write_stderr("Error: the check command is not available in this build yet.\n");
-  return 1;
+namespace {
+
+// A questionnaire larger than this is not a questionnaire; the JSON reader refuses it.
+constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = (64u << 20) + 1;
+
+std::string read_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) core::throw_os_error(errno, path);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) core::throw_os_error(errno, path);
+  if (S_ISDIR(st.st_mode)) core::throw_os_error(EISDIR, path);
+  std::string bytes;
+  char buf[65536];
+  while (bytes.size() < MAX_QUESTIONNAIRE_BYTES) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      core::throw_os_error(errno, path);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ends_with_docx(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string tail = path.substr(path.size() - 5);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".docx";
+}
+
+template <class T>
+nlohmann::ordered_json opt(const std::optional<T>& v) {
+  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+}
+
+// A message line as valid UTF-8 (paths may carry other bytes).
+void error_line(const std::string& text) {
+  write_stderr(core::utf8_replace_invalid(text) + "\n");
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
+  engine::TargetSources sources;
+  sources.spec_key = args.spec;
+  sources.template_path = args.template_path;
+  sources.ai_path = args.ai;
+  if (args.questionnaire && !args.questionnaire->empty())
+    sources.questionnaire = core::parse_json_text(read_file(*args.questionnaire));
+  // A school template is measured by the document reader; register it when start-up has not.
+  if (!engine::template_services().read_docx)
+    engine::template_services().read_docx = [](const std::string& path) { return engine::read_docx(path); };
+  return engine::build_target(sources);
+}
+
+void write_json_stdout(const std::string& text) {
+  write_stdout(text + "\n");
+}
+
+nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::TargetProfile& target,
+                                      const engine::DocumentProfile& prof,
+                                      const std::vector<engine::Finding>& findings) {
+  const engine::Report rep = engine::build_report(docx_path, target, prof, findings);
+  nlohmann::ordered_json j;
+  nlohmann::ordered_json meta = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : rep.meta) meta[k] = v;
+  j["meta"] = std::move(meta);
+  j["summary"] = engine::to_json(rep.summary);
+  j["resolution"] = nlohmann::ordered_json::array();
+  for (const auto& [dim, source] : rep.resolution)
+    j["resolution"].push_back(nlohmann::ordered_json{{"dimension", dim}, {"source", source}});
+  j["conflicts"] = nlohmann::ordered_json::array();
+  for (const auto& row : rep.conflicts)
+    j["conflicts"].push_back(
+        nlohmann::ordered_json{{"dimension", row.dimension}, {"from", row.from}, {"to", row.to}});
+  j["notes"] = nlohmann::ordered_json(target.notes);
+  j["findings"] = nlohmann::ordered_json::array();
+  for (const auto& f : findings) j["findings"].push_back(f.to_json());
+  nlohmann::ordered_json p;
+  nlohmann::ordered_json margins = nlohmann::ordered_json::object();
+  for (const char* side : {"top", "bottom", "left", "right"}) {
+    const auto* v = prof.margins.get(side);
+    margins[side] = v ? opt(*v) : nlohmann::ordered_json(nullptr);
+  }
+  p["margins"] = std::move(margins);
+  p["margins_inconsistent"] = prof.margins_inconsistent;
+  p["font_family"] = opt(prof.font_family);
+  p["font_size_pt"] = opt(prof.font_size_pt);
+  p["line_spacing"] = opt(prof.line_spacing);
+  p["body_alignment"] = opt(prof.body_alignment);
+  p["first_line_indent_in"] = opt(prof.first_line_indent_in);
+  p["space_after_pt"] = opt(prof.space_after_pt);
+  p["table_paragraph_count"] = prof.table_paragraph_count;
+  p["heading_levels_used"] = prof.heading_levels_used;
+  p["reference_entries"] = prof.reference_entries.size();
+  p["reference_hanging_indent_in"] = opt(prof.reference_hanging_indent_in);
+  j["profile"] = std::move(p);
+  return j;
+}
+
+int cmd_check(const ParsedArgs& args) {
+  init_console();
+  const std::string docx = args.docx.value_or("");
+  if (!is_regular_file(docx)) {
+    error_line("Error: document not found: " + docx);
+    return 2;
+  }
+  const std::string out = args.out.value_or("");
+  // A report written over the paper would destroy it.
+  if (!out.empty() && same_file(out, docx)) {
+    error_line("Error: output path points to the same file as the input (original is not overwritten).");
+    return 2;
+  }
+
+  engine::TargetProfile target;
+  engine::CheckResult result;
+  try {
+    target = build_target_from_args(args);
+    result = engine::run_check(docx, target);
+  } catch (const engine::DocxReadError& e) {
+    error_line(std::string("Error: ") + e.what());
+    return 2;
+  } catch (const core::ValueError& e) {
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+    return 2;
+  } catch (const core::FileNotFoundError& e) {
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+    return 2;
+  } catch (const core::IsADirectoryError& e) {
+    // A folder named as a source is an input mistake like a missing file.
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+    return 2;
+  }
+
+  if (args.json) {
+    const std::string text =
+        core::dump_json(report_to_json(docx, target, result.profile, result.findings), 2);
+    write_json_stdout(text);
+    if (out.empty()) return 0;
+    try {
+      write_file_atomic(out, text);
+    } catch (const core::OSError& e) {
+      error_line("Error: cannot write " + out + ": " + e.what());
+      return 2;
+    }
+    error_line("\nJSON report written to: " + out);
+    return 0;
+  }
+
+  const engine::Report rep = engine::build_report(docx, target, result.profile, result.findings);
+  write_stdout(rep.markdown + "\n");
+  if (out.empty()) return 0;
+  try {
+    if (ends_with_docx(out))
+      engine::build_docx_report(rep, out);
+    else
+      write_file_atomic(out, rep.markdown);
+  } catch (const core::OSError& e) {
+    error_line("Error: cannot write " + out + ": " + e.what());
+    return 2;
+  }
+  write_stdout(core::utf8_replace_invalid("\nReport written to: " + out) + "\n");
+  return 0;
 }
 
 }  // namespace tess::cli

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces of the check command that the fix command and integrations reuse: the command line's sources
+// turned into a target, JSON on standard output, and the JSON check report.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "engine/checker/finding.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::cli {
+
+// Reads the questionnaire file (UTF-8 JSON) when one is named and builds the target from the style key,
+// the school template, the AI form and the questionnaire. Errors of reading and building reach the caller:
+// core::ValueError (not UTF-8, not JSON, a source that yields nothing), core::OSError kinds for files,
+// engine::DocxReadError for a template.
+engine::TargetProfile build_target_from_args(const ParsedArgs& args);
+
+// The JSON text and one line feed on standard output, as UTF-8 bytes.
+void write_json_stdout(const std::string& text);
+
+// The JSON check report: meta, summary, resolution, conflicts, notes, findings and profile, in that order.
+nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::TargetProfile& target,
+                                      const engine::DocumentProfile& prof,
+                                      const std::vector<engine::Finding>& findings);
+
+// True when both paths name one existing file (hard links and symbolic links included).
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace tess::cli
