@@ -8,12 +8,17 @@
 #include "cli/program.hpp"
 #include "cli/version_info.hpp"
 #include "core/errors.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "engine/targets/merge.hpp"
 
 namespace tess::cli {
 
 void start_application() {
   // Before any document is opened, new parts must come from the templates beside the program.
   docx_boot::apply();
+  // A school template is measured by the same reader as the paper.
+  if (!engine::template_services().read_docx)
+    engine::template_services().read_docx = [](const std::string& path) { return engine::read_docx(path); };
   set_package_version(app_version());
 }
 

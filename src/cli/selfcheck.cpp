@@ -14,6 +14,7 @@
 #include "cli/program.hpp"
 #include "core/errors.hpp"
 #include "core/paths.hpp"
+#include "core/value_json.hpp"
 
 namespace tess::cli::selfcheck {
 
@@ -167,8 +168,8 @@ nlohmann::ordered_json build_report() {
 namespace tess::cli {
 
 int cmd_selfcheck(const ParsedArgs& /*args*/) {
-  const std::string text =
-      selfcheck::build_report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  // Python's json formatting: floats as repr, non-ASCII raw, invalid bytes replaced.
+  const std::string text = core::dump_json(selfcheck::build_report(), 2) + "\n";
   if (!write_stdout(text)) core::throw_os_error(errno ? errno : EIO);
   return 0;
 }
