@@ -15,17 +15,6 @@ std::optional<std::string> excerpt(std::string_view text, std::size_t limit) {
   return std::string(core::cp_prefix(s, limit)) + "\u2026";
 }
 
-bool is_template_boilerplate_text(std::optional<std::string_view> text) {
-  try {
-    const std::string low = core::py_lower(core::py_strip(text.value_or("")));
-    if (low.empty()) return false;
-    for (std::string_view cue : TEMPLATE_BOILERPLATE_CUES)
-      if (low.find(cue) != std::string::npos) return true;
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
 std::vector<BoilerplateHit> sample_template_boilerplate(const ooxml::Document& doc) {
   std::vector<BoilerplateHit> hits;
   auto scan = [&](const std::string& text, const std::string& where, int index) {

@@ -10,18 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/reader/boilerplate_cues.hpp"
 #include "engine/reader/profile.hpp"
 #include "ooxml/wml/document.hpp"
 
 namespace tess::engine {
-
-inline constexpr std::array<std::string_view, 9> TEMPLATE_BOILERPLATE_CUES{
-    "this electronic document is a", "given name surname",
-    "dept. name of organization",    "identify applicable funding agency",
-    "name of organization",          "ieee conference templates contain guidance text",
-    "xxx-x-xxxx-xxxx-x/xx",          "use style: paper title",
-    "are not captured in xplore",
-};
 
 inline constexpr std::string_view CITATION_RANGE_RE = R"(\[\s*\d+\s*\]\s*[\u2013\u2014-]\s*\[\s*\d+\s*\])";
 inline constexpr std::string_view SUFFIX_COMMA_RE = R"(,\s+(?:Jr|Sr|II|III|IV|V)\.?(?=\s|$|[),.;]))";
@@ -36,9 +29,6 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 5> EQ
 
 // The stripped text cut to `limit` code points, with "…" when it was longer; nullopt when blank.
 std::optional<std::string> excerpt(std::string_view text, std::size_t limit);
-
-// The stripped, lower-cased text holds one of TEMPLATE_BOILERPLATE_CUES. Never fails.
-bool is_template_boilerplate_text(std::optional<std::string_view> text);
 
 // Every body paragraph, then every paragraph of the headers and footers shown, that holds guidance text. A
 // failure in the header and footer walk ends that walk and keeps the hits found; a body failure reaches the
