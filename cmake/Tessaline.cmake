@@ -22,6 +22,9 @@ function(tess_layer name dir)
   endif()
 endfunction()
 
+# The shared corpus of real documents beside the repository; its tests skip when it is absent.
+set(TESS_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the shared .docx corpus")
+
 # tests/support: the .docx fixture builder and other test helpers.
 function(tess_test_support)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -35,7 +38,7 @@ function(tess_test_support)
   target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(tess_testsupport INTERFACE
     TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TESS_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    TESS_CORPUS_DIR="${TESS_CORPUS_DIR}"
     TESS_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 

@@ -16,6 +16,7 @@
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "support/docx_builder.hpp"
+#include "support/corpus.hpp"
 
 namespace tess::engine {
 namespace {
@@ -261,6 +262,7 @@ TEST(TemplateComments, FoundThroughTheRelationshipOrByName) {
 
 // Every package of the corpus is read; the two that are no ZIP archive fail with the read message.
 TEST(ReadDocx, CorpusFilesReadOrFailWithTheReadMessage) {
+  TESS_REQUIRE_CORPUS();
   int read = 0;
   for (const auto& entry : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".docx") continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/docx_builder.hpp"
+#include "support/corpus.hpp"
 
 namespace tess::engine {
 namespace {
@@ -74,6 +75,7 @@ std::string write(const DocxBuilder& b, const std::string& name) {
 }
 
 TEST(StrictRewrite, RewritesEveryMarkupMemberOfAStrictPackage) {
+  TESS_REQUIRE_CORPUS();
   const std::string vml = "<xml>" + strict("wordprocessingml/main") + "</xml>";
   const std::string png = "\x89PNG " + strict("drawingml/main");
   DocxBuilder b;

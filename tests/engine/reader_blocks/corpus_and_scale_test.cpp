@@ -13,6 +13,7 @@
 #include "engine/reader/table_gaps.hpp"
 #include "engine/reader/tables.hpp"
 #include "support/tools.hpp"
+#include "support/corpus.hpp"
 
 namespace tess::engine {
 namespace {
@@ -47,6 +48,7 @@ std::size_t run_all(const ooxml::Document& doc) {
 }
 
 TEST(BlocksCorpus, EveryFileReadsWithoutUncontainedFailure) {
+  TESS_REQUIRE_CORPUS();
   std::size_t opened = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR)) {
     if (!e.is_regular_file() || e.path().extension() != ".docx") continue;

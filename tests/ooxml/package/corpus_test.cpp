@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ooxml/package/package.hpp"
+#include "support/corpus.hpp"
 
 namespace fs = std::filesystem;
 using tess::ooxml::Package;
@@ -79,6 +80,7 @@ TEST(Corpus, EveryValidFileOpensAndWalks) {
 }
 
 TEST(Corpus, BrokenFilesAreReadErrors) {
+  TESS_REQUIRE_CORPUS();
   int broken = 0;
   for (const CorpusFile& f : corpus()) {
     if (f.sanity.rfind("BROKEN", 0) != 0) continue;
