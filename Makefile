@@ -29,7 +29,9 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@if [ -x $(BUILD)/tessaline-bench ]; then $(BUILD)/tessaline-bench; else echo "no benchmarks built"; fi
+	@found=0; for b in $(BUILD)/tessaline-bench*; do \
+	  if [ -x "$$b" ] && [ -f "$$b" ]; then found=1; echo "== $$(basename $$b)"; "$$b" || exit 1; fi; \
+	done; [ $$found = 1 ] || echo "no benchmarks built"
 
 clean:
 	rm -rf $(BUILD)
