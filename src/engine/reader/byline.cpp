@@ -1,30 +1,11 @@
 #include "engine/reader/byline.hpp"
 
 #include "core/unicode.hpp"
-#include "engine/reader/inheritance.hpp"
+#include "engine/reader/most_common.hpp"
 #include "engine/reader/title_page.hpp"
 #include "engine/reader/units.hpp"
 
 namespace tess::engine {
-
-namespace {
-
-// The most frequent value, ties going to the one seen first.
-std::optional<double> mode_of(const std::vector<double>& values) {
-  std::optional<double> best;
-  int best_count = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    int c = 0;
-    for (double v : values) c += v == values[i] ? 1 : 0;
-    if (c > best_count) {
-      best = values[i];
-      best_count = c;
-    }
-  }
-  return best;
-}
-
-}  // namespace
 
 bool is_byline_style_name(std::string_view name) {
   for (std::string_view k : BYLINE_STYLE_KEYWORDS)
@@ -71,7 +52,7 @@ BylineSample sample_byline(const ooxml::Document& doc) {
     }
   }
   BylineSample out;
-  out.byline_size_pt = !style_sizes.empty() ? mode_of(style_sizes) : mode_of(run_sizes);
+  out.byline_size_pt = !style_sizes.empty() ? most_common(style_sizes) : most_common(run_sizes);
   out.byline_line_count = static_cast<int>(selected.size());
   return out;
 }

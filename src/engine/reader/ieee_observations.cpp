@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "core/number.hpp"
 #include "core/regex.hpp"
@@ -150,21 +151,21 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
   }
 
   try {
+    // Body items numbered in order; for each, the position of the first table after it.
     std::vector<xmlNode*> items;
     for (xmlNode* c = x::first_element_child(doc.body()); c != nullptr; c = x::next_element(c))
       if (x::is(c, "w:p") || x::is(c, "w:tbl")) items.push_back(c);
+    std::unordered_map<const xmlNode*, std::size_t> position;
+    for (std::size_t j = items.size(); j-- > 0;) position[items[j]] = j;
+    std::vector<std::optional<std::size_t>> next_table(items.size() + 1);
+    for (std::size_t j = items.size(); j-- > 0;)
+      next_table[j] = x::is(items[j], "w:tbl") ? std::optional<std::size_t>(j) : next_table[j + 1];
     for (IeeeCaptionLabel& rec : out.caption_labels) {
       if (rec.kind != "table") continue;
-      const xmlNode* el = paras[rec.para].element();
-      std::optional<std::size_t> k;
-      for (std::size_t j = 0; j < items.size() && !k; ++j)
-        if (items[j] == el) k = j;
-      if (!k) continue;
-      for (std::size_t t = *k + 1; t < items.size(); ++t)
-        if (x::is(items[t], "w:tbl")) {
-          rec.caption_above_table = t - *k <= 2;
-          break;
-        }
+      auto k = position.find(paras[rec.para].element());
+      if (k == position.end()) continue;
+      if (std::optional<std::size_t> t = next_table[k->second + 1])
+        rec.caption_above_table = *t - k->second <= 2;
     }
   } catch (const std::exception&) {
     // the members added so far stand
