@@ -1,0 +1,234 @@
+// The check command run as a user runs it: exit codes, the Markdown and JSON outputs, report files, and the
+// refusals that protect the paper.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/unicode.hpp"
+#include "support/docx_builder.hpp"
+#include "support/tools.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::testing::run_command;
+using tess::testing::shell_quote;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CheckCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paper_ = dir_.file("paper.docx");
+    tess::testing::DocxBuilder b;
+    b.styles(tess::testing::basic_styles())
+        .body(tess::testing::heading(1, "Introduction") + tess::testing::p("Body text of the paper."));
+    b.write(paper_);
+  }
+
+  RunResult run(const std::string& args) const {
+    const std::string err = dir_.file("stderr.txt");
+    const std::string cmd = "cd " + shell_quote(dir_.path().string()) + " && timeout 120 " +
+                            shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string()) + " " + args +
+                            " 2>" + shell_quote(err);
+    auto r = run_command(cmd);
+    return {r.status, r.output, tess::testing::read_file(err)};
+  }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_.file(name), std::ios::binary) << bytes;
+  }
+
+  tess::testing::TempDir dir_;
+  std::string paper_;
+};
+
+TEST_F(CheckCommand, PrintsTheMarkdownReportAndExitsZero) {
+  const RunResult r = run("check paper.docx");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# Tessaline Pro \u00b7 Format Check Report\n\n- Document: `paper.docx`\n", 0), 0u);
+  EXPECT_NE(r.out.find("- Spec: APA 7th - Student (Word)  \u00b7  Source: General Spec\n"),
+            std::string::npos);
+  // The report ends with its empty line, then the printed line break.
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CheckCommand, JsonHasTheSevenMembersInOrderIndentedByTwo) {
+  const RunResult r = run("check paper.docx --json --spec Other");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(tess::core::is_valid_utf8(r.out));
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : j.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"meta", "summary", "resolution", "conflicts", "notes", "findings",
+                                            "profile"}));
+  EXPECT_EQ(r.out.rfind("{\n  \"meta\": {\n    \"docx\": \"paper.docx\",\n", 0), 0u);
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(j["meta"]["source"], "Not set");
+  EXPECT_EQ(j["meta"]["spec_key"], "Other");
+  EXPECT_EQ(j["resolution"], nlohmann::ordered_json::array());
+  EXPECT_TRUE(j["notes"].is_array());
+  std::int64_t total = 0;
+  for (const auto& [k, v] : j["summary"].items()) total += v.get<std::int64_t>();
+  EXPECT_EQ(total, static_cast<std::int64_t>(j["findings"].size()));
+  for (const auto& f : j["findings"]) {
+    std::vector<std::string> fk;
+    for (const auto& [k, v] : f.items()) fk.push_back(k);
+    EXPECT_EQ(fk,
+              (std::vector<std::string>{"dimension", "severity", "message", "expected", "actual", "source"}));
+  }
+  EXPECT_TRUE(j["profile"]["reference_entries"].is_number_integer());
+  EXPECT_EQ(j["profile"].size(), 12u);
+}
+
+TEST_F(CheckCommand, ReportFilesFollowTheNameAndTheMode) {
+  // Markdown into any name but .docx, without the printed line break.
+  RunResult r = run("check paper.docx --out report.json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string md = tess::testing::read_file(dir_.file("report.json"));
+  EXPECT_EQ(md + "\n" + "\nReport written to: report.json\n", r.out);
+
+  // With --json the JSON goes into the file whatever its name; the notice goes to standard error.
+  r = run("check paper.docx --json --out report.docx");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tess::testing::read_file(dir_.file("report.docx")) + "\n", r.out);
+  EXPECT_EQ(r.err, "\nJSON report written to: report.docx\n");
+
+  // An upper-case .DOCX gets a Word document.
+  r = run("check paper.docx --out Report.DOCX");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tess::testing::read_file(dir_.file("Report.DOCX")).substr(0, 2), "PK");
+
+  // An empty --out writes nothing.
+  r = run("check paper.docx --out=");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("written to"), std::string::npos);
+}
+
+TEST_F(CheckCommand, UnwritableReportIsAnErrorAfterTheJson) {
+  const RunResult r = run("check paper.docx --json --out missing/dir/r.json");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(nlohmann::ordered_json::accept(r.out));
+  EXPECT_EQ(r.err.rfind("Error: cannot write missing/dir/r.json: ", 0), 0u);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+TEST_F(CheckCommand, ReportOverAnExistingFileReplacesItWhole) {
+  write("old.md", std::string(100000, 'x'));
+  ASSERT_EQ(run("check paper.docx --out old.md").status, 0);
+  const std::string md = tess::testing::read_file(dir_.file("old.md"));
+  EXPECT_EQ(md.rfind("# Tessaline Pro", 0), 0u);
+  EXPECT_EQ(md.find('x' + std::string(50, 'x')), std::string::npos);
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir_.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 3);  // paper.docx, old.md, stderr.txt
+}
+
+TEST_F(CheckCommand, OutputNamingTheInputIsRefusedAndThePaperKept) {
+  const std::string before = tess::testing::read_file(paper_);
+  fs::create_symlink(paper_, dir_.file("link.docx"));
+  fs::create_hard_link(paper_, dir_.file("hard.docx"));
+  for (const char* args : {"check paper.docx --out paper.docx", "check paper.docx --out ./paper.docx --json",
+                           "check paper.docx --out link.docx", "check link.docx --out hard.docx"}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(r.err,
+              "Error: output path points to the same file as the input (original is not overwritten).\n");
+  }
+  EXPECT_EQ(tess::testing::read_file(paper_), before);
+}
+
+TEST_F(CheckCommand, InputErrorsGiveOneErrorLineAndExitTwo) {
+  fs::create_directory(dir_.file("folder.docx"));
+  write("not-a-docx.docx", "plain text");
+  write("bom.json", "\xEF\xBB\xBF{}");
+  write("bad-utf8.json", "{\"font_family\": \"\xff\"}");
+  write("broken.yaml", "a: [1, 2\nb: {\n");
+  struct Case {
+    const char* args;
+    const char* prefix;
+  };
+  const std::vector<Case> cases = {
+      {"check missing.docx", "Error: document not found: missing.docx"},
+      {"check folder.docx", "Error: document not found: folder.docx"},
+      {"check not-a-docx.docx", "Error: Cannot read the Word document: "},
+      {"check paper.docx --questionnaire bom.json", "Error: failed to build target profile: "},
+      {"check paper.docx --questionnaire bad-utf8.json", "Error: failed to build target profile: "},
+      {"check paper.docx --questionnaire nowhere.json", "Error: failed to build target profile: "},
+      {"check paper.docx --questionnaire folder.docx --json", "Error: failed to build target profile: "},
+      {"check paper.docx --ai broken.yaml", "Error: failed to build target profile: "},
+      {"check paper.docx --template not-a-docx.docx", "Error: Cannot read the Word document: "},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind(c.prefix, 0), 0u) << c.args << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args;
+  }
+}
+
+TEST_F(CheckCommand, QuestionnaireRequirementsShowInTheReport) {
+  write("q.json", R"({"font_size_pt": 11, "body_alignment": "justify"})");
+  const RunResult r = run("check paper.docx --questionnaire q.json --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  bool saw_font = false;
+  for (const auto& row : j["conflicts"])
+    if (row["dimension"] == "Body font size") {
+      saw_font = true;
+      EXPECT_EQ(row["from"], "General Spec 12.0pt");
+      EXPECT_EQ(row["to"], "Questionnaire 11.0pt");
+    }
+  EXPECT_TRUE(saw_font) << r.out;
+}
+
+// Every file of the corpus: a report (exit 0) or one error line (exit 2), in valid UTF-8, never a crash or
+// a hang.
+TEST(CheckCorpus, EveryFileGivesAReportOrOneErrorLine) {
+  const fs::path corpus(TESS_CORPUS_DIR);
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  tess::testing::TempDir dir;
+  const std::string err = dir.file("stderr.txt");
+  const std::string exe = shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string());
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    for (const char* mode : {"", " --json"}) {
+      const std::string cmd =
+          "timeout 120 " + exe + " check " + shell_quote(e.path().string()) + mode + " 2>" + shell_quote(err);
+      const auto r = run_command(cmd);
+      const std::string errors = tess::testing::read_file(err);
+      const std::string what = e.path().string() + mode;
+      ASSERT_TRUE(r.status == 0 || r.status == 2) << what << " exit " << r.status << "\n" << errors;
+      EXPECT_TRUE(tess::core::is_valid_utf8(r.output)) << what;
+      EXPECT_TRUE(tess::core::is_valid_utf8(errors)) << what;
+      if (r.status == 2) {
+        EXPECT_EQ(r.output, "") << what;
+        EXPECT_EQ(errors.rfind("Error: ", 0), 0u) << what << "\n" << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << what << "\n" << errors;
+      } else if (*mode) {
+        EXPECT_TRUE(nlohmann::ordered_json::accept(r.output)) << what;
+      } else {
+        EXPECT_EQ(r.output.rfind("# Tessaline Pro", 0), 0u) << what;
+      }
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
