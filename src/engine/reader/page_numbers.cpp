@@ -11,6 +11,21 @@ namespace tess::engine {
 
 namespace x = ooxml::xml;
 
+namespace {
+
+// The paragraphs of a header or footer; false when they cannot be obtained (that header or footer is
+// skipped).
+bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out) {
+  try {
+    out = part_paragraphs(e.part);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 std::vector<xmlNode*> tabs_in(const xmlNode* el) {
   try {
     return x::children(x::first_child(x::first_child(el, "w:pPr"), "w:tabs"), "w:tab");
@@ -66,11 +81,7 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
   const ooxml::Styles& styles = doc.styles();
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     std::vector<ooxml::Paragraph> paras;
-    try {
-      paras = part_paragraphs(e.part);
-    } catch (const std::exception&) {
-      return true;
-    }
+    if (!readable_paragraphs(e, paras)) return true;
     for (const ooxml::Paragraph& p : paras) {
       if (para_has_page_field(p)) {
         if (!info.has_field || (e.kind == "header" && info.location != "header")) {
@@ -104,11 +115,7 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
     if (e.kind != "header" || e.scope != "main") return true;
     if (e.part.exists() && !seen_parts.insert(e.part.part()).second) return true;
     std::vector<ooxml::Paragraph> paras;
-    try {
-      paras = part_paragraphs(e.part);
-    } catch (const std::exception&) {
-      return true;
-    }
+    if (!readable_paragraphs(e, paras)) return true;
     for (const ooxml::Paragraph& p : paras) {
       std::string t = para_text_excl_fields(p);
       if (!t.empty()) texts.push_back(std::move(t));

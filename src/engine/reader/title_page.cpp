@@ -40,16 +40,16 @@ std::optional<std::string> alignment_label(const ooxml::Styles& styles, const oo
   return align_label(pf_alignment(styles, p, ooxml::ParagraphProperties{}));
 }
 
-std::optional<int> first_non_empty(const std::vector<ooxml::Paragraph>& paras) {
-  for (std::size_t i = 0; i < paras.size(); ++i)
-    if (!stripped_text(paras[i]).empty()) return static_cast<int>(i);
+// The first non-empty paragraph, when it may be a title at all: a styled or outline heading only in a
+// document-title style.
+std::optional<int> title_candidate(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (stripped_text(paras[i]).empty()) continue;
+    if (heading_level(doc.styles(), paras[i]) && !is_doc_title_style_name(style_name(doc, paras[i])))
+      return std::nullopt;
+    return static_cast<int>(i);
+  }
   return std::nullopt;
-}
-
-// A styled or outline heading passes only in a document-title style.
-bool passes_heading_level_rule(const ooxml::Document& doc, const ooxml::Paragraph& p) {
-  if (!heading_level(doc.styles(), p)) return true;
-  return is_doc_title_style_name(style_name(doc, p));
 }
 
 std::string cue_text(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
@@ -86,10 +86,9 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   static const core::Regex stop(AUTHOR_STOP_RE);
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::optional<int> t = first_non_empty(paras);
+  const std::optional<int> t = title_candidate(doc, paras);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
-  if (!passes_heading_level_rule(doc, title)) return std::nullopt;
   if (!title_styled(style_key(doc, title)) && is_heading(styles, title)) {
     const std::string text = title.text();
     if (section_number.match(text)) return std::nullopt;
@@ -114,10 +113,9 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
 std::optional<int> doc_title_index(const ooxml::Document& doc) {
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::optional<int> t = first_non_empty(paras);
+  const std::optional<int> t = title_candidate(doc, paras);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
-  if (!passes_heading_level_rule(doc, title)) return std::nullopt;
   std::vector<ooxml::Run> runs;
   for (const ooxml::Run& r : title.runs())
     if (!core::py_strip(r.text()).empty()) runs.push_back(r);

@@ -18,4 +18,11 @@ inline std::string hf_para(std::string_view ppr, std::string_view runs) {
   return para_xml(ppr, runs);
 }
 
+// A default Normal style (its own w:rPr children given) and a level-1 heading style found by outline level.
+inline std::string normal_and_heading1(std::string_view normal_rpr = "") {
+  return pstyle("Normal", "Normal",
+                normal_rpr.empty() ? "" : "<w:rPr>" + std::string(normal_rpr) + "</w:rPr>", true) +
+         pstyle("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>");
+}
+
 }  // namespace tess::engine::test

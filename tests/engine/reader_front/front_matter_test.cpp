@@ -15,9 +15,7 @@ using test::pstyle;
 using test::style_ref;
 
 std::string styles() {
-  return pstyle("Normal", "Normal", "<w:rPr><w:sz w:val=\"24\"/></w:rPr>", true) +
-         pstyle("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
-         pstyle("Abstract", "Abstract", "") +
+  return test::normal_and_heading1("<w:sz w:val=\"24\"/>") + pstyle("Abstract", "Abstract", "") +
          pstyle("Author", "Author", "<w:rPr><w:sz w:val=\"22\"/></w:rPr>") +
          pstyle("AuthorBase", "Author Base", "<w:rPr><w:sz w:val=\"20\"/></w:rPr>") +
          pstyle("AuthorChild", "Author Child", "<w:basedOn w:val=\"AuthorBase\"/>") +

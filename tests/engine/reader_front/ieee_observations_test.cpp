@@ -15,9 +15,7 @@ using test::pstyle;
 using test::style_ref;
 
 std::string styles() {
-  return pstyle("Normal", "Normal", "", true) +
-         pstyle("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
-         pstyle("Abstract", "Abstract", "");
+  return test::normal_and_heading1() + pstyle("Abstract", "Abstract", "");
 }
 
 IeeeObservations observe(const std::string& body) {

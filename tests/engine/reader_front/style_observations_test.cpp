@@ -15,8 +15,7 @@ using test::pstyle;
 using test::style_ref;
 
 std::string styles() {
-  return pstyle("Normal", "Normal", "", true) +
-         pstyle("Heading1", "heading 1", "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+  return test::normal_and_heading1() +
          pstyle("Heading2", "heading 2", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
          pstyle("LeftNormal", "Left Normal", "<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
 }
