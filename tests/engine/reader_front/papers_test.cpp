@@ -7,6 +7,7 @@
 #include "engine/reader/front_matter.hpp"
 #include "engine/reader/ieee_observations.hpp"
 #include "engine/reader/page_numbers.hpp"
+#include "engine/reader/read_docx.hpp"
 #include "engine/reader/section_layout.hpp"
 #include "engine/reader/style_observations.hpp"
 #include "engine/reader/title_page.hpp"
@@ -102,7 +103,7 @@ TEST(Papers, MlaPaper) {
   EXPECT_FALSE(prof.title_page_detected);  // no Abstract or Keywords cue
 }
 
-TEST(Papers, IeeeConferencePaper) {
+DocxBuilder ieee_paper() {
   const auto head = [](std::string_view text) {
     return para_xml(style_ref("Heading1"), run(text, "<w:b/><w:sz w:val=\"20\"/>"));
   };
@@ -122,6 +123,11 @@ TEST(Papers, IeeeConferencePaper) {
       .styles(paper_styles())
       .sect_pr("<w:cols w:num=\"2\"/>")
       .footer("footer1.xml", p("XXX-X-XXXX-XXXX-X/XX/$XX.00 \u00a92024 IEEE"));
+  return b;
+}
+
+TEST(Papers, IeeeConferencePaper) {
+  DocxBuilder b = ieee_paper();
   auto l = load(b);
   const ooxml::Document& doc = *l.doc;
 
@@ -150,6 +156,42 @@ TEST(Papers, IeeeConferencePaper) {
   EXPECT_EQ(hits[1].where, "footer");
   EXPECT_EQ(sample_text_style_notes(doc).citation_range_en_dash,
             (std::vector<TextStyleNote>{{16, "[1]\u2013[3]"}}));
+}
+
+// Word saves IEEE templates in the Strict flavour too; once opened they read exactly like the Transitional
+// ones.
+TEST(Papers, StrictIeeePaperReadsLikeTransitional) {
+  DocxBuilder transitional = ieee_paper();
+  DocxBuilder strict = ieee_paper();
+  strict.strict();
+  ASSERT_NE(strict.entry("word/document.xml")->find("http://purl.oclc.org/ooxml/wordprocessingml/main"),
+            std::string::npos);
+  const std::string tpath = test_temp_dir().file("ieee-transitional.docx");
+  const std::string spath = test_temp_dir().file("ieee-strict.docx");
+  transitional.write(tpath);
+  strict.write(spath);
+  OpenedDocx t = open_docx(tpath);
+  OpenedDocx s = open_docx(spath);
+  const ooxml::Document& td = *t.document;
+  const ooxml::Document& sd = *s.document;
+  ASSERT_EQ(sd.paragraphs().size(), td.paragraphs().size());
+  EXPECT_EQ(sect_columns(body_section(sd)), 2);
+  EXPECT_EQ(sample_byline(sd), sample_byline(td));
+  EXPECT_EQ(find_abstract_section(sd.styles(), sd.paragraphs()),
+            find_abstract_section(td.styles(), td.paragraphs()));
+  EXPECT_EQ(sample_template_boilerplate(sd), sample_template_boilerplate(td));
+  const IeeeObservations so = sample_ieee_extras(sd);
+  const IeeeObservations to = sample_ieee_extras(td);
+  EXPECT_EQ(so.caption_labels, to.caption_labels);
+  EXPECT_EQ(so.figure_ref_order, to.figure_ref_order);
+  EXPECT_EQ(so.index_terms, to.index_terms);
+  EXPECT_EQ(so.numbered_singular_heads, to.numbered_singular_heads);
+  EXPECT_EQ(so.numbered_singular_heads.size(), 2u);
+  DocumentProfile sp, tp;
+  sample_page_numbers(sd, sp);
+  sample_page_numbers(td, tp);
+  EXPECT_EQ(sp.page_number_present, tp.page_number_present);
+  EXPECT_EQ(sp.header_text, tp.header_text);
 }
 
 }  // namespace
