@@ -1,0 +1,119 @@
+// tessaline-bench: times `check` on the 300-page sample thesis against the bare unzip-and-parse of its XML
+// parts (unzip -p | xmllint --noout), the floor that any reading of the document has to pay.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/check_command.hpp"
+#include "cli/program.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/report/report.hpp"
+#include "sample_paper.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int ROUNDS = 5;
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string capture(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+bool run(const std::string& cmd) {
+  const int status = std::system(cmd.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <class F>
+double median_ms(F&& f) {
+  std::vector<double> times;
+  for (int i = 0; i < ROUNDS; ++i) {
+    const auto t0 = Clock::now();
+    f();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("tessaline-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string sample = (dir / "thesis-300.docx").string();
+  tess::bench::SampleOptions options;
+  options.pages = 300;
+  tess::bench::SampleStats stats;
+  { std::ofstream(sample, std::ios::binary) << tess::bench::make_sample(options, &stats); }
+  std::printf("sample: %s (%ju bytes, %d headings, %d body paragraphs, %d tables, %d references)\n",
+              sample.c_str(), static_cast<std::uintmax_t>(fs::file_size(sample)), stats.headings,
+              stats.body_paragraphs, stats.tables, stats.references);
+
+  std::vector<std::string> parts;
+  {
+    const std::string listing = capture("unzip -Z1 " + quote(sample));
+    std::size_t start = 0;
+    while (start < listing.size()) {
+      const std::size_t nl = listing.find('\n', start);
+      std::string name = listing.substr(start, nl - start);
+      if (name.size() > 4 && (name.ends_with(".xml") || name.ends_with(".rels"))) parts.push_back(name);
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
+  std::string baseline_cmd;
+  for (const auto& part : parts) {
+    // unzip reads entry names as wildcard patterns: brackets must be escaped.
+    std::string pattern;
+    for (char c : part)
+      pattern += (c == '[' || c == ']' || c == '*' || c == '?') ? std::string("\\") + c : std::string(1, c);
+    baseline_cmd += "unzip -p " + quote(sample) + " " + quote(pattern) + " | xmllint --noout - && ";
+  }
+  baseline_cmd += "true";
+  const bool have_tools = !parts.empty() && run("command -v xmllint >/dev/null 2>&1") && run(baseline_cmd);
+
+  tess::cli::ParsedArgs args;
+  args.spec = "APA-Student";
+  const double in_process = median_ms([&] {
+    const auto target = tess::cli::build_target_from_args(args);
+    const auto result = tess::engine::run_check(sample, target);
+    (void)tess::engine::build_report(sample, target, result.profile, result.findings);
+  });
+  const std::string exe = (fs::path(tess::cli::program_dir()) / "tessaline").string();
+  const double command = median_ms([&] { run(quote(exe) + " check " + quote(sample) + " >/dev/null"); });
+
+  std::printf("check (in process, target + read + check + report): %8.1f ms\n", in_process);
+  std::printf("tessaline check (whole command):                    %8.1f ms\n", command);
+  if (have_tools) {
+    const double bare = median_ms([&] { run(baseline_cmd); });
+    std::printf("bare parse (unzip -p | xmllint --noout, %zu parts):  %8.1f ms\n", parts.size(), bare);
+    const double ratio = command / bare;
+    std::printf("ratio tessaline check / bare parse: %.2fx (target: within 3x) %s\n", ratio,
+                ratio <= 3.0 ? "OK" : "SLOW");
+  } else {
+    std::printf("bare parse: unzip or xmllint not found, no comparison\n");
+  }
+  fs::remove_all(dir);
+  return 0;
+}
