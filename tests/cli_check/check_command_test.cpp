@@ -196,6 +196,35 @@ TEST_F(CheckCommand, QuestionnaireRequirementsShowInTheReport) {
   EXPECT_TRUE(saw_font) << r.out;
 }
 
+// A school template's English comments state rules on top of its measured formatting: the left margin the
+// school asks for in a comment is what the paper is checked against, and the dimension is credited to the
+// school.
+TEST_F(CheckCommand, SchoolTemplateCommentsSetTheTarget) {
+  namespace tt = tess::testing;
+  tt::DocxBuilder school;
+  school.styles(tt::basic_styles())
+      .body("<w:p><w:commentRangeStart w:id=\"1\"/>" + tt::run("Body text as the school wants it.") +
+            "<w:commentRangeEnd w:id=\"1\"/><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>")
+      .comments(tt::comment(1, "School", "Margins: top 1 in, bottom 1 in, left 1.5 in, right 1 in"));
+  school.write(dir_.file("school.docx"));
+
+  const RunResult r = run("check paper.docx --template school.docx --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  bool saw_left = false;
+  for (const auto& f : j["findings"])
+    if (f["dimension"] == "margins" && f["message"].get<std::string>().find("left") != std::string::npos) {
+      saw_left = true;
+      EXPECT_EQ(f["expected"], "1.5\"") << f.dump();
+    }
+  EXPECT_TRUE(saw_left) << r.out;
+  bool left_from_school = false;
+  for (const auto& row : j["resolution"])
+    if (row["dimension"].get<std::string>().find("Left margin") != std::string::npos)
+      left_from_school = row["source"].get<std::string>().find("School") != std::string::npos;
+  EXPECT_TRUE(left_from_school) << j["resolution"].dump();
+}
+
 // Every file of the corpus: a report (exit 0) or one error line (exit 2), in valid UTF-8, never a crash or
 // a hang.
 TEST(CheckCorpus, EveryFileGivesAReportOrOneErrorLine) {
