@@ -1,30 +1,1074 @@
 #include "engine/reader/profile_builder.hpp"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
 
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/block_quote.hpp"
 #include "engine/reader/comments.hpp"
+#include "engine/reader/heading_format.hpp"
+#include "engine/reader/heading_maps.hpp"
+#include "engine/reader/headings.hpp"
+#include "engine/reader/inheritance.hpp"
 #include "engine/reader/soft_breaks.hpp"
+#include "engine/reader/units.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/run.hpp"
+#include "ooxml/wml/styles.hpp"
 
 namespace tess::engine {
 
+namespace {
+
+using ooxml::Paragraph;
+using ooxml::ParagraphProperties;
+using ooxml::Run;
+using ooxml::Style;
+
+// Occurrence counts that remember the order in which values were first counted; the most common value
+// wins, the first counted among equal counts. Values equal as numbers are one entry.
+template <class T>
+class Counter {
+ public:
+  void add(const T& v) {
+    for (auto& [seen, n] : items_) {
+      if (seen == v) {
+        ++n;
+        return;
+      }
+    }
+    items_.emplace_back(v, 1);
+  }
+  bool empty() const { return items_.empty(); }
+  std::optional<T> most_common() const {
+    std::optional<T> best;
+    int best_n = 0;
+    for (const auto& [v, n] : items_) {
+      if (n > best_n) {
+        best = v;
+        best_n = n;
+      }
+    }
+    return best;
+  }
+  const std::vector<std::pair<T, int>>& items() const { return items_; }
+  void add_with_count(const T& v, int n) { items_.emplace_back(v, n); }
+
+ private:
+  std::vector<std::pair<T, int>> items_;
+};
+
+template <class T>
+std::optional<T> mode_of(const std::vector<T>& values) {
+  Counter<T> c;
+  for (const T& v : values) c.add(v);
+  return c.most_common();
+}
+
+// The most common of the set samples, each rounded to 3 places; unset without any.
+std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
+  Counter<double> c;
+  for (const auto& v : vals)
+    if (v) c.add(core::round_half_even(*v, 3));
+  return c.most_common();
+}
+
+double round1(double v) { return core::round_half_even(v, 1); }
+
+bool blank(std::string_view text) { return core::py_strip(text).empty(); }
+std::string stripped(const Paragraph& p) { return std::string(core::py_strip(p.text())); }
+
+std::string norm_name(const std::optional<std::string>& name) {
+  return name ? core::py_lower(core::py_strip(*name)) : std::string();
+}
+
+// Style-name prefixes of front matter, tried in this order.
+constexpr std::array<std::string_view, 12> FRONT_STYLE_KEYS{
+    "author",   "affiliation",   "paper title", "papertitle", "paper subtitle", "papersubtitle",
+    "abstract", "keyword",       "index term",  "sponsor",    "cover page",     "title"};
+
+// Names of a style that marks reference entries (trimmed, lower-cased).
+constexpr std::array<std::string_view, 5> REFERENCE_STYLE_NAMES{"references", "reference", "bibliography",
+                                                                "works cited", "workscited"};
+
+// A whole run text that is a parenthesised template hint, "(Title Case)".
+const core::Regex& style_hint_re() {
+  static const core::Regex re(R"(^\([A-Za-z][A-Za-z ]{0,28}\)$)");
+  return re;
+}
+
+bool any_run_flag(const Paragraph& p, const char* child) {
+  for (const Run& r : p.runs())
+    if (r.properties().on_off(child) == true) return true;
+  return false;
+}
+
+bool any_run_single_underline(const Paragraph& p) {
+  for (const Run& r : p.runs())
+    if (r.properties().underline() == std::optional<std::string>("single")) return true;
+  return false;
+}
+
+bool own_centered(const Paragraph& p) {
+  return p.properties().alignment() == ooxml::Alignment::Center;
+}
+
+std::vector<Run> nonblank_runs(const Paragraph& p) {
+  std::vector<Run> out;
+  for (const Run& r : p.runs())
+    if (!blank(r.text())) out.push_back(r);
+  return out;
+}
+
+// The one pass. Steps are member functions sharing the working values; each step says what it contains.
+class Pass {
+ public:
+  Pass(ooxml::Document& doc, const BuilderSamplers& s) : doc_(doc), s_(s), styles_(doc.styles()) {}
+
+  DocumentProfile run() {
+    split_and_comments();
+    page_setup();
+    document_defaults();
+    reference_list();
+    body_selection();
+    titles();
+    block_quotes();
+    layout_modes();
+    body_collection();
+    table_text();
+    guarded_samplers();
+    body_results();
+    heading_formats();
+    reference_typography();
+    running_head_and_page_number();
+    abstract_block();
+    captions_contents_notes();
+    return std::move(prof_);
+  }
+
+ private:
+  // --- page set-up by section
+  void split_and_comments() {
+    // Everything after this sees the split paragraphs, as the fixer does, so that paragraph indices agree.
+    try {
+      prof_.soft_break_splits = split_body_soft_breaks(doc_);
+    } catch (const std::exception&) {
+      prof_.soft_break_splits = 0;
+    }
+    try {
+      prof_.template_comments = read_template_comments(doc_);
+    } catch (const std::exception&) {
+      prof_.template_comments = {};
+    }
+  }
+
+  void page_setup() {
+    std::array<std::vector<std::optional<double>>, 4> per_side;
+    std::vector<int> col_samples;
+    std::vector<std::string> paper_samples;
+    std::vector<ooxml::Section> sections;
+    try {
+      sections = doc_.sections();
+    } catch (const std::exception&) {
+      sections.clear();
+    }
+    for (const ooxml::Section& sec : sections) {
+      per_side[0].push_back(inch(sec.top_margin()));
+      per_side[1].push_back(inch(sec.bottom_margin()));
+      per_side[2].push_back(inch(sec.left_margin()));
+      per_side[3].push_back(inch(sec.right_margin()));
+      if (s_.section_columns) col_samples.push_back(s_.section_columns(sec));
+      if (s_.section_paper_size)
+        if (auto p = s_.section_paper_size(sec)) paper_samples.push_back(*p);
+      if (!prof_.paper_width_in) {
+        try {
+          auto w = sec.page_width();
+          if (w) {
+            auto wi = inch(w);
+            if (!wi) throw std::runtime_error("unreadable page width");
+            prof_.paper_width_in = core::round_half_even(*wi, 2);
+            auto hi = inch(sec.page_height());
+            if (!hi) throw std::runtime_error("unreadable page height");
+            prof_.paper_height_in = core::round_half_even(*hi, 2);
+          }
+        } catch (const std::exception&) {
+        }
+      }
+    }
+
+    static constexpr std::array<const char*, 4> SIDES{"top", "bottom", "left", "right"};
+    prof_.margins.clear();
+    bool inconsistent = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      prof_.margins.set(SIDES[i], mode3(per_side[i]));
+      std::set<double> distinct;
+      for (const auto& v : per_side[i])
+        if (v) distinct.insert(core::round_half_even(*v, 3));
+      if (distinct.size() > 1) inconsistent = true;
+    }
+    prof_.margins_inconsistent = inconsistent;
+    if (auto c = mode_of(col_samples)) prof_.columns = *c;
+    if (auto p = mode_of(paper_samples)) prof_.paper_size = *p;
+
+    // The section that covers most of the body speaks for the paper, not a title or author section.
+    xmlNode* body_sec = nullptr;
+    try {
+      if (s_.body_section) body_sec = s_.body_section(doc_);
+    } catch (const std::exception&) {
+      body_sec = nullptr;
+    }
+    if (body_sec == nullptr || !s_.body_section_values) return;
+    BodySectionValues v = s_.body_section_values(body_sec);
+    const std::array<std::optional<double>, 4> sides{v.top, v.bottom, v.left, v.right};
+    for (std::size_t i = 0; i < 4; ++i)
+      if (sides[i]) prof_.margins.set(SIDES[i], sides[i]);
+    prof_.columns = v.columns;
+    if (v.paper_size && !v.paper_size->empty()) prof_.paper_size = v.paper_size;
+    if (s_.body_section_count) prof_.body_section_count = s_.body_section_count(doc_);
+  }
+
+  // --- document defaults and reference list
+  void document_defaults() {
+    try {
+      std::optional<Style> normal = styles_.by_name("Normal");
+      if (normal) {
+        ooxml::RunProperties rp = normal->run_properties();
+        if (rp.present()) {
+          auto f = rp.font_attr("ascii");
+          doc_default_font_ = (f && !f->empty()) ? f : std::nullopt;
+          if (auto sz = rp.size()) doc_default_size_ = round1(sz->pt());
+        }
+        doc_pf_ = normal->paragraph_properties();
+      }
+    } catch (const std::exception&) {
+    }
+    // The document defaults are what a Normal style that states nothing inherits, as Word renders it.
+    if (!doc_default_font_) doc_default_font_ = doc_default_font_name(doc_);
+    if (!doc_default_size_) doc_default_size_ = doc_default_size_pt(styles_);
+  }
+
+  bool has_num(const Paragraph& p) const {
+    try {
+      if (p.properties().has_numbering()) return true;
+    } catch (const std::exception&) {
+    }
+    std::optional<Style> st;
+    try {
+      st = doc_.paragraph_style(p);
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (!st) return false;
+    bool found = false;
+    try {
+      styles_.walk_chain(*st, [&](const Style& x) {
+        try {
+          if (x.paragraph_properties().has_numbering()) found = true;
+        } catch (const std::exception&) {
+        }
+        return !found;
+      });
+    } catch (const std::exception&) {
+    }
+    return found;
+  }
+
+  void reference_list() {
+    split_reference_soft_breaks(doc_, s_);
+    paras_ = doc_.paragraphs();
+    ReferenceLocation loc;
+    if (s_.find_reference_section) loc = s_.find_reference_section(doc_, paras_);
+    ref_start_ = loc.heading;
+    ref_indices_ = loc.entries;
+
+    try {
+      std::vector<std::size_t> styled;
+      for (std::size_t i : ref_indices_) {
+        std::optional<Style> st = doc_.paragraph_style(paras_.at(i));
+        std::string nm = st ? norm_name(st->name()) : std::string();
+        if (std::find(REFERENCE_STYLE_NAMES.begin(), REFERENCE_STYLE_NAMES.end(), nm) !=
+            REFERENCE_STYLE_NAMES.end())
+          styled.push_back(i);
+      }
+      if (styled.size() >= 2) ref_indices_ = styled;
+    } catch (const std::exception&) {
+    }
+
+    for (std::size_t i : ref_indices_) prof_.reference_entries.push_back(stripped(paras_.at(i)));
+    try {
+      std::vector<bool> numbered;
+      for (std::size_t i : ref_indices_) numbered.push_back(has_num(paras_.at(i)));
+      prof_.reference_entries_numbered = std::move(numbered);
+    } catch (const std::exception&) {
+      prof_.reference_entries_numbered = {};
+    }
+    for (std::size_t i : ref_indices_) prof_.reference_entries_italic.push_back(any_run_flag(paras_.at(i), "w:i"));
+    std::string joined;
+    for (std::size_t k = 0; k < prof_.reference_entries.size(); ++k) {
+      if (k) joined += '\n';
+      joined += prof_.reference_entries[k];
+    }
+    prof_.reference_text = std::move(joined);
+
+    if (ref_start_) {
+      const Paragraph& rh = paras_.at(*ref_start_);
+      prof_.reference_heading_is_style = is_heading(styles_, rh);
+      prof_.reference_heading_bold = any_run_flag(rh, "w:b");
+      prof_.reference_heading_centered = own_centered(rh);
+    }
+    skip_.insert(ref_indices_.begin(), ref_indices_.end());
+    if (ref_start_) skip_.insert(*ref_start_);
+  }
+
+  // --- body paragraph selection
+  bool is_front_style(const Paragraph& p) const {
+    try {
+      std::optional<Style> st = doc_.paragraph_style(p);
+      std::string nm = st ? norm_name(st->name()) : std::string();
+      if (nm.empty()) return false;
+      for (std::string_view key : FRONT_STYLE_KEYS)
+        if (nm.starts_with(key)) return true;
+      return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  std::optional<int> toc_level(const Paragraph& p) const {
+    return s_.toc_entry_level ? s_.toc_entry_level(styles_, p) : std::nullopt;
+  }
+  bool toc_heading(const Paragraph& p) const { return s_.is_toc_heading && s_.is_toc_heading(styles_, p); }
+
+  // Tests 1 to 5 of the body selection: in skip, empty, a heading, a contents entry or heading.
+  bool loose_body(std::size_t i, const Paragraph& p) const {
+    if (skip_.count(i)) return false;
+    if (blank(p.text())) return false;
+    if (is_heading(styles_, p)) return false;
+    if (toc_level(p)) return false;
+    if (toc_heading(p)) return false;
+    return true;
+  }
+
+  void body_selection() {
+    std::optional<TitlePageLocation> probe;
+    try {
+      if (s_.detect_title_page) probe = s_.detect_title_page(doc_);
+    } catch (const std::exception&) {
+      probe.reset();
+    }
+    if (probe) {
+      skip_.insert(static_cast<std::size_t>(probe->title));
+      for (int a : probe->authors) skip_.insert(static_cast<std::size_t>(a));
+    }
+
+    ParagraphSet excl;
+    for (std::size_t i : skip_)
+      if (i < paras_.size()) excl.insert(paras_[i].element());
+    std::vector<Paragraph> cand;
+    for (const Paragraph& p : paras_)
+      if (!heading_level(styles_, p)) cand.push_back(p);
+    LevelMap structural = structural_heading_map(cand, std::nullopt, &excl);
+
+    std::vector<Paragraph> core_sel;
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      const Paragraph& p = paras_[i];
+      if (!loose_body(i, p)) continue;
+      if (is_front_style(p)) continue;
+      if (is_section_heading_line(p)) continue;
+      if (structural.contains(p.element())) continue;
+      if (is_standalone_heading_shape(p)) continue;
+      core_sel.push_back(p);
+    }
+    if (!core_sel.empty()) {
+      body_paras_ = std::move(core_sel);
+      return;
+    }
+    for (std::size_t i = 0; i < paras_.size(); ++i)
+      if (loose_body(i, paras_[i])) body_paras_.push_back(paras_[i]);
+  }
+
+  // --- first-paragraph title and document title
+  void titles() {
+    std::optional<std::size_t> title_idx;
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      if (skip_.count(i) || blank(paras_[i].text())) continue;
+      if (own_centered(paras_[i])) {
+        title_idx = i;
+        break;
+      }
+    }
+    if (title_idx) {
+      const Paragraph& tp = paras_[*title_idx];
+      prof_.title_text = stripped(tp);
+      prof_.title_alignment = "center";
+      prof_.title_bold = any_run_flag(tp, "w:b");
+      prof_.title_italic = any_run_flag(tp, "w:i");
+      prof_.title_underline = any_run_single_underline(tp);
+      int cnt = 0;
+      for (std::size_t j = 0; j < *title_idx; ++j) {
+        const Paragraph& pp = paras_[j];
+        if (skip_.count(j) || blank(pp.text()) || is_heading(styles_, pp)) continue;
+        auto al = pf_alignment(styles_, pp, doc_pf_);
+        std::optional<std::string> aln = al ? align_label(al) : std::optional<std::string>("left");
+        if (aln == std::optional<std::string>("left")) ++cnt;
+      }
+      prof_.first_page_left_lines = cnt;
+    }
+
+    // A heuristic that trips on one document must not make the whole document unreadable.
+    try {
+      if (s_.sample_title_page) s_.sample_title_page(doc_, prof_);
+    } catch (const std::exception&) {
+      reset_title_page();
+    }
+
+    std::optional<int> dti;
+    try {
+      if (s_.doc_title_index) dti = s_.doc_title_index(doc_);
+    } catch (const std::exception&) {
+      dti.reset();
+    }
+    if (dti) {
+      prof_.doc_title_index = dti;
+      prof_.doc_title_size_pt = max_run_size_pt(paras_.at(static_cast<std::size_t>(*dti)));
+      return;
+    }
+    std::optional<TitlePageLocation> tp;
+    try {
+      if (s_.detect_title_page) tp = s_.detect_title_page(doc_);
+    } catch (const std::exception&) {
+      tp.reset();
+    }
+    if (!tp) return;
+    const Paragraph& tp0 = paras_.at(static_cast<std::size_t>(tp->title));
+    std::optional<ooxml::Alignment> al = tp0.properties().alignment();
+    if (!al) al = pf_alignment(styles_, tp0, ParagraphProperties{});
+    std::optional<Style> st = doc_.paragraph_style(tp0);
+    std::optional<std::string> raw_name = st ? st->name() : std::nullopt;
+    std::string nm = norm_name(raw_name);
+    bool title_like = align_label(al) == std::optional<std::string>("center") ||
+                      nm.find("paper title") != std::string::npos || nm == "papertitle" || nm == "title" ||
+                      is_doc_title_style_name(raw_name);
+    if (!title_like) return;
+    std::optional<double> sz = max_run_size_pt(tp0);
+    if (!sz || *sz == 0.0) sz = style_chain_size_pt(styles_, tp0);
+    if (sz) prof_.doc_title_size_pt = sz;
+  }
+
+  void reset_title_page() {
+    prof_.title_page_detected = false;
+    prof_.tp_title_alignment.reset();
+    prof_.tp_title_bold.reset();
+    prof_.tp_author_alignment.reset();
+    prof_.tp_title_space_before_pt.reset();
+    prof_.tp_title_space_after_pt.reset();
+    prof_.tp_next_break_before.reset();
+    prof_.tp_author_space_max_pt.reset();
+    prof_.tp_author_gap_paragraphs.reset();
+    prof_.tp_author_block_text.reset();
+  }
+
+  // --- block-quote candidates
+  void block_quotes() {
+    std::unordered_map<const xmlNode*, int> body_idx;
+    for (std::size_t i = 0; i < paras_.size(); ++i) body_idx[paras_[i].element()] = static_cast<int>(i);
+    for (const Paragraph& p : body_paras_) {
+      std::string text = p.text();
+      int words = static_cast<int>(core::py_split(text).size());
+      if (words < 50) continue;
+      BlockQuoteCandidate c;
+      auto it = body_idx.find(p.element());
+      if (it != body_idx.end()) c.idx = it->second;
+      c.words = words;
+      c.left_indent_in = inch(pf_length(styles_, p, doc_pf_, PfAttr::LeftIndent));
+      c.has_quote = is_quoted_paragraph(text);
+      prof_.block_quote_candidates.push_back(c);
+    }
+  }
+
+  // --- body layout modes
+  void layout_modes() {
+    std::unordered_set<const xmlNode*> adjacent;
+    try {
+      if (s_.table_gap_samples) {
+        TableGaps g = s_.table_gap_samples(doc_);
+        prof_.table_gap_samples = std::move(g.samples);
+        adjacent = std::move(g.adjacent);
+      }
+    } catch (const std::exception&) {
+      prof_.table_gap_samples = {};
+      adjacent = {};
+    }
+    Counter<std::string> align_c;
+    Counter<double> indent_c, after_c, before_c;
+    std::vector<std::pair<double, double>> all, plain;
+    for (const Paragraph& p : body_paras_) {
+      auto al_raw = pf_alignment(styles_, p, doc_pf_);
+      std::optional<std::string> al = al_raw ? align_label(al_raw) : std::optional<std::string>("left");
+      if (al) align_c.add(*al);
+      auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
+      indent_c.add(fli.value_or(0.0));
+      auto pair = spacing_pair_of_para(styles_, p);
+      all.push_back(pair);
+      if (!adjacent.count(p.element())) plain.push_back(pair);
+    }
+    for (const auto& [sb, sa] : plain.empty() ? all : plain) {
+      after_c.add(sa);
+      before_c.add(sb);
+    }
+    if (auto v = align_c.most_common()) prof_.body_alignment = v;
+    if (auto v = indent_c.most_common()) prof_.first_line_indent_in = v;
+    if (auto v = after_c.most_common()) prof_.space_after_pt = v;
+    if (auto v = before_c.most_common()) prof_.space_before_pt = v;
+  }
+
+  // --- body font, size and line spacing
+  void sample_paragraph(const Paragraph& p, bool pair_by_family, bool into_body) {
+    std::optional<Style> st;
+    bool style_read = false;
+    for (const Run& r : p.runs()) {
+      if (blank(r.text())) continue;
+      if (!style_read) {
+        st = paragraph_style_of(styles_, p);
+        style_read = true;
+      }
+      std::optional<std::string> font = run_font_name(r);
+      if ((!font || font->empty()) && st) font = st->run_properties().font_attr("ascii");
+      if (!font || font->empty()) font = doc_default_font_;
+      std::optional<double> size;
+      try {
+        auto own = r.properties().size();
+        if (!own && st) own = st->run_properties().size();
+        if (own) size = round1(own->pt());
+      } catch (const std::exception&) {
+        size.reset();
+      }
+      double sz = size ? *size : doc_default_size_.value_or(10.0);
+      bool named = font && !font->empty();
+      if (named) (into_body ? font_counter_ : table_font_counter_).add(*font);
+      if (into_body) {
+        size_counter_.add(sz);
+        if (!is_symbol_font(named ? std::optional<std::string_view>(*font) : std::nullopt))
+          plain_size_counter_.add(sz);
+      } else {
+        table_size_counter_.add(sz);
+      }
+      if (pair_by_family && named) {
+        auto* c = family_size_counter_.get(*font);
+        if (!c) {
+          family_size_counter_.set(*font, Counter<double>{});
+          c = family_size_counter_.get(*font);
+        }
+        c->add(sz);
+      }
+    }
+  }
+
+  void body_collection() {
+    for (const Paragraph& p : paras_) {
+      auto lvl = heading_level(styles_, p);
+      if (!lvl || blank(p.text())) continue;
+      std::optional<Style> st = paragraph_style_of(styles_, p);
+      if (st)
+        heading_styles_.push_back(st->name().value_or(""));
+      else
+        heading_styles_.push_back("level" + std::to_string(*lvl));
+      heading_levels_.insert(*lvl);
+    }
+    for (const Paragraph& p : body_paras_) {
+      if (auto sp = line_spacing_of_para(styles_, p)) spacing_samples_.push_back(*sp);
+      sample_paragraph(p, true, true);
+    }
+  }
+
+  void table_text() {
+    int count = 0;
+    Counter<double> sb, sa;
+    std::vector<Paragraph> cells;
+    if (s_.iter_table_paragraphs) cells = s_.iter_table_paragraphs(doc_);
+    for (const Paragraph& p : cells) {
+      if (blank(p.text())) continue;
+      ++count;
+      sample_paragraph(p, false, false);
+      auto [b, a] = spacing_pair_of_para(styles_, p);
+      sb.add(b);
+      sa.add(a);
+    }
+    prof_.table_paragraph_count = count;
+    if (auto v = sb.most_common()) prof_.table_space_before_pt = v;
+    if (auto v = sa.most_common()) prof_.table_space_after_pt = v;
+  }
+
+  void body_results() {
+    const Counter<std::string>& pool = font_counter_.empty() ? table_font_counter_ : font_counter_;
+    if (!pool.empty()) {
+      Counter<std::string> plain_fonts;
+      for (const auto& [name, n] : pool.items())
+        if (!is_symbol_font(name)) plain_fonts.add_with_count(name, n);
+      prof_.font_family = plain_fonts.empty() ? pool.most_common() : plain_fonts.most_common();
+    }
+    if (!family_size_counter_.empty()) {
+      prof_.font_size_by_family.clear();
+      for (const auto& [name, c] : family_size_counter_)
+        if (!c.empty() && !is_symbol_font(name)) prof_.font_size_by_family.set(name, *c.most_common());
+    }
+    const Counter<double>& size_pool = !plain_size_counter_.empty() ? plain_size_counter_
+                                       : !size_counter_.empty()      ? size_counter_
+                                                                     : table_size_counter_;
+    if (auto v = size_pool.most_common()) prof_.font_size_pt = v;
+    if (!spacing_samples_.empty()) {
+      Counter<double> c;
+      for (double v : spacing_samples_) c.add(core::round_half_even(v, 2));
+      prof_.line_spacing = c.most_common();
+    }
+  }
+
+  // --- the nine guarded samplers
+  template <class Reset>
+  void guarded(const FillStep& step, Reset reset) {
+    try {
+      if (step) step(doc_, prof_);
+    } catch (const std::exception&) {
+      reset();
+    }
+  }
+
+  void guarded_samplers() {
+    DocumentProfile& p = prof_;
+    guarded(s_.sample_table_lines, [&] { p.table_line_states = {}; });
+    guarded(s_.sample_equations, [&] { p.equation_samples = {}; });
+    guarded(s_.sample_byline, [&] {
+      p.byline_size_pt.reset();
+      p.byline_line_count = 0;
+    });
+    guarded(s_.sample_template_boilerplate, [&] { p.boilerplate_hits = {}; });
+    guarded(s_.sample_text_style_notes, [&] {
+      p.citation_range_en_dash = {};
+      p.suffix_name_comma = {};
+      p.equation_number_styles = {};
+    });
+    guarded(s_.sample_ieee_extras, [&] {
+      p.ieee_caption_labels = {};
+      p.ieee_caption_position = {};
+      p.ieee_figure_ref_order = {};
+      p.ieee_first_footnote.reset();
+      p.ieee_acknowledgment.reset();
+      p.ieee_coi.reset();
+      p.ieee_biography.reset();
+      p.ieee_index_terms.reset();
+      p.ieee_abstract_numbered_refs = {};
+      p.ieee_numbered_singular_heads = {};
+    });
+    guarded(s_.sample_mla_apa_extras, [&] {
+      p.body_title_repeat = false;
+      p.numbered_body_heads = {};
+      p.author_note_index.reset();
+      p.author_note_has_superscript.reset();
+      p.first_page_left_texts = {};
+    });
+    guarded(s_.sample_mla_title, [&] {
+      p.mla_title_index.reset();
+      p.mla_title_alignment.reset();
+      p.mla_title_bold.reset();
+      p.mla_title_italic.reset();
+      p.mla_title_certain = false;
+    });
+    guarded(s_.sample_caption_typography, [&] {
+      p.caption_label_bold.reset();
+      p.caption_title_italic.reset();
+      p.caption_typography_count = 0;
+    });
+  }
+
+  // --- heading formats per level
+  void heading_formats() {
+    std::vector<std::string> names;
+    for (const std::string& n : heading_styles_)
+      if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    prof_.heading_styles = std::move(names);
+    prof_.heading_levels_used = heading_levels_.empty() ? 0 : *heading_levels_.rbegin();
+
+    std::map<int, HeadingFormatSample> samples;
+    const std::optional<std::string_view> font =
+        doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      const Paragraph& p = paras_[i];
+      if (skip_.count(i)) continue;
+      if (prof_.doc_title_index && static_cast<std::size_t>(*prof_.doc_title_index) == i) continue;
+      if (is_front_style(p)) continue;
+      auto lvl = heading_level(styles_, p);
+      if (!lvl || blank(p.text())) continue;
+      if (samples.count(*lvl)) continue;
+      samples.emplace(*lvl, sample_heading_format(styles_, p, doc_pf_, font));
+    }
+    if (!samples.empty()) {
+      prof_.heading_formats = std::move(samples);
+      return;
+    }
+
+    // No usable styled heading: measure the hand-made ones instead.
+    ParagraphSet skip_ps;
+    for (std::size_t i : skip_)
+      if (i < paras_.size()) skip_ps.insert(paras_[i].element());
+    std::optional<int> dt;
+    try {
+      if (s_.doc_title_index) dt = s_.doc_title_index(doc_);
+    } catch (const std::exception&) {
+      dt.reset();
+    }
+    if (dt) skip_ps.insert(paras_.at(static_cast<std::size_t>(*dt)).element());
+    std::vector<Paragraph> cand;
+    for (const Paragraph& p : paras_)
+      if (!heading_level(styles_, p)) cand.push_back(p);
+    LevelMap pseudo = structural_heading_map(cand, std::nullopt, &skip_ps);
+    std::map<int, Paragraph> first_of_level;
+    for (const Paragraph& p : paras_) {
+      const int* lvl = pseudo.get(p.element());
+      if (!lvl || blank(p.text())) continue;
+      first_of_level.emplace(*lvl, p);
+    }
+    if (first_of_level.empty()) return;
+    for (const auto& [lvl, p] : first_of_level)
+      prof_.heading_formats.emplace(lvl, sample_heading_format(styles_, p, doc_pf_, font));
+    prof_.heading_formats_are_pseudo = true;
+  }
+
+  // --- reference-list typography
+  void reference_typography() {
+    if (ref_indices_.empty()) return;
+    std::vector<double> hangs;
+    for (std::size_t i : ref_indices_) {
+      auto fli = inch(pf_length(styles_, paras_.at(i), doc_pf_, PfAttr::FirstLineIndent));
+      hangs.push_back(fli && *fli < 0 ? core::round_half_even(-*fli, 3) : 0.0);
+    }
+    prof_.reference_hanging_indent_in = mode_of(hangs);
+
+    std::vector<std::size_t> measured;
+    for (std::size_t i : ref_indices_)
+      if (!s_.is_real_ref_entry || s_.is_real_ref_entry(paras_, i)) measured.push_back(i);
+
+    std::vector<double> style_sizes;
+    for (std::size_t i : measured) {
+      std::optional<Style> st = doc_.paragraph_style(paras_.at(i));
+      if (!st) continue;
+      std::optional<double> found;
+      styles_.walk_chain(*st, [&](const Style& x) {
+        if (auto sz = x.run_properties().size()) found = round1(sz->pt());
+        return !found;
+      });
+      if (found) style_sizes.push_back(*found);
+    }
+
+    Counter<std::string> fonts;
+    Counter<double> sizes;
+    std::vector<double> spacings, sb, sa;
+    for (std::size_t i : measured) {
+      const Paragraph& p = paras_.at(i);
+      for (const Run& r : p.runs()) {
+        std::string text = r.text();
+        std::string_view t = core::py_strip(text);
+        if (t.empty() || style_hint_re().match(t)) continue;
+        auto name = ref_entry_font_name(r);
+        if (name && !name->empty()) fonts.add(*name);
+        std::optional<double> size;
+        try {
+          size = pt(r.properties().size());
+        } catch (const std::exception&) {
+          size.reset();
+        }
+        if (size && *size != 0.0) sizes.add(*size);
+      }
+      if (auto sp = line_spacing_of_para(styles_, p)) spacings.push_back(*sp);
+      auto [b, a] = spacing_pair_of_para(styles_, p);
+      sb.push_back(b);
+      sa.push_back(a);
+    }
+    if (auto v = fonts.most_common()) prof_.reference_font_family = v;
+    if (auto v = sizes.most_common())
+      prof_.reference_size_pt = v;
+    else if (auto w = mode_of(style_sizes))
+      prof_.reference_size_pt = w;
+    if (!spacings.empty()) {
+      Counter<double> c;
+      for (double v : spacings) c.add(core::round_half_even(v, 2));
+      prof_.reference_line_spacing = c.most_common();
+    }
+    if (auto v = mode_of(sb)) prof_.reference_space_before_pt = v;
+    if (auto v = mode_of(sa)) prof_.reference_space_after_pt = v;
+  }
+
+  // --- running head, page number, new-page evidence, front-matter labels
+  void running_head_and_page_number() {
+    try {
+      if (s_.read_header_footer_info) {
+        HeaderReading h = s_.read_header_footer_info(doc_);
+        prof_.header_text = h.running_head_text;
+        prof_.page_number_present = h.page_number_present;
+        prof_.page_number_right_aligned = h.page_number_right_aligned;
+      }
+      if (s_.read_page_number_info) {
+        PageNumberInfo pn = s_.read_page_number_info(doc_);
+        prof_.page_number_in = pn.location;
+        prof_.page_number_alignment = pn.alignment;
+        prof_.page_number_is_static = pn.has_static && !pn.has_field;
+        prof_.page_number_static_text = pn.static_text;
+      }
+      try {
+        std::optional<double> hd;
+        for (const ooxml::Section& sec : doc_.sections()) {
+          hd = inch(sec.header_distance());
+          if (hd) break;
+        }
+        prof_.header_distance_in = hd;
+      } catch (const std::exception&) {
+        prof_.header_distance_in.reset();
+      }
+    } catch (const std::exception&) {
+      prof_.header_text.clear();
+      prof_.page_number_present = false;
+      prof_.page_number_right_aligned.reset();
+      prof_.page_number_in.reset();
+      prof_.page_number_alignment.reset();
+      prof_.page_number_is_static = false;
+      prof_.page_number_static_text.clear();
+    }
+
+    if (ref_start_) {
+      std::optional<Paragraph> prev;
+      if (*ref_start_ > 0) prev = paras_.at(*ref_start_ - 1);
+      try {
+        if (s_.reference_starts_new_page)
+          prof_.reference_new_page = s_.reference_starts_new_page(prev, paras_.at(*ref_start_));
+      } catch (const std::exception&) {
+        prof_.reference_new_page.reset();
+      }
+    } else {
+      prof_.reference_new_page.reset();
+    }
+
+    try {
+      if (s_.scan_front_matter) {
+        auto [abs, note] = s_.scan_front_matter(styles_, paras_);
+        prof_.has_abstract = abs;
+        prof_.has_author_note = note;
+      }
+    } catch (const std::exception&) {
+      prof_.has_abstract = false;
+      prof_.has_author_note = false;
+    }
+  }
+
+  // --- abstract block, abstract heading and keywords line
+  void abstract_block() {
+    try {
+      measure_abstract();
+    } catch (const std::exception&) {
+      // The body's size, weight and alignment, once stored, stay.
+      prof_.abstract_first_line_indent_in.reset();
+      prof_.abstract_new_page.reset();
+      prof_.abstract_space_before_pt.reset();
+      prof_.abstract_space_after_pt.reset();
+      prof_.text_break_before.reset();
+      prof_.abstract_heading_alignment.reset();
+      prof_.abstract_heading_bold.reset();
+      prof_.abstract_heading_italic.reset();
+      prof_.keywords_label_italic.reset();
+      prof_.keywords_indent_in.reset();
+    }
+  }
+
+  const Paragraph& para_at(int i) const { return paras_.at(static_cast<std::size_t>(i)); }
+
+  void measure_abstract() {
+    if (!s_.find_abstract_section) return;
+    AbstractLocation loc = s_.find_abstract_section(styles_, paras_);
+    if (!loc.head || loc.body.empty()) return;
+    std::vector<int> style_idx =
+        s_.abstract_body_style_indices ? s_.abstract_body_style_indices(paras_, loc.body) : loc.body;
+
+    Counter<double> indents, sb, sa, sizes;
+    Counter<bool> bold;
+    Counter<std::string> align;
+    for (int j : style_idx) {
+      auto fli = inch(pf_length(styles_, para_at(j), doc_pf_, PfAttr::FirstLineIndent));
+      indents.add(fli.value_or(0.0));
+    }
+    prof_.abstract_first_line_indent_in = indents.most_common();
+    for (int j : style_idx) {
+      auto [b, a] = spacing_pair_of_para(styles_, para_at(j));
+      sb.add(b);
+      sa.add(a);
+    }
+    prof_.abstract_space_before_pt = sb.most_common();
+    prof_.abstract_space_after_pt = sa.most_common();
+
+    for (int j : style_idx) {
+      const Paragraph& pj = para_at(j);
+      std::optional<double> sz;
+      for (const Run& r : pj.runs()) {
+        if (blank(r.text())) continue;
+        if (auto own = r.properties().size()) {
+          sz = round1(own->pt());
+          break;
+        }
+      }
+      if (!sz) {
+        try {
+          if (auto st = doc_.paragraph_style(pj))
+            if (auto own = st->run_properties().size()) sz = round1(own->pt());
+        } catch (const std::exception&) {
+          sz.reset();
+        }
+      }
+      if (!sz) sz = doc_default_size_.value_or(10.0);
+      sizes.add(*sz);
+
+      std::vector<Run> runs = nonblank_runs(pj);
+      if (!runs.empty()) {
+        std::optional<bool> bl = runs.front().properties().bold();
+        if (!bl) {
+          try {
+            if (auto st = doc_.paragraph_style(pj))
+              styles_.walk_chain(*st, [&](const Style& x) {
+                bl = x.run_properties().bold();
+                return !bl;
+              });
+          } catch (const std::exception&) {
+            bl.reset();
+          }
+        }
+        bold.add(bl == true);
+      }
+
+      if (auto al = pf_alignment(styles_, pj, doc_pf_)) {
+        auto label = align_label(al);
+        align.add(label ? *label : pj.properties().alignment_raw().value_or(""));
+      }
+    }
+    if (auto v = sizes.most_common()) prof_.abstract_font_size_pt = v;
+    if (auto v = bold.most_common()) prof_.abstract_bold = v;
+    if (auto v = align.most_common()) prof_.abstract_alignment = v;
+
+    const Paragraph& head = para_at(*loc.head);
+    std::optional<Paragraph> prev_abs;
+    if (*loc.head > 0) prev_abs = para_at(*loc.head - 1);
+    prof_.abstract_new_page =
+        s_.reference_starts_new_page ? s_.reference_starts_new_page(prev_abs, head) : false;
+
+    // The heading, the keywords line and the break after the block.
+    prof_.abstract_heading_alignment = align_label(pf_alignment(styles_, head, doc_pf_));
+    std::vector<Run> head_runs = nonblank_runs(head);
+    if (!head_runs.empty()) {
+      prof_.abstract_heading_bold = run_bool_with_style(doc_, head_runs, head, RunFlag::Bold);
+      prof_.abstract_heading_italic = run_bool_with_style(doc_, head_runs, head, RunFlag::Italic);
+    }
+    std::optional<int> kw_idx;
+    if (s_.is_keywords_line) {
+      std::vector<int> sorted = loc.body;
+      std::sort(sorted.begin(), sorted.end());
+      for (int j : sorted) {
+        if (s_.is_keywords_line(para_at(j))) {
+          kw_idx = j;
+          break;
+        }
+      }
+    }
+    if (kw_idx) {
+      const Paragraph& kwp = para_at(*kw_idx);
+      std::vector<Run> kw_runs = nonblank_runs(kwp);
+      if (!kw_runs.empty())
+        prof_.keywords_label_italic = run_bool_with_style(doc_, kw_runs, kwp, RunFlag::Italic);
+      prof_.keywords_indent_in =
+          inch(pf_length(styles_, kwp, doc_pf_, PfAttr::FirstLineIndent)).value_or(0.0);
+    }
+    int last = *std::max_element(loc.body.begin(), loc.body.end());
+    if (static_cast<std::size_t>(last) + 1 < paras_.size() && s_.reference_starts_new_page)
+      prof_.text_break_before =
+          s_.reference_starts_new_page(para_at(last), para_at(last + 1));
+  }
+
+  // --- captions, contents, notes
+  void captions_contents_notes() {
+    DocumentProfile& p = prof_;
+    guarded(s_.sample_captions, [&] {
+      p.caption_count = 0;
+      p.caption_font_size_pt.reset();
+      p.caption_line_spacing.reset();
+      p.caption_space_before_pt.reset();
+      p.caption_space_after_pt.reset();
+      p.caption_table_positions = {};
+    });
+    guarded(s_.sample_toc, [&] {
+      p.toc_detected = false;
+      p.toc_entry_count = 0;
+      p.toc_heading_text.clear();
+      p.toc_heading_space_before_pt.reset();
+      p.toc_heading_space_after_pt.reset();
+      p.toc_entry_space_before_pt.reset();
+      p.toc_entry_space_after_pt.reset();
+    });
+    guarded(s_.sample_notes, [&] {
+      p.footnote_count = 0;
+      p.endnote_count = 0;
+    });
+  }
+
+  ooxml::Document& doc_;
+  const BuilderSamplers& s_;
+  const ooxml::Styles& styles_;
+  DocumentProfile prof_;
+
+  std::optional<std::string> doc_default_font_;
+  std::optional<double> doc_default_size_;
+  ParagraphProperties doc_pf_;
+
+  std::vector<Paragraph> paras_;
+  std::optional<std::size_t> ref_start_;
+  std::vector<std::size_t> ref_indices_;
+  std::set<std::size_t> skip_;
+  std::vector<Paragraph> body_paras_;
+
+  Counter<std::string> font_counter_, table_font_counter_;
+  Counter<double> size_counter_, plain_size_counter_, table_size_counter_;
+  core::OrderedMap<std::string, Counter<double>> family_size_counter_;
+  std::vector<double> spacing_samples_;
+  std::vector<std::string> heading_styles_;
+  std::set<int> heading_levels_;
+};
+
+}  // namespace
+
+int split_reference_soft_breaks(ooxml::Document& doc, const BuilderSamplers& samplers) {
+  if (!samplers.find_reference_section) return 0;
+  std::vector<Paragraph> paras = doc.paragraphs();
+  ReferenceLocation loc = samplers.find_reference_section(doc, paras);
+  std::vector<xmlNode*> entries;
+  for (std::size_t i : loc.entries)
+    if (i < paras.size()) entries.push_back(paras[i].element());
+  if (entries.empty()) return 0;
+  int added = split_paragraphs_on_soft_breaks(entries);
+  if (added > 0) doc.mark_dirty();
+  return added;
+}
+
+int split_reference_soft_breaks(ooxml::Document& doc) {
+  return split_reference_soft_breaks(doc, default_builder_samplers());
+}
+
 DocumentProfile read_docx_impl(ooxml::Document& doc) {
-  DocumentProfile prof;
+  return build_document_profile(doc, default_builder_samplers());
+}
 
-  // Everything after this sees the split paragraphs, as the fixer does, so that paragraph indices agree.
-  try {
-    prof.soft_break_splits = split_body_soft_breaks(doc);
-  } catch (const std::exception&) {
-    prof.soft_break_splits = 0;
-  }
-  try {
-    prof.template_comments = read_template_comments(doc);
-  } catch (const std::exception&) {
-    prof.template_comments.clear();
-  }
-
-  // The measuring phases (page set-up, body text, references, headings, front matter, ...) follow here.
-  return prof;
+DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSamplers& samplers) {
+  return Pass(doc, samplers).run();
 }
 
 }  // namespace tess::engine

@@ -1,17 +1,148 @@
 // The profile builder: one pass over an opened document that fills a new DocumentProfile.
+//
+// The pass measures the body itself and calls the block, front-matter and page samplers through a table of
+// injectable steps (BuilderSamplers), so that a test can make any one of them fail and see how far the
+// failure reaches. An empty step counts as "nothing found": its fields keep their defaults.
 #pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <libxml/tree.h>
 
 #include "engine/reader/profile.hpp"
 
 namespace tess::ooxml {
 class Document;
-}
+class Paragraph;
+class Section;
+class Styles;
+}  // namespace tess::ooxml
 
 namespace tess::engine {
+
+// Where the reference list lies in the body paragraph list.
+struct ReferenceLocation {
+  std::optional<std::size_t> heading;
+  std::vector<std::size_t> entries;  // ascending
+};
+
+// The title page's title and author lines (indices into the body paragraph list).
+struct TitlePageLocation {
+  int title = 0;
+  std::vector<int> authors;
+};
+
+// The abstract heading (or the paragraph opening an inline abstract) and the abstract block.
+struct AbstractLocation {
+  std::optional<int> head;
+  std::vector<int> body;  // ascending
+};
+
+// The gap records of the body's tables and the paragraphs whose spacing carries a gap.
+struct TableGaps {
+  std::vector<TableGapSample> samples;
+  std::unordered_set<const xmlNode*> adjacent;
+};
+
+// The running head and page number as the main headers show them.
+struct HeaderReading {
+  std::string running_head_text;
+  bool page_number_present = false;
+  std::optional<bool> page_number_right_aligned;
+};
+
+// The body section's own page set-up: margins (top, bottom, left, right; inches, 4 places), columns and the
+// paper its page size names.
+struct BodySectionValues {
+  std::optional<double> top, bottom, left, right;
+  int columns = 1;
+  std::optional<std::string> paper_size;
+};
+
+using FillStep = std::function<void(const ooxml::Document&, DocumentProfile&)>;
+
+// The samplers and locators of the other reader units, as the pass calls them.
+struct BuilderSamplers {
+  // Page set-up
+  std::function<int(const ooxml::Section&)> section_columns;
+  std::function<std::optional<std::string>(const ooxml::Section&)> section_paper_size;
+  std::function<xmlNode*(const ooxml::Document&)> body_section;
+  std::function<BodySectionValues(const xmlNode*)> body_section_values;
+  std::function<int(const ooxml::Document&)> body_section_count;
+
+  // Reference list
+  std::function<ReferenceLocation(const ooxml::Document&, const std::vector<ooxml::Paragraph>&)>
+      find_reference_section;
+  std::function<bool(const std::vector<ooxml::Paragraph>&, std::size_t)> is_real_ref_entry;
+
+  // Title page and document title
+  std::function<std::optional<TitlePageLocation>(const ooxml::Document&)> detect_title_page;
+  FillStep sample_title_page;
+  std::function<std::optional<int>(const ooxml::Document&)> doc_title_index;
+
+  // Contents lines (body selection)
+  std::function<std::optional<int>(const ooxml::Styles&, const ooxml::Paragraph&)> toc_entry_level;
+  std::function<bool(const ooxml::Styles&, const ooxml::Paragraph&)> is_toc_heading;
+
+  // Tables
+  std::function<TableGaps(const ooxml::Document&)> table_gap_samples;
+  std::function<std::vector<ooxml::Paragraph>(const ooxml::Document&)> iter_table_paragraphs;
+
+  // The nine guarded samplers, in the order they run; each writes its own fields.
+  FillStep sample_table_lines;
+  FillStep sample_equations;
+  FillStep sample_byline;
+  FillStep sample_template_boilerplate;
+  FillStep sample_text_style_notes;
+  FillStep sample_ieee_extras;
+  FillStep sample_mla_apa_extras;
+  FillStep sample_mla_title;
+  FillStep sample_caption_typography;
+
+  // Running head, page number, new-page evidence, front-matter labels
+  std::function<HeaderReading(const ooxml::Document&)> read_header_footer_info;
+  std::function<PageNumberInfo(const ooxml::Document&)> read_page_number_info;
+  std::function<bool(const std::optional<ooxml::Paragraph>&, const std::optional<ooxml::Paragraph>&)>
+      reference_starts_new_page;
+  std::function<std::pair<bool, bool>(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
+      scan_front_matter;
+
+  // Abstract and keywords
+  std::function<AbstractLocation(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
+      find_abstract_section;
+  std::function<std::vector<int>(const std::vector<ooxml::Paragraph>&, const std::vector<int>&)>
+      abstract_body_style_indices;
+  std::function<bool(const ooxml::Paragraph&)> is_keywords_line;
+
+  // Captions, contents, notes
+  FillStep sample_captions;
+  FillStep sample_toc;
+  FillStep sample_notes;
+};
+
+// The samplers of this build of the reader.
+const BuilderSamplers& default_builder_samplers();
+
+// Splits every reference entry that holds soft line breaks into one paragraph per line (an in-memory edit);
+// returns the number of paragraphs added. A failure while locating the entries reaches the caller.
+int split_reference_soft_breaks(ooxml::Document& doc, const BuilderSamplers& samplers);
+int split_reference_soft_breaks(ooxml::Document& doc);
 
 // Splits the body's soft line breaks first (an in-memory edit that is never saved), reads the comments, and
 // then measures the document. A step that fails inside its own guard leaves its fields at their defaults;
 // an unguarded step lets its error through to the caller.
 DocumentProfile read_docx_impl(ooxml::Document& doc);
+// The same pass over the given samplers (tests use it to make one of them fail).
+DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSamplers& samplers);
+
+// Makes school templates readable: registers read_docx as the process-wide template reader. Called once at
+// start-up.
+void register_template_reader();
 
 }  // namespace tess::engine

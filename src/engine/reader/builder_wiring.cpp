@@ -1,0 +1,170 @@
+// The samplers the profile builder calls in this build of the reader. A reader unit that is not part of the
+// build leaves its steps empty, and the builder then keeps their fields at their defaults.
+#include <memory>
+
+#include "engine/reader/profile_builder.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "engine/targets/merge.hpp"
+#include "ooxml/wml/document.hpp"
+
+#if __has_include("engine/reader/references.hpp")
+#define TESS_HAVE_BLOCKS 1
+#include "engine/reader/captions.hpp"
+#include "engine/reader/contents.hpp"
+#include "engine/reader/equations.hpp"
+#include "engine/reader/notes.hpp"
+#include "engine/reader/references.hpp"
+#include "engine/reader/table_gaps.hpp"
+#include "engine/reader/tables.hpp"
+#endif
+
+#if __has_include("engine/reader/section_layout.hpp")
+#define TESS_HAVE_FRONT 1
+#include "engine/reader/byline.hpp"
+#include "engine/reader/front_matter.hpp"
+#include "engine/reader/new_page.hpp"
+#include "engine/reader/page_numbers.hpp"
+#include "engine/reader/section_layout.hpp"
+#include "engine/reader/title_page.hpp"
+#endif
+
+namespace tess::engine {
+
+namespace {
+
+#ifdef TESS_HAVE_FRONT
+std::optional<std::string> attr_of(const std::vector<std::pair<std::string, std::string>>& attrs,
+                                   std::string_view key) {
+  for (auto it = attrs.rbegin(); it != attrs.rend(); ++it)
+    if (it->first == key) return it->second;
+  return std::nullopt;
+}
+
+std::optional<double> attr_inch(const std::vector<std::pair<std::string, std::string>>& attrs,
+                                std::string_view key) {
+  auto raw = attr_of(attrs, key);
+  return raw ? twips_to_inch(std::string_view(*raw)) : std::nullopt;
+}
+
+void wire_front(BuilderSamplers& s) {
+  s.section_columns = [](const ooxml::Section& sec) { return section_columns(sec); };
+  s.section_paper_size = [](const ooxml::Section& sec) { return section_paper_size(sec); };
+  s.body_section = [](const ooxml::Document& doc) { return body_section(doc); };
+  s.body_section_values = [](const xmlNode* sec) {
+    BodySectionValues v;
+    auto mar = sect_attr(sec, "w:pgMar");
+    v.top = attr_inch(mar, "top");
+    v.bottom = attr_inch(mar, "bottom");
+    v.left = attr_inch(mar, "left");
+    v.right = attr_inch(mar, "right");
+    v.columns = sect_columns(sec);
+    auto sz = sect_attr(sec, "w:pgSz");
+    auto w = attr_inch(sz, "w");
+    auto h = attr_inch(sz, "h");
+    if (w && h && *w != 0.0 && *h != 0.0) v.paper_size = identify_paper_size(w, h);
+    return v;
+  };
+  s.body_section_count = [](const ooxml::Document& doc) { return static_cast<int>(body_sections(doc).size()); };
+
+  s.detect_title_page = [](const ooxml::Document& doc) -> std::optional<TitlePageLocation> {
+    auto tp = detect_title_page(doc);
+    if (!tp) return std::nullopt;
+    return TitlePageLocation{tp->title, tp->authors};
+  };
+  s.sample_title_page = [](const ooxml::Document& doc, DocumentProfile& p) { sample_title_page(doc, p); };
+  s.doc_title_index = [](const ooxml::Document& doc) { return doc_title_index(doc); };
+
+  s.sample_byline = [](const ooxml::Document& doc, DocumentProfile& p) {
+    BylineSample b = sample_byline(doc);
+    p.byline_size_pt = b.byline_size_pt;
+    p.byline_line_count = b.byline_line_count;
+  };
+
+  s.read_header_footer_info = [](const ooxml::Document& doc) {
+    HeaderSummary h = read_header_footer_info(doc);
+    return HeaderReading{h.running_head_text, h.page_number_present, h.page_number_right_aligned};
+  };
+  s.read_page_number_info = [](const ooxml::Document& doc) { return read_page_number_info(doc); };
+  s.reference_starts_new_page = [](const std::optional<ooxml::Paragraph>& prev,
+                                   const std::optional<ooxml::Paragraph>& cur) {
+    return reference_starts_new_page(prev, cur);
+  };
+  s.scan_front_matter = [](const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
+    FrontMatterLabels l = scan_front_matter(styles, paras);
+    return std::pair<bool, bool>(l.has_abstract, l.has_author_note);
+  };
+
+  s.find_abstract_section = [](const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
+    AbstractSection a = find_abstract_section(styles, paras);
+    return AbstractLocation{a.head, a.body};
+  };
+  s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras, const std::vector<int>& body) {
+    return abstract_body_style_indices(paras, body);
+  };
+  s.is_keywords_line = [](const ooxml::Paragraph& p) { return is_keywords_line(p); };
+}
+#endif
+
+#ifdef TESS_HAVE_BLOCKS
+void wire_blocks(BuilderSamplers& s) {
+  s.find_reference_section = [](const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+    ReferenceSection r = find_reference_section(doc, paras);
+    return ReferenceLocation{r.heading, r.entries};
+  };
+  s.is_real_ref_entry = [](const std::vector<ooxml::Paragraph>& paras, std::size_t i) {
+    return is_real_ref_entry(paras, i);
+  };
+  s.toc_entry_level = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+    return toc_entry_level(styles, p);
+  };
+  s.is_toc_heading = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+    return is_toc_heading(styles, p);
+  };
+  s.table_gap_samples = [](const ooxml::Document& doc) {
+    TableGapResult g = table_gap_samples(doc);
+    return TableGaps{std::move(g.samples), std::move(g.adjacent)};
+  };
+  s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };
+  s.sample_table_lines = [](const ooxml::Document& doc, DocumentProfile& p) {
+    p.table_line_states = sample_table_lines(doc);
+  };
+  s.sample_equations = [](const ooxml::Document& doc, DocumentProfile& p) {
+    p.equation_samples = sample_equations(doc);
+  };
+  s.sample_caption_typography = [](const ooxml::Document& doc, DocumentProfile& p) {
+    CaptionTypographySample c = sample_caption_typography(doc);
+    p.caption_label_bold = c.caption_label_bold;
+    p.caption_title_italic = c.caption_title_italic;
+    p.caption_typography_count = c.count;
+  };
+  s.sample_captions = [](const ooxml::Document& doc, DocumentProfile& p) { sample_captions(doc, p); };
+  s.sample_toc = [](const ooxml::Document& doc, DocumentProfile& p) { sample_toc(doc, p); };
+  s.sample_notes = [](const ooxml::Document& doc, DocumentProfile& p) { sample_notes(doc, p); };
+}
+#endif
+
+BuilderSamplers make_default_samplers() {
+  BuilderSamplers s;
+#ifdef TESS_HAVE_FRONT
+  wire_front(s);
+#endif
+#ifdef TESS_HAVE_BLOCKS
+  wire_blocks(s);
+#endif
+  // Still to come from the front-matter unit: template boilerplate, text-style notes, IEEE and MLA/APA
+  // observations and the MLA title; their fields keep their defaults until then.
+  return s;
+}
+
+}  // namespace
+
+const BuilderSamplers& default_builder_samplers() {
+  static const BuilderSamplers samplers = make_default_samplers();
+  return samplers;
+}
+
+void register_template_reader() {
+  template_services().read_docx = [](const std::string& path) { return read_docx(path); };
+}
+
+}  // namespace tess::engine
