@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "engine/reader/profile_builder.hpp"
-#include "engine/reader/read_docx.hpp"
-#include "engine/targets/merge.hpp"
 #include "ooxml/wml/document.hpp"
 
 #if __has_include("engine/reader/references.hpp")
@@ -64,7 +62,9 @@ void wire_front(BuilderSamplers& s) {
     if (w && h && *w != 0.0 && *h != 0.0) v.paper_size = identify_paper_size(w, h);
     return v;
   };
-  s.body_section_count = [](const ooxml::Document& doc) { return static_cast<int>(body_sections(doc).size()); };
+  s.body_section_count = [](const ooxml::Document& doc) {
+    return static_cast<int>(body_sections(doc).size());
+  };
 
   s.detect_title_page = [](const ooxml::Document& doc) -> std::optional<TitlePageLocation> {
     auto tp = detect_title_page(doc);
@@ -98,7 +98,8 @@ void wire_front(BuilderSamplers& s) {
     AbstractSection a = find_abstract_section(styles, paras);
     return AbstractLocation{a.head, a.body};
   };
-  s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras, const std::vector<int>& body) {
+  s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras,
+                                     const std::vector<int>& body) {
     return abstract_body_style_indices(paras, body);
   };
   s.is_keywords_line = [](const ooxml::Paragraph& p) { return is_keywords_line(p); };
@@ -107,6 +108,7 @@ void wire_front(BuilderSamplers& s) {
 
 #ifdef TESS_HAVE_BLOCKS
 void wire_blocks(BuilderSamplers& s) {
+  s.split_reference_soft_breaks = [](ooxml::Document& doc) { return split_reference_soft_breaks(doc); };
   s.find_reference_section = [](const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
     ReferenceSection r = find_reference_section(doc, paras);
     return ReferenceLocation{r.heading, r.entries};
@@ -161,10 +163,6 @@ BuilderSamplers make_default_samplers() {
 const BuilderSamplers& default_builder_samplers() {
   static const BuilderSamplers samplers = make_default_samplers();
   return samplers;
-}
-
-void register_template_reader() {
-  template_services().read_docx = [](const std::string& path) { return read_docx(path); };
 }
 
 }  // namespace tess::engine

@@ -81,10 +81,16 @@ std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
   return c.most_common();
 }
 
-double round1(double v) { return core::round_half_even(v, 1); }
+double round1(double v) {
+  return core::round_half_even(v, 1);
+}
 
-bool blank(std::string_view text) { return core::py_strip(text).empty(); }
-std::string stripped(const Paragraph& p) { return std::string(core::py_strip(p.text())); }
+bool blank(std::string_view text) {
+  return core::py_strip(text).empty();
+}
+std::string stripped(const Paragraph& p) {
+  return std::string(core::py_strip(p.text()));
+}
 
 std::string norm_name(const std::optional<std::string>& name) {
   return name ? core::py_lower(core::py_strip(*name)) : std::string();
@@ -92,8 +98,8 @@ std::string norm_name(const std::optional<std::string>& name) {
 
 // Style-name prefixes of front matter, tried in this order.
 constexpr std::array<std::string_view, 12> FRONT_STYLE_KEYS{
-    "author",   "affiliation",   "paper title", "papertitle", "paper subtitle", "papersubtitle",
-    "abstract", "keyword",       "index term",  "sponsor",    "cover page",     "title"};
+    "author",   "affiliation", "paper title", "papertitle", "paper subtitle", "papersubtitle",
+    "abstract", "keyword",     "index term",  "sponsor",    "cover page",     "title"};
 
 // Names of a style that marks reference entries (trimmed, lower-cased).
 constexpr std::array<std::string_view, 5> REFERENCE_STYLE_NAMES{"references", "reference", "bibliography",
@@ -282,7 +288,7 @@ class Pass {
   }
 
   void reference_list() {
-    split_reference_soft_breaks(doc_, s_);
+    if (s_.split_reference_soft_breaks) s_.split_reference_soft_breaks(doc_);
     paras_ = doc_.paragraphs();
     ReferenceLocation loc;
     if (s_.find_reference_section) loc = s_.find_reference_section(doc_, paras_);
@@ -310,7 +316,8 @@ class Pass {
     } catch (const std::exception&) {
       prof_.reference_entries_numbered = {};
     }
-    for (std::size_t i : ref_indices_) prof_.reference_entries_italic.push_back(any_run_flag(paras_.at(i), "w:i"));
+    for (std::size_t i : ref_indices_)
+      prof_.reference_entries_italic.push_back(any_run_flag(paras_.at(i), "w:i"));
     std::string joined;
     for (std::size_t k = 0; k < prof_.reference_entries.size(); ++k) {
       if (k) joined += '\n';
@@ -621,8 +628,8 @@ class Pass {
         if (!c.empty() && !is_symbol_font(name)) prof_.font_size_by_family.set(name, *c.most_common());
     }
     const Counter<double>& size_pool = !plain_size_counter_.empty() ? plain_size_counter_
-                                       : !size_counter_.empty()      ? size_counter_
-                                                                     : table_size_counter_;
+                                       : !size_counter_.empty()     ? size_counter_
+                                                                    : table_size_counter_;
     if (auto v = size_pool.most_common()) prof_.font_size_pt = v;
     if (!spacing_samples_.empty()) {
       Counter<double> c;
@@ -991,8 +998,7 @@ class Pass {
     }
     int last = *std::max_element(loc.body.begin(), loc.body.end());
     if (static_cast<std::size_t>(last) + 1 < paras_.size() && s_.reference_starts_new_page)
-      prof_.text_break_before =
-          s_.reference_starts_new_page(para_at(last), para_at(last + 1));
+      prof_.text_break_before = s_.reference_starts_new_page(para_at(last), para_at(last + 1));
   }
 
   // --- captions, contents, notes
@@ -1045,23 +1051,6 @@ class Pass {
 };
 
 }  // namespace
-
-int split_reference_soft_breaks(ooxml::Document& doc, const BuilderSamplers& samplers) {
-  if (!samplers.find_reference_section) return 0;
-  std::vector<Paragraph> paras = doc.paragraphs();
-  ReferenceLocation loc = samplers.find_reference_section(doc, paras);
-  std::vector<xmlNode*> entries;
-  for (std::size_t i : loc.entries)
-    if (i < paras.size()) entries.push_back(paras[i].element());
-  if (entries.empty()) return 0;
-  int added = split_paragraphs_on_soft_breaks(entries);
-  if (added > 0) doc.mark_dirty();
-  return added;
-}
-
-int split_reference_soft_breaks(ooxml::Document& doc) {
-  return split_reference_soft_breaks(doc, default_builder_samplers());
-}
 
 DocumentProfile read_docx_impl(ooxml::Document& doc) {
   return build_document_profile(doc, default_builder_samplers());

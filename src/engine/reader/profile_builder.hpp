@@ -76,7 +76,9 @@ struct BuilderSamplers {
   std::function<BodySectionValues(const xmlNode*)> body_section_values;
   std::function<int(const ooxml::Document&)> body_section_count;
 
-  // Reference list
+  // Reference list: the in-memory split of entries that hold soft line breaks (returns paragraphs added),
+  // then the locator over the paragraphs listed after it.
+  std::function<int(ooxml::Document&)> split_reference_soft_breaks;
   std::function<ReferenceLocation(const ooxml::Document&, const std::vector<ooxml::Paragraph>&)>
       find_reference_section;
   std::function<bool(const std::vector<ooxml::Paragraph>&, std::size_t)> is_real_ref_entry;
@@ -129,20 +131,11 @@ struct BuilderSamplers {
 // The samplers of this build of the reader.
 const BuilderSamplers& default_builder_samplers();
 
-// Splits every reference entry that holds soft line breaks into one paragraph per line (an in-memory edit);
-// returns the number of paragraphs added. A failure while locating the entries reaches the caller.
-int split_reference_soft_breaks(ooxml::Document& doc, const BuilderSamplers& samplers);
-int split_reference_soft_breaks(ooxml::Document& doc);
-
 // Splits the body's soft line breaks first (an in-memory edit that is never saved), reads the comments, and
 // then measures the document. A step that fails inside its own guard leaves its fields at their defaults;
 // an unguarded step lets its error through to the caller.
 DocumentProfile read_docx_impl(ooxml::Document& doc);
 // The same pass over the given samplers (tests use it to make one of them fail).
 DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSamplers& samplers);
-
-// Makes school templates readable: registers read_docx as the process-wide template reader. Called once at
-// start-up.
-void register_template_reader();
 
 }  // namespace tess::engine

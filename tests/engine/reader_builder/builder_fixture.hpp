@@ -57,8 +57,9 @@ inline testing::DocxBuilder paper_builder() {
   b.body(para(run("\xE2\x80\x9C" + words(59, "Quoted") + "\xE2\x80\x9D"), "<w:ind w:left=\"720\"/>"));
   b.body(para(run("A third paragraph of body text. It ends here."), justified));
   b.body(para(run("Method"), "<w:pStyle w:val=\"Heading2\"/><w:jc w:val=\"left\"/>"));
-  b.body(para(run("Body text in another font. It is short.", "<w:rFonts w:ascii=\"Arial\"/><w:sz w:val=\"20\"/>"),
-              justified));
+  b.body(para(
+      run("Body text in another font. It is short.", "<w:rFonts w:ascii=\"Arial\"/><w:sz w:val=\"20\"/>"),
+      justified));
   b.body("<w:tbl><w:tr><w:tc>" +
          para(run("Cell A", "<w:rFonts w:ascii=\"Calibri\"/><w:sz w:val=\"20\"/>"),
               "<w:spacing w:after=\"120\"/>") +
@@ -75,7 +76,8 @@ inline testing::DocxBuilder paper_builder() {
   return b;
 }
 
-inline std::optional<std::size_t> index_of(const std::vector<ooxml::Paragraph>& paras, std::string_view text) {
+inline std::optional<std::size_t> index_of(const std::vector<ooxml::Paragraph>& paras,
+                                           std::string_view text) {
   for (std::size_t i = 0; i < paras.size(); ++i)
     if (core::py_strip(paras[i].text()) == text) return i;
   return std::nullopt;
@@ -94,6 +96,7 @@ inline BuilderSamplers fake_samplers() {
     return v;
   };
   s.body_section_count = [](const ooxml::Document&) { return 1; };
+  s.split_reference_soft_breaks = [](ooxml::Document&) { return 0; };
   s.find_reference_section = [](const ooxml::Document&, const std::vector<ooxml::Paragraph>& paras) {
     ReferenceLocation loc;
     loc.heading = index_of(paras, "References");
@@ -102,7 +105,9 @@ inline BuilderSamplers fake_samplers() {
         if (!core::py_strip(paras[i].text()).empty()) loc.entries.push_back(i);
     return loc;
   };
-  s.is_real_ref_entry = [](const std::vector<ooxml::Paragraph>& paras, std::size_t i) { return i < paras.size(); };
+  s.is_real_ref_entry = [](const std::vector<ooxml::Paragraph>& paras, std::size_t i) {
+    return i < paras.size();
+  };
   s.detect_title_page = [](const ooxml::Document&) {
     return std::optional<TitlePageLocation>(TitlePageLocation{0, {1}});
   };
@@ -138,7 +143,9 @@ inline BuilderSamplers fake_samplers() {
     t.cols = 2;
     p.table_line_states = {t};
   };
-  s.sample_equations = [](const ooxml::Document&, DocumentProfile& p) { p.equation_samples = {EquationSample{}}; };
+  s.sample_equations = [](const ooxml::Document&, DocumentProfile& p) {
+    p.equation_samples = {EquationSample{}};
+  };
   s.sample_byline = [](const ooxml::Document&, DocumentProfile& p) {
     p.byline_size_pt = 12.0;
     p.byline_line_count = 1;
@@ -195,10 +202,12 @@ inline BuilderSamplers fake_samplers() {
   s.is_keywords_line = [](const ooxml::Paragraph& p) {
     return core::py_strip(p.text()).starts_with("Keywords:");
   };
-  s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras, const std::vector<int>& body) {
+  s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras,
+                                     const std::vector<int>& body) {
     std::vector<int> out;
     for (int i : body)
-      if (!core::py_strip(paras.at(static_cast<std::size_t>(i)).text()).starts_with("Keywords:")) out.push_back(i);
+      if (!core::py_strip(paras.at(static_cast<std::size_t>(i)).text()).starts_with("Keywords:"))
+        out.push_back(i);
     return out.empty() ? body : out;
   };
   s.sample_captions = [](const ooxml::Document&, DocumentProfile& p) {

@@ -41,7 +41,9 @@ ordered_json profile_json(const BuilderSamplers& s, const std::string& path = pa
   return read_docx(path, with(s)).to_json();
 }
 
-std::string golden_path() { return std::string(TESS_SOURCE_DIR) + "/tests/engine/reader_builder/golden/paper_profile.json"; }
+std::string golden_path() {
+  return std::string(TESS_SOURCE_DIR) + "/tests/engine/reader_builder/golden/paper_profile.json";
+}
 
 // Every field of the built paper, measured by the pass over fixed sampler answers, against the golden file.
 TEST(ProfileBuilderGolden, PaperMatchesGoldenFieldByField) {
@@ -84,20 +86,23 @@ void boom_fill(FillStep& step, std::function<void(DocumentProfile&)> partial = {
 }
 
 std::vector<GuardCase> guard_cases() {
-  const std::vector<std::string> tp_fields{"title_page_detected",     "tp_title_alignment",
-                                           "tp_title_bold",           "tp_author_alignment",
-                                           "tp_title_space_before_pt", "tp_title_space_after_pt",
-                                           "tp_next_break_before",    "tp_author_space_max_pt",
-                                           "tp_author_gap_paragraphs", "tp_author_block_text"};
-  const std::vector<std::string> head_fields{"header_text",          "page_number_present",
-                                             "page_number_right_aligned", "page_number_in",
-                                             "page_number_alignment", "page_number_is_static",
-                                             "page_number_static_text", "header_distance_in"};
-  const std::vector<std::string> abstract_reset{
-      "abstract_first_line_indent_in", "abstract_new_page",      "abstract_space_before_pt",
-      "abstract_space_after_pt",       "text_break_before",      "abstract_heading_alignment",
-      "abstract_heading_bold",         "abstract_heading_italic", "keywords_label_italic",
-      "keywords_indent_in"};
+  const std::vector<std::string> tp_fields{
+      "title_page_detected",      "tp_title_alignment",      "tp_title_bold",        "tp_author_alignment",
+      "tp_title_space_before_pt", "tp_title_space_after_pt", "tp_next_break_before", "tp_author_space_max_pt",
+      "tp_author_gap_paragraphs", "tp_author_block_text"};
+  const std::vector<std::string> head_fields{
+      "header_text",           "page_number_present",   "page_number_right_aligned", "page_number_in",
+      "page_number_alignment", "page_number_is_static", "page_number_static_text",   "header_distance_in"};
+  const std::vector<std::string> abstract_reset{"abstract_first_line_indent_in",
+                                                "abstract_new_page",
+                                                "abstract_space_before_pt",
+                                                "abstract_space_after_pt",
+                                                "text_break_before",
+                                                "abstract_heading_alignment",
+                                                "abstract_heading_bold",
+                                                "abstract_heading_italic",
+                                                "keywords_label_italic",
+                                                "keywords_indent_in"};
   std::vector<std::string> abstract_all = abstract_reset;
   abstract_all.insert(abstract_all.end(), {"abstract_font_size_pt", "abstract_bold", "abstract_alignment"});
   std::vector<std::string> new_page_fields = abstract_reset;
@@ -105,49 +110,69 @@ std::vector<GuardCase> guard_cases() {
 
   return {
       {"title page sampler",
-       [](BuilderSamplers& s) { boom_fill(s.sample_title_page, [](DocumentProfile& p) { p.tp_title_bold = true; }); },
+       [](BuilderSamplers& s) {
+         boom_fill(s.sample_title_page, [](DocumentProfile& p) { p.tp_title_bold = true; });
+       },
        tp_fields},
       {"table rules", [](BuilderSamplers& s) { boom_fill(s.sample_table_lines); }, {"table_line_states"}},
       {"equations", [](BuilderSamplers& s) { boom_fill(s.sample_equations); }, {"equation_samples"}},
       {"byline",
-       [](BuilderSamplers& s) { boom_fill(s.sample_byline, [](DocumentProfile& p) { p.byline_size_pt = 9.0; }); },
+       [](BuilderSamplers& s) {
+         boom_fill(s.sample_byline, [](DocumentProfile& p) { p.byline_size_pt = 9.0; });
+       },
        {"byline_size_pt", "byline_line_count"}},
-      {"boilerplate", [](BuilderSamplers& s) { boom_fill(s.sample_template_boilerplate); }, {"boilerplate_hits"}},
+      {"boilerplate",
+       [](BuilderSamplers& s) { boom_fill(s.sample_template_boilerplate); },
+       {"boilerplate_hits"}},
       {"text-style notes",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_text_style_notes, [](DocumentProfile& p) { p.citation_range_en_dash = {TextStyleNote{}}; });
+         boom_fill(s.sample_text_style_notes,
+                   [](DocumentProfile& p) { p.citation_range_en_dash = {TextStyleNote{}}; });
        },
        {"citation_range_en_dash", "suffix_name_comma", "equation_number_styles"}},
-      {"IEEE observations", [](BuilderSamplers& s) { boom_fill(s.sample_ieee_extras); },
+      {"IEEE observations",
+       [](BuilderSamplers& s) { boom_fill(s.sample_ieee_extras); },
        {"ieee_caption_labels", "ieee_caption_position", "ieee_figure_ref_order", "ieee_first_footnote",
-        "ieee_acknowledgment", "ieee_coi", "ieee_biography", "ieee_index_terms", "ieee_abstract_numbered_refs",
-        "ieee_numbered_singular_heads"}},
-      {"MLA/APA observations", [](BuilderSamplers& s) { boom_fill(s.sample_mla_apa_extras); },
+        "ieee_acknowledgment", "ieee_coi", "ieee_biography", "ieee_index_terms",
+        "ieee_abstract_numbered_refs", "ieee_numbered_singular_heads"}},
+      {"MLA/APA observations",
+       [](BuilderSamplers& s) { boom_fill(s.sample_mla_apa_extras); },
        {"body_title_repeat", "numbered_body_heads", "author_note_index", "author_note_has_superscript",
         "first_page_left_texts"}},
-      {"MLA title", [](BuilderSamplers& s) { boom_fill(s.sample_mla_title); },
+      {"MLA title",
+       [](BuilderSamplers& s) { boom_fill(s.sample_mla_title); },
        {"mla_title_index", "mla_title_alignment", "mla_title_bold", "mla_title_italic", "mla_title_certain"}},
-      {"caption typography", [](BuilderSamplers& s) { boom_fill(s.sample_caption_typography); },
+      {"caption typography",
+       [](BuilderSamplers& s) { boom_fill(s.sample_caption_typography); },
        {"caption_label_bold", "caption_title_italic", "caption_typography_count"}},
       {"captions",
-       [](BuilderSamplers& s) { boom_fill(s.sample_captions, [](DocumentProfile& p) { p.caption_count = 3; }); },
+       [](BuilderSamplers& s) {
+         boom_fill(s.sample_captions, [](DocumentProfile& p) { p.caption_count = 3; });
+       },
        {"caption_count", "caption_font_size_pt", "caption_line_spacing", "caption_space_before_pt",
         "caption_space_after_pt", "caption_table_positions"}},
-      {"contents", [](BuilderSamplers& s) { boom_fill(s.sample_toc); },
+      {"contents",
+       [](BuilderSamplers& s) { boom_fill(s.sample_toc); },
        {"toc_detected", "toc_entry_count", "toc_heading_text", "toc_heading_space_before_pt",
         "toc_heading_space_after_pt", "toc_entry_space_before_pt", "toc_entry_space_after_pt"}},
       {"notes",
-       [](BuilderSamplers& s) { boom_fill(s.sample_notes, [](DocumentProfile& p) { p.footnote_count = 5; }); },
+       [](BuilderSamplers& s) {
+         boom_fill(s.sample_notes, [](DocumentProfile& p) { p.footnote_count = 5; });
+       },
        {"footnote_count", "endnote_count"}},
       // Block A: the header distance is not read when a reading before it fails.
       {"header reading",
        [](BuilderSamplers& s) {
-         s.read_header_footer_info = [](const ooxml::Document&) -> HeaderReading { throw std::runtime_error("x"); };
+         s.read_header_footer_info = [](const ooxml::Document&) -> HeaderReading {
+           throw std::runtime_error("x");
+         };
        },
        head_fields},
       {"page-number reading",
        [](BuilderSamplers& s) {
-         s.read_page_number_info = [](const ooxml::Document&) -> PageNumberInfo { throw std::runtime_error("x"); };
+         s.read_page_number_info = [](const ooxml::Document&) -> PageNumberInfo {
+           throw std::runtime_error("x");
+         };
        },
        head_fields},
       // The new-page test fails both for the reference list and inside the abstract step, which keeps the

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/reader/profile_builder.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "engine/reader_builder/builder_fixture.hpp"
+#include "support/docx_builder.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace builder_test;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kReadPrefix = "Cannot read the Word document: ";
+constexpr std::string_view kParsePrefix = "Cannot parse the Word document content: ";
+
+// Every corpus package is read with the real samplers, or refused with one of the two read messages.
+TEST(ProfileBuilderCorpus, EveryFileReadsOrFailsWithTheReadMessage) {
+  const fs::path root(TESS_CORPUS_DIR);
+  if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
+  int read = 0;
+  int refused = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    SCOPED_TRACE(e.path().string());
+    try {
+      DocumentProfile p = read_docx(e.path().string());
+      EXPECT_EQ(p.margins.size(), 4u);
+      ++read;
+    } catch (const DocxReadError& err) {
+      const std::string msg = err.what();
+      EXPECT_TRUE(msg.starts_with(kReadPrefix) || msg.starts_with(kParsePrefix)) << msg;
+      ++refused;
+    }
+  }
+  EXPECT_GT(read, 100);
+  EXPECT_GE(refused, 2);  // the two files that are no ZIP archive
+}
+
+// The reader with its real samplers on the built paper: the pass's own measurements.
+TEST(ProfileBuilderEndToEnd, PaperBodyMeasurements) {
+  const std::string path = testing::test_temp_dir().file("e2e_paper.docx");
+  paper_builder().write(path);
+  DocumentProfile p = read_docx(path);
+  EXPECT_EQ(p.font_family, "Times New Roman");
+  EXPECT_EQ(p.font_size_pt, 12.0);
+  EXPECT_EQ(p.line_spacing, 2.0);
+  EXPECT_EQ(p.body_alignment, "justify");
+  if (default_builder_samplers().iter_table_paragraphs) {
+    EXPECT_EQ(p.table_paragraph_count, 2);
+  }
+  EXPECT_EQ(p.heading_levels_used, 2);
+  EXPECT_EQ(*p.margins.get("top"), 1.0);
+  EXPECT_EQ(p.paper_width_in, 8.5);
+}
+
+double seconds_of(const std::function<void()>& fn) {
+  const auto start = Clock::now();
+  fn();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The whole read of the 300-page sample stays within three times the raw parse of its XML parts.
+TEST(ProfileBuilderScale, ThreeHundredPagesWithinThreeTimesTheRawParse) {
+  const std::string path = testing::test_temp_dir().file("sample300.docx");
+  const std::string make =
+      std::string(TESS_BINARY_DIR) + "/make-sample --pages 300 --out " + testing::shell_quote(path) + " 2>&1";
+  ASSERT_EQ(testing::run_command(make).status, 0);
+  const std::string q = testing::shell_quote(path);
+  // unzip reads brackets in entry names as a pattern, hence the escaping of "[Content_Types].xml".
+  const std::string raw = "for part in $(unzip -Z1 " + q +
+                          " | grep '\\.xml$\\|\\.rels$' | sed 's/[][]/\\\\&/g'); do unzip -p " + q +
+                          " \"$part\" | xmllint --noout - || exit 1; done";
+  double parse = 1e9;
+  double whole = 1e9;
+  DocumentProfile p;
+  for (int i = 0; i < 3; ++i) {
+    parse = std::min(parse, seconds_of([&] { ASSERT_EQ(testing::run_command(raw).status, 0); }));
+    whole = std::min(whole, seconds_of([&] { p = read_docx(path); }));
+  }
+  EXPECT_GT(p.reference_entries.size() + p.heading_styles.size() + p.block_quote_candidates.size(), 0u);
+  RecordProperty("raw_parse_s", std::to_string(parse));
+  RecordProperty("read_s", std::to_string(whole));
+  EXPECT_LE(whole, 3.0 * parse) << "read " << whole << " s, raw parse " << parse << " s";
+}
+
+}  // namespace
+}  // namespace tess::engine
