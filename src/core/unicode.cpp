@@ -408,10 +408,34 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
   return out;
 }
 
+namespace {
+
+// Pure ASCII maps byte by byte exactly as the full Unicode mapping does; readers lower-case a style or font
+// name per paragraph, so this path must not pay for a case map each time.
+bool ascii_only(std::string_view s) noexcept {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string py_lower(std::string_view s) {
+  if (ascii_only(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   return map_case(s, &ucasemap_utf8ToLower);
 }
 std::string py_upper(std::string_view s) {
+  if (ascii_only(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
   return map_case(s, &ucasemap_utf8ToUpper);
 }
 

@@ -1,36 +1,31 @@
-// The samplers the profile builder calls in this build of the reader. A reader unit that is not part of the
-// build leaves its steps empty, and the builder then keeps their fields at their defaults.
+// The samplers the profile builder calls: the block, front-matter and page units of the reader, each result
+// copied into the profile fields it stands for.
 #include <memory>
 
 #include "engine/reader/profile_builder.hpp"
 #include "ooxml/wml/document.hpp"
 
-#if __has_include("engine/reader/references.hpp")
-#define TESS_HAVE_BLOCKS 1
+#include "engine/reader/boilerplate.hpp"
+#include "engine/reader/byline.hpp"
 #include "engine/reader/captions.hpp"
 #include "engine/reader/contents.hpp"
 #include "engine/reader/equations.hpp"
+#include "engine/reader/front_matter.hpp"
+#include "engine/reader/ieee_observations.hpp"
+#include "engine/reader/new_page.hpp"
 #include "engine/reader/notes.hpp"
+#include "engine/reader/page_numbers.hpp"
 #include "engine/reader/references.hpp"
+#include "engine/reader/section_layout.hpp"
+#include "engine/reader/style_observations.hpp"
 #include "engine/reader/table_gaps.hpp"
 #include "engine/reader/tables.hpp"
-#endif
-
-#if __has_include("engine/reader/section_layout.hpp")
-#define TESS_HAVE_FRONT 1
-#include "engine/reader/byline.hpp"
-#include "engine/reader/front_matter.hpp"
-#include "engine/reader/new_page.hpp"
-#include "engine/reader/page_numbers.hpp"
-#include "engine/reader/section_layout.hpp"
 #include "engine/reader/title_page.hpp"
-#endif
 
 namespace tess::engine {
 
 namespace {
 
-#ifdef TESS_HAVE_FRONT
 std::optional<std::string> attr_of(const std::vector<std::pair<std::string, std::string>>& attrs,
                                    std::string_view key) {
   for (auto it = attrs.rbegin(); it != attrs.rend(); ++it)
@@ -80,6 +75,48 @@ void wire_front(BuilderSamplers& s) {
     p.byline_line_count = b.byline_line_count;
   };
 
+  s.sample_template_boilerplate = [](const ooxml::Document& doc, DocumentProfile& p) {
+    p.boilerplate_hits = sample_template_boilerplate(doc);
+  };
+  s.sample_text_style_notes = [](const ooxml::Document& doc, DocumentProfile& p) {
+    TextStyleNotes n = sample_text_style_notes(doc);
+    p.citation_range_en_dash = std::move(n.citation_range_en_dash);
+    p.suffix_name_comma = std::move(n.suffix_name_comma);
+    p.equation_number_styles = std::move(n.equation_number_styles);
+  };
+  s.sample_ieee_extras = [](const ooxml::Document& doc, DocumentProfile& p) {
+    IeeeObservations o = sample_ieee_extras(doc);
+    p.ieee_caption_labels = std::move(o.caption_labels);
+    // Only the two reference-order verdicts are kept of the caption positions.
+    p.ieee_caption_position.clear();
+    p.ieee_caption_position.set("figure_ref_order_ok", o.figure_ref_order_ok);
+    p.ieee_caption_position.set("table_ref_order_ok", o.table_ref_order_ok);
+    p.ieee_figure_ref_order = std::move(o.figure_ref_order);
+    p.ieee_first_footnote = o.first_footnote;
+    p.ieee_acknowledgment = o.acknowledgment;
+    p.ieee_coi = o.coi;
+    p.ieee_biography = o.biography;
+    p.ieee_index_terms = o.index_terms;
+    p.ieee_abstract_numbered_refs = std::move(o.abstract_numbered_refs);
+    p.ieee_numbered_singular_heads = std::move(o.numbered_singular_heads);
+  };
+  s.sample_mla_apa_extras = [](const ooxml::Document& doc, DocumentProfile& p) {
+    MlaApaObservations o = sample_mla_apa_extras(doc);
+    p.body_title_repeat = o.body_title_repeat;
+    p.numbered_body_heads = std::move(o.numbered_body_heads);
+    p.author_note_index = o.author_note_index;
+    p.author_note_has_superscript = o.author_note_has_superscript;
+    p.first_page_left_texts = std::move(o.first_page_left_texts);
+  };
+  s.sample_mla_title = [](const ooxml::Document& doc, DocumentProfile& p) {
+    MlaTitleSample t = sample_mla_title(doc);
+    p.mla_title_index = t.index;
+    p.mla_title_alignment = t.alignment;
+    p.mla_title_bold = t.bold;
+    p.mla_title_italic = t.italic;
+    p.mla_title_certain = t.certain;
+  };
+
   s.read_header_footer_info = [](const ooxml::Document& doc) {
     HeaderSummary h = read_header_footer_info(doc);
     return HeaderReading{h.running_head_text, h.page_number_present, h.page_number_right_aligned};
@@ -104,9 +141,7 @@ void wire_front(BuilderSamplers& s) {
   };
   s.is_keywords_line = [](const ooxml::Paragraph& p) { return is_keywords_line(p); };
 }
-#endif
 
-#ifdef TESS_HAVE_BLOCKS
 void wire_blocks(BuilderSamplers& s) {
   s.split_reference_soft_breaks = [](ooxml::Document& doc) { return split_reference_soft_breaks(doc); };
   s.find_reference_section = [](const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
@@ -143,18 +178,11 @@ void wire_blocks(BuilderSamplers& s) {
   s.sample_toc = [](const ooxml::Document& doc, DocumentProfile& p) { sample_toc(doc, p); };
   s.sample_notes = [](const ooxml::Document& doc, DocumentProfile& p) { sample_notes(doc, p); };
 }
-#endif
 
 BuilderSamplers make_default_samplers() {
   BuilderSamplers s;
-#ifdef TESS_HAVE_FRONT
   wire_front(s);
-#endif
-#ifdef TESS_HAVE_BLOCKS
   wire_blocks(s);
-#endif
-  // Still to come from the front-matter unit: template boilerplate, text-style notes, IEEE and MLA/APA
-  // observations and the MLA title; their fields keep their defaults until then.
   return s;
 }
 

@@ -290,6 +290,9 @@ class Pass {
   void reference_list() {
     if (s_.split_reference_soft_breaks) s_.split_reference_soft_breaks(doc_);
     paras_ = doc_.paragraphs();
+    // Several steps ask for each paragraph's heading level; the document no longer changes from here on.
+    levels_.clear();
+    for (const Paragraph& p : paras_) levels_.push_back(heading_level(styles_, p));
     ReferenceLocation loc;
     if (s_.find_reference_section) loc = s_.find_reference_section(doc_, paras_);
     ref_start_ = loc.heading;
@@ -380,8 +383,8 @@ class Pass {
     for (std::size_t i : skip_)
       if (i < paras_.size()) excl.insert(paras_[i].element());
     std::vector<Paragraph> cand;
-    for (const Paragraph& p : paras_)
-      if (!heading_level(styles_, p)) cand.push_back(p);
+    for (std::size_t i = 0; i < paras_.size(); ++i)
+      if (!levels_[i]) cand.push_back(paras_[i]);
     LevelMap structural = structural_heading_map(cand, std::nullopt, &excl);
 
     std::vector<Paragraph> core_sel;
@@ -580,8 +583,9 @@ class Pass {
   }
 
   void body_collection() {
-    for (const Paragraph& p : paras_) {
-      auto lvl = heading_level(styles_, p);
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+      const Paragraph& p = paras_[i];
+      const std::optional<int>& lvl = levels_[i];
       if (!lvl || blank(p.text())) continue;
       std::optional<Style> st = paragraph_style_of(styles_, p);
       if (st)
@@ -711,7 +715,7 @@ class Pass {
       if (skip_.count(i)) continue;
       if (prof_.doc_title_index && static_cast<std::size_t>(*prof_.doc_title_index) == i) continue;
       if (is_front_style(p)) continue;
-      auto lvl = heading_level(styles_, p);
+      const std::optional<int>& lvl = levels_[i];
       if (!lvl || blank(p.text())) continue;
       if (samples.count(*lvl)) continue;
       samples.emplace(*lvl, sample_heading_format(styles_, p, doc_pf_, font));
@@ -733,8 +737,8 @@ class Pass {
     }
     if (dt) skip_ps.insert(paras_.at(static_cast<std::size_t>(*dt)).element());
     std::vector<Paragraph> cand;
-    for (const Paragraph& p : paras_)
-      if (!heading_level(styles_, p)) cand.push_back(p);
+    for (std::size_t i = 0; i < paras_.size(); ++i)
+      if (!levels_[i]) cand.push_back(paras_[i]);
     LevelMap pseudo = structural_heading_map(cand, std::nullopt, &skip_ps);
     std::map<int, Paragraph> first_of_level;
     for (const Paragraph& p : paras_) {
@@ -1037,6 +1041,7 @@ class Pass {
   ParagraphProperties doc_pf_;
 
   std::vector<Paragraph> paras_;
+  std::vector<std::optional<int>> levels_;  // heading level of each of paras_
   std::optional<std::size_t> ref_start_;
   std::vector<std::size_t> ref_indices_;
   std::set<std::size_t> skip_;

@@ -54,12 +54,55 @@ TEST(ProfileBuilderEndToEnd, PaperBodyMeasurements) {
   EXPECT_EQ(p.font_size_pt, 12.0);
   EXPECT_EQ(p.line_spacing, 2.0);
   EXPECT_EQ(p.body_alignment, "justify");
-  if (default_builder_samplers().iter_table_paragraphs) {
-    EXPECT_EQ(p.table_paragraph_count, 2);
-  }
+  EXPECT_EQ(p.table_paragraph_count, 2);
+  EXPECT_EQ(p.reference_entries.size(), 2u);
+  EXPECT_EQ(p.reference_entries_numbered, (std::vector<bool>{false, true}));
+  EXPECT_EQ(p.header_distance_in, 0.5);
   EXPECT_EQ(p.heading_levels_used, 2);
   EXPECT_EQ(*p.margins.get("top"), 1.0);
   EXPECT_EQ(p.paper_width_in, 8.5);
+}
+
+// Every step of the reader's sampler table is wired to its unit.
+TEST(ProfileBuilderEndToEnd, EverySamplerIsWired) {
+  const BuilderSamplers& s = default_builder_samplers();
+  const std::vector<std::pair<const char*, bool>> slots{
+      {"section_columns", bool(s.section_columns)},
+      {"section_paper_size", bool(s.section_paper_size)},
+      {"body_section", bool(s.body_section)},
+      {"body_section_values", bool(s.body_section_values)},
+      {"body_section_count", bool(s.body_section_count)},
+      {"split_reference_soft_breaks", bool(s.split_reference_soft_breaks)},
+      {"find_reference_section", bool(s.find_reference_section)},
+      {"is_real_ref_entry", bool(s.is_real_ref_entry)},
+      {"detect_title_page", bool(s.detect_title_page)},
+      {"sample_title_page", bool(s.sample_title_page)},
+      {"doc_title_index", bool(s.doc_title_index)},
+      {"toc_entry_level", bool(s.toc_entry_level)},
+      {"is_toc_heading", bool(s.is_toc_heading)},
+      {"table_gap_samples", bool(s.table_gap_samples)},
+      {"iter_table_paragraphs", bool(s.iter_table_paragraphs)},
+      {"sample_table_lines", bool(s.sample_table_lines)},
+      {"sample_equations", bool(s.sample_equations)},
+      {"sample_byline", bool(s.sample_byline)},
+      {"sample_template_boilerplate", bool(s.sample_template_boilerplate)},
+      {"sample_text_style_notes", bool(s.sample_text_style_notes)},
+      {"sample_ieee_extras", bool(s.sample_ieee_extras)},
+      {"sample_mla_apa_extras", bool(s.sample_mla_apa_extras)},
+      {"sample_mla_title", bool(s.sample_mla_title)},
+      {"sample_caption_typography", bool(s.sample_caption_typography)},
+      {"read_header_footer_info", bool(s.read_header_footer_info)},
+      {"read_page_number_info", bool(s.read_page_number_info)},
+      {"reference_starts_new_page", bool(s.reference_starts_new_page)},
+      {"scan_front_matter", bool(s.scan_front_matter)},
+      {"find_abstract_section", bool(s.find_abstract_section)},
+      {"abstract_body_style_indices", bool(s.abstract_body_style_indices)},
+      {"is_keywords_line", bool(s.is_keywords_line)},
+      {"sample_captions", bool(s.sample_captions)},
+      {"sample_toc", bool(s.sample_toc)},
+      {"sample_notes", bool(s.sample_notes)},
+  };
+  for (const auto& [name, wired] : slots) EXPECT_TRUE(wired) << name;
 }
 
 double seconds_of(const std::function<void()>& fn) {
