@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <functional>
+
+#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace builder_test;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kReadPrefix = "Cannot read the Word document: ";
 constexpr std::string_view kParsePrefix = "Cannot parse the Word document content: ";
@@ -105,10 +106,18 @@ TEST(ProfileBuilderEndToEnd, EverySamplerIsWired) {
   for (const auto& [name, wired] : slots) EXPECT_TRUE(wired) << name;
 }
 
-double seconds_of(const std::function<void()>& fn) {
-  const auto start = Clock::now();
+// CPU seconds spent by fn, in this process or (children) in the processes it waited for. CPU time rather
+// than wall time, so that other work on the machine does not decide the outcome.
+double cpu_seconds_of(const std::function<void()>& fn, bool children) {
+  auto cpu = [children] {
+    rusage u{};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  const double start = cpu();
   fn();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return cpu() - start;
 }
 
 // The whole read of the 300-page sample stays within three times the raw parse of its XML parts.
@@ -125,14 +134,14 @@ TEST(ProfileBuilderScale, ThreeHundredPagesWithinThreeTimesTheRawParse) {
   double parse = 1e9;
   double whole = 1e9;
   DocumentProfile p;
-  for (int i = 0; i < 3; ++i) {
-    parse = std::min(parse, seconds_of([&] { ASSERT_EQ(testing::run_command(raw).status, 0); }));
-    whole = std::min(whole, seconds_of([&] { p = read_docx(path); }));
+  for (int i = 0; i < 5; ++i) {
+    parse = std::min(parse, cpu_seconds_of([&] { ASSERT_EQ(testing::run_command(raw).status, 0); }, true));
+    whole = std::min(whole, cpu_seconds_of([&] { p = read_docx(path); }, false));
   }
   EXPECT_GT(p.reference_entries.size() + p.heading_styles.size() + p.block_quote_candidates.size(), 0u);
   RecordProperty("raw_parse_s", std::to_string(parse));
   RecordProperty("read_s", std::to_string(whole));
-  EXPECT_LE(whole, 3.0 * parse) << "read " << whole << " s, raw parse " << parse << " s";
+  EXPECT_LE(whole, 3.0 * parse) << "read " << whole << " s, raw parse " << parse << " s (CPU)";
 }
 
 }  // namespace
