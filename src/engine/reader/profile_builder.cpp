@@ -17,6 +17,7 @@
 #include "engine/reader/heading_maps.hpp"
 #include "engine/reader/headings.hpp"
 #include "engine/reader/inheritance.hpp"
+#include "engine/reader/most_common.hpp"
 #include "engine/reader/soft_breaks.hpp"
 #include "engine/reader/units.hpp"
 #include "ooxml/wml/document.hpp"
@@ -65,13 +66,6 @@ class Counter {
  private:
   std::vector<std::pair<T, int>> items_;
 };
-
-template <class T>
-std::optional<T> mode_of(const std::vector<T>& values) {
-  Counter<T> c;
-  for (const T& v : values) c.add(v);
-  return c.most_common();
-}
 
 // The most common of the set samples, each rounded to 3 places; unset without any.
 std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
@@ -221,8 +215,8 @@ class Pass {
       if (distinct.size() > 1) inconsistent = true;
     }
     prof_.margins_inconsistent = inconsistent;
-    if (auto c = mode_of(col_samples)) prof_.columns = *c;
-    if (auto p = mode_of(paper_samples)) prof_.paper_size = *p;
+    if (auto c = most_common(col_samples)) prof_.columns = *c;
+    if (auto p = most_common(paper_samples)) prof_.paper_size = *p;
 
     // The section that covers most of the body speaks for the paper, not a title or author section.
     xmlNode* body_sec = nullptr;
@@ -760,7 +754,7 @@ class Pass {
       auto fli = inch(pf_length(styles_, paras_.at(i), doc_pf_, PfAttr::FirstLineIndent));
       hangs.push_back(fli && *fli < 0 ? core::round_half_even(-*fli, 3) : 0.0);
     }
-    prof_.reference_hanging_indent_in = mode_of(hangs);
+    prof_.reference_hanging_indent_in = most_common(hangs);
 
     std::vector<std::size_t> measured;
     for (std::size_t i : ref_indices_)
@@ -805,15 +799,15 @@ class Pass {
     if (auto v = fonts.most_common()) prof_.reference_font_family = v;
     if (auto v = sizes.most_common())
       prof_.reference_size_pt = v;
-    else if (auto w = mode_of(style_sizes))
+    else if (auto w = most_common(style_sizes))
       prof_.reference_size_pt = w;
     if (!spacings.empty()) {
       Counter<double> c;
       for (double v : spacings) c.add(core::round_half_even(v, 2));
       prof_.reference_line_spacing = c.most_common();
     }
-    if (auto v = mode_of(sb)) prof_.reference_space_before_pt = v;
-    if (auto v = mode_of(sa)) prof_.reference_space_after_pt = v;
+    if (auto v = most_common(sb)) prof_.reference_space_before_pt = v;
+    if (auto v = most_common(sa)) prof_.reference_space_after_pt = v;
   }
 
   // --- running head, page number, new-page evidence, front-matter labels
@@ -961,7 +955,7 @@ class Pass {
 
       if (auto al = pf_alignment(styles_, pj, doc_pf_)) {
         auto label = align_label(al);
-        align.add(label ? *label : pj.properties().alignment_raw().value_or(""));
+        align.add(label ? *label : std::string(ooxml::alignment_xml(*al)));
       }
     }
     if (auto v = sizes.most_common()) prof_.abstract_font_size_pt = v;

@@ -166,5 +166,17 @@ TEST(ProfileBuilderBody, LooseSelectionWhenNoLineQualifies) {
   EXPECT_EQ(p.body_alignment, "right");
 }
 
+// Outline level 9 is Word's "body text": such a paragraph is body, not a tenth-level heading.
+TEST(ProfileBuilderBody, OutlineLevelNineIsBodyText) {
+  testing::DocxBuilder b;
+  b.body(
+      para(run("A sentence of body text that ends."), "<w:outlineLvl w:val=\"9\"/><w:jc w:val=\"center\"/>"));
+  b.body(para(run("Another sentence of body text."), "<w:jc w:val=\"center\"/>"));
+  DocumentProfile p = read_built(b, "outline9.docx");
+  EXPECT_EQ(p.heading_levels_used, 0);
+  EXPECT_TRUE(p.heading_styles.empty());
+  EXPECT_EQ(p.body_alignment, "center");
+}
+
 }  // namespace
 }  // namespace tess::engine
