@@ -178,5 +178,21 @@ TEST(ProfileBuilderBody, OutlineLevelNineIsBodyText) {
   EXPECT_EQ(p.body_alignment, "center");
 }
 
+// Hostile styles: a base-style cycle and no Normal style still give a profile.
+TEST(ProfileBuilderDefaults, StyleCycleWithoutNormalStyle) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:styleId="A"><w:name w:val="Alpha"/><w:basedOn w:val="B"/></w:style>
+      <w:style w:type="paragraph" w:styleId="B"><w:name w:val="Beta"/><w:basedOn w:val="A"/></w:style>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"A\"/>"));
+  b.body(para(run("Doe, J. (2020). A book."), "<w:pStyle w:val=\"A\"/>"));
+  b.body(para(run("Roe, R. (2021). An article."), "<w:pStyle w:val=\"B\"/>"));
+  BuilderSamplers s = fake_samplers();
+  DocumentProfile p = read_built(b, "style_cycle.docx", &s);
+  EXPECT_EQ(p.reference_entries_numbered, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(p.reference_size_pt);
+  EXPECT_EQ(read_built(b, "style_cycle_real.docx").margins.size(), 4u);
+}
+
 }  // namespace
 }  // namespace tess::engine
