@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-
-#include <sys/resource.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/reader/profile_builder.hpp"
 #include "engine/reader/read_docx.hpp"
@@ -62,6 +66,87 @@ TEST(ProfileBuilderEndToEnd, PaperBodyMeasurements) {
   EXPECT_EQ(p.heading_levels_used, 2);
   EXPECT_EQ(*p.margins.get("top"), 1.0);
   EXPECT_EQ(p.paper_width_in, 8.5);
+}
+
+// With the real samplers, every field the pass measures itself on the paper is the golden one (the fields
+// that other units' samplers fill are checked by their own tests).
+TEST(ProfileBuilderEndToEnd, PassFieldsMatchTheGoldenWithRealSamplers) {
+  const std::set<std::string> sampler_fields{"table_gap_samples",
+                                             "table_line_states",
+                                             "equation_samples",
+                                             "toc_detected",
+                                             "toc_entry_count",
+                                             "toc_heading_text",
+                                             "toc_heading_space_before_pt",
+                                             "toc_heading_space_after_pt",
+                                             "toc_entry_space_before_pt",
+                                             "toc_entry_space_after_pt",
+                                             "footnote_count",
+                                             "endnote_count",
+                                             "header_text",
+                                             "page_number_present",
+                                             "page_number_right_aligned",
+                                             "page_number_in",
+                                             "page_number_alignment",
+                                             "page_number_is_static",
+                                             "page_number_static_text",
+                                             "has_abstract",
+                                             "has_author_note",
+                                             "caption_count",
+                                             "byline_size_pt",
+                                             "byline_line_count",
+                                             "boilerplate_hits",
+                                             "citation_range_en_dash",
+                                             "suffix_name_comma",
+                                             "equation_number_styles",
+                                             "ieee_caption_labels",
+                                             "ieee_caption_position",
+                                             "ieee_figure_ref_order",
+                                             "ieee_first_footnote",
+                                             "ieee_acknowledgment",
+                                             "ieee_coi",
+                                             "ieee_biography",
+                                             "ieee_index_terms",
+                                             "ieee_abstract_numbered_refs",
+                                             "ieee_numbered_singular_heads",
+                                             "body_title_repeat",
+                                             "numbered_body_heads",
+                                             "author_note_index",
+                                             "author_note_has_superscript",
+                                             "first_page_left_texts",
+                                             "caption_label_bold",
+                                             "caption_title_italic",
+                                             "caption_typography_count",
+                                             "mla_title_index",
+                                             "mla_title_alignment",
+                                             "mla_title_bold",
+                                             "mla_title_italic",
+                                             "mla_title_certain",
+                                             "caption_font_size_pt",
+                                             "caption_line_spacing",
+                                             "caption_space_before_pt",
+                                             "caption_space_after_pt",
+                                             "caption_table_positions",
+                                             "title_page_detected",
+                                             "tp_title_alignment",
+                                             "tp_title_bold",
+                                             "tp_author_alignment",
+                                             "tp_title_space_before_pt",
+                                             "tp_title_space_after_pt",
+                                             "tp_next_break_before",
+                                             "tp_author_space_max_pt",
+                                             "tp_author_gap_paragraphs",
+                                             "tp_author_block_text"};
+  const std::string path = testing::test_temp_dir().file("e2e_golden.docx");
+  paper_builder().write(path);
+  const nlohmann::ordered_json actual = read_docx(path).to_json();
+  std::ifstream in(std::string(TESS_SOURCE_DIR) + "/tests/engine/reader_builder/golden/paper_profile.json");
+  ASSERT_TRUE(in);
+  const nlohmann::ordered_json golden = nlohmann::ordered_json::parse(in);
+  for (const auto& [key, value] : golden.items())
+    if (!sampler_fields.count(key)) {
+      EXPECT_EQ(actual[key], value) << key;
+    }
 }
 
 // Every step of the reader's sampler table is wired to its unit.
