@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
-#include "cli/atomic_file.hpp"
+#include "core/files.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
 #include "core/errors.hpp"
@@ -179,7 +179,7 @@ int cmd_check(const ParsedArgs& args) {
     write_json_stdout(text);
     if (out.empty()) return 0;
     try {
-      write_file_atomic(out, text);
+      core::write_file_atomic(out, text);
     } catch (const core::OSError& e) {
       error_line("Error: cannot write " + out + ": " + e.what());
       return 2;
@@ -195,7 +195,7 @@ int cmd_check(const ParsedArgs& args) {
     if (ends_with_docx(out))
       engine::build_docx_report(rep, out);
     else
-      write_file_atomic(out, rep.markdown);
+      core::write_file_atomic(out, rep.markdown);
   } catch (const core::OSError& e) {
     error_line("Error: cannot write " + out + ": " + e.what());
     return 2;

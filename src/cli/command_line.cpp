@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/atomic_file.hpp"
+#include "core/files.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
 #include "cli/program.hpp"
@@ -160,7 +160,7 @@ int cmd_export_schema(const ParsedArgs& args) {
   // The whole template is read before the output is touched, so exporting onto the shipped file
   // itself leaves it intact.
   const std::string text = read_text_file(source);
-  write_file_atomic(out, text);
+  core::write_file_atomic(out, text);
   write_stdout("AI questionnaire template exported to: " + out + "\n");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/files.hpp"
 #include "ooxml/package/part_templates.hpp"
 
 namespace tess::ooxml {
@@ -726,7 +727,7 @@ std::string Package::save_to_memory() {
 }
 
 void Package::save(const std::string& path) {
-  write_file_atomic(path, save_to_memory());
+  core::write_file_atomic(path, save_to_memory());
 }
 
 }  // namespace tess::ooxml

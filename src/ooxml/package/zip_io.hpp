@@ -57,8 +57,4 @@ std::string zip_name_problem(std::string_view name);
 // The whole file, refusing files larger than max_size. Throws PackageError.
 std::string read_file(const std::string& path, std::uint64_t max_size);
 
-// Writes `bytes` to a temporary file in the target folder and renames it onto `path`. Throws the OSError
-// that matches errno (FileNotFoundError, PermissionError, ...) and leaves no partial file behind.
-void write_file_atomic(const std::string& path, std::string_view bytes);
-
 }  // namespace tess::ooxml

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.hpp"
+#include "core/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "core/errors.hpp"
 
-namespace tess::cli {
+namespace tess::core {
 
 namespace {
 
@@ -25,8 +25,8 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
   mode_t mode = default_file_mode();
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) core::throw_os_error(EISDIR, path);
-    if (::access(path.c_str(), W_OK) != 0) core::throw_os_error(errno, path);
+    if (S_ISDIR(st.st_mode)) throw_os_error(EISDIR, path);
+    if (::access(path.c_str(), W_OK) != 0) throw_os_error(errno, path);
     mode = st.st_mode & 07777;
   }
 
@@ -38,13 +38,13 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());
-  if (fd == -1) core::throw_os_error(errno, path);
+  if (fd == -1) throw_os_error(errno, path);
   const std::string temp(buf.data());
 
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(temp.c_str());
-    core::throw_os_error(err, path);
+    throw_os_error(err, path);
   };
   size_t done = 0;
   while (done < bytes.size()) {
@@ -59,13 +59,13 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    core::throw_os_error(err, path);
+    throw_os_error(err, path);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    core::throw_os_error(err, path);
+    throw_os_error(err, path);
   }
 }
 
-}  // namespace tess::cli
+}  // namespace tess::core
