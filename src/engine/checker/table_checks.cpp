@@ -4,21 +4,11 @@
 
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
+#include "engine/reader/tables.hpp"
 
 namespace tess::engine {
 
 namespace {
-
-// The faults of one table's rules, or its three-line description.
-std::string table_lines_text(const TableLineState& s) {
-  std::vector<std::string> faults;
-  if (s.has_vertical) faults.emplace_back("vertical rules");
-  if (s.has_inside_h) faults.emplace_back("inner horizontal rules");
-  if (!s.has_top) faults.emplace_back("no top rule");
-  if (!s.has_bottom) faults.emplace_back("no bottom rule");
-  if (!s.has_header_line) faults.emplace_back("no rule under the header");
-  return faults.empty() ? "three-line (top / header / bottom, no vertical rules)" : join(faults, ", ");
-}
 
 // A gap short by less than this still reaches its limit.
 constexpr double GAP_SLACK = 0.000001;
@@ -40,7 +30,7 @@ void check_table_lines(CheckContext& ctx) {
   }
   std::vector<std::string> bad;
   for (const TableLineState& s : states)
-    if (!s.three_line) bad.push_back("Table " + std::to_string(s.index) + ": " + table_lines_text(s));
+    if (!s.three_line) bad.push_back("Table " + std::to_string(s.index) + ": " + describe_table_lines(s));
   if (bad.empty())
     ctx.add("table_lines", "pass", message, expected,
             std::to_string(states.size()) + " table(s), all three-line", origin);
