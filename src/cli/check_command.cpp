@@ -1,16 +1,15 @@
 #include "cli/check_command.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
-#include "core/files.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
@@ -23,31 +22,7 @@ namespace tess::cli {
 namespace {
 
 // A questionnaire larger than this is not a questionnaire; the JSON reader refuses it.
-constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = (64u << 20) + 1;
-
-std::string read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) core::throw_os_error(errno, path);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) core::throw_os_error(errno, path);
-  if (S_ISDIR(st.st_mode)) core::throw_os_error(EISDIR, path);
-  std::string bytes;
-  char buf[65536];
-  while (bytes.size() < MAX_QUESTIONNAIRE_BYTES) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      core::throw_os_error(errno, path);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
+constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = 64u << 20;
 
 bool is_regular_file(const std::string& path) {
   struct stat st {};
@@ -87,7 +62,8 @@ engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
   sources.template_path = args.template_path;
   sources.ai_path = args.ai;
   if (args.questionnaire && !args.questionnaire->empty())
-    sources.questionnaire = core::parse_json_text(read_file(*args.questionnaire));
+    sources.questionnaire =
+        core::parse_json_text(core::read_file_bytes(*args.questionnaire, MAX_QUESTIONNAIRE_BYTES));
   // A school template is measured by the document reader; register it when start-up has not.
   if (!engine::template_services().read_docx)
     engine::template_services().read_docx = [](const std::string& path) { return engine::read_docx(path); };

@@ -2,15 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "core/files.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
 #include "cli/program.hpp"
 #include "cli/version_info.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/unicode.hpp"
 #include "engine/targets/spec_tables.hpp"
 
@@ -53,26 +50,6 @@ ParsedArgs to_args(const ParsedValues& v) {
   a.json = v.flag("json");
   a.preview = v.flag("preview");
   return a;
-}
-
-// A text file read as strict UTF-8 with its line ends made "\n", as a text-mode copy reads it.
-std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) core::throw_os_error(errno, path);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) core::throw_os_error(EIO, path);
-  core::check_utf8(bytes);
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
-      text += '\n';
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      text += bytes[i];
-    }
-  }
-  return text;
 }
 
 int run_command(const CommandTable& table, const ParsedArgs& args) {
@@ -159,7 +136,7 @@ int cmd_export_schema(const ParsedArgs& args) {
   const std::string out = args.out.value_or("");
   // The whole template is read before the output is touched, so exporting onto the shipped file
   // itself leaves it intact.
-  const std::string text = read_text_file(source);
+  const std::string text = core::read_text_file(source);
   core::write_file_atomic(out, text);
   write_stdout("AI questionnaire template exported to: " + out + "\n");
   return 0;

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "cli/program.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/paths.hpp"
 #include "core/unicode.hpp"
 
@@ -55,22 +55,11 @@ std::vector<std::string> candidate_paths() {
 std::optional<std::string> read_utf8_text(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  if (!core::is_valid_utf8(bytes)) return std::nullopt;
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
-      text += '\n';
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      text += bytes[i];
-    }
+  try {
+    return core::read_text_file(path);
+  } catch (const core::Error&) {
+    return std::nullopt;
   }
-  return text;
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/unicode.hpp"
 
 namespace tess::core {
 
@@ -20,6 +24,49 @@ mode_t default_file_mode() {
 }
 
 }  // namespace
+
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw_os_error(errno, path);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw_os_error(errno, path);
+  if (S_ISDIR(st.st_mode)) throw_os_error(EISDIR, path);
+  std::string bytes;
+  char buf[65536];
+  while (bytes.size() <= max_bytes) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, max_bytes + 1 - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_os_error(errno, path);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::string read_text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw_os_error(errno, path);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw_os_error(EIO, path);
+  check_utf8(bytes);
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      text += '\n';
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      text += bytes[i];
+    }
+  }
+  return text;
+}
 
 void write_file_atomic(const std::string& path, std::string_view bytes) {
   mode_t mode = default_file_mode();

@@ -1,10 +1,21 @@
-// Writing whole files so that a failure never leaves a truncated file behind.
+// Reading and writing whole files: reads bounded, writes atomic so that a failure never leaves a
+// truncated file behind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tess::core {
+
+// The file's bytes, or only its first max_bytes + 1 when it is longer, so the caller can tell and
+// refuse it without reading a huge file whole. A folder throws IsADirectoryError; other failures
+// throw the OSError kind that matches errno, naming `path`.
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes);
+
+// A text file read as strict UTF-8 (UnicodeDecodeError naming the first bad byte) with its line ends
+// made "\n", as a text-mode read gives it. OSError kinds as above.
+std::string read_text_file(const std::string& path);
 
 // Replaces (or creates) the file at `path` with `bytes` atomically: the bytes go to a temporary file
 // in the same folder, are synced to disk, and the temporary file then takes the file's place. An

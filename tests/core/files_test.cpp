@@ -80,5 +80,30 @@ TEST(WriteFileAtomic, TargetNameNearTheLimitStillGetsATemporaryFile) {
   EXPECT_EQ(dir.entries(), 1u);
 }
 
+TEST(ReadFileBytes, ReadsWholeOrOneByteOverTheLimitAndRefusesFolders) {
+  TempDir dir;
+  const std::string path = (dir.path / "q.json").string();
+  write_file_atomic(path, std::string(100000, 'x'));
+  EXPECT_EQ(read_file_bytes(path, 100000).size(), 100000u);
+  EXPECT_EQ(read_file_bytes(path, 70000).size(), 70001u);
+  EXPECT_THROW(read_file_bytes(dir.path.string(), 10), IsADirectoryError);
+  EXPECT_THROW(read_file_bytes((dir.path / "none").string(), 10), FileNotFoundError);
+}
+
+TEST(ReadTextFile, StrictUtf8WithLineEndsMadeNewlines) {
+  TempDir dir;
+  const std::string path = (dir.path / "t.txt").string();
+  write_file_atomic(path, "a\r\nb\rc\n\xc3\xa9");
+  EXPECT_EQ(read_text_file(path), "a\nb\nc\n\xc3\xa9");
+  write_file_atomic(path, "ok\xff");
+  try {
+    read_text_file(path);
+    ADD_FAILURE();
+  } catch (const UnicodeDecodeError& e) {
+    EXPECT_STREQ(e.what(), "'utf-8' codec can't decode byte 0xff in position 2: invalid start byte");
+  }
+  EXPECT_THROW(read_text_file((dir.path / "none").string()), FileNotFoundError);
+}
+
 }  // namespace
 }  // namespace tess::core

@@ -1,14 +1,9 @@
 #include "engine/targets/ai_form.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string_view>
 
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/targets/answers.hpp"
@@ -19,46 +14,25 @@ namespace {
 
 // The whole file, refusing folders and anything larger than a form can be.
 std::string read_form_bytes(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) core::throw_os_error(errno, path);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    throw core::ValueError("[Errno 21] Is a directory: " + core::py_repr_str(path));
   std::string data;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EISDIR) throw core::ValueError("[Errno 21] Is a directory: " + core::py_repr_str(path));
-      core::throw_os_error(errno, path);
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-    if (data.size() > MAX_AI_FORM_BYTES)
-      throw core::ValueError("The AI config file is too large (more than " +
-                             std::to_string(MAX_AI_FORM_BYTES >> 20) +
-                             " MB); it cannot be a filled questionnaire.");
+  try {
+    data = core::read_file_bytes(path, MAX_AI_FORM_BYTES);
+  } catch (const core::IsADirectoryError& e) {
+    throw core::ValueError(e.what());
   }
+  if (data.size() > MAX_AI_FORM_BYTES)
+    throw core::ValueError("The AI config file is too large (more than " +
+                           std::to_string(MAX_AI_FORM_BYTES >> 20) +
+                           " MB); it cannot be a filled questionnaire.");
   return data;
 }
 
-// Python's strict decode: the first offending byte is named.
+// Python's strict decode, reported as an invalid value.
 void check_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t at = pos;
-    if (!core::decode_utf8_at(text, pos)) {
-      char msg[96];
-      std::snprintf(msg, sizeof msg,
-                    "'utf-8' codec can't decode byte 0x%02x in position %zu: invalid utf-8 data",
-                    static_cast<unsigned>(static_cast<unsigned char>(text[at])), at);
-      throw core::ValueError(msg);
-    }
+  try {
+    core::check_utf8(text);
+  } catch (const core::UnicodeDecodeError& e) {
+    throw core::ValueError(e.what());
   }
 }
 
