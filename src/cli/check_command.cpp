@@ -24,11 +24,6 @@ namespace {
 // A questionnaire larger than this is not a questionnaire; the JSON reader refuses it.
 constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = 64u << 20;
 
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool ends_with_docx(const std::string& path) {
   if (path.size() < 5) return false;
   std::string tail = path.substr(path.size() - 5);
@@ -118,7 +113,7 @@ nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine
 int cmd_check(const ParsedArgs& args) {
   init_console();
   const std::string docx = args.docx.value_or("");
-  if (!is_regular_file(docx)) {
+  if (!core::is_regular_file(docx)) {
     error_line("Error: document not found: " + docx);
     return 2;
   }

@@ -1,7 +1,6 @@
 #include "cli/docx_boot.hpp"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "cli/program.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/paths.hpp"
 #include "ooxml/package/part_templates.hpp"
 
@@ -48,11 +48,6 @@ bool g_applied = false;
 LastRun& last() {
   static LastRun run;
   return run;
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The sub-folders of `dir` in the order the file system lists them, symbolic links left out; false
@@ -93,36 +88,13 @@ std::string walk_for_templates(const std::string& base) {
   return {};
 }
 
-std::string read_file_bytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd == -1) core::throw_os_error(errno, path);
-  std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
-    ::close(*p);
-    delete p;
-  });
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) core::throw_os_error(EISDIR, path);
-  std::string bytes;
-  std::array<char, 65536> buf{};
-  while (true) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      core::throw_os_error(errno, path);
-    }
-    bytes.append(buf.data(), static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
 // A reader of one template file: reads it on first use and keeps the bytes for the rest of the
 // process; a failed read keeps nothing, so the next call tries again.
 ooxml::TemplateReader make_reader(const std::string& dir, const std::string& file) {
   auto store = std::make_shared<std::optional<std::string>>();
   const std::string path = core::py_join(dir, file);
   return [store, path]() -> std::string {
-    if (!*store) *store = read_file_bytes(path);
+    if (!*store) *store = core::read_file_bytes(path);
     return **store;
   };
 }
@@ -174,7 +146,7 @@ std::vector<std::string> program_dirs() {
 
 bool looks_like_templates(const std::string& dir) {
   return std::all_of(MUST_HAVE.begin(), MUST_HAVE.end(),
-                     [&](const char* name) { return is_regular_file(core::py_join(dir, name)); });
+                     [&](const char* name) { return core::is_regular_file(core::py_join(dir, name)); });
 }
 
 std::string find_templates_dir(const std::vector<std::string>& bases) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -25,6 +24,11 @@ mode_t default_file_mode() {
 
 }  // namespace
 
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw_os_error(errno, path);
@@ -38,7 +42,9 @@ std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
   std::string bytes;
   char buf[65536];
   while (bytes.size() <= max_bytes) {
-    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, max_bytes + 1 - bytes.size()));
+    // Never more than one byte past the limit; written so that a limit of SIZE_MAX cannot wrap.
+    const std::size_t room = max_bytes - bytes.size();
+    const ssize_t n = ::read(fd, buf, room < sizeof buf ? room + 1 : sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw_os_error(errno, path);

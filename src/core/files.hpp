@@ -3,15 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tess::core {
 
+// True when `path` names a regular file (following symbolic links).
+bool is_regular_file(const std::string& path);
+
 // The file's bytes, or only its first max_bytes + 1 when it is longer, so the caller can tell and
 // refuse it without reading a huge file whole. A folder throws IsADirectoryError; other failures
 // throw the OSError kind that matches errno, naming `path`.
-std::string read_file_bytes(const std::string& path, std::size_t max_bytes);
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes = SIZE_MAX);
 
 // A text file read as strict UTF-8 (UnicodeDecodeError naming the first bad byte) with its line ends
 // made "\n", as a text-mode read gives it. OSError kinds as above.

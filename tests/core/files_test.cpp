@@ -86,6 +86,9 @@ TEST(ReadFileBytes, ReadsWholeOrOneByteOverTheLimitAndRefusesFolders) {
   write_file_atomic(path, std::string(100000, 'x'));
   EXPECT_EQ(read_file_bytes(path, 100000).size(), 100000u);
   EXPECT_EQ(read_file_bytes(path, 70000).size(), 70001u);
+  EXPECT_EQ(read_file_bytes(path).size(), 100000u);
+  EXPECT_TRUE(is_regular_file(path));
+  EXPECT_FALSE(is_regular_file(dir.path.string()));
   EXPECT_THROW(read_file_bytes(dir.path.string(), 10), IsADirectoryError);
   EXPECT_THROW(read_file_bytes((dir.path / "none").string(), 10), FileNotFoundError);
 }
