@@ -148,15 +148,7 @@ void Paragraph::remove_spacing_attr(std::string_view local) {
 }
 
 void Paragraph::set_on_off(const xml::QName& child, std::optional<bool> value) {
-  if (!value) {
-    if (xmlNode* ppr = xml::first_child(p_, "w:pPr")) xml::remove_children(ppr, child);
-    return;
-  }
-  xmlNode* el = xml::get_or_add(get_or_add_properties(), child);
-  if (*value)
-    xml::remove_attr(el, "w:val");
-  else
-    xml::set_attr(el, "w:val", "0");
+  ooxml::set_on_off(p_, "w:pPr", child, value);
 }
 
 xmlNode* Paragraph::add_tab_stop(Length position, std::string_view alignment,

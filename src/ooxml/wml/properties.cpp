@@ -1,6 +1,7 @@
 #include "ooxml/wml/properties.hpp"
 
 #include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 
 namespace tess::ooxml {
 
@@ -175,6 +176,19 @@ xmlNode* ParagraphProperties::section_properties() const {
 
 RunProperties ParagraphProperties::mark_run_properties() const {
   return RunProperties(child("w:rPr"));
+}
+
+void set_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& child,
+                std::optional<bool> value) {
+  if (!value) {
+    if (xmlNode* pr = xml::first_child(owner, properties)) xml::remove_children(pr, child);
+    return;
+  }
+  xmlNode* el = xml::get_or_add(xml::get_or_add(owner, properties), child);
+  if (*value)
+    xml::remove_attr(el, "w:val");
+  else
+    xml::set_attr(el, "w:val", "0");
 }
 
 }  // namespace tess::ooxml

@@ -101,4 +101,10 @@ class ParagraphProperties {
   xmlNode* ppr_ = nullptr;
 };
 
+// Writes the on/off child (w:b, w:pageBreakBefore, ...) of `owner`'s properties element (w:rPr, w:pPr):
+// removed when `value` is unset, bare for true, w:val="0" for false. The properties element is only
+// created when something is written.
+void set_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& child,
+                std::optional<bool> value);
+
 }  // namespace tess::ooxml

@@ -89,15 +89,7 @@ void Run::add_text(std::string_view text) {
 }
 
 void Run::set_on_off(const xml::QName& child, std::optional<bool> value) {
-  if (!value) {
-    if (xmlNode* rpr = xml::first_child(r_, "w:rPr")) xml::remove_children(rpr, child);
-    return;
-  }
-  xmlNode* el = xml::get_or_add(get_or_add_properties(), child);
-  if (*value)
-    xml::remove_attr(el, "w:val");
-  else
-    xml::set_attr(el, "w:val", "0");
+  ooxml::set_on_off(r_, "w:rPr", child, value);
 }
 
 void Run::set_size(std::optional<Length> size) {
