@@ -118,6 +118,23 @@ std::optional<Length> read_pf(const ParagraphProperties& pf, PfAttr attr) {
   return std::nullopt;
 }
 
+// Where a paragraph's format is looked up, nearest first: its own properties, each style of its chain
+// (unreadable ones skipped) and the document defaults.
+std::vector<ParagraphProperties> cascade_of(const Styles& styles, const ooxml::Paragraph& para,
+                                            const ParagraphProperties& own) {
+  std::vector<ParagraphProperties> out;
+  if (own.present()) out.push_back(own);
+  for (const Style& st : style_chain_of(styles, para)) {
+    try {
+      ParagraphProperties ppr = st.paragraph_properties();
+      if (ppr.present()) out.push_back(ppr);
+    } catch (const std::exception&) {
+    }
+  }
+  out.push_back(styles.default_paragraph_properties());
+  return out;
+}
+
 template <class T>
 std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
                          const ParagraphProperties& doc_pf, PfAttr attr) {
@@ -272,17 +289,7 @@ std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Pa
   // A fixed or minimum height on the paragraph itself is no multiple, whatever its style says.
   if (own.present() && is_height_rule(readable_rule(own))) return std::nullopt;
 
-  std::vector<ParagraphProperties> candidates;
-  if (own.present()) candidates.push_back(own);
-  for (const Style& st : style_chain_of(styles, para)) {
-    try {
-      ParagraphProperties ppr = st.paragraph_properties();
-      if (ppr.present()) candidates.push_back(ppr);
-    } catch (const std::exception&) {
-    }
-  }
-  candidates.push_back(styles.default_paragraph_properties());
-  for (const ParagraphProperties& pf : candidates)
+  for (const ParagraphProperties& pf : cascade_of(styles, para, own))
     if (auto v = line_spacing_of(pf)) return v;
   // Nothing states a spacing: Word renders the paragraph single-spaced.
   return 1.0;
@@ -313,19 +320,8 @@ SpacingPair ppr_spacing_pair(const ParagraphProperties& ppr, std::optional<doubl
 std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml::Paragraph& para,
                                                std::optional<double> base_size_pt) {
   std::optional<double> base = base_size_pt ? base_size_pt : max_run_size_pt(para);
-  std::vector<ParagraphProperties> candidates;
-  ParagraphProperties own = own_properties(para);
-  if (own.present()) candidates.push_back(own);
-  for (const Style& st : style_chain_of(styles, para)) {
-    try {
-      ParagraphProperties ppr = st.paragraph_properties();
-      if (ppr.present()) candidates.push_back(ppr);
-    } catch (const std::exception&) {
-    }
-  }
-  candidates.push_back(styles.default_paragraph_properties());
   SpacingPair out;
-  for (const ParagraphProperties& ppr : candidates) {
+  for (const ParagraphProperties& ppr : cascade_of(styles, para, own_properties(para))) {
     SpacingPair p = ppr_spacing_pair(ppr, base);
     if (!out.before) out.before = p.before;
     if (!out.after) out.after = p.after;
