@@ -9,6 +9,7 @@
 #include "engine/report/report.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "report_fixture.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
@@ -16,15 +17,7 @@ namespace {
 
 using namespace tess::engine;
 namespace tt = tess::testing;
-
-Finding finding(std::string dim, std::string sev, std::string msg, std::string exp = "",
-                std::string act = "") {
-  return Finding{.dimension = std::move(dim),
-                 .severity = std::move(sev),
-                 .message = std::move(msg),
-                 .expected = std::move(exp),
-                 .actual = std::move(act)};
-}
+using test::finding;
 
 // Each paragraph as "style|text", with runs marked *bold* and _italic_.
 std::vector<std::string> paragraphs_of(const std::string& path) {

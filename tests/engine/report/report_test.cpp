@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/report/report.hpp"
+#include "report_fixture.hpp"
 #include "support/docx_builder.hpp"
 
 namespace {
 
 using namespace tess::engine;
+using test::finding;
 using tess::core::Value;
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -39,15 +41,6 @@ void expect_same_lines(const std::string& actual, const std::string& expected) {
   for (std::size_t i = 0; i < std::min(a.size(), e.size()); ++i) EXPECT_EQ(a[i], e[i]) << "line " << i + 1;
   EXPECT_EQ(a.size(), e.size());
   EXPECT_EQ(actual, expected);
-}
-
-Finding finding(std::string dim, std::string sev, std::string msg, std::string exp = "",
-                std::string act = "") {
-  return Finding{.dimension = std::move(dim),
-                 .severity = std::move(sev),
-                 .message = std::move(msg),
-                 .expected = std::move(exp),
-                 .actual = std::move(act)};
 }
 
 TargetProfile full_target() {
