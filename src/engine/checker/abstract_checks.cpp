@@ -80,29 +80,13 @@ void check_abstract_layout(CheckContext& ctx) {
               origin);
   }
 
-  struct Row {
-    std::string_view field, dim, message;
-    std::optional<double> want, got;
-  };
-  const Row rows[] = {
+  const SpacingRow rows[] = {
       {"abstract_space_before_pt", "abstract_space_before", "Abstract space before",
        t.abstract_space_before_pt, p.abstract_space_before_pt},
       {"abstract_space_after_pt", "abstract_space_after", "Abstract space after", t.abstract_space_after_pt,
        p.abstract_space_after_pt},
   };
-  for (const Row& row : rows) {
-    if (!row.want) continue;
-    const std::string origin = ctx.origin(row.field, "school");
-    const std::string expected = g_text(*row.want) + " pt";
-    if (!row.got) {
-      ctx.add(std::string(row.dim), "info", std::string(row.message), expected, abstract_not_located(p),
-              origin);
-      continue;
-    }
-    const Grade g = cmp_num(row.got, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
-    ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
-            g.actual, origin);
-  }
+  for (const SpacingRow& row : rows) check_spacing_row(ctx, row, true, "", abstract_not_located(p));
 }
 
 void check_abstract_heading_keywords(CheckContext& ctx) {

@@ -60,30 +60,15 @@ void check_caption_spacing(CheckContext& ctx) {
   check_caption_number(ctx, or_spec(ctx.target.caption_line_spacing, ctx.spec.caption_line_spacing),
                        p.caption_line_spacing, "caption_line_spacing", "caption_spacing",
                        "Figure/table caption line spacing", "x", "Could not read caption spacing");
-  struct Row {
-    std::string_view field, dim, message;
-    std::optional<double> want, cur;
-  };
-  const Row rows[] = {
+  const SpacingRow rows[] = {
       {"caption_space_before_pt", "caption_space_before", "Figure/table caption space before",
        ctx.target.caption_space_before_pt, p.caption_space_before_pt},
       {"caption_space_after_pt", "caption_space_after", "Figure/table caption space after",
        ctx.target.caption_space_after_pt, p.caption_space_after_pt},
   };
   const bool has_captions = p.caption_count != 0;
-  for (const Row& row : rows) {
-    if (!row.want) continue;
-    const std::string origin = ctx.origin(row.field, "school");
-    const std::string expected = g_text(*row.want) + " pt";
-    if (!has_captions || !row.cur) {
-      ctx.add(std::string(row.dim), "info", std::string(row.message), expected,
-              has_captions ? "Could not read caption spacing" : "No captions detected", origin);
-      continue;
-    }
-    const Grade g = cmp_num(row.cur, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
-    ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
-            g.actual, origin);
-  }
+  for (const SpacingRow& row : rows)
+    check_spacing_row(ctx, row, has_captions, "No captions detected", "Could not read caption spacing");
 }
 
 void check_caption_position(CheckContext& ctx) {

@@ -107,4 +107,19 @@ std::vector<Finding> check_profile(const DocumentProfile& prof, const TargetProf
   return std::move(ctx.findings);
 }
 
+void check_spacing_row(CheckContext& ctx, const SpacingRow& row, bool found, std::string_view not_found,
+                       std::string_view unread) {
+  if (!row.want) return;
+  const std::string origin = ctx.origin(row.field, "school");
+  const std::string expected = g_text(*row.want) + " pt";
+  if (!found || !row.cur) {
+    ctx.add(std::string(row.dim), "info", std::string(row.message), expected,
+            std::string(found ? unread : not_found), origin);
+    return;
+  }
+  const Grade g = cmp_num(row.cur, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
+  ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
+          g.actual, origin);
+}
+
 }  // namespace tess::engine

@@ -51,6 +51,18 @@ struct CheckContext {
            std::string actual, std::string source, std::optional<FixAction> fix = std::nullopt);
 };
 
+// A space before or after (pt) that a school template may set for one part of the paper.
+struct SpacingRow {
+  std::string_view field, dim, message;  // target field, finding dimension, finding message
+  std::optional<double> want, cur;       // the target's value, the paper's
+};
+
+// Grades one SpacingRow with the spacing tolerances, softened by its origin; nothing when the target sets no
+// value. When the part is not `found` or its value could not be read, an info finding says which
+// (`not_found` or `unread`).
+void check_spacing_row(CheckContext& ctx, const SpacingRow& row, bool found, std::string_view not_found,
+                       std::string_view unread);
+
 using CheckPhaseFn = void (*)(CheckContext&);
 
 struct CheckPhase {

@@ -9,30 +9,15 @@ void check_contents_spacing(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   const TargetProfile& t = ctx.target;
   const bool toc_on = p.toc_detected;
-  struct Row {
-    std::string_view field, dim, message;
-    std::optional<double> want, cur;
-  };
-  const Row rows[] = {
+  const SpacingRow rows[] = {
       {"toc_heading_space_before_pt", "toc_heading_space_before", "Table of contents heading space before",
        t.toc_heading_space_before_pt, p.toc_heading_space_before_pt},
       {"toc_heading_space_after_pt", "toc_heading_space_after", "Table of contents heading space after",
        t.toc_heading_space_after_pt, p.toc_heading_space_after_pt},
   };
-  for (const Row& row : rows) {
-    if (!row.want) continue;
-    const std::string origin = ctx.origin(row.field, "school");
-    const std::string expected = g_text(*row.want) + " pt";
-    if (!toc_on || !row.cur) {
-      ctx.add(std::string(row.dim), "info", std::string(row.message), expected,
-              toc_on ? "The TOC heading paragraph could not be identified" : "No table of contents detected",
-              origin);
-      continue;
-    }
-    const Grade g = cmp_num(row.cur, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
-    ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
-            g.actual, origin);
-  }
+  for (const SpacingRow& row : rows)
+    check_spacing_row(ctx, row, toc_on, "No table of contents detected",
+                      "The TOC heading paragraph could not be identified");
   if (!toc_on) return;
   const auto bits = [](std::optional<double> before, std::optional<double> after) {
     std::vector<std::string> out;

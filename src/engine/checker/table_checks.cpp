@@ -114,31 +114,15 @@ void check_table_gap(CheckContext& ctx) {
 
 void check_table_text_spacing(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
-  struct Row {
-    std::string_view field, dim, message;
-    std::optional<double> want, cur;
-  };
-  const Row rows[] = {
+  const SpacingRow rows[] = {
       {"table_space_before_pt", "table_space_before", "Table cell paragraph space before",
        ctx.target.table_space_before_pt, p.table_space_before_pt},
       {"table_space_after_pt", "table_space_after", "Table cell paragraph space after",
        ctx.target.table_space_after_pt, p.table_space_after_pt},
   };
-  for (const Row& row : rows) {
-    if (!row.want) continue;
-    const std::string origin = ctx.origin(row.field, "school");
-    const std::string expected = g_text(*row.want) + " pt";
-    if (p.table_paragraph_count == 0 || !row.cur) {
-      ctx.add(
-          std::string(row.dim), "info", std::string(row.message), expected,
-          p.table_paragraph_count == 0 ? "No table text detected" : "Could not read the table cell spacing",
-          origin);
-      continue;
-    }
-    const Grade g = cmp_num(row.cur, *row.want, SPACE_TOL_FAIL, SPACE_TOL_WARN, "pt");
-    ctx.add(std::string(row.dim), ctx.soften(g.severity, origin, row.dim), std::string(row.message), expected,
-            g.actual, origin);
-  }
+  for (const SpacingRow& row : rows)
+    check_spacing_row(ctx, row, p.table_paragraph_count != 0, "No table text detected",
+                      "Could not read the table cell spacing");
 }
 
 }  // namespace tess::engine
