@@ -147,6 +147,11 @@ std::optional<double> py_float(const Value& v);
 // Python int(v): bool -> 0/1, a float truncated toward zero, a str by py_parse_int ("2.0" is
 // refused); nullopt for None, containers, non-finite floats and values past int64.
 std::optional<std::int64_t> py_int(const Value& v);
+// The held value, None when the optional is empty.
+template <class T>
+Value opt_value(const std::optional<T>& v) {
+  return v ? Value(*v) : Value();
+}
 // "NoneType", "bool", "int", "float", "str", "list", "dict".
 const char* py_type_name(const Value& v);
 

@@ -20,10 +20,7 @@ std::optional<T> with_baseline(const CheckContext& ctx, const std::optional<T>& 
   return ctx.baseline ? spec_value : std::nullopt;
 }
 
-template <typename T>
-core::Value to_value(const std::optional<T>& v) {
-  return v ? core::Value(*v) : core::Value();
-}
+using core::opt_value;
 
 // The origin of a value the target itself sets: its resolution entry as stored (empty when there is none);
 // a value that only the style supplies has origin "spec".
@@ -100,9 +97,9 @@ void check_abstract_heading_keywords(CheckContext& ctx) {
   const std::optional<bool> h_italic =
       with_baseline(ctx, t.abstract_heading_italic, ctx.spec.abstract_heading_italic);
   if (h_align || h_bold || h_italic) {
-    const core::Dict want{{"abstract_heading_alignment", to_value(h_align)},
-                          {"abstract_heading_bold", to_value(h_bold)},
-                          {"abstract_heading_italic", to_value(h_italic)}};
+    const core::Dict want{{"abstract_heading_alignment", opt_value(h_align)},
+                          {"abstract_heading_bold", opt_value(h_bold)},
+                          {"abstract_heading_italic", opt_value(h_italic)}};
     const std::string origin =
         own_origin(ctx, t.abstract_heading_alignment.has_value(), "abstract_heading_alignment", "school");
     const std::string expected = describe_abstract_heading(h_align, h_bold, h_italic);
@@ -124,11 +121,11 @@ void check_abstract_heading_keywords(CheckContext& ctx) {
   const std::optional<double> k_indent =
       with_baseline(ctx, t.keywords_indent_in, ctx.spec.keywords_indent_in);
   if (!k_italic && !k_indent) return;
-  const core::Dict want{{"keywords_label_italic", to_value(k_italic)},
-                        {"keywords_indent_in", to_value(k_indent)}};
+  const core::Dict want{{"keywords_label_italic", opt_value(k_italic)},
+                        {"keywords_indent_in", opt_value(k_indent)}};
   const std::string origin =
       own_origin(ctx, t.keywords_indent_in.has_value(), "keywords_indent_in", "school");
-  const std::string expected = describe_keywords(k_italic, to_value(k_indent));
+  const std::string expected = describe_keywords(k_italic, opt_value(k_indent));
   if (!p.keywords_indent_in && !p.keywords_label_italic) {
     const std::string reason =
         p.has_abstract ? "Abstract found, but it has no 'Keywords:' line" : abstract_not_located(p);
@@ -196,10 +193,10 @@ void check_abstract_presence(CheckContext& ctx) {
   if (bold) wanted.emplace_back(*bold ? "bold" : "not bold");
   if (align && !align->empty()) wanted.push_back(*align);
   if (after) wanted.push_back("space after " + g_text(*after) + " pt");
-  const core::Dict value{{"size_pt", to_value(size)},
-                         {"bold", to_value(bold)},
-                         {"alignment", to_value(align)},
-                         {"space_after_pt", to_value(after)}};
+  const core::Dict value{{"size_pt", opt_value(size)},
+                         {"bold", opt_value(bold)},
+                         {"alignment", opt_value(align)},
+                         {"space_after_pt", opt_value(after)}};
   ctx.add("abstract", "warn", "Abstract format", join(wanted, ", "), join(problems, ", "), "spec",
           FixAction{.dimension = "abstract", .value = core::Value(value), .note = ""});
 }

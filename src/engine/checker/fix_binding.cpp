@@ -10,10 +10,7 @@ namespace tess::engine {
 
 namespace {
 
-template <typename T>
-core::Value val(const std::optional<T>& v) {
-  return v ? core::Value(*v) : core::Value();
-}
+using core::opt_value;
 
 // Dimension -> value to bind. Membership is what counts: an entry whose value is None still binds.
 class FixValues {
@@ -53,19 +50,19 @@ FixValues fix_values(const CheckContext& ctx) {
       {"header_distance", "header_distance_in"},
   };
   for (const auto& [dim, key] : PAGE_ROWS) fv.set(dim, ctx.page(key));
-  fv.set("columns", val(t.columns));
-  fv.set("paper_size", val(t.paper_size));
-  fv.set("reference_hanging_indent", val(t.reference_hanging_indent_in));
+  fv.set("columns", opt_value(t.columns));
+  fv.set("paper_size", opt_value(t.paper_size));
+  fv.set("reference_hanging_indent", opt_value(t.reference_hanging_indent_in));
 
   const std::pair<const char*, core::Value> reference_rows[] = {
-      {"reference_font", val(t.reference_font_family)},
-      {"reference_size", val(t.reference_size_pt)},
-      {"reference_spacing", val(t.reference_line_spacing)},
-      {"reference_space_before", val(t.reference_space_before_pt)},
-      {"reference_space_after", val(t.reference_space_after_pt)},
-      {"reference_new_page", val(t.reference_new_page)},
-      {"reference_heading",
-       t.reference_heading_bold ? val(t.reference_heading_bold) : val(t.reference_heading_centered)},
+      {"reference_font", opt_value(t.reference_font_family)},
+      {"reference_size", opt_value(t.reference_size_pt)},
+      {"reference_spacing", opt_value(t.reference_line_spacing)},
+      {"reference_space_before", opt_value(t.reference_space_before_pt)},
+      {"reference_space_after", opt_value(t.reference_space_after_pt)},
+      {"reference_new_page", opt_value(t.reference_new_page)},
+      {"reference_heading", t.reference_heading_bold ? opt_value(t.reference_heading_bold)
+                                                     : opt_value(t.reference_heading_centered)},
   };
   for (const auto& [dim, v] : reference_rows)
     if (!v.is_none()) fv.set(dim, v);

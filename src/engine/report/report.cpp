@@ -136,10 +136,7 @@ bool in(const std::array<std::string_view, N>& keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-template <class T>
-core::Value opt_value(const std::optional<T>& v) {
-  return v ? core::Value(*v) : core::Value();
-}
+using core::opt_value;
 
 core::Value page_layout_value(const PageLayout& p, std::string_view key) {
   if (key == "margin_top_in") return opt_value(p.margin_top_in);

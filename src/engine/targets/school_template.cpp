@@ -48,31 +48,23 @@ bool non_empty(const std::optional<std::string>& s) {
   return s && !s->empty();
 }
 
-Value sample_value(const std::optional<std::string>& v) {
-  return v ? Value(*v) : Value();
-}
-Value sample_value(const std::optional<bool>& v) {
-  return v ? Value(*v) : Value();
-}
-Value sample_value(const std::optional<double>& v) {
-  return v ? Value(*v) : Value();
-}
+using core::opt_value;
 
 core::Dict sample_to_dict(const HeadingFormatSample& s) {
   core::Dict d;
-  d.set("alignment", sample_value(s.alignment));
-  d.set("bold", sample_value(s.bold));
-  d.set("italic", sample_value(s.italic));
-  d.set("indent", sample_value(s.indent));
-  d.set("indent_in", sample_value(s.indent_in));
-  d.set("font_family", sample_value(s.font_family));
-  d.set("size_pt", sample_value(s.size_pt));
-  d.set("number_prefix", sample_value(s.number_prefix));
-  d.set("uppercase", sample_value(s.uppercase));
-  d.set("page_break_before", sample_value(s.page_break_before));
-  d.set("space_before_pt", sample_value(s.space_before_pt));
-  d.set("space_after_pt", sample_value(s.space_after_pt));
-  d.set("line_spacing", sample_value(s.line_spacing));
+  d.set("alignment", opt_value(s.alignment));
+  d.set("bold", opt_value(s.bold));
+  d.set("italic", opt_value(s.italic));
+  d.set("indent", opt_value(s.indent));
+  d.set("indent_in", opt_value(s.indent_in));
+  d.set("font_family", opt_value(s.font_family));
+  d.set("size_pt", opt_value(s.size_pt));
+  d.set("number_prefix", opt_value(s.number_prefix));
+  d.set("uppercase", opt_value(s.uppercase));
+  d.set("page_break_before", opt_value(s.page_break_before));
+  d.set("space_before_pt", opt_value(s.space_before_pt));
+  d.set("space_after_pt", opt_value(s.space_after_pt));
+  d.set("line_spacing", opt_value(s.line_spacing));
   return d;
 }
 

@@ -8,33 +8,29 @@
 namespace tess::engine {
 namespace {
 
+using core::opt_value;
 using core::Value;
-
-template <class T>
-Value opt(const std::optional<T>& v) {
-  return v ? Value(*v) : Value();
-}
 
 }  // namespace
 
 core::Dict heading_rule_to_dict(const HeadingLevelFormat& r) {
   core::Dict d;
-  d.set("alignment", opt(r.alignment));
-  d.set("bold", opt(r.bold));
-  d.set("italic", opt(r.italic));
+  d.set("alignment", opt_value(r.alignment));
+  d.set("bold", opt_value(r.bold));
+  d.set("italic", opt_value(r.italic));
   d.set("run_in", r.run_in);
   d.set("run_in_sep", r.run_in_sep);
   d.set("indent", r.indent);
-  d.set("indent_in", opt(r.indent_in));
-  d.set("font_family", opt(r.font_family));
-  d.set("size_pt", opt(r.size_pt));
-  d.set("number_prefix", opt(r.number_prefix));
+  d.set("indent_in", opt_value(r.indent_in));
+  d.set("font_family", opt_value(r.font_family));
+  d.set("size_pt", opt_value(r.size_pt));
+  d.set("number_prefix", opt_value(r.number_prefix));
   d.set("uppercase", r.uppercase);
-  d.set("small_caps", opt(r.small_caps));
-  d.set("page_break_before", opt(r.page_break_before));
-  d.set("space_before_pt", opt(r.space_before_pt));
-  d.set("space_after_pt", opt(r.space_after_pt));
-  d.set("line_spacing", opt(r.line_spacing));
+  d.set("small_caps", opt_value(r.small_caps));
+  d.set("page_break_before", opt_value(r.page_break_before));
+  d.set("space_before_pt", opt_value(r.space_before_pt));
+  d.set("space_after_pt", opt_value(r.space_after_pt));
+  d.set("line_spacing", opt_value(r.line_spacing));
   d.set("desc", r.desc);
   return d;
 }
@@ -48,18 +44,18 @@ TargetProfile target_from_spec(std::string_view key) {
   t.spec_key = std::string(key);
 
   // Page values from a specification are fallbacks: every key is tagged, set or not.
-  t.page.set("margin_top_in", opt(pl.margin_top_in));
-  t.page.set("margin_bottom_in", opt(pl.margin_bottom_in));
-  t.page.set("margin_left_in", opt(pl.margin_left_in));
-  t.page.set("margin_right_in", opt(pl.margin_right_in));
-  t.page.set("font_family", opt(pl.font_family));
-  t.page.set("font_size_pt", opt(pl.font_size_pt));
-  t.page.set("line_spacing", opt(pl.line_spacing));
-  t.page.set("body_alignment", opt(pl.body_alignment));
-  t.page.set("first_line_indent_in", opt(pl.first_line_indent_in));
-  t.page.set("space_before_pt", opt(pl.space_before_pt));
-  t.page.set("space_after_pt", opt(pl.space_after_pt));
-  t.page.set("header_distance_in", opt(pl.header_distance_in));
+  t.page.set("margin_top_in", opt_value(pl.margin_top_in));
+  t.page.set("margin_bottom_in", opt_value(pl.margin_bottom_in));
+  t.page.set("margin_left_in", opt_value(pl.margin_left_in));
+  t.page.set("margin_right_in", opt_value(pl.margin_right_in));
+  t.page.set("font_family", opt_value(pl.font_family));
+  t.page.set("font_size_pt", opt_value(pl.font_size_pt));
+  t.page.set("line_spacing", opt_value(pl.line_spacing));
+  t.page.set("body_alignment", opt_value(pl.body_alignment));
+  t.page.set("first_line_indent_in", opt_value(pl.first_line_indent_in));
+  t.page.set("space_before_pt", opt_value(pl.space_before_pt));
+  t.page.set("space_after_pt", opt_value(pl.space_after_pt));
+  t.page.set("header_distance_in", opt_value(pl.header_distance_in));
   for (const auto& kv : t.page) t.resolution.set(kv.first, "spec");
 
   // An alias or an unknown key counts as a real choice; only "Other" itself imposes no list layout.

@@ -124,10 +124,7 @@ const Field& field_or_throw(std::string_view name) {
   throw core::KeyError("TargetProfile has no field '" + std::string(name) + "'");
 }
 
-template <class T>
-Value opt_value(const std::optional<T>& v) {
-  return v ? Value(*v) : Value();
-}
+using core::opt_value;
 
 Value page_to_value(const PageMap& page) {
   core::Dict d;
