@@ -420,13 +420,15 @@ bool ascii_only(std::string_view s) noexcept {
 
 }  // namespace
 
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::string py_lower(std::string_view s) {
-  if (ascii_only(s)) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
+  if (ascii_only(s)) return ascii_lower(s);
   return map_case(s, &ucasemap_utf8ToLower);
 }
 std::string py_upper(std::string_view s) {

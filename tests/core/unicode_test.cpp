@@ -186,5 +186,10 @@ TEST(Unicode, CharacterClassesFollowPython) {
   EXPECT_FALSE(py_isspace(std::string_view("")));
 }
 
+TEST(Unicode, AsciiLowerTouchesOnlyAToZ) {
+  EXPECT_EQ(ascii_lower("Word/Document.XML"), "word/document.xml");
+  EXPECT_EQ(ascii_lower("\xc3\x84RGER \xff@[Z]"), "\xc3\x84rger \xff@[z]");
+}
+
 }  // namespace
 }  // namespace tess::core

@@ -26,13 +26,6 @@ bool one_of(std::string_view s, const Range& set) {
   return std::find(set.begin(), set.end(), s) != set.end();
 }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // Infinity and NaN mean nothing as a formatting value, whatever the field.
 bool non_finite(const Value& v) {
   return v.is_float() && !std::isfinite(v.as_float());
@@ -45,7 +38,7 @@ std::string text_of(const Value& v) {
 
 // A yes/no answer of a heading level or of a "bool" field: a text is true only for a yes word.
 bool truth_of(const Value& v) {
-  if (v.is_str()) return one_of(lower_ascii(text_of(v)), kYes);
+  if (v.is_str()) return one_of(core::ascii_lower(text_of(v)), kYes);
   return core::py_truth(v);
 }
 
@@ -60,7 +53,7 @@ std::optional<Value> coerce_answer(std::string_view type, const std::vector<std:
   if (non_finite(raw)) return std::nullopt;
   if (type == "tri") {
     if (raw.is_bool()) return raw;
-    std::string word = lower_ascii(text_of(raw));
+    std::string word = core::ascii_lower(text_of(raw));
     if (one_of(word, kYes)) return Value(true);
     if (one_of(word, kNo)) return Value(false);
     return std::nullopt;
@@ -77,9 +70,9 @@ std::optional<Value> coerce_answer(std::string_view type, const std::vector<std:
   if (type == "choice") {
     std::string text = text_of(raw);
     if (options.empty()) return Value(text);
-    std::string wanted = lower_ascii(text);
+    std::string wanted = core::ascii_lower(text);
     for (auto opt : options)
-      if (lower_ascii(opt) == wanted) return Value(opt);
+      if (core::ascii_lower(opt) == wanted) return Value(opt);
     return std::nullopt;
   }
   return Value(text_of(raw));
@@ -114,11 +107,11 @@ core::Dict coerce_heading_level(const Value& raw) {
     } else if (one_of(key, kDecimalKeys)) {
       if (auto d = core::py_float(v)) out.set(k, *d);
     } else if (key == "alignment") {
-      std::string a = lower_ascii(text_of(v));
+      std::string a = core::ascii_lower(text_of(v));
       if (one_of(a, HEADING_ALIGN)) out.set(k, a);
     } else if (key == "number_prefix") {
       std::string p = text_of(v);
-      std::string lower = lower_ascii(p);
+      std::string lower = core::ascii_lower(p);
       if (lower == "none" || lower == "no" || lower == "false") continue;
       if (one_of(p, HEADING_PREFIX)) out.set(k, p);
     } else if (key == "font_family") {

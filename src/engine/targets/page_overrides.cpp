@@ -32,13 +32,6 @@ constexpr std::array<std::string_view, 3> kTruthyKeys = {"abstract_new_page", "r
 constexpr std::array<std::string_view, 3> kExactKeys = {"abstract_heading_bold", "abstract_heading_italic",
                                                         "keywords_label_italic"};
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 void store(TargetProfile& t, const std::string& key, const Value& v) {
   t.set(key, v);
   t.resolution.set(key, std::string(kUser));
@@ -87,7 +80,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
         clear(t, key);
         continue;
       }
-      const std::string word = lower_ascii(entry);
+      const std::string word = core::ascii_lower(entry);
       bool yes = one_of(word, kYes);
       if (!yes && !one_of(word, kNo)) continue;
       bool same = one_of(key, kTruthyKeys) ? core::py_truth(current) == yes
@@ -100,7 +93,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
         clear(t, key);
         continue;
       }
-      const std::string v = lower_ascii(entry);
+      const std::string v = core::ascii_lower(entry);
       bool allowed = key == "abstract_heading_alignment" ? (v == "left" || v == "center")
                                                          : (v == "top" || v == "bottom");
       if (!allowed || (current.is_str() && current.as_str() == v)) continue;
@@ -110,7 +103,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
         clear(t, key);
         continue;
       }
-      std::string v = lower_ascii(entry);
+      std::string v = core::ascii_lower(entry);
       std::replace(v.begin(), v.end(), '-', '_');
       if ((v != "three_line" && v != "boxed") || (current.is_str() && current.as_str() == v)) continue;
       store(t, key, v);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/files.hpp"
+#include "core/unicode.hpp"
 #include "ooxml/package/part_templates.hpp"
 
 namespace tess::ooxml {
@@ -48,14 +49,6 @@ constexpr std::string_view EAGER_CONTENT_TYPES[] = {
     "application/vnd.openxmlformats-package.core-properties+xml",
 };
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -68,7 +61,7 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 bool is_xml_content_type(std::string_view ct) {
-  const std::string l = lower(ct);
+  const std::string l = core::ascii_lower(ct);
   return (l.size() > 4 && l.compare(l.size() - 4, 4, "+xml") == 0) || l == "application/xml" ||
          l == "text/xml";
 }
@@ -88,8 +81,8 @@ std::string rels_entry_for(std::string_view partname) {
 
 // Entries that hold package metadata rather than parts.
 bool is_metadata_entry(std::string_view name) {
-  const std::string l = lower(name);
-  if (l == lower(CONTENT_TYPES_ENTRY)) return true;
+  const std::string l = core::ascii_lower(name);
+  if (l == core::ascii_lower(CONTENT_TYPES_ENTRY)) return true;
   const bool in_rels = l.rfind("_rels/", 0) == 0 || l.find("/_rels/") != std::string::npos;
   return in_rels && l.size() > 5 && l.compare(l.size() - 5, 5, ".rels") == 0;
 }
@@ -376,7 +369,7 @@ struct Package::Loader {
   std::unordered_map<std::string, std::size_t> index;  // lower-cased entry name -> position
 
   ZipEntry* find(std::string_view name) {
-    auto it = index.find(lower(name));
+    auto it = index.find(core::ascii_lower(name));
     return it == index.end() ? nullptr : &entries[it->second];
   }
 
@@ -464,12 +457,12 @@ struct Package::Loader {
 
   void run() {
     entries = read_zip(*pkg.original_, pkg.limits_);
-    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(lower(entries[i].name), i);
+    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(core::ascii_lower(entries[i].name), i);
     load_content_types();
     load_rels("/", pkg.rels_);
     walk();
     for (const ZipEntry& e : entries) {
-      if (!pkg.part("/" + e.name)) pkg.other_entries_.push_back(lower(e.name));
+      if (!pkg.part("/" + e.name)) pkg.other_entries_.push_back(core::ascii_lower(e.name));
     }
   }
 };
@@ -527,7 +520,7 @@ Part& Package::main_document_part() const {
 }
 
 Part* Package::part(std::string_view partname) const {
-  auto it = by_name_.find(lower(partname));
+  auto it = by_name_.find(core::ascii_lower(partname));
   return it == by_name_.end() ? nullptr : it->second;
 }
 
@@ -568,13 +561,13 @@ std::string Package::add_relationship(std::string_view reltype, Part& target) {
 
 Part& Package::insert_part(std::unique_ptr<Part> part) {
   Part& p = *part;
-  by_name_.emplace(lower(p.partname()), &p);
+  by_name_.emplace(core::ascii_lower(p.partname()), &p);
   parts_.push_back(std::move(part));
   return p;
 }
 
 bool Package::name_taken(std::string_view partname) const {
-  const std::string l = lower(partname.substr(1));
+  const std::string l = core::ascii_lower(partname.substr(1));
   if (part(partname) || is_metadata_entry(l)) return true;
   return std::find(other_entries_.begin(), other_entries_.end(), l) != other_entries_.end();
 }

@@ -10,19 +10,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "core/unicode.hpp"
 #include "ooxml/package/errors.hpp"
 
 namespace tess::ooxml {
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string open_error_text(int code) {
   switch (code) {
@@ -156,7 +149,7 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits) {
     if (std::string why = zip_name_problem(e.name); !why.empty()) {
       throw PackageError(why + ": " + (is_xml_text(e.name) ? e.name : std::string("(unprintable)")));
     }
-    if (!seen.insert(ascii_lower(e.name)).second) {
+    if (!seen.insert(core::ascii_lower(e.name)).second) {
       throw PackageError("duplicate entry name in the zip archive: " + e.name);
     }
     e.is_directory = e.name.back() == '/';
