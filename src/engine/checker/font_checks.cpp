@@ -74,7 +74,8 @@ void check_font_allowlist(CheckContext& ctx) {
             "spec");
   } else if (outside.empty()) {
     std::vector<std::string> shown;
-    for (const auto& [family, size] : family_sizes) shown.push_back(family + " " + pt_txt(std::optional<double>(size)) + " pt");
+    for (const auto& [family, size] : family_sizes)
+      shown.push_back(family + " " + pt_txt(std::optional<double>(size)) + " pt");
     ctx.add("font_allowlist", "pass", "Body font (APA allowlist)", allowlist_text(spec),
             shown.empty() ? "font size is inherited from styles (no explicit run size)" : join(shown, ", "),
             "spec");

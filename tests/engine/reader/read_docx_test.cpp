@@ -15,8 +15,8 @@
 #include "engine/reader/strict.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
-#include "support/docx_builder.hpp"
 #include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
 
 namespace tess::engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/docx_builder.hpp"
 #include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
 
 namespace tess::engine {
 namespace {

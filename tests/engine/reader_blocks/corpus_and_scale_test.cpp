@@ -12,8 +12,8 @@
 #include "engine/reader/references.hpp"
 #include "engine/reader/table_gaps.hpp"
 #include "engine/reader/tables.hpp"
-#include "support/tools.hpp"
 #include "support/corpus.hpp"
+#include "support/tools.hpp"
 
 namespace tess::engine {
 namespace {

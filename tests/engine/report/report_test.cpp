@@ -15,8 +15,8 @@
 namespace {
 
 using namespace tess::engine;
-using test::finding;
 using tess::core::Value;
+using test::finding;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
