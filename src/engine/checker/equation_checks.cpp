@@ -172,12 +172,12 @@ void check_equations(CheckContext& ctx) {
   }
   const std::string font = t.equation_font_family.value_or("");
   if (!font.empty() && !samples.empty())
-    ctx.add("equation_font", "info", "Equation font", font + ", as specified in your template",
-            "Not changed automatically: substituting the font inside Word equations can make symbols render "
-            "as empty "
-            "boxes. If it matters, set it in Word (Equation Tools -> Conversions) after applying the other "
-            "fixes.",
-            ctx.origin("equation_font_family", "school"));
+    ctx.add(
+        "equation_font", "info", "Equation font", font + ", as specified in your template",
+        "Not changed automatically: substituting the font inside Word equations can make symbols render "
+        "as empty boxes. If it matters, set it in Word (Equation Tools -> Conversions) after applying the "
+        "other fixes.",
+        ctx.origin("equation_font_family", "school"));
 }
 
 }  // namespace tess::engine
