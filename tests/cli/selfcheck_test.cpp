@@ -29,13 +29,18 @@ TEST(Selfcheck, ProgramDirsAreTheFoldersAndThreeAbove) {
             (Strings{"/opt/t/app/bin", "/opt/t/app", "/opt/t", "/opt"}));
   // Two levels below the root: the folder, its parent and the root, each once.
   EXPECT_EQ(program_dirs("", "/a/b/tessaline"), (Strings{"/a/b", "/a", "/"}));
-  // A relative argv0 counts from the working folder; both values contribute.
-  const std::string cwd = fs::current_path().string();
-  const Strings dirs = program_dirs("tessaline", "/x/y/tessaline");
-  ASSERT_GE(dirs.size(), 3u);
-  EXPECT_EQ(dirs.front(), cwd);
-  EXPECT_EQ(Strings(dirs.end() - 2, dirs.end()), (Strings{"/x/y", "/x"}));
-  EXPECT_EQ(dirs[dirs.size() - 3], "/");
+  // A relative argv0 counts from the working folder; both values contribute, and a folder that
+  // the first value already listed (the root, when the working folder is shallow) is not repeated.
+  Strings expected;
+  fs::path up = fs::current_path();
+  for (int level = 0; level < 4; ++level) {
+    if (std::find(expected.begin(), expected.end(), up.string()) == expected.end())
+      expected.push_back(up.string());
+    up = up.parent_path();
+  }
+  for (const std::string dir : {"/x/y", "/x", "/"})
+    if (std::find(expected.begin(), expected.end(), dir) == expected.end()) expected.push_back(dir);
+  EXPECT_EQ(program_dirs("tessaline", "/x/y/tessaline"), expected);
 }
 
 TEST(Selfcheck, HeaderTemplateSearch) {
