@@ -102,6 +102,10 @@ TEST(Mla, FirstPageBlockAndTitle) {
     EXPECT_FALSE(t.certain);
   }
   EXPECT_EQ(title(block + aligned("both", "Title")).alignment, "both");
+  // "start" is the bidirectional name of left: such a line belongs to the block.
+  MlaTitleSample after_start = title(aligned("start", "Jane Doe") + aligned("center", "Title"));
+  EXPECT_EQ(after_start.index, 1);
+  EXPECT_TRUE(after_start.certain);
   EXPECT_EQ(title(block).index, std::nullopt);
   EXPECT_EQ(title("").index, std::nullopt);
   MlaTitleSample linked =

@@ -47,6 +47,7 @@ TEST(DetectTitlePage, FirstParagraphRules) {
   EXPECT_EQ(detect(p("A Bold Title", "", BOLD16) + cue), std::nullopt);
   EXPECT_EQ(detect(p("A Bold Title", style_ref("Centred"), BOLD16) + cue), (TitlePageStructure{0, {}}));
   EXPECT_EQ(detect(p("A Bold Title", style_ref("CentredChild"), BOLD16) + cue), std::nullopt);
+  EXPECT_EQ(detect(p("A Bold Title", "<w:jc w:val=\"start\"/>", BOLD16) + cue), std::nullopt);
 }
 
 TEST(DetectTitlePage, Cues) {
@@ -140,6 +141,9 @@ TEST(SampleTitlePage, TitleBoldAndAlignment) {
        true},
       {"<w:p><w:pPr>" + style_ref("BoldInherited") + "</w:pPr>" + run("A") + "</w:p>", "left", false},
       {"<w:p><w:pPr>" + style_ref("Centred") + "</w:pPr>" + run("A") + "</w:p>", "center", false},
+      // The bidirectional names of left and right are read like them, not as an unreadable value.
+      {"<w:p><w:pPr><w:jc w:val=\"end\"/></w:pPr>" + run("A") + "</w:p>", "right", false},
+      {"<w:p><w:pPr><w:jc w:val=\"start\"/></w:pPr>" + run("A") + "</w:p>", "left", false},
   };
   for (const Case& c : cases) {
     DocumentProfile prof = sampled(c.title + p("Keywords: x"));
