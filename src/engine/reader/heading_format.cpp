@@ -97,12 +97,13 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   out.bold = agreed(bolds);
   out.italic = agreed(italics);
   if ((!out.bold || !out.italic) && style) {
+    // Only the undecided values are read from the style; a failure leaves both as they were.
     try {
       ooxml::RunProperties srpr = style->run_properties();
-      auto style_bold = srpr.bold();
-      auto style_italic = srpr.italic();
-      if (!out.bold) out.bold = style_bold;
-      if (!out.italic) out.italic = style_italic;
+      std::optional<bool> bold = out.bold ? out.bold : srpr.bold();
+      std::optional<bool> italic = out.italic ? out.italic : srpr.italic();
+      out.bold = bold;
+      out.italic = italic;
     } catch (const std::exception&) {
     }
   }

@@ -133,5 +133,28 @@ TEST(SampleHeadingFormat, MalformedValuesOfTheParagraphReachTheCaller) {
   EXPECT_EQ(sample_heading_format(pb.styles(), pb.para()).page_break_before, std::nullopt);
 }
 
+// The style answers only what the runs left open: a malformed setting the runs already decided is not read.
+TEST(SampleHeadingFormat, StyleFallbackReadsOnlyUndecidedValues) {
+  const std::string styles = STYLES +
+                             pstyle("OddBold", "Odd Bold", "<w:rPr><w:b w:val=\"yes\"/><w:i/></w:rPr>") +
+                             pstyle("OddItalic", "Odd Italic", "<w:rPr><w:b/><w:i w:val=\"yes\"/></w:rPr>");
+  auto l = load_body(para_xml(style_ref("OddBold"), run("Results", "<w:b/>")) +
+                         para_xml(style_ref("OddBold"), run("Results")) +
+                         para_xml(style_ref("OddItalic"), run("Results", "<w:i w:val=\"0\"/>")) +
+                         para_xml(style_ref("OddItalic"), run("Results")),
+                     styles);
+  HeadingFormatSample decided_bold = sample_heading_format(l.styles(), l.para(0));
+  EXPECT_EQ(decided_bold.bold, true);
+  EXPECT_EQ(decided_bold.italic, true);
+  // Both undecided and one of them unreadable: both stay as the runs left them.
+  HeadingFormatSample open = sample_heading_format(l.styles(), l.para(1));
+  EXPECT_EQ(open.bold, std::nullopt);
+  EXPECT_EQ(open.italic, std::nullopt);
+  HeadingFormatSample decided_italic = sample_heading_format(l.styles(), l.para(2));
+  EXPECT_EQ(decided_italic.bold, true);
+  EXPECT_EQ(decided_italic.italic, false);
+  EXPECT_EQ(sample_heading_format(l.styles(), l.para(3)).bold, std::nullopt);
+}
+
 }  // namespace
 }  // namespace tess::engine
