@@ -547,13 +547,17 @@ class Pass {
       std::optional<std::string> font = run_font_name(r);
       if ((!font || font->empty()) && st) font = st->run_properties().font_attr("ascii");
       if (!font || font->empty()) font = doc_default_font_;
+      // An unreadable size value fails the read like any other unreadable run; only turning a size that
+      // was read into points may fall back.
+      std::optional<ooxml::Length> own = r.properties().size();
+      if (!own && st) own = st->run_properties().size();
       std::optional<double> size;
-      try {
-        auto own = r.properties().size();
-        if (!own && st) own = st->run_properties().size();
-        if (own) size = round1(own->pt());
-      } catch (const std::exception&) {
-        size.reset();
+      if (own) {
+        try {
+          size = round1(own->pt());
+        } catch (const std::exception&) {
+          size.reset();
+        }
       }
       double sz = size ? *size : doc_default_size_.value_or(10.0);
       bool named = font && !font->empty();
@@ -760,15 +764,18 @@ class Pass {
     for (std::size_t i : ref_indices_)
       if (!s_.is_real_ref_entry || s_.is_real_ref_entry(paras_, i)) measured.push_back(i);
 
+    // The size each entry inherits: the first style of its chain that sets one, else the document defaults.
+    const std::optional<double> defaults_size = doc_default_size_pt(styles_);
     std::vector<double> style_sizes;
     for (std::size_t i : measured) {
       std::optional<Style> st = doc_.paragraph_style(paras_.at(i));
-      if (!st) continue;
       std::optional<double> found;
-      styles_.walk_chain(*st, [&](const Style& x) {
-        if (auto sz = x.run_properties().size()) found = round1(sz->pt());
-        return !found;
-      });
+      if (st)
+        styles_.walk_chain(*st, [&](const Style& x) {
+          if (auto sz = x.run_properties().size()) found = round1(sz->pt());
+          return !found;
+        });
+      if (!found) found = defaults_size;
       if (found) style_sizes.push_back(*found);
     }
 
@@ -783,12 +790,7 @@ class Pass {
         if (t.empty() || style_hint_re().match(t)) continue;
         auto name = ref_entry_font_name(r);
         if (name && !name->empty()) fonts.add(*name);
-        std::optional<double> size;
-        try {
-          size = pt(r.properties().size());
-        } catch (const std::exception&) {
-          size.reset();
-        }
+        std::optional<double> size = pt(r.properties().size());
         if (size && *size != 0.0) sizes.add(*size);
       }
       if (auto sp = line_spacing_of_para(styles_, p)) spacings.push_back(*sp);

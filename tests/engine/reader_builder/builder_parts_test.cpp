@@ -157,6 +157,53 @@ TEST(ProfileBuilderDefaults, DocumentDefaultsBackTheNormalStyle) {
   EXPECT_EQ(p.line_spacing, 1.08);
 }
 
+// Reference entries whose runs and styles set no size take the document defaults' size, as Word shows them.
+TEST(ProfileBuilderDefaults, ReferenceSizeFallsBackToTheDocumentDefaults) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+      <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
+        <w:pPr><w:outlineLvl w:val="0"/></w:pPr></w:style>
+      <w:style w:type="paragraph" w:styleId="Big"><w:name w:val="Big Ref"/><w:basedOn w:val="Normal"/>
+        <w:rPr><w:sz w:val="28"/></w:rPr></w:style>)");
+  b.doc_defaults(R"(<w:rPrDefault><w:rPr><w:sz w:val="22"/></w:rPr></w:rPrDefault>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  b.body(para(run("Doe, J. (2020). A book.")));
+  b.body(para(run("Roe, R. (2021). An article.")));
+  b.body(para(run("Poe, E. (2019). A tale."), "<w:pStyle w:val=\"Big\"/>"));
+  BuilderSamplers s = fake_samplers();
+  DocumentProfile p = read_built(b, "ref_doc_defaults.docx", &s);
+  EXPECT_EQ(p.reference_size_pt, 11.0);  // two entries inherit 11 pt, one 14 pt from its style
+
+  // Without document defaults an entry whose chain sets nothing adds no size.
+  testing::DocxBuilder plain = b;
+  plain.doc_defaults("");
+  p = read_built(plain, "ref_no_defaults.docx", &s);
+  EXPECT_EQ(p.reference_size_pt, 14.0);
+}
+
+// A size value that cannot be read fails the read, in the body's run sampling as in the reference list.
+TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
+  const std::string bad = "<w:sz w:val=\"twelve\"/>";
+  testing::DocxBuilder in_table;
+  in_table.body(para(run("A sentence of body text that ends.")));
+  in_table.body("<w:tbl><w:tr><w:tc>" + para(run("Cell", bad)) + "</w:tc></w:tr></w:tbl>");
+  testing::DocxBuilder in_reference;
+  in_reference.styles(paper_styles());
+  in_reference.body(para(run("A sentence of body text that ends.")));
+  in_reference.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  in_reference.body(para(run("Doe, J. (2020). A book.", bad)));
+  BuilderSamplers s = fake_samplers();
+  for (const auto* b : {&in_table, &in_reference}) {
+    try {
+      read_built(*b, "bad_size.docx", &s);
+      ADD_FAILURE() << "read succeeded";
+    } catch (const DocxReadError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot parse the Word document content: ")) << e.what();
+    }
+  }
+}
+
 // With only short unpunctuated lines, the loose selection measures them.
 TEST(ProfileBuilderBody, LooseSelectionWhenNoLineQualifies) {
   testing::DocxBuilder b;
