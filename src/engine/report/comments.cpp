@@ -8,7 +8,6 @@
 #include "core/number.hpp"
 #include "core/value.hpp"
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/names.hpp"
 
@@ -77,7 +76,11 @@ std::string format_comment_date(std::chrono::system_clock::time_point when) {
 ooxml::Part& comments_part(ooxml::Document& document) {
   if (ooxml::Part* existing = document.comments_part()) return *existing;
   ooxml::Package& pkg = document.package();
-  const std::string bytes = ooxml::part_template_xml(ooxml::PartTemplate::Comments);
+  // Our own empty part, never the library's comments template: a template file that is missing or that
+  // holds comments must not decide what a fix writes.
+  const std::string bytes =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:comments xmlns:w=\"" +
+      std::string(xml::ns::W) + "\"/>";
   ooxml::Part* part = nullptr;
   try {
     part = &pkg.add_part(COMMENT_PARTNAME, COMMENT_CONTENT_TYPE, bytes);

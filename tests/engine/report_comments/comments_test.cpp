@@ -10,6 +10,7 @@
 
 #include "core/errors.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/package/part_templates.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
@@ -90,6 +91,28 @@ TEST(AddComment, CreatesThePartAndNumbersFromZero) {
   EXPECT_EQ(xml::attr(t, qn("xml:space")), "preserve");
   EXPECT_EQ(xml::text(xml::first_descendant(comments[1], qn("w:t"))), "");
   EXPECT_EQ(shape(r.doc->paragraphs()[0].element()), "start:0 r end:0 ref:0");
+}
+
+// The part a fix creates is our own empty one, whatever the library's comments template says or whether
+// its file can be read at all.
+TEST(AddComment, CreatesItsOwnPartWithoutTheLibraryTemplate) {
+  struct ResetReaders {
+    ~ResetReaders() { ooxml::reset_part_template_readers(); }
+  } reset;
+  for (const bool template_fails : {true, false}) {
+    ooxml::set_part_template_reader(ooxml::PartTemplate::Comments, [template_fails]() -> std::string {
+      if (template_fails) throw core::OSError("[Errno 2] No such file or directory: 'default-comments.xml'");
+      return "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+             testing::comment(41, "Template", "sample") + "</w:comments>";
+    });
+    DocxBuilder b;
+    b.body(testing::p("Text"));
+    Opened o = open(b);
+    EXPECT_EQ(add_comment(*o.doc, o.doc->paragraphs()[0], "note"), 0) << template_fails;
+    auto comments = comments_of(*o.doc);
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_EQ(xml::attr(comments[0], qn("w:author")), "Tessaline Pro");
+  }
 }
 
 TEST(AddComment, NewIdsStandAboveEveryCommentAndEveryBodyMark) {
