@@ -159,15 +159,29 @@ bool apply_part(CommentRules& out, std::string_view cat, std::string_view seg) {
 
 }  // namespace comment_rules
 
+namespace {
+
+// The groups a comment's parts write into or read from, all of bounded size. Heading entries are only ever
+// written, and `count` and `unparsed` are kept by the parse itself.
+constexpr RuleGroup CommentRules::*BOUNDED_GROUPS[] = {&CommentRules::page,         &CommentRules::title_page,
+                                                       &CommentRules::abstract,     &CommentRules::caption,
+                                                       &CommentRules::table,        &CommentRules::equation,
+                                                       &CommentRules::toc,          &CommentRules::structural,
+                                                       &CommentRules::title_format, &CommentRules::reference};
+
+}  // namespace
+
 CommentRules parse_comments(const std::vector<TemplateComment>& comments) {
   CommentRules out;
   for (const TemplateComment& c : comments) {
     const std::string text(core::py_strip(c.text));
     if (text.empty()) continue;
     ++out.count;
-    // Each comment is applied to a copy, so that one whose text cannot be read leaves no half of its
-    // rules behind and costs no other comment anything.
-    CommentRules trial = out;
+    // Each comment is applied to a scratch record, so that one whose text cannot be read leaves no half of
+    // its rules behind and costs no other comment anything. The scratch holds copies of the bounded groups
+    // only and starts with no heading entries, so a template with many comments is still read in linear time.
+    CommentRules trial;
+    for (auto group : BOUNDED_GROUPS) trial.*group = out.*group;
     bool matched = false;
     try {
       for (const auto& part : comment_rules::split_parts(text)) {
@@ -176,10 +190,15 @@ CommentRules parse_comments(const std::vector<TemplateComment>& comments) {
       }
     } catch (const std::exception&) {
       matched = false;
-      trial = out;
     }
-    out = std::move(trial);
-    if (!matched) out.unparsed.push_back({core::Value(c.id), text});
+    if (matched) {
+      for (auto group : BOUNDED_GROUPS) out.*group = std::move(trial.*group);
+      // A level stated again keeps its place and takes the new entry whole.
+      for (auto& [level, entry] : trial.heading_formats) out.heading_formats.set(level, std::move(entry));
+    } else {
+      // Nothing was applied, or the comment failed: what it wrote is dropped with it.
+      out.unparsed.push_back({core::Value(c.id), text});
+    }
   }
   // No structural rule is ever None.
   std::vector<std::string> unset;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,42 @@ TEST(ParseComments, AMalformedNumberIsContainedInItsComment) {
   EXPECT_FALSE(r.page.contains("font_size_pt"));
   EXPECT_FALSE(r.structural.contains("table_lines"));
   EXPECT_EQ(r.structural.at("columns"), Value(2));
+}
+
+// Heading entries of a failed comment are dropped with it; a level stated again keeps its place and takes the
+// later entry whole.
+TEST(ParseComments, HeadingEntriesFollowTheirComment) {
+  const std::vector<TemplateComment> comments = {
+      comment(1, "Heading 2: 13 pt, bold. Heading 1: 16 pt"),
+      comment(2, "Heading 3: bold. Margins: 1..5 in"),
+      comment(3, "Heading 2: italic"),
+  };
+  CommentRules r = parse_comments(comments);
+  std::vector<int> levels;
+  for (const auto& [level, entry] : r.heading_formats) levels.push_back(level);
+  EXPECT_EQ(levels, (std::vector<int>{2, 1}));
+  EXPECT_EQ(r.heading_formats.at(2).at("italic"), Value(true));
+  EXPECT_TRUE(r.heading_formats.at(2).at("bold").is_none());
+  ASSERT_EQ(r.unparsed.size(), 1u);
+  EXPECT_EQ(r.unparsed[0].id, Value(2));
+}
+
+// A template with a great many comments (editorial remarks and headings of many levels) is read in linear
+// time: no comment copies what earlier comments gathered.
+TEST(ParseComments, ManyCommentsAreReadInLinearTime) {
+  std::vector<TemplateComment> comments;
+  for (int i = 0; i < 20000; ++i) {
+    comments.push_back(comment(2 * i, "Please see the guide, remark " + std::to_string(i) + "."));
+    comments.push_back(comment(2 * i + 1, "Heading " + std::to_string(i + 1) + ": bold"));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  CommentRules r = parse_comments(comments);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.count, 40000);
+  EXPECT_EQ(r.unparsed.size(), 20000u);
+  EXPECT_EQ(r.heading_formats.size(), 20000u);
+  EXPECT_LT(seconds, 60);
 }
 
 // One comment per category and value form, through the whole parse.
