@@ -1,9 +1,9 @@
 #include <memory>
 
 #include "cli/selfcheck.hpp"
+#include "core/errors.hpp"
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
-#include "ooxml/xml/names.hpp"
+#include "ooxml/wml/document.hpp"
 
 namespace tess::cli::selfcheck {
 
@@ -18,13 +18,14 @@ DocumentProbe probe_document() {
     return probe;
   }
   try {
-    // A blank document has no header: make one for it the way the model does for a section without
-    // one, from the header template (through the reader installed at start-up, when there is one).
-    ooxml::Part& main = doc->main_document_part();
-    ooxml::Part& header =
-        doc->add_part(doc->next_partname("/word/header%d.xml"), ooxml::xml::content_type::HEADER,
-                      ooxml::part_template_xml(ooxml::PartTemplate::Header));
-    main.add_relationship(ooxml::xml::reltype::HEADER, header);
+    // A blank document has no header: asking for the paragraphs of its first section's primary header
+    // makes the model create one from the header template, by the very path the fixer takes (through
+    // the reader installed at start-up, when there is one).
+    ooxml::Document document(*doc);
+    const auto sections = document.sections();
+    if (sections.empty()) throw core::ValueError("the blank document has no section");
+    ooxml::Section first = sections.front();
+    (void)first.get_or_add_header(ooxml::HeaderFooterType::Default).paragraphs();
     probe.header_create = "ok";
   } catch (const std::exception& e) {
     probe.header_create = failure_text(e);
