@@ -66,7 +66,9 @@ engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
 }
 
 void write_json_stdout(const std::string& text) {
-  write_stdout(text + "\n");
+  // The JSON is the command's result: a standard output that refuses it (a full disk, a closed pipe)
+  // fails the command as an unexpected error instead of passing for a success.
+  if (!write_stdout(text + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
 }
 
 nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::TargetProfile& target,
@@ -160,7 +162,7 @@ int cmd_check(const ParsedArgs& args) {
   }
 
   const engine::Report rep = engine::build_report(docx, target, result.profile, result.findings);
-  write_stdout(rep.markdown + "\n");
+  if (!write_stdout(rep.markdown + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
   if (out.empty()) return 0;
   try {
     if (ends_with_docx(out))

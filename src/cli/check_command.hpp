@@ -20,7 +20,8 @@ namespace tess::cli {
 // engine::DocxReadError for a template.
 engine::TargetProfile build_target_from_args(const ParsedArgs& args);
 
-// The JSON text and one line feed on standard output, as UTF-8 bytes.
+// The JSON text and one line feed on standard output, as UTF-8 bytes. A write that fails throws the
+// OSError kind of the failure.
 void write_json_stdout(const std::string& text);
 
 // The JSON check report: meta, summary, resolution, conflicts, notes, findings and profile, in that order.

@@ -124,6 +124,19 @@ TEST_F(CheckCommand, UnwritableReportIsAnErrorAfterTheJson) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 }
 
+// The report on standard output is the command's result: an output that refuses it is an unexpected error,
+// never a success, and the report file is not attempted after it.
+TEST_F(CheckCommand, StandardOutputThatRefusesTheReportFailsTheCommand) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* mode : {"", " --json"}) {
+    const RunResult r = run(std::string("check paper.docx --out r.txt") + mode + " >/dev/full");
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_EQ(r.err, "Unexpected error while running.\n\nOSError: [Errno 28] No space left on device\n")
+        << mode;
+    EXPECT_FALSE(fs::exists(dir_.file("r.txt"))) << mode;
+  }
+}
+
 TEST_F(CheckCommand, ReportOverAnExistingFileReplacesItWhole) {
   write("old.md", std::string(100000, 'x'));
   ASSERT_EQ(run("check paper.docx --out old.md").status, 0);
