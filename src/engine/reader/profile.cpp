@@ -39,7 +39,7 @@ template <class V>
 ordered_json map_json(const core::OrderedMap<std::string, V>& m) {
   ordered_json out = ordered_json::object();
   for (const auto& [k, v] : m) {
-    if constexpr (requires { opt(v); })
+    if constexpr (requires(const V& x) { opt(x); })
       out[k] = opt(v);
     else
       out[k] = v;

@@ -271,7 +271,9 @@ std::string escape_report_text(std::string_view text) {
 std::vector<std::pair<std::string, std::vector<std::string>>> group_resolution(
     const std::vector<std::pair<std::string, std::string>>& resolution) {
   std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-  for (const auto& [dim, source] : resolution) {
+  for (const auto& entry : resolution) {
+    const std::string& dim = entry.first;
+    const std::string& source = entry.second;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == source; });
     if (it == groups.end()) {
       groups.emplace_back(source, std::vector<std::string>{});
