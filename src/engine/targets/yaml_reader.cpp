@@ -1,6 +1,7 @@
 #include "engine/targets/yaml_reader.hpp"
 
 #include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -484,13 +486,63 @@ class Converter {
   std::size_t nodes_ = 0;
 };
 
+// Counts parser events without building nodes. yaml-cpp builds a document's whole tree before the converter
+// can count it (a form of many small values would take gigabytes), and after a stray token such as the ","
+// in "{a: 1}," it reports empty documents without end; a pass over the events bounds both.
+class EventBudget : public YAML::EventHandler {
+ public:
+  explicit EventBudget(const YamlLimits& limits) : limits_(limits) {}
+
+  void OnDocumentStart(const YAML::Mark&) override { tick(); }
+  void OnDocumentEnd() override { tick(); }
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override { tick(); }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override { tick(); }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {
+    tick();
+  }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                       YAML::EmitterStyle::value) override {
+    tick();
+  }
+  void OnSequenceEnd() override { tick(); }
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+    tick();
+  }
+  void OnMapEnd() override { tick(); }
+
+ private:
+  void tick() {
+    // A value costs one event, a collection two: a stream of this many events holds more values than the
+    // converter admits.
+    if (++events_ > 4 * limits_.max_nodes)
+      fail("the YAML document is too large (more than " + std::to_string(limits_.max_nodes) +
+           " values once aliases are expanded)");
+  }
+
+  const YamlLimits& limits_;
+  std::size_t events_ = 0;
+};
+
+// The number of documents in the stream, counting no further than two.
+std::size_t count_documents(const std::string& text, const YamlLimits& limits) {
+  std::istringstream in(text);
+  YAML::Parser parser(in);
+  EventBudget budget(limits);
+  std::size_t docs = 0;
+  while (docs < 2 && parser.HandleNextDocument(budget)) ++docs;
+  return docs;
+}
+
 }  // namespace
 
 core::Value load_yaml(std::string_view text, const YamlLimits& limits) {
   check_stream_characters(text);
-  std::vector<YAML::Node> docs;
+  const std::string owned(text);
+  std::size_t docs = 0;
+  YAML::Node root;
   try {
-    docs = YAML::LoadAll(std::string(text));
+    docs = count_documents(owned, limits);
+    if (docs == 1) root = YAML::Load(owned);
   } catch (const YAML::DeepRecursion&) {
     fail("the YAML document is nested too deeply");
   } catch (const YAML::Exception& e) {
@@ -498,10 +550,10 @@ core::Value load_yaml(std::string_view text, const YamlLimits& limits) {
     if (msg.rfind("yaml-cpp: ", 0) == 0) msg.erase(0, 10);
     fail("invalid YAML: " + msg);
   }
-  if (docs.empty()) return core::Value();
-  if (docs.size() > 1) fail("expected a single document in the stream, but found another document");
+  if (docs == 0) return core::Value();
+  if (docs > 1) fail("expected a single document in the stream, but found another document");
   Converter conv(limits);
-  return conv.convert(docs.front(), 0);
+  return conv.convert(root, 0);
 }
 
 }  // namespace tess::engine

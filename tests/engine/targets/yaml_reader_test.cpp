@@ -132,6 +132,9 @@ TEST(YamlReader, RefusesWhatASafeLoaderRefuses) {
   const RefusedCase cases[] = {
       {"two documents", "a: 1\n---\nb: 2", "single document"},
       {"two empty documents", "---\n---\n", "single document"},
+      // yaml-cpp reads endless empty documents after a stray token behind a flow collection.
+      {"comma after a flow mapping", "{\"a\": 1},\n", "single document"},
+      {"comma after a flow sequence", "[1] ,", "single document"},
       {"application object tag", "a: !!python/object/apply:os.system [ls]",
        "could not determine a constructor"},
       {"local tag", "a: !include /etc/passwd", "could not determine a constructor"},
