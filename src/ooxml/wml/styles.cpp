@@ -138,6 +138,10 @@ void Styles::walk_chain(const Style& s, const std::function<bool(const Style&)>&
   while (cur) {
     auto id = cur->style_id();
     if (seen.count(cur->element()) || (id && seen_ids.count(*id))) return;
+    // Chains are walked once per paragraph and property: a styles part of thousands of styles each based
+    // on the one before would make reading a document quadratic.
+    if (seen.size() >= MAX_STYLE_CHAIN)
+      throw ValueError("style chain longer than " + std::to_string(MAX_STYLE_CHAIN) + " styles");
     seen.insert(cur->element());
     if (id) seen_ids.insert(*id);
     if (!visit(*cur)) return;

@@ -3,6 +3,7 @@
 // type, base-style chains that always end (a visited set), and the document defaults.
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Style {
 std::string ui_style_name(std::string_view internal_name);
 std::string internal_style_name(std::string_view ui_name);
 
+// Real documents base styles a few levels deep; a longer chain is refused (see Styles::walk_chain).
+inline constexpr std::size_t MAX_STYLE_CHAIN = 100;
+
 class Styles {
  public:
   // root: the w:styles element (null gives no styles at all).
@@ -68,7 +72,7 @@ class Styles {
 
   // Walks s, its base style, that one's base, …, calling visit on each until it returns false. The walk ends
   // at a style without base or at a style already visited in this walk. A w:basedOn without w:val throws
-  // when the walk reaches it.
+  // when the walk reaches it, and so does a chain of more than MAX_STYLE_CHAIN styles.
   void walk_chain(const Style& s, const std::function<bool(const Style&)>& visit) const;
   // The whole chain at once (throws as walk_chain does, before returning anything).
   std::vector<Style> chain(const Style& s) const;

@@ -195,6 +195,23 @@ TEST(StylesPart, ChainsEndAtCyclesAndFailAtABasedOnWithoutVal) {
   EXPECT_EQ(size, Length::half_points(30));
 }
 
+// Chains are walked for every paragraph: a very long one would make reading quadratic, so it is refused.
+TEST(StylesPart, AChainLongerThanTheCapIsRefused) {
+  std::string xml = "<w:styles>";
+  for (std::size_t i = 0; i <= MAX_STYLE_CHAIN; ++i) {
+    xml += "<w:style w:type=\"paragraph\" w:styleId=\"S" + std::to_string(i) + "\">";
+    if (i > 0) xml += "<w:basedOn w:val=\"S" + std::to_string(i - 1) + "\"/>";
+    xml += "</w:style>";
+  }
+  xml += "</w:styles>";
+  auto d = parse_fragment(xml);
+  Styles s(root(d));
+  const std::string deepest = "S" + std::to_string(MAX_STYLE_CHAIN);
+  const std::string next = "S" + std::to_string(MAX_STYLE_CHAIN - 1);
+  EXPECT_EQ(s.chain(*s.by_id(next)).size(), MAX_STYLE_CHAIN);
+  EXPECT_THROW(s.chain(*s.by_id(deepest)), ValueError);
+}
+
 TEST(StylesPart, UnreadableDefaultFlag) {
   auto d =
       parse_fragment(R"(<w:styles><w:style w:type="paragraph" w:default="yes" w:styleId="N"/></w:styles>)");
