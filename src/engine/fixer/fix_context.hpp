@@ -1,0 +1,125 @@
+// The working values of one fix: what the preparation of fix_docx works out once (the gates from the
+// findings, the reference list, the title page, the heading levels, the paragraph sets) and what the
+// formatting steps fill (`summary`, `applied`, the reference, heading and title-page results). Everything
+// here lives for one call of fix_docx; nothing outlives it.
+//
+// Paragraph identity is the w:p element: the object model builds new Paragraph wrappers on every read of
+// the paragraph list, so sets and maps hold xmlNode pointers. A paragraph index is a position in
+// doc.paragraphs() after every soft-break split of the document being fixed; an index outside the list is
+// skipped without a message.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/ordered_map.hpp"
+#include "core/value.hpp"
+#include "engine/checker/finding.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/style_spec.hpp"
+#include "engine/targets/target_profile.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/paragraph.hpp"
+
+namespace tess::engine::fixer {
+
+// A set of paragraphs, by element.
+using ParaSet = std::unordered_set<const xmlNode*>;
+
+// One heading paragraph's level and whether it was recognised without a heading style.
+struct HeadingLevel {
+  int level = 0;
+  bool pseudo = false;
+  bool operator==(const HeadingLevel&) const = default;
+};
+// Heading paragraph element -> its level, in document order.
+using LevelMap = core::OrderedMap<const xmlNode*, HeadingLevel>;
+
+// What the reference formatter did. Every count starts at 0.
+struct ReferenceFormatResult {
+  bool hanging_applied = false;   // the hanging indent was written
+  int numbering_added = 0;        // entries that received a number prefix
+  int numbering_normalized = 0;   // list markers changed to the bracket form
+  int numbering_stripped = 0;     // entries whose leading number was removed
+  int rewritten = 0;              // entries rewritten to the IEEE form
+  int entry_reformatted = 0;      // entries whose font, size or line spacing was set
+  int entry_spacing_applied = 0;  // entries whose space before or after was set
+  int heading_formatted = 0;      // 1 when the heading's bold or alignment changed
+  bool new_page_applied = false;  // the heading's page break before was written
+  bool operator==(const ReferenceFormatResult&) const = default;
+};
+
+// What the heading formatter did. `hierarchy_inferred` is a truth value from the formatter (true unless the
+// level map held a pseudo heading); the record of a heading step that did not run holds the integer 0 there.
+struct HeadingFormatResult {
+  int formatted = 0;         // headings really changed
+  int comments = 0;          // comments added, one per formatted heading
+  int pseudo_formatted = 0;  // of the formatted headings, those recognised without a style
+  core::Value hierarchy_inferred = true;
+
+  // The record of a heading step that did not run.
+  static HeadingFormatResult not_run() { return {0, 0, 0, core::Value(0)}; }
+};
+
+// What the title-page formatter did: both 0, or both 1 when the title page changed.
+struct TitlePageFormatResult {
+  int title_formatted = 0;
+  int comments = 0;
+};
+
+struct FixContext {
+  FixContext(ooxml::Document& d, const TargetProfile& t, const StyleSpec& s, const std::vector<Finding>& f)
+      : doc(d), target(t), spec(s), findings(f) {}
+
+  // --- Made by the preparation, read by the steps ---
+  ooxml::Document& doc;                  // the document being fixed; the steps change only this
+  const TargetProfile& target;           // the formatting target
+  const StyleSpec& spec;                 // the specification in force (given, or resolved from the target)
+  const std::vector<Finding>& findings;  // the findings the fix acts on
+  std::optional<DocumentProfile> prof;   // measured before any formatting step; unset when unreadable
+  int split_count = 0;                   // paragraphs added by the soft-break split of the body
+
+  std::set<std::string, std::less<>> fix_dims;  // dimensions named by the findings' fix actions
+  std::set<int> heading_only_levels;            // heading levels named by non-passing heading findings
+  bool heading_reported = false;                // a "heading" finding that does not pass exists
+  bool ref_reported = false;                    // a "reference" finding that does not pass exists
+
+  std::vector<std::size_t> ref_indices;  // reference entries, in document order
+  std::set<std::size_t> ref_set;         // the entries and the reference heading
+  ParaSet tp_ps;                         // the title-page title and author lines
+  LevelMap level_map;                    // heading paragraphs with their levels
+  std::optional<ParaSet> heading_ps;     // the keys of level_map; unset when the map is empty
+
+  // --- Paragraph sets, filled by the paragraph selection, read by the body steps ---
+  std::vector<ooxml::Paragraph> no_heading;      // open to body formatting, reference list included
+  std::vector<ooxml::Paragraph> body_only;       // no_heading without the reference list
+  std::vector<ooxml::Paragraph> align_targets;   // no_heading without the title page
+  std::vector<ooxml::Paragraph> indent_targets;  // body_only without the exempt paragraphs
+  ParaSet quote_ps;                              // block quotes
+
+  // --- Filled by the steps ---
+  core::Dict summary;  // the fix result under construction; its layout is fixed by fix_docx
+  core::Dict applied;  // step key -> what the step applied, only for real changes, in step order
+  std::optional<ReferenceFormatResult> ref_info;  // set when the reference step ran
+  HeadingFormatResult head_info = HeadingFormatResult::not_run();
+  TitlePageFormatResult tp_info;
+
+  // The target's page settings (empty when it regulates none). The page-settings steps do nothing when
+  // this is empty, whatever the findings ask for.
+  const PageMap& page() const { return target.page; }
+  // A fix action of some finding names this dimension.
+  bool wants(std::string_view dim) const { return fix_dims.find(dim) != fix_dims.end(); }
+  // Records a real change of a step (the first write of a key fixes its position).
+  void record(std::string_view key, core::Value value) { applied.set(core::Value(key), std::move(value)); }
+};
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,56 @@
+// The one operation that writes a corrected copy of a document: fix_docx opens the input (never for
+// writing), removes the program's comments of an earlier fix, splits paragraphs glued by soft line breaks,
+// measures the document, works out from the findings which formatting steps are wanted, runs them in their
+// fixed order, attaches a summary comment and saves the copy atomically. Nothing is written before the
+// final save, and a failure anywhere leaves no output file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/value.hpp"
+#include "engine/checker/finding.hpp"
+#include "engine/fixer/fix_steps.hpp"
+#include "engine/targets/style_spec.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::ooxml {
+class Package;
+}
+
+namespace tess::engine::fixer {
+
+// The result of a fix: an insertion-ordered map whose keys always come in this order (absent ones simply
+// missing): "page" (a copy of the target's page settings, when it has any); the ten reference keys
+// "reference_style" ... "reference_entry_count" (when the reference step ran); "headings_formatted",
+// "headings_pseudo_formatted", "headings_hierarchy_inferred", "title_page_formatted", "comments_added",
+// "applied", "headings_preserved" (always); "soft_errors" (the contained failures of this fix, when any).
+using FixSummary = core::Dict;
+
+// Writes the saved package to `path`.
+using SaveFn = std::function<void(ooxml::Package& package, const std::string& path)>;
+
+struct FixOptions {
+  // Save without replacing anything at the output path: a name derived by unique_output_path is created
+  // only while it is still free (a file that appeared there meanwhile makes the save fail, untouched).
+  bool exclusive_output = false;
+  // The steps and preparation hooks; tests replace them with fakes.
+  const std::vector<FixStep>* steps = nullptr;  // nullptr: default_fix_steps()
+  const FixHooks* hooks = nullptr;              // nullptr: default_fix_hooks()
+  // The final save; tests replace it to simulate a failing disk. Unset: the atomic save.
+  SaveFn save;
+};
+
+// Corrects the formatting of the .docx at `input_path` and writes the copy to `output_path`.
+// `findings`: those of a check of the input against `target` (nullptr: the check is run here). `spec`: the
+// specification in force (nullptr: resolved from the target).
+// Throws core::ValueError "The output path must differ from the input path (the original is not
+// overwritten)" before anything is read when `output_path` is empty or names the input; DocxReadError when
+// the input cannot be opened; core::OSError "Could not write output file: <reason>" when the copy cannot be
+// written; and any error of a formatting step. The input file is never written.
+FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
+                    const TargetProfile& target, const std::vector<Finding>* findings = nullptr,
+                    const StyleSpec* spec = nullptr, const FixOptions& options = {});
+
+}  // namespace tess::engine::fixer
