@@ -1,0 +1,132 @@
+// Change lines for blocks: abstract body indent, new page and spacing; captions; table-cell spacing; the gap
+// between tables and text; three-line tables; the contents heading spacing; the body size a font requires.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/fixer/decide/tables.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "engine/targets/specs.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+// One numeric row: gate and label key, the profile's and the target's value, the tolerance, the format.
+struct NumericRow {
+  std::string_view key;
+  std::optional<double> DocumentProfile::*cur;
+  std::optional<double> TargetProfile::*want;
+  double tol;
+  std::string_view cur_unit;
+  std::string_view want_unit;
+};
+
+constexpr std::string_view DPRIME = "″";
+
+void numeric_line(ChangeContext& cx, const NumericRow& row) {
+  if (!cx.gate({row.key})) return;
+  const std::optional<double>& want = cx.target.*row.want;
+  const std::optional<double>& cur = cx.prof.*row.cur;
+  if (!want || !cur) return;
+  if (std::fabs(*cur - *want) > row.tol)
+    cx.add(cx.label(row.key) + ": " + g(*cur) + std::string(row.cur_unit) + " → " + g(*want) +
+           std::string(row.want_unit));
+}
+
+const NumericRow ABSTRACT_INDENT{"abstract_indent",
+                                 &DocumentProfile::abstract_first_line_indent_in,
+                                 &TargetProfile::abstract_first_line_indent_in,
+                                 0.01,
+                                 DPRIME,
+                                 DPRIME};
+const NumericRow ROWS_AFTER_NEW_PAGE[] = {
+    {"abstract_space_before", &DocumentProfile::abstract_space_before_pt,
+     &TargetProfile::abstract_space_before_pt, 0.1, " pt", " pt"},
+    {"abstract_space_after", &DocumentProfile::abstract_space_after_pt,
+     &TargetProfile::abstract_space_after_pt, 0.1, " pt", " pt"},
+    {"caption_size", &DocumentProfile::caption_font_size_pt, &TargetProfile::caption_font_size_pt, 0.01, "",
+     " pt"},
+    {"caption_spacing", &DocumentProfile::caption_line_spacing, &TargetProfile::caption_line_spacing, 0.01,
+     "", " x"},
+    {"caption_space_before", &DocumentProfile::caption_space_before_pt,
+     &TargetProfile::caption_space_before_pt, 0.1, " pt", " pt"},
+    {"caption_space_after", &DocumentProfile::caption_space_after_pt, &TargetProfile::caption_space_after_pt,
+     0.1, " pt", " pt"},
+    {"table_space_before", &DocumentProfile::table_space_before_pt, &TargetProfile::table_space_before_pt,
+     0.1, " pt", " pt"},
+    {"table_space_after", &DocumentProfile::table_space_after_pt, &TargetProfile::table_space_after_pt, 0.1,
+     " pt", " pt"},
+};
+const NumericRow TOC_ROWS[] = {
+    {"toc_heading_space_before", &DocumentProfile::toc_heading_space_before_pt,
+     &TargetProfile::toc_heading_space_before_pt, 0.1, " pt", " pt"},
+    {"toc_heading_space_after", &DocumentProfile::toc_heading_space_after_pt,
+     &TargetProfile::toc_heading_space_after_pt, 0.1, " pt", " pt"},
+};
+
+void abstract_new_page_line(ChangeContext& cx) {
+  if (!cx.gate({"abstract_new_page"}) || !cx.target.abstract_new_page || !cx.prof.abstract_new_page) return;
+  const bool want = *cx.target.abstract_new_page;
+  if (*cx.prof.abstract_new_page == want) return;
+  if (cx.L == "zh")
+    cx.add(cx.label("abstract_new_page") + "：" + (want ? "接排 → 另起一页" : "另起一页 → 接排"));
+  else
+    cx.add(cx.label("abstract_new_page") + ": " + (want ? "same page → new page" : "new page → same page"));
+}
+
+void table_gap_line(ChangeContext& cx) {
+  if (!cx.gate({"table_gap"})) return;
+  const std::optional<TableGapWanted> wanted = table_gap_wanted(cx.target);
+  if (!wanted) return;
+  const std::optional<double> shortest = shortest_gap_to_fix(cx.prof.table_gap_samples, *wanted);
+  if (!shortest) return;
+  cx.add(cx.label("table_gap") + ": " + g(*shortest) + " pt → " + g(wanted->gap_pt) + " pt");
+}
+
+void table_lines_line(ChangeContext& cx) {
+  if (!cx.gate({"table_lines"}) || cx.target.table_lines != "three_line") return;
+  const auto& states = cx.prof.table_line_states;
+  const auto bad =
+      std::count_if(states.begin(), states.end(), [](const TableLineState& s) { return !s.three_line; });
+  if (bad == 0) return;
+  std::string cur = fill(cx.text(TL_PREVIEW_CUR), "bad", std::to_string(bad));
+  cur = fill(cur, "total", std::to_string(states.size()));
+  cx.add(cx.label("table_lines") + ": " + cur + " → " + std::string(cx.text(TL_PREVIEW_EXP)));
+}
+
+void size_by_font_lines(ChangeContext& cx) {
+  if (!cx.gate({"font_size_by_font"})) return;
+  FontSizeTable pairs;
+  try {
+    pairs = resolve_spec(cx.target).font_allowlist_sizes;
+  } catch (const std::exception&) {
+    pairs.clear();
+  }
+  const DocumentProfile& p = cx.prof;
+  std::vector<std::pair<std::string, std::optional<double>>> sizes;
+  for (const auto& [family, size] : p.font_size_by_family) sizes.emplace_back(family, size);
+  if (sizes.empty() && p.font_family) sizes.emplace_back(*p.font_family, p.font_size_pt);
+  for (const auto& [family, cur] : sizes) {
+    const std::optional<double> want = size_for_font(family, pairs);
+    if (!want || *want == 0 || !cur || *cur == 0) continue;
+    if (std::fabs(*cur - *want) > 0.01)
+      cx.add(cx.label("font_size_by_font") + ": " + family + " " + g(*cur) + " → " + g(*want) + " pt");
+  }
+}
+
+}  // namespace
+
+void add_block_lines(ChangeContext& cx) {
+  numeric_line(cx, ABSTRACT_INDENT);
+  abstract_new_page_line(cx);
+  for (const NumericRow& row : ROWS_AFTER_NEW_PAGE) numeric_line(cx, row);
+  table_gap_line(cx);
+  table_lines_line(cx);
+  for (const NumericRow& row : TOC_ROWS) numeric_line(cx, row);
+  size_by_font_lines(cx);
+}
+
+}  // namespace tess::engine::fixer

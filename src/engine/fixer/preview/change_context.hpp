@@ -1,0 +1,49 @@
+// The working state of one change-list computation, shared by its sections.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/preview/preview_texts.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::engine::fixer {
+
+struct ChangeContext {
+  const DocumentProfile& prof;
+  const TargetProfile& target;
+  std::string L;  // "en" or "zh"
+  FindingList findings;
+  FixDims fix_dims;
+  std::string_view rh_text;
+  std::vector<std::string> lines;
+
+  // The page value of a key; None when absent.
+  core::Value page(std::string_view key) const { return target.page_value(key); }
+  bool gate(std::initializer_list<std::string_view> dims) const { return gate_open(fix_dims, dims); }
+  std::string label(std::string_view key) const { return dim_label(L, key); }
+  std::string_view text(const LangText& t) const { return t.in(L); }
+  void add(std::string line) { lines.push_back(std::move(line)); }
+  void add(std::optional<std::string> line) {
+    if (line) lines.push_back(std::move(*line));
+  }
+};
+
+// The sections, in the order the change list runs them.
+void add_page_body_lines(ChangeContext& cx);
+void add_block_lines(ChangeContext& cx);
+void add_front_matter_lines(ChangeContext& cx);
+void add_reference_layout_lines(ChangeContext& cx);
+void add_heading_lines(ChangeContext& cx);
+void add_reference_rewrite_line(ChangeContext& cx);
+
+// "%g" and "%.1f" of a number, and the plain text form of a value.
+std::string g(double x);
+std::string plain(const core::Value& v);
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,162 @@
+// Change lines for the title page (format, own page, position and spacing), the body starting on a new page
+// after the abstract, and block quotations.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/number.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/checker/title_page_plan.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+#include "engine/targets/specs.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+std::string one_decimal(double x) {
+  return core::fmt_fixed(core::round_half_even(x, 1), 1);
+}
+
+std::string_view label_sep(const ChangeContext& cx) {
+  return cx.L == "zh" ? "：" : ": ";
+}
+
+void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::string>& parts,
+               std::string_view joiner) {
+  if (parts.empty()) return;
+  cx.add(cx.label(key) + std::string(label_sep(cx)) + join(parts, joiner));
+}
+
+void title_page_line(ChangeContext& cx) {
+  const DocumentProfile& p = cx.prof;
+  const TargetProfile& t = cx.target;
+  if (!cx.gate({"title_page"}) || !p.title_page_detected) return;
+  const bool zh = cx.L == "zh";
+  std::vector<std::string> parts;
+  if (t.title_page_title_centered) {
+    const std::string want = *t.title_page_title_centered ? "center" : "left";
+    if (p.tp_title_alignment && *p.tp_title_alignment != want)
+      parts.push_back(align_text(cx.L, p.tp_title_alignment) + " → " + align_text(cx.L, want));
+  }
+  if (t.title_page_title_bold && p.tp_title_bold && *t.title_page_title_bold != *p.tp_title_bold) {
+    if (*t.title_page_title_bold)
+      parts.emplace_back(zh ? "加粗" : "bold");
+    else
+      parts.emplace_back(zh ? "取消加粗" : "not bold");
+  }
+  if (t.title_page_author_centered && p.tp_author_alignment) {
+    const std::string want = *t.title_page_author_centered ? "center" : "left";
+    if (*p.tp_author_alignment != want)
+      parts.push_back(std::string(zh ? "作者行 " : "author lines ") +
+                      align_text(cx.L, p.tp_author_alignment) + " → " + align_text(cx.L, want));
+  }
+  const struct {
+    const std::optional<double>& want;
+    const std::optional<double>& cur;
+    std::string_view zh, en;
+  } spacing[] = {
+      {t.title_page_space_before_pt, p.tp_title_space_before_pt, "标题段前", "title space before"},
+      {t.title_page_space_after_pt, p.tp_title_space_after_pt, "标题段后", "title space after"},
+  };
+  for (const auto& row : spacing) {
+    if (!row.want || !row.cur) continue;
+    if (std::fabs(*row.cur - *row.want) > 0.1)
+      parts.push_back(std::string(zh ? row.zh : row.en) + " " + g(*row.cur) + " pt → " + g(*row.want) +
+                      " pt");
+  }
+  add_parts(cx, "title_page", parts, zh ? "，" : ", ");
+}
+
+// The wanted state of a page break: the target's, else the specification's, true when neither says.
+bool effective_new_page(const std::optional<bool>& target_value, std::optional<bool> StyleSpec::*spec_field,
+                        const TargetProfile& target) {
+  if (target_value) return *target_value;
+  return (resolve_spec(target).*spec_field).value_or(true);
+}
+
+void title_page_new_page_line(ChangeContext& cx) {
+  if (!cx.gate({"title_page_new_page"})) return;
+  const std::optional<bool>& cur = cx.prof.tp_next_break_before;
+  if (!cur) return;
+  const bool want =
+      effective_new_page(cx.target.title_page_new_page, &StyleSpec::title_page_new_page, cx.target);
+  if (*cur == want) return;
+  std::string_view text;
+  if (cx.L == "zh")
+    text = want ? "与下节接排 → 独立成页" : "独立成页 → 与下节接排";
+  else
+    text = want ? "same page → own page" : "own page → same page";
+  cx.add(cx.label("title_page_new_page") + ": " + std::string(text));
+}
+
+void title_page_layout_line(ChangeContext& cx) {
+  if (!cx.gate({"title_page_layout"})) return;
+  const DocumentProfile& p = cx.prof;
+  const bool zh = cx.L == "zh";
+  const TitlePageSpacingPlan plan = title_page_spacing_plan(cx.target, resolve_spec(cx.target), p);
+  const double unit = plan.unit_pt.value_or(0.0);
+  std::vector<std::string> parts;
+  if (plan.before) {
+    const auto [low, high] = *plan.before;
+    const double measured = p.tp_title_space_before_pt.value_or(0.0);
+    if (!(low <= measured && measured <= high)) {
+      const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
+      const std::string want = one_decimal(lines * unit);
+      parts.push_back(zh ? "标题下移 " + g(lines) + " 行（" + want + " pt）"
+                         : "title " + g(lines) + " lines (" + want + " pt) below the top margin");
+    }
+  }
+  if (plan.after && !(p.tp_author_gap_paragraphs && *p.tp_author_gap_paragraphs >= 1)) {
+    const auto [low, high] = *plan.after;
+    const double measured = p.tp_title_space_after_pt.value_or(0.0);
+    if (!(low <= measured && measured <= high)) {
+      const std::string want = one_decimal(plan.after_lines.value_or(0.0) * unit);
+      parts.push_back(zh ? "标题后保留一个空行（" + want + " pt）"
+                         : "one blank line (" + want + " pt) kept after the title");
+    }
+  }
+  if (plan.author_zero && p.tp_author_space_max_pt && *p.tp_author_space_max_pt > 0.5)
+    parts.emplace_back(zh ? "其余题名页元素额外段距清 0"
+                          : "extra paragraph spacing between the remaining elements cleared");
+  add_parts(cx, "title_page_layout", parts, zh ? "；" : "; ");
+}
+
+void text_new_page_line(ChangeContext& cx) {
+  if (!cx.gate({"text_new_page"})) return;
+  const std::optional<bool>& cur = cx.prof.text_break_before;
+  if (!cur) return;
+  const bool want = effective_new_page(cx.target.text_new_page, &StyleSpec::text_new_page, cx.target);
+  if (*cur == want) return;
+  std::string_view text;
+  if (cx.L == "zh")
+    text = want ? "摘要后接排 → 另起一页" : "另起一页 → 摘要后接排";
+  else
+    text = want ? "continues after abstract → new page" : "new page → continues after abstract";
+  cx.add(cx.label("text_new_page") + ": " + std::string(text));
+}
+
+void block_quote_line(ChangeContext& cx) {
+  if (!cx.gate({"block_quote"})) return;
+  int count = 0;
+  for (const BlockQuoteCandidate& c : cx.prof.block_quote_candidates) {
+    if (!c.has_quote) continue;
+    if (!c.left_indent_in || std::fabs(*c.left_indent_in - 0.5) > 0.15) ++count;
+  }
+  if (count == 0) return;
+  const std::string n = std::to_string(count);
+  add_parts(cx, "block_quote", {cx.L == "zh" ? n + " 处缩进 0.5″" : "indent 0.5\" (" + n + " paragraph(s))"},
+            "");
+}
+
+}  // namespace
+
+void add_front_matter_lines(ChangeContext& cx) {
+  title_page_line(cx);
+  title_page_new_page_line(cx);
+  title_page_layout_line(cx);
+  text_new_page_line(cx);
+  block_quote_line(cx);
+}
+
+}  // namespace tess::engine::fixer

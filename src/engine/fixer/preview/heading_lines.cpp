@@ -1,0 +1,97 @@
+// Change lines for headings, one per level: the differences between the level's rule and the measured
+// direct formatting of the document's headings of that level.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/pyformat.hpp"
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+#include "engine/fixer/preview/preview.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "engine/targets/policy.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+constexpr std::int64_t MAX_LEVEL = 1000;
+
+// "%g<unit> → %g<unit>" when both values are set and differ by more than the tolerance.
+void add_num(std::vector<std::string>& bits, std::string_view prefix, const std::optional<double>& cur,
+             const std::optional<double>& exp, std::string_view unit, double tol) {
+  if (!cur || !exp || std::fabs(*cur - *exp) <= tol) return;
+  const std::string u(unit);
+  bits.push_back(std::string(prefix) + g(*cur) + u + " → " + g(*exp) + u);
+}
+
+void add_toggle(std::vector<std::string>& bits, const std::optional<bool>& want,
+                const std::optional<bool>& got, std::string_view on, std::string_view off) {
+  if (want && got && *want != *got) bits.emplace_back(*want ? on : off);
+}
+
+std::vector<std::string> level_bits(const HeadingLevelFormat& want, const HeadingFormatSample& got,
+                                    std::string_view L) {
+  const bool zh = L == "zh";
+  std::vector<std::string> bits;
+  if (want.font_family && !want.font_family->empty() && got.font_family && !got.font_family->empty() &&
+      core::py_lower(core::py_strip(*want.font_family)) != core::py_lower(core::py_strip(*got.font_family)))
+    bits.push_back(*got.font_family + " → " + *want.font_family);
+  add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6);
+  if (want.alignment && !want.alignment->empty()) {
+    const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
+    if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+  }
+  std::optional<double> indent = want.indent_in;
+  if (!indent && want.indent) indent = 0.5;
+  add_num(bits, "", got.indent_in, indent, "\"", 1e-6);
+  add_toggle(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
+  add_toggle(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
+  add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",
+             zh ? "取消段前分页" : "no page break before");
+  if constexpr (!TEXT_IS_LOCKED) {
+    if (want.number_prefix && !want.number_prefix->empty() && !got.number_prefix)
+      bits.push_back(std::string(zh ? "加编号 " : "add numbering ") +
+                     number_prefix_hint(*want.number_prefix));
+    if (want.uppercase && got.uppercase == false) bits.emplace_back(zh ? "全大写" : "UPPERCASE");
+  }
+  const std::string before = zh ? "段前 " : "space before ";
+  const std::string after = zh ? "段后 " : "space after ";
+  const std::string spacing = zh ? "行距 " : "line spacing ";
+  add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
+  add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
+  return bits;
+}
+
+}  // namespace
+
+std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const TargetProfile& target,
+                                              std::string_view L,
+                                              const std::optional<std::set<int>>& only_levels) {
+  const HeadingFormatTable want_map =
+      resolve_heading_formats(target.heading_formats, {}, target.heading_levels);
+  std::vector<std::string> lines;
+  const bool zh = L == "zh";
+  for (const auto& [level, want] : want_map) {
+    // Measured levels are small numbers; a rule for a level past them has no headings to compare.
+    if (level < 1 || level > MAX_LEVEL) continue;
+    if (only_levels && !only_levels->contains(static_cast<int>(level))) continue;
+    const auto got = prof.heading_formats.find(static_cast<int>(level));
+    if (got == prof.heading_formats.end()) continue;
+    const std::vector<std::string> bits = level_bits(want, got->second, L);
+    if (bits.empty()) continue;
+    const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
+    lines.push_back(label + (zh ? "：" : ": ") + join(bits, zh ? "，" : ", "));
+  }
+  return lines;
+}
+
+void add_heading_lines(ChangeContext& cx) {
+  if (!cx.gate({"heading"}) || !heading_problems_reported(cx.findings)) return;
+  for (std::string& line : heading_change_lines(cx.prof, cx.target, cx.L, heading_scope(cx.findings)))
+    cx.add(std::move(line));
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,99 @@
+// Entry points and frame of the change list: language, gates, the soft-break line, the order of the
+// sections, the notes and the no-change message; the line convention shared by the sections.
+#include "engine/fixer/preview/preview.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include "core/number.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/decide/running_head.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+
+namespace tess::engine::fixer {
+
+std::string g(double x) {
+  return core::fmt_g(x);
+}
+
+std::string plain(const core::Value& v) {
+  return core::py_str(v);
+}
+
+std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
+                                     std::string_view unit, std::string_view lang) {
+  const std::string L = lang_of(lang);
+  if (exp.is_none()) return std::nullopt;
+  const std::string sep = L == "zh" ? "：" : ": ";
+  if (cur.is_none()) {
+    const std::string set_to = L == "zh" ? "：将设为 " : ": set to ";
+    return std::string(label) + set_to + plain(exp) + std::string(unit);
+  }
+  const std::optional<double> a = core::py_float(cur);
+  const std::optional<double> b = core::py_float(exp);
+  if (a && b) {
+    if (std::fabs(*a - *b) <= 1e-6) return std::nullopt;
+  } else if (plain(cur) == plain(exp)) {
+    return std::nullopt;
+  }
+  return std::string(label) + sep + plain(cur) + std::string(unit) + " → " + plain(exp) + std::string(unit);
+}
+
+std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
+                                         std::string_view lang, FindingList findings,
+                                         std::string_view rh_text) {
+  ChangeContext cx{.prof = prof,
+                   .target = target,
+                   .L = lang_of(lang),
+                   .findings = findings,
+                   .fix_dims = fix_dimensions(findings),
+                   .rh_text = rh_text,
+                   .lines = {}};
+  // The fix always splits glued paragraphs, so this line passes no gate.
+  if (prof.soft_break_splits != 0)
+    cx.add(fill(cx.text(SPLIT_PREVIEW), "n", std::to_string(prof.soft_break_splits)));
+  add_page_body_lines(cx);
+  add_block_lines(cx);
+  add_front_matter_lines(cx);
+  add_reference_layout_lines(cx);
+  add_heading_lines(cx);
+  add_reference_rewrite_line(cx);
+  return std::move(cx.lines);
+}
+
+std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
+                                         std::string_view lang) {
+  const CheckResult check = run_check(input_path, target);
+  return compute_changes(check.profile, target, lang, &check.findings);
+}
+
+std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang) {
+  if (prof.table_paragraph_count == 0) return {};
+  return {fill(NOTES_TMPL.in(lang_of(lang)), "n", std::to_string(prof.table_paragraph_count))};
+}
+
+std::string no_change_text(std::string_view lang) {
+  return std::string(NO_CHANGE.in(lang_of(lang)));
+}
+
+std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
+                                     std::string_view lang) {
+  const CheckResult check = run_check(input_path, target);
+  std::string rh_text;
+  for (const Finding& f : check.findings) {
+    if (!f.fix || f.fix->dimension != "running_head") continue;
+    // The running head is only shown; a document that cannot be opened again just loses that line.
+    try {
+      rh_text = running_head_text(input_path, target);
+    } catch (const std::exception&) {
+      rh_text.clear();
+    }
+    break;
+  }
+  std::vector<std::string> out = compute_changes(check.profile, target, lang, &check.findings, rh_text);
+  if (out.empty()) out.push_back(no_change_text(lang));
+  for (std::string& note : preview_notes(check.profile, lang)) out.push_back(std::move(note));
+  return out;
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,56 @@
+// The change preview: what a fix would change, one short line per change, in English or Chinese, decided by
+// the same findings that decide the fix. Nothing here writes a file; an empty change list means that a fix
+// has nothing to do.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/checker/finding.hpp"
+#include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/target_profile.hpp"
+
+namespace tess::engine::fixer {
+
+// Checks the document against the target and returns its change lines only (no notes, no no-change
+// message). A DocxReadError of the check passes through unchanged.
+std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
+                                         std::string_view lang = "en");
+
+// The change lines from a check that has already run: `prof` and `findings` as the check gave them
+// (`findings` unset opens every gate), `rh_text` the running-head text a fix would write into the header
+// (its line is listed only with it). Opens no document. Errors of a section reach the caller; no partial
+// list is returned.
+std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
+                                         std::string_view lang, FindingList findings,
+                                         std::string_view rh_text = {});
+
+// The whole preview of the fix command: checks the document, then the change lines followed by the notes,
+// or the no-change message followed by the notes. Writes nothing.
+std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
+                                     std::string_view lang = "en");
+
+// The notes that follow a preview: the table-text note when the document has paragraphs inside tables. A
+// note is no change.
+std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang = "en");
+
+// The no-change message in the language.
+std::string no_change_text(std::string_view lang = "en");
+
+// One change line "label: cur → exp" with the unit right after each value, or unset when there is nothing
+// to change: `exp` unset, or the values equal (within 1e-6 as numbers, else as texts). `cur` unset gives
+// "label: set to exp".
+std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
+                                     std::string_view unit, std::string_view lang = "en");
+
+// The heading lines: one per level of the target's rules that the document has headings of and that
+// `only_levels` (unset: every level) contains, in ascending level order.
+std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const TargetProfile& target,
+                                              std::string_view L,
+                                              const std::optional<std::set<int>>& only_levels);
+
+}  // namespace tess::engine::fixer

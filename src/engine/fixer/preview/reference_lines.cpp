@@ -1,0 +1,137 @@
+// Change lines for the reference list: hanging indent, numbering, entry font, size and spacing, the new page
+// before the list and the format of its heading.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/fixer/decide/references.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+#include "engine/fixer/preview/preview.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using core::opt_value;
+
+void hanging_line(ChangeContext& cx) {
+  const std::optional<double>& want = cx.target.reference_hanging_indent_in;
+  const std::optional<double>& cur = cx.prof.reference_hanging_indent_in;
+  if (!want || (cur && std::fabs(*cur - *want) <= 1e-6)) return;
+  const std::string cur_txt = cur ? plain(*cur) + "\"" : std::string(cx.text(UNREC));
+  cx.add(cx.label("ref_hanging") + ": " + cur_txt + " → " + plain(*want) + "\"");
+}
+
+std::string entry_noun(int n) {
+  return n == 1 ? "entry" : "entries";
+}
+
+void numbering_lines(ChangeContext& cx) {
+  const ReferenceMarkCounts n =
+      reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
+  const bool zh = cx.L == "zh";
+  // Without a reference style there is no name to give; the line speaks of the target format.
+  const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
+  const std::string label = cx.label("ref_numbering");
+  if (n.strip > 0) {
+    const std::string c = std::to_string(n.strip);
+    cx.add(zh ? label + "：去掉 " + c + " 条条目开头的序号（" + style + " 不加编号；条目正文不动）"
+              : label + ": remove the leading list number from " + c + " " + entry_noun(n.strip) + " (" +
+                    style + " does not number entries; entry text untouched)");
+  }
+  if (n.normalize > 0) {
+    const std::string c = std::to_string(n.normalize);
+    cx.add(zh ? label + "：把 " + c + " 条条目的「1.」式列表符号换成 [n]（" + style + "；条目文字不动）"
+              : label + ": change " + c + " list marker(s) from \"1.\" to \"[n]\" (" + style +
+                    "; entry text untouched)");
+  }
+  if (n.add > 0) {
+    const std::string c = std::to_string(n.add);
+    cx.add(zh ? label + "：为 " + c + " 条未编号条目补 [n] 顺序编码（" + style + "）"
+              : label + ": add [n] sequential code to " + c + " unnumbered " + entry_noun(n.add) + " (" +
+                    style + ")");
+  }
+}
+
+void font_line(ChangeContext& cx) {
+  const std::string want = cx.target.reference_font_family.value_or("");
+  if (want.empty()) return;
+  const std::string cur = cx.prof.reference_font_family.value_or("");
+  if (core::py_lower(cur) == core::py_lower(want)) return;
+  cx.add(cx.label("ref_font") + ": " + (cur.empty() ? std::string(cx.text(UNKNOWN)) : cur) + " → " + want);
+}
+
+void new_page_line(ChangeContext& cx) {
+  const std::optional<bool>& want = cx.target.reference_new_page;
+  const std::optional<bool>& cur = cx.prof.reference_new_page;
+  if (!want) return;
+  const bool zh = cx.L == "zh";
+  const std::string label = cx.label("ref_new_page");
+  if (!cur) {
+    // No reference list was found: only a wanted new page has something to say.
+    if (*want) cx.add(label + ": " + (zh ? "将设为另起一页" : "set to start on a new page"));
+    return;
+  }
+  if (*cur == *want) return;
+  if (zh)
+    cx.add(label + "：" + (*want ? "上一页接排 → 另起一页" : "另起一页 → 接排"));
+  else
+    cx.add(label + ": " + (*want ? "on the same page → new page" : "new page → same page"));
+}
+
+void heading_line(ChangeContext& cx) {
+  const bool zh = cx.L == "zh";
+  const TargetProfile& t = cx.target;
+  const DocumentProfile& p = cx.prof;
+  std::vector<std::string> items;
+  if (t.reference_heading_bold && *t.reference_heading_bold != p.reference_heading_bold)
+    items.emplace_back(*t.reference_heading_bold ? (zh ? "加粗" : "bold") : (zh ? "不加粗" : "not bold"));
+  if (t.reference_heading_centered && *t.reference_heading_centered != p.reference_heading_centered)
+    items.emplace_back(*t.reference_heading_centered ? (zh ? "居中" : "centered")
+                                                     : (zh ? "左对齐" : "left-aligned"));
+  if (items.empty()) return;
+  cx.add(cx.label("ref_heading") + (zh ? "：" : ": ") + join(items, zh ? "、" : ", "));
+}
+
+struct DiffRow {
+  std::string_view gate, key;
+  std::optional<double> DocumentProfile::*cur;
+  std::optional<double> TargetProfile::*want;
+  std::string_view unit;
+};
+constexpr DiffRow DIFF_ROWS[] = {
+    {"reference_size", "ref_size", &DocumentProfile::reference_size_pt, &TargetProfile::reference_size_pt,
+     "pt"},
+    {"reference_space_before", "ref_space_before", &DocumentProfile::reference_space_before_pt,
+     &TargetProfile::reference_space_before_pt, "pt"},
+    {"reference_space_after", "ref_space_after", &DocumentProfile::reference_space_after_pt,
+     &TargetProfile::reference_space_after_pt, "pt"},
+    {"reference_spacing", "ref_spacing", &DocumentProfile::reference_line_spacing,
+     &TargetProfile::reference_line_spacing, "x"},
+};
+
+}  // namespace
+
+void add_reference_layout_lines(ChangeContext& cx) {
+  if (cx.gate({"reference_hanging_indent"})) hanging_line(cx);
+  if (cx.gate({"reference_numbered"})) numbering_lines(cx);
+  if (cx.gate({"reference_font"})) font_line(cx);
+  for (const DiffRow& row : DIFF_ROWS)
+    if (cx.gate({row.gate}))
+      cx.add(diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur), opt_value(cx.target.*row.want),
+                       row.unit, cx.L));
+  if (cx.gate({"reference_new_page"})) new_page_line(cx);
+  if (cx.gate({"reference_heading"})) heading_line(cx);
+}
+
+void add_reference_rewrite_line(ChangeContext& cx) {
+  // The IEEE rewrite of entries is opt-in and needs reported reference problems; the count of entries it
+  // would change comes from the rewrite itself, which the reference formatter provides.
+  if (!reference_problems_reported(cx.findings) || cx.target.reference_style != "IEEE" ||
+      !cx.target.reference_rewrite)
+    return;
+}
+
+}  // namespace tess::engine::fixer
