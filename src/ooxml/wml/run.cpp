@@ -139,9 +139,14 @@ void Run::copy_properties_from(const Run& other) {
   if (xmlNode* old = xml::first_child(r_, "w:rPr")) xml::remove(old);
   xmlNode* src = xml::first_child(other.r_, "w:rPr");
   if (src == nullptr) return;
-  xmlNode* copy = xml::deep_copy(src, r_->doc);
+  // Cloned against this run, so that the copy uses the namespace declarations in scope here and declares
+  // only what this tree lacks (a copy from another part may bind prefixes differently).
+  xmlNode* copy = nullptr;
+  if (xmlDOMWrapCloneNode(nullptr, src->doc, src, &copy, r_->doc, r_, 1, 0) != 0 || copy == nullptr) {
+    if (copy != nullptr) xmlFreeNode(copy);
+    copy = xml::deep_copy(src, r_->doc);
+  }
   xml::insert_in_order(r_, copy);
-  // A copy from another part may carry namespaces this tree binds differently.
   xmlReconciliateNs(r_->doc, copy);
 }
 

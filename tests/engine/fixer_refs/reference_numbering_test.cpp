@@ -1,0 +1,157 @@
+#include "engine/fixer/formatters/reference_numbering.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/fixer_refs/refs_fixture.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using test::load_entries;
+using test::texts;
+
+struct NumberingCase {
+  const char* name;
+  std::vector<std::string> entries;
+  std::vector<std::string> numbered_after;  // after normalising then numbering
+  int normalized;
+  int added;
+};
+
+TEST(ReferenceNumbering, NormalisesThenNumbersTheRest) {
+  const NumberingCase cases[] = {
+      {"plain marks take the bracket form with their own numbers",
+       {"1. Author, A. (2020). Title.", "2) Author B", "(3)Author C"},
+       {"[1] Author, A. (2020). Title.", "[2] Author B", "[3] Author C"},
+       3,
+       0},
+      {"unmarked entries take the lowest free numbers in order",
+       {"[2] Alpha", "Beta", "[1] Gamma", "Delta"},
+       {"[2] Alpha", "[3] Beta", "[1] Gamma", "[4] Delta"},
+       0,
+       2},
+      {"a blank entry gets no number and uses none",
+       {"Alpha", "  ", "Beta", ""},
+       {"[1] Alpha", "  ", "[2] Beta", ""},
+       0,
+       2},
+      {"a bracket mark without a space is a number already, and takes its number",
+       {"[3]Author", "Beta"},
+       {"[3]Author", "[1] Beta"},
+       0,
+       1},
+      {"digits are kept as written; leading zeros do not matter for the taken set",
+       {"01. Author", "[007] Seven", "Other", "(\u0663) Three"},
+       {"[01] Author", "[007] Seven", "[2] Other", "[\u0663] Three"},
+       2,
+       1},
+      {"a plain mark beside a tab stays, and keeps its number to itself",
+       {"(1)\tAlpha", "Beta"},
+       {"(1)\tAlpha", "[2] Beta"},
+       0,
+       1},
+      {"white space after the old mark becomes one space",
+       {"  3.   Spaced", "4)\u00a0Nbsp"},
+       {"[3] Spaced", "[4] Nbsp"},
+       2,
+       0},
+      {"a mark in a link cannot be removed: the entry keeps it and its number",
+       {"<w:hyperlink><w:r><w:t xml:space=\"preserve\">2. Linked</w:t></w:r></w:hyperlink>", "Next"},
+       {"2. Linked", "[1] Next"},
+       0,
+       1},
+      {"numbers beyond 63 bits take nothing",
+       {"[99999999999999999999999] Huge", "Small"},
+       {"[99999999999999999999999] Huge", "[1] Small"},
+       0,
+       1},
+  };
+  for (const NumberingCase& c : cases) {
+    auto l = load_entries(c.entries);
+    auto entries = l.paras();
+    EXPECT_EQ(normalize_number_markers(entries), c.normalized) << c.name;
+    EXPECT_EQ(apply_reference_numbering(entries), c.added) << c.name;
+    EXPECT_EQ(texts(l.paras()), c.numbered_after) << c.name;
+    // A second pass over its own result changes nothing.
+    EXPECT_EQ(normalize_number_markers(entries), 0) << c.name;
+    EXPECT_EQ(apply_reference_numbering(entries), 0) << c.name;
+  }
+}
+
+TEST(ReferenceNumbering, NoTwoEntriesShareANumber) {
+  // Plain marks that cannot be converted (tab after the mark) still take their numbers.
+  auto l = load_entries({"1.\tAlpha", "Beta", "(2)\tGamma", "Delta", "[4] Epsilon", "Zeta"});
+  auto entries = l.paras();
+  EXPECT_EQ(normalize_number_markers(entries), 0);
+  EXPECT_EQ(apply_reference_numbering(entries), 3);
+  EXPECT_EQ(texts(l.paras()), (std::vector<std::string>{"1.\tAlpha", "[3] Beta", "(2)\tGamma", "[5] Delta",
+                                                        "[4] Epsilon", "[6] Zeta"}));
+}
+
+TEST(ReferenceNumbering, StripRemovesEveryLeadingMark) {
+  auto l = load_entries({"[1] Author", "1) Author", "  (12)  Author", "[4]Author", "Plain author", "   ",
+                         "1.\tTabbed", "2019 was a year"});
+  auto entries = l.paras();
+  EXPECT_EQ(strip_reference_numbering(entries), 4);
+  EXPECT_EQ(texts(l.paras()),
+            (std::vector<std::string>{"Author", "Author", "Author", "Author", "Plain author", "   ",
+                                      "1.\tTabbed", "2019 was a year"}));
+}
+
+TEST(ReferenceNumbering, MarksGoInARunOfTheirOwnWithTheEntrysFormat) {
+  const std::string rpr = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:b/><w:sz w:val=\"22\"/>";
+  auto l = load_entries({testing::p("Alpha, A. (2020). Title.", "", rpr),
+                         "<w:r><w:t>1</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\">. "
+                         "Beta</w:t></w:r>"});
+  auto entries = l.paras();
+  EXPECT_EQ(normalize_number_markers(entries), 1);
+  EXPECT_EQ(apply_reference_numbering(entries), 1);
+  auto first = l.para(0).runs();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].text(), "[2] ");
+  EXPECT_EQ(first[0].properties().font_attr("ascii"), "Arial");
+  EXPECT_EQ(first[0].properties().bold(), true);
+  EXPECT_EQ(first[1].text(), "Alpha, A. (2020). Title.");
+  // The split mark: both old runs stay, the first now empty; the new mark copies the first text run ("Beta"'s
+  // italic run, since the emptied run holds no text).
+  auto second = l.para(1).runs();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].text(), "[1] ");
+  EXPECT_EQ(second[0].properties().italic(), true);
+  EXPECT_EQ(second[1].text(), "");
+  EXPECT_EQ(second[2].text(), "Beta");
+}
+
+TEST(ReferenceNumbering, TextTestsAndPlan) {
+  EXPECT_TRUE(has_leading_number("[1] A"));
+  EXPECT_TRUE(has_leading_number(" 2 . A"));
+  EXPECT_FALSE(has_leading_number("[3]Author"));
+  EXPECT_FALSE(has_leading_number("1."));
+  EXPECT_TRUE(counts_as_numbered("[3]Author"));
+  EXPECT_TRUE(counts_as_numbered("(3)Author"));
+  EXPECT_FALSE(counts_as_numbered("Author 1."));
+  EXPECT_EQ(leading_mark_number("[007] x"), 7);
+  EXPECT_EQ(leading_mark_number("( 12 ) x"), 12);
+  EXPECT_EQ(leading_mark_number("x"), std::nullopt);
+
+  const std::vector<std::string> t{"1. A", "[2] B", "C", " ", "(4)D"};
+  EXPECT_EQ(plan_reference_numbering(t, true), (NumberingPlan{.normalized = 2, .added = 1}));
+  EXPECT_EQ(plan_reference_numbering(t, false), (NumberingPlan{.stripped = 3}));
+  EXPECT_EQ(plan_reference_numbering(t, std::nullopt), NumberingPlan{});
+  // The plan is what the edits report on plain runs.
+  for (bool numbered : {true, false}) {
+    auto l = load_entries(t);
+    auto entries = l.paras();
+    NumberingPlan done;
+    if (numbered) {
+      done.normalized = normalize_number_markers(entries);
+      done.added = apply_reference_numbering(entries);
+    } else {
+      done.stripped = strip_reference_numbering(entries);
+    }
+    EXPECT_EQ(done, plan_reference_numbering(t, numbered));
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
