@@ -44,6 +44,16 @@ class Length {
   std::int64_t emu_ = 0;
 };
 
+// The length a value reads back as once written: in whole twips (rounded half to even, as to_twips) and in
+// whole half-points (truncated, as to_half_points). Edits compare the present value with these, so that a
+// value the document cannot hold exactly (10.02 pt, 1.18 in, 11.3 pt) is not rewritten at every fix.
+inline Length as_written_twips(Length v) {
+  return Length::twips(v.to_twips());
+}
+inline Length as_written_half_points(Length v) {
+  return Length::half_points(v.to_half_points());
+}
+
 // ST_UniversalMeasure: a decimal number followed by exactly one of mm, cm, in, pt, pc, pi (case as written),
 // rounded half to even to a whole EMU. Anything else throws ValueError.
 Length parse_universal_measure(std::string_view text);

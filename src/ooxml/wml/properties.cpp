@@ -191,4 +191,23 @@ void set_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& 
     xml::set_attr(el, "w:val", "0");
 }
 
+bool update_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& child,
+                   std::optional<bool> value) {
+  xmlNode* el = xml::child_path(owner, {properties, child});
+  if (!value) {
+    if (el == nullptr) return false;
+    set_on_off(owner, properties, child, std::nullopt);
+    return true;
+  }
+  if (el != nullptr) {
+    try {
+      if (read_on_off(el) == value) return false;
+    } catch (const std::exception&) {
+      // Unreadable: overwritten below.
+    }
+  }
+  set_on_off(owner, properties, child, value);
+  return true;
+}
+
 }  // namespace tess::ooxml

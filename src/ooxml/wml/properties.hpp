@@ -106,5 +106,9 @@ class ParagraphProperties {
 // created when something is written.
 void set_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& child,
                 std::optional<bool> value);
+// The same, written only when the child does not already read as `value` (an unreadable w:val counts as
+// different); true when the document changed.
+bool update_on_off(xmlNode* owner, const xml::QName& properties, const xml::QName& child,
+                   std::optional<bool> value);
 
 }  // namespace tess::ooxml
