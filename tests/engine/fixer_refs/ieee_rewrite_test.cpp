@@ -121,6 +121,11 @@ TEST(ReformatIeeeEntries, RewritesSingleRunEntriesOnly) {
   EXPECT_EQ(apply_reference_numbering(first_three), 3);
   EXPECT_EQ(reformat_ieee_reference_entries(*l.doc, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 0);
   EXPECT_THROW(reformat_ieee_reference_entries(*l.doc, {99}), std::out_of_range);
+
+  // What the preview counts from the texts of the entries before the rewrite.
+  // It sees texts, not runs: every entry that converts counts (0 to 6), the blank, IEEE and unreadable ones
+  // do not.
+  EXPECT_EQ(count_ieee_rewrites(before), 7);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/fixer/decide/references.hpp"
 #include "engine/fixer_refs/refs_fixture.hpp"
 
 namespace tess::engine::fixer {
@@ -122,34 +123,27 @@ TEST(ReferenceNumbering, MarksGoInARunOfTheirOwnWithTheEntrysFormat) {
   EXPECT_EQ(second[2].text(), "Beta");
 }
 
-TEST(ReferenceNumbering, TextTestsAndPlan) {
-  EXPECT_TRUE(has_leading_number("[1] A"));
-  EXPECT_TRUE(has_leading_number(" 2 . A"));
-  EXPECT_FALSE(has_leading_number("[3]Author"));
-  EXPECT_FALSE(has_leading_number("1."));
-  EXPECT_TRUE(counts_as_numbered("[3]Author"));
-  EXPECT_TRUE(counts_as_numbered("(3)Author"));
-  EXPECT_FALSE(counts_as_numbered("Author 1."));
+TEST(ReferenceNumbering, TheSharedDecisionsPredictTheEdits) {
   EXPECT_EQ(leading_mark_number("[007] x"), 7);
   EXPECT_EQ(leading_mark_number("( 12 ) x"), 12);
+  EXPECT_EQ(leading_mark_number("3)x"), 3);
   EXPECT_EQ(leading_mark_number("x"), std::nullopt);
+  EXPECT_FALSE(entry_needs_number("[3]Author"));
+  EXPECT_FALSE(entry_needs_number("(3)Author"));
+  EXPECT_TRUE(entry_needs_number("Author 1."));
 
-  const std::vector<std::string> t{"1. A", "[2] B", "C", " ", "(4)D"};
-  EXPECT_EQ(plan_reference_numbering(t, true), (NumberingPlan{.normalized = 2, .added = 1}));
-  EXPECT_EQ(plan_reference_numbering(t, false), (NumberingPlan{.stripped = 3}));
-  EXPECT_EQ(plan_reference_numbering(t, std::nullopt), NumberingPlan{});
-  // The plan is what the edits report on plain runs.
+  // On plain runs, the counts the preview predicts are the counts the edits report.
+  const std::vector<std::string> t{"1. A", "[2] B", "C", " ", "(4)D", "[5]E", "6 F"};
   for (bool numbered : {true, false}) {
     auto l = load_entries(t);
     auto entries = l.paras();
-    NumberingPlan done;
+    const ReferenceMarkCounts want = reference_mark_counts(t, numbered);
     if (numbered) {
-      done.normalized = normalize_number_markers(entries);
-      done.added = apply_reference_numbering(entries);
+      EXPECT_EQ(normalize_number_markers(entries), want.normalize);
+      EXPECT_EQ(apply_reference_numbering(entries), want.add);
     } else {
-      done.stripped = strip_reference_numbering(entries);
+      EXPECT_EQ(strip_reference_numbering(entries), want.strip);
     }
-    EXPECT_EQ(done, plan_reference_numbering(t, numbered));
   }
 }
 

@@ -147,6 +147,13 @@ std::optional<std::string> apa_to_ieee(std::string_view text) {
   return *authors + ", " + title + ". " + publisher + ", " + year + ".";
 }
 
+int count_ieee_rewrites(const std::vector<std::string>& texts) {
+  int n = 0;
+  for (const std::string& t : texts)
+    if (!core::py_strip(t).empty() && !looks_like_ieee(t) && apa_to_ieee(t)) ++n;
+  return n;
+}
+
 bool para_has_field(const ooxml::Paragraph& para) {
   namespace x = ooxml::xml;
   for (xmlNode* c = x::first_element_child(para.element()); c != nullptr; c = x::next_element(c)) {

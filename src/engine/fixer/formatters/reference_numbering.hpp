@@ -8,8 +8,8 @@
 // entry whose plain mark could not be converted (it sits beside a tab or in a link) keeps its number to
 // itself, and "[3]Author" never receives a second mark in front of the first.
 //
-// The text tests are pure functions, shared with the change preview so that it predicts exactly what these
-// edits do.
+// The mark patterns and the per-entry decisions (which entries are stripped, normalised or numbered) are
+// those of engine/fixer/decide/references.hpp, through which the change preview predicts these edits.
 #pragma once
 
 #include <cstdint>
@@ -19,47 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/regex.hpp"
 #include "ooxml/wml/paragraph.hpp"
 
 namespace tess::engine::fixer {
 
-// Marks at the start of an entry's text; white space is allowed inside the brackets and between the digits
-// and a following "." or ")".
-// A mark followed by at least one white-space character.
-const core::Regex& LEADING_NUMBER_RE();
-// Any mark with all the white space around it (what stripping removes).
-const core::Regex& NUM_MARKER_ANY_RE();
-// A plain mark "(n)", "n." or "n)" with the white space around it; group 1 holds the digits of "(n)",
-// group 2 those of "n." and "n)".
-const core::Regex& NUM_MARKER_PLAIN_RE();
-// A bracket mark "[n]" (nothing required after it); group 1 holds the digits.
-const core::Regex& BRACKET_MARKER_RE();
-
-// --- Text tests -------------------------------------------------------------------------------------------
-
-// LEADING_NUMBER_RE matches at the start.
-bool has_leading_number(std::string_view text);
-// The text starts with a mark of any kind (bracket or plain, white space after it or not).
-bool counts_as_numbered(std::string_view text);
 // The number of the text's leading mark, whatever its digits' script ("[007]" gives 7); unset without a
 // mark or when the number does not fit 63 bits (such a number can never clash with one given out here).
 std::optional<std::int64_t> leading_mark_number(std::string_view text);
-// Blank: nothing left once white space is stripped from both ends.
-bool is_blank_text(std::string_view text);
-
-// The counts the numbering edits would report on entries with these texts, when every mark lies in
-// plain-text runs. numbered: true numbers (normalising first), false strips, unset does nothing.
-struct NumberingPlan {
-  int normalized = 0;
-  int added = 0;
-  int stripped = 0;
-  bool operator==(const NumberingPlan&) const = default;
-};
-NumberingPlan plan_reference_numbering(const std::vector<std::string>& texts, std::optional<bool> numbered);
-
-// --- Edits on entry paragraphs
-// ------------------------------------------------------------------------------
 
 // The numbers already taken by the entries' leading marks.
 std::set<std::int64_t> existing_numbers(const std::vector<ooxml::Paragraph>& entries);
