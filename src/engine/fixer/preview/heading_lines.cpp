@@ -70,6 +70,8 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
 std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const TargetProfile& target,
                                               std::string_view L,
                                               const std::optional<std::set<int>>& only_levels) {
+  // Without rules of its own and without a level count the target regulates no heading level.
+  if (target.heading_formats.empty() && target.heading_levels.value_or(0) <= 0) return {};
   const HeadingFormatTable want_map =
       resolve_heading_formats(target.heading_formats, {}, target.heading_levels);
   std::vector<std::string> lines;

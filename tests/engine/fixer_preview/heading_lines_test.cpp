@@ -1,0 +1,92 @@
+// Change lines for headings.
+#include <gtest/gtest.h>
+
+#include "preview_fixture.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using core::Value;
+using testing::finding;
+using testing::Lines;
+
+core::Dict rule(std::initializer_list<std::pair<Value, Value>> fields) {
+  return core::Dict(fields);
+}
+
+TEST(PreviewHeadingLines, GenericRulesAndLevelsWithoutHeadings) {
+  DocumentProfile prof;
+  prof.heading_formats[1].alignment = "left";
+  prof.heading_formats[1].bold = true;
+  TargetProfile target;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
+  target.heading_levels = 2;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{"Level 1 heading: Left → Center"});
+  target.heading_formats.set(3, rule({{"bold", true}}));
+  prof.heading_formats[3].bold = false;
+  // Explicit rules are used alone: only level 3.
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{"Level 3 heading: bold"});
+}
+
+TEST(PreviewHeadingLines, PartsInOrderWithTolerancesAndTheTextLock) {
+  DocumentProfile prof;
+  HeadingFormatSample& s = prof.heading_formats[2];
+  s.bold = false;
+  s.italic = true;
+  s.indent_in = 0.0;
+  s.font_family = "times new roman ";
+  s.size_pt = 14.0;
+  s.uppercase = false;
+  s.page_break_before = true;
+  s.space_before_pt = 0.0;
+  s.space_after_pt = 11.95;
+  s.line_spacing = 1.0;
+  TargetProfile target;
+  target.heading_formats.set(2, rule({{"font_family", "Times New Roman"},
+                                      {"size_pt", 12},
+                                      {"alignment", "center"},
+                                      {"indent", true},
+                                      {"bold", true},
+                                      {"italic", false},
+                                      {"page_break_before", false},
+                                      {"number_prefix", "roman"},
+                                      {"uppercase", true},
+                                      {"space_before_pt", 12},
+                                      {"space_after_pt", 12},
+                                      {"line_spacing", 2}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
+            Lines{"Level 2 heading: 14pt → 12pt, Left → Center, 0\" → 0.5\", bold, not italic, no page break "
+                  "before, space before 0pt → 12pt, line spacing 1x → 2x"});
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt),
+            Lines{"第 2 级标题：14pt → 12pt，左对齐 → 居中，0\" → 0.5\"，加粗，取消斜体，取消段前分页，段前 "
+                  "0pt → 12pt，行距 1x → 2x"});
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::set<int>{1}), Lines{});
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::set<int>{}), Lines{});
+  // Numbering and capitals are text: never listed.
+  prof.heading_formats[2] = HeadingFormatSample{};
+  prof.heading_formats[2].uppercase = false;
+  target.heading_formats.set(2, rule({{"number_prefix", "roman"}, {"uppercase", true}, {"bold", true}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
+}
+
+TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {
+  DocumentProfile prof;
+  prof.heading_formats[1].size_pt = 14.0;
+  prof.heading_formats[2].size_pt = 13.0;
+  TargetProfile target;
+  target.heading_formats.set(2, rule({{"size_pt", 12.0}}));
+  target.heading_formats.set(1, rule({{"size_pt", 12.0000005}}));
+  target.heading_formats.set(1, rule({{"size_pt", 16.0}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
+            (Lines{"Level 1 heading: 14pt → 16pt", "Level 2 heading: 13pt → 12pt"}));
+  // Without findings the section adds nothing; a failing heading finding limits it to its levels.
+  EXPECT_EQ(testing::open_lines(prof, target), Lines{});
+  const std::vector<Finding> passing = {finding("heading", "pass", "heading", {1, 2})};
+  EXPECT_EQ(compute_changes(prof, target, "en", &passing), Lines{});
+  const std::vector<Finding> failing = {finding("heading", "pass", "heading", {1}),
+                                        finding("heading", "fail", "heading", {2})};
+  EXPECT_EQ(compute_changes(prof, target, "en", &failing), Lines{"Level 2 heading: 13pt → 12pt"});
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer

@@ -1,0 +1,112 @@
+// Change lines for the reference list.
+#include <gtest/gtest.h>
+
+#include "engine/fixer/decide/references.hpp"
+#include "preview_fixture.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using testing::Lines;
+using testing::lines_for;
+using testing::open_lines;
+
+TEST(PreviewReferenceLines, HangingIndent) {
+  DocumentProfile prof;
+  TargetProfile target;
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+  target.reference_hanging_indent_in = 0.5;
+  EXPECT_EQ(open_lines(prof, target), Lines{"Reference hanging indent: unrecognized → 0.5\""});
+  EXPECT_EQ(open_lines(prof, target, "zh"), Lines{"参考文献悬挂缩进: 未识别 → 0.5\""});
+  prof.reference_hanging_indent_in = 0.5000005;
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+  prof.reference_hanging_indent_in = 0.49;
+  EXPECT_EQ(open_lines(prof, target), Lines{"Reference hanging indent: 0.49\" → 0.5\""});
+  EXPECT_EQ(lines_for({"reference_font"}, prof, target), Lines{});
+}
+
+TEST(PreviewReferenceLines, NumberingRemovalMarkersAndAdditions) {
+  DocumentProfile prof;
+  TargetProfile target;
+  target.reference_style = "APA";
+  target.reference_numbered = false;
+  prof.reference_entries = {"[1] Smith, J. (2020).", "[ 2 ]Lee, K.", "3. Wong, A.", "Brown, T.", "   "};
+  EXPECT_EQ(
+      open_lines(prof, target),
+      Lines{
+          "Reference numbering: remove the leading list number from 3 entries (APA does not number entries; "
+          "entry text untouched)"});
+  EXPECT_EQ(open_lines(prof, target, "zh"),
+            Lines{"参考文献编号：去掉 3 条条目开头的序号（APA 不加编号；条目正文不动）"});
+
+  target.reference_style = "IEEE";
+  target.reference_numbered = true;
+  prof.reference_entries = {"1. Smith", "2) Lee", "[3] Wong", "Brown", " \t"};
+  EXPECT_EQ(
+      open_lines(prof, target),
+      (Lines{
+          "Reference numbering: change 2 list marker(s) from \"1.\" to \"[n]\" (IEEE; entry text untouched)",
+          "Reference numbering: add [n] sequential code to 1 unnumbered entry (IEEE)"}));
+  EXPECT_EQ(open_lines(prof, target, "zh"),
+            (Lines{"参考文献编号：把 2 条条目的「1.」式列表符号换成 [n]（IEEE；条目文字不动）",
+                   "参考文献编号：为 1 条未编号条目补 [n] 顺序编码（IEEE）"}));
+  // Unregulated numbering: the fix leaves every mark as it is.
+  target.reference_numbered.reset();
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+}
+
+TEST(PreviewReferenceLines, NumberingCountsWhatTheNumberingStepChanges) {
+  // A plain mark glued to the text is converted to a bracket mark and then needs no new number; a bracket
+  // mark glued to the text already numbers the entry.
+  const ReferenceMarkCounts n =
+      reference_mark_counts({"1.Smith", "[4]Lee", "(2) Wong", "Brown", "Chen"}, true);
+  EXPECT_EQ(n.normalize, 2);
+  EXPECT_EQ(n.add, 2);
+  EXPECT_EQ(n.strip, 0);
+  EXPECT_EQ(reference_mark_counts({"1.Smith", "[4]Lee", "Brown"}, false).strip, 2);
+  const ReferenceMarkCounts none = reference_mark_counts({"1.Smith", "Brown"}, std::nullopt);
+  EXPECT_EQ(none.normalize + none.add + none.strip, 0);
+}
+
+TEST(PreviewReferenceLines, FontSizeSpacingNewPageAndHeading) {
+  DocumentProfile prof;
+  prof.reference_size_pt = 11.0;
+  prof.reference_line_spacing = 1.0;
+  prof.reference_space_after_pt = 6.0;
+  prof.reference_new_page = false;
+  TargetProfile target;
+  target.reference_font_family = "Times New Roman";
+  target.reference_size_pt = 12.0;
+  target.reference_space_before_pt = 0.0;
+  target.reference_space_after_pt = 6.0;
+  target.reference_line_spacing = 2.0;
+  target.reference_new_page = true;
+  target.reference_heading_bold = true;
+  target.reference_heading_centered = true;
+  EXPECT_EQ(
+      open_lines(prof, target),
+      (Lines{"Reference entry font: unknown → Times New Roman", "Reference entry font size: 11.0pt → 12.0pt",
+             "Reference entry space before: set to 0.0pt", "Reference entry line spacing: 1.0x → 2.0x",
+             "References on new page: on the same page → new page",
+             "Reference heading format: bold, centered"}));
+  EXPECT_EQ(open_lines(prof, target, "zh"),
+            (Lines{"参考文献条目字体: 未知 → Times New Roman", "参考文献条目字号：11.0pt → 12.0pt",
+                   "参考文献条目段前：将设为 0.0pt", "参考文献条目行距：1.0x → 2.0x",
+                   "参考文献另起一页：上一页接排 → 另起一页", "参考文献标题格式：加粗、居中"}));
+  prof.reference_font_family = "TIMES new roman";
+  prof.reference_new_page = true;
+  target.reference_new_page = false;
+  prof.reference_heading_bold = true;
+  target.reference_heading_centered = false;
+  EXPECT_EQ(lines_for({"reference_font", "reference_new_page", "reference_heading"}, prof, target),
+            (Lines{"References on new page: new page → same page"}));
+  prof.reference_new_page.reset();
+  target.reference_new_page = true;
+  target.reference_heading_bold = false;
+  prof.reference_heading_centered = true;
+  EXPECT_EQ(lines_for({"reference_new_page", "reference_heading"}, prof, target, "zh"),
+            (Lines{"参考文献另起一页: 将设为另起一页", "参考文献标题格式：不加粗、左对齐"}));
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
