@@ -1,7 +1,7 @@
 // Change lines for the reference list.
 #include <gtest/gtest.h>
 
-#include "engine/fixer/decide/references.hpp"
+#include "engine/fixer/formatters/reference_numbering.hpp"
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {

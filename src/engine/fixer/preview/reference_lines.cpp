@@ -6,7 +6,8 @@
 
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
-#include "engine/fixer/decide/references.hpp"
+#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/fixer/preview/preview.hpp"
 
@@ -35,22 +36,22 @@ void numbering_lines(ChangeContext& cx) {
   // Without a reference style there is no name to give; the line speaks of the target format.
   const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
   const std::string label = cx.label("ref_numbering");
-  if (n.strip > 0) {
-    const std::string c = std::to_string(n.strip);
+  if (n.stripped > 0) {
+    const std::string c = std::to_string(n.stripped);
     cx.add(zh ? label + "：去掉 " + c + " 条条目开头的序号（" + style + " 不加编号；条目正文不动）"
-              : label + ": remove the leading list number from " + c + " " + entry_noun(n.strip) + " (" +
+              : label + ": remove the leading list number from " + c + " " + entry_noun(n.stripped) + " (" +
                     style + " does not number entries; entry text untouched)");
   }
-  if (n.normalize > 0) {
-    const std::string c = std::to_string(n.normalize);
+  if (n.normalized > 0) {
+    const std::string c = std::to_string(n.normalized);
     cx.add(zh ? label + "：把 " + c + " 条条目的「1.」式列表符号换成 [n]（" + style + "；条目文字不动）"
               : label + ": change " + c + " list marker(s) from \"1.\" to \"[n]\" (" + style +
                     "; entry text untouched)");
   }
-  if (n.add > 0) {
-    const std::string c = std::to_string(n.add);
+  if (n.added > 0) {
+    const std::string c = std::to_string(n.added);
     cx.add(zh ? label + "：为 " + c + " 条未编号条目补 [n] 顺序编码（" + style + "）"
-              : label + ": add [n] sequential code to " + c + " unnumbered " + entry_noun(n.add) + " (" +
+              : label + ": add [n] sequential code to " + c + " unnumbered " + entry_noun(n.added) + " (" +
                     style + ")");
   }
 }
@@ -127,11 +128,23 @@ void add_reference_layout_lines(ChangeContext& cx) {
 }
 
 void add_reference_rewrite_line(ChangeContext& cx) {
-  // The IEEE rewrite of entries is opt-in and needs reported reference problems; the count of entries it
-  // would change comes from the rewrite itself, which the reference formatter provides.
+  // The opt-in IEEE rewrite runs only for reported reference problems, as in the fix.
   if (!reference_problems_reported(cx.findings) || cx.target.reference_style != "IEEE" ||
       !cx.target.reference_rewrite)
     return;
+  int n = 0;
+  for (const std::string& text : cx.prof.reference_entries) {
+    if (core::py_strip(text).empty() || looks_like_ieee(text)) continue;
+    const std::optional<std::string> ieee = apa_to_ieee(text);
+    if (ieee && !ieee->empty() && *ieee != text) ++n;
+  }
+  if (n == 0) return;
+  if (cx.L == "zh")
+    cx.add(cx.label("ref_entry") + "：按 IEEE 规范改写 " + std::to_string(n) +
+           " 条条目（作者缩写 / 题名加引号 / vol. no. pp. / 年份）");
+  else
+    cx.add(cx.label("ref_entry") + ": rewrite " + std::to_string(n) + " " + entry_noun(n) +
+           " into IEEE style (initials, quoted title, vol./no./pp., year)");
 }
 
 }  // namespace tess::engine::fixer
