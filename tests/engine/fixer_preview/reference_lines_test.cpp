@@ -58,14 +58,20 @@ TEST(PreviewReferenceLines, NumberingRemovalMarkersAndAdditions) {
 TEST(PreviewReferenceLines, NumberingCountsWhatTheNumberingStepChanges) {
   // A plain mark glued to the text is converted to a bracket mark and then needs no new number; a bracket
   // mark glued to the text already numbers the entry.
-  const ReferenceMarkCounts n =
-      reference_mark_counts({"1.Smith", "[4]Lee", "(2) Wong", "Brown", "Chen"}, true);
-  EXPECT_EQ(n.normalize, 2);
-  EXPECT_EQ(n.add, 2);
-  EXPECT_EQ(n.strip, 0);
-  EXPECT_EQ(reference_mark_counts({"1.Smith", "[4]Lee", "Brown"}, false).strip, 2);
-  const ReferenceMarkCounts none = reference_mark_counts({"1.Smith", "Brown"}, std::nullopt);
-  EXPECT_EQ(none.normalize + none.add + none.strip, 0);
+  DocumentProfile prof;
+  prof.reference_entries = {"1.Smith", "[4]Lee", "(2) Wong", "Brown", "Chen"};
+  TargetProfile target;
+  target.reference_style = "IEEE";
+  target.reference_numbered = true;
+  EXPECT_EQ(
+      open_lines(prof, target),
+      (Lines{
+          "Reference numbering: change 2 list marker(s) from \"1.\" to \"[n]\" (IEEE; entry text untouched)",
+          "Reference numbering: add [n] sequential code to 2 unnumbered entries (IEEE)"}));
+  target.reference_numbered = false;
+  EXPECT_EQ(open_lines(prof, target),
+            Lines{"Reference numbering: remove the leading list number from 3 entries (IEEE does not number "
+                  "entries; entry text untouched)"});
 }
 
 TEST(PreviewReferenceLines, FontSizeSpacingNewPageAndHeading) {
@@ -106,6 +112,42 @@ TEST(PreviewReferenceLines, FontSizeSpacingNewPageAndHeading) {
   prof.reference_heading_centered = true;
   EXPECT_EQ(lines_for({"reference_new_page", "reference_heading"}, prof, target, "zh"),
             (Lines{"参考文献另起一页: 将设为另起一页", "参考文献标题格式：不加粗、左对齐"}));
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
+
+namespace tess::engine::fixer {
+namespace {
+
+TEST(PreviewReferenceLines, RewriteCountNeedsReportedProblemsAnExactIeeeStyleAndTheOptIn) {
+  DocumentProfile prof;
+  prof.reference_entries = {"Alder, T. (2020). Parsing references. North Press.",
+                            "[2] T. Alder, \"Old,\" J. Tests, vol. 3, pp. 1-2, 2019.",
+                            "not a reference at all", " "};
+  TargetProfile target;
+  target.reference_style = "IEEE";
+  target.reference_rewrite = true;
+  const std::vector<Finding> reported = {testing::finding("reference", "warn")};
+  EXPECT_EQ(
+      compute_changes(prof, target, "en", &reported),
+      Lines{"Reference entry format: rewrite 1 entry into IEEE style (initials, quoted title, vol./no./pp., "
+            "year)"});
+  EXPECT_EQ(
+      compute_changes(prof, target, "zh", &reported),
+      Lines{"参考文献条目格式：按 IEEE 规范改写 1 条条目（作者缩写 / 题名加引号 / vol. no. pp. / 年份）"});
+  prof.reference_entries.push_back("Birch, R. (2021). More parsing. South Press.");
+  EXPECT_EQ(
+      compute_changes(prof, target, "en", &reported),
+      Lines{
+          "Reference entry format: rewrite 2 entries into IEEE style (initials, quoted title, vol./no./pp., "
+          "year)"});
+  EXPECT_EQ(open_lines(prof, target), Lines{});  // no findings: no reported problems
+  target.reference_style = "ieee";
+  EXPECT_EQ(compute_changes(prof, target, "en", &reported), Lines{});
+  target.reference_style = "IEEE";
+  target.reference_rewrite = false;
+  EXPECT_EQ(compute_changes(prof, target, "en", &reported), Lines{});
 }
 
 }  // namespace

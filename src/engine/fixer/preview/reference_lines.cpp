@@ -30,8 +30,7 @@ std::string entry_noun(int n) {
 }
 
 void numbering_lines(ChangeContext& cx) {
-  const ReferenceMarkCounts n =
-      reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
+  const NumberingPlan n = plan_reference_numbering(cx.prof.reference_entries, cx.target.reference_numbered);
   const bool zh = cx.L == "zh";
   // Without a reference style there is no name to give; the line speaks of the target format.
   const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
