@@ -1,5 +1,7 @@
 #include "engine/fixer/fix_steps.hpp"
 
+#include "engine/fixer/formatters/reference_list.hpp"
+
 namespace tess::engine::fixer {
 
 namespace {
@@ -44,7 +46,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"equation_number_position", nullptr},
     // Contents heading, references, headings, title page and table gap.
     {"toc_heading_spacing", nullptr},
-    {"references", nullptr},
+    {"references", step_references},
     {"headings", nullptr},
     {"title_page_format", nullptr},
     {"table_gap", nullptr},

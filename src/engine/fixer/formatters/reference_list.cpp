@@ -1,0 +1,223 @@
+#include "engine/fixer/formatters/reference_list.hpp"
+
+#include <exception>
+
+#include "core/unicode.hpp"
+#include "core/value.hpp"
+#include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/fixer/formatters/reference_numbering.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
+#include "engine/reader/references.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/wml/edit_run.hpp"
+#include "ooxml/wml/lengths.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+namespace x = ooxml::xml;
+
+bool set_hanging_indent(ooxml::Paragraph para, double inches) {
+  bool changed = ooxml::update_left_indent(para, ooxml::Length::inches(inches));
+  changed |= ooxml::update_first_line_indent(para, ooxml::Length::inches(-inches));
+  return changed;
+}
+
+// The wanted line spacing, unless what is there cannot be read: then it is written over.
+bool set_line_spacing(ooxml::Paragraph para, double multiple) {
+  try {
+    return ooxml::update_line_spacing_multiple(para, multiple);
+  } catch (const std::exception&) {
+  }
+  try {
+    para.set_line_spacing_multiple(multiple);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The run's font in every slot (a deliberately different East Asian font stays). A run whose font cannot be
+// read or written keeps it.
+bool set_run_font(ooxml::Run run, const std::string& font, const ooxml::FontPairing& inherited) {
+  try {
+    return ooxml::update_run_font(run, font, inherited);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool regulated(const std::optional<std::string>& s) {
+  return s && !s->empty();
+}
+bool regulated(const std::optional<double>& v) {
+  return v && *v > 0;
+}
+
+// The heading's page break before and the page-break runs that would start a page a second time.
+bool format_heading_page_break(ooxml::Paragraph heading, bool wanted) {
+  if (wanted) return ooxml::update_on_off(heading, "w:pageBreakBefore", true);
+  bool changed = false;
+  if (heading.properties().page_break_before() == true)
+    changed = ooxml::update_on_off(heading, "w:pageBreakBefore", false);
+  x::Graveyard removed;
+  for (const ooxml::Run& run : heading.runs()) {
+    if (!is_page_break_only(run)) continue;
+    removed.bury(run.element());
+    changed = true;
+  }
+  return changed;
+}
+
+bool format_heading_emphasis(ooxml::Paragraph heading, const TargetProfile& target) {
+  bool changed = false;
+  if (target.reference_heading_bold) {
+    // Every direct run, comment-reference runs included: the heading reads as one piece.
+    for (const ooxml::Run& run : heading.runs())
+      changed |= ooxml::update_on_off(run, "w:b", *target.reference_heading_bold);
+  }
+  if (target.reference_heading_centered) {
+    const auto a = *target.reference_heading_centered ? ooxml::Alignment::Center : ooxml::Alignment::Left;
+    changed |= ooxml::update_alignment(heading, a);
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool is_page_break_only(const ooxml::Run& run) {
+  try {
+    if (!core::py_strip(run.text()).empty()) return false;
+    bool page_break = false;
+    for (xmlNode* c = x::first_element_child(run.element()); c != nullptr; c = x::next_element(c)) {
+      if (x::is(c, "w:drawing") || x::is(c, "w:pict") || x::is(c, "w:object") ||
+          x::is(c, "mc:AlternateContent") || x::is(c, "w:fldChar") || x::is(c, "w:instrText") ||
+          x::is(c, "w:sym") || x::is(c, "w:footnoteReference") || x::is(c, "w:endnoteReference") ||
+          x::is(c, "w:commentReference"))
+        return false;
+      if (x::is(c, "w:br") && x::attr(c, "w:type") == "page") page_break = true;
+    }
+    return page_break;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
+                            const std::optional<std::string>& font, std::optional<double> size_pt,
+                            std::optional<double> line_spacing) {
+  bool changed = false;
+  if (regulated(line_spacing)) changed |= set_line_spacing(para, *line_spacing);
+  const bool want_font = regulated(font);
+  const bool want_size = regulated(size_pt);
+  if (!want_font && !want_size) return changed;
+  ooxml::FontPairing inherited;
+  if (want_font) {
+    try {
+      inherited = ooxml::inherited_font_pairing(doc.styles(), para.style_id());
+    } catch (const std::exception&) {
+      // A style that cannot be read leaves every slot open: the run's own slots decide alone.
+    }
+  }
+  for (const ooxml::Run& run : para.runs()) {
+    if (run.is_comment_reference()) continue;
+    if (want_font) changed |= set_run_font(run, *font, inherited);
+    if (want_size) changed |= ooxml::update_size(run, ooxml::Length::points(*size_pt));
+  }
+  return changed;
+}
+
+bool apply_entry_spacing(ooxml::Paragraph para, std::optional<double> before_pt,
+                         std::optional<double> after_pt) {
+  bool changed = false;
+  if (before_pt) changed |= write_one_spacing(para, ooxml::SpacingSide::Before, core::Value(*before_pt));
+  if (after_pt) changed |= write_one_spacing(para, ooxml::SpacingSide::After, core::Value(*after_pt));
+  return changed;
+}
+
+ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetProfile& target,
+                                             const std::vector<std::size_t>& ref_indices,
+                                             const ReferenceFixSwitches& sw) {
+  ReferenceFormatResult res;
+  if (ref_indices.empty()) return res;
+  bool dirty = false;
+  std::vector<ooxml::Paragraph> entries;
+  {
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    for (std::size_t i : ref_indices) entries.push_back(paras.at(i));
+  }
+
+  if (sw.rewrite && target.reference_style == "IEEE" && target.reference_rewrite) {
+    res.rewritten = reformat_ieee_reference_entries(doc, ref_indices);
+    dirty |= res.rewritten > 0;
+  }
+
+  if (sw.hang && target.reference_hanging_indent_in) {
+    for (const ooxml::Paragraph& p : entries)
+      dirty |= set_hanging_indent(p, *target.reference_hanging_indent_in);
+    res.hanging_applied = true;
+  }
+
+  if (sw.number && target.reference_numbered == true) {
+    res.numbering_normalized = normalize_number_markers(entries);
+    res.numbering_added = apply_reference_numbering(entries);
+  } else if (sw.number && target.reference_numbered == false) {
+    res.numbering_stripped = strip_reference_numbering(entries);
+  }
+  dirty |= res.numbering_normalized + res.numbering_added + res.numbering_stripped > 0;
+
+  const std::optional<std::string> font = sw.font ? target.reference_font_family : std::nullopt;
+  const std::optional<double> size = sw.size ? target.reference_size_pt : std::nullopt;
+  const std::optional<double> line = sw.spacing ? target.reference_line_spacing : std::nullopt;
+  if (regulated(font) || regulated(size) || regulated(line)) {
+    for (const ooxml::Paragraph& p : entries)
+      if (format_reference_entry(doc, p, font, size, line)) ++res.entry_reformatted;
+  }
+
+  const std::optional<double> before = sw.space_before ? target.reference_space_before_pt : std::nullopt;
+  const std::optional<double> after = sw.space_after ? target.reference_space_after_pt : std::nullopt;
+  if (before || after) {
+    for (const ooxml::Paragraph& p : entries)
+      if (apply_entry_spacing(p, before, after)) ++res.entry_spacing_applied;
+  }
+  dirty |= res.entry_reformatted + res.entry_spacing_applied > 0;
+
+  if (sw.new_page || sw.heading) {
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    const ReferenceSection section = find_reference_section(doc, paras);
+    if (section.heading) {
+      const ooxml::Paragraph heading = paras.at(*section.heading);
+      if (sw.new_page && target.reference_new_page)
+        res.new_page_applied = format_heading_page_break(heading, *target.reference_new_page);
+      if (sw.heading && format_heading_emphasis(heading, target)) res.heading_formatted = 1;
+      dirty |= res.new_page_applied || res.heading_formatted > 0;
+    }
+  }
+
+  if (dirty) doc.mark_dirty();
+  return res;
+}
+
+void step_references(FixContext& ctx) {
+  bool any_dim = false;
+  for (std::string_view dim : REFERENCE_FIX_DIMS) any_dim |= ctx.wants(dim);
+  if (ctx.target.reference_style.value_or("").empty() && !any_dim) return;
+  const ReferenceFixSwitches sw{
+      .hang = ctx.wants("reference_hanging_indent"),
+      .number = ctx.wants("reference_numbered"),
+      .font = ctx.wants("reference_font"),
+      .size = ctx.wants("reference_size"),
+      .spacing = ctx.wants("reference_spacing"),
+      .new_page = ctx.wants("reference_new_page"),
+      .heading = ctx.wants("reference_heading"),
+      .rewrite = ctx.ref_reported,
+      .space_before = ctx.wants("reference_space_before"),
+      .space_after = ctx.wants("reference_space_after"),
+  };
+  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw);
+}
+
+}  // namespace tess::engine::fixer
