@@ -6,8 +6,8 @@
 
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
+#include "engine/fixer/decide/references.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
-#include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/fixer/preview/preview.hpp"
 
@@ -30,27 +30,28 @@ std::string entry_noun(int n) {
 }
 
 void numbering_lines(ChangeContext& cx) {
-  const NumberingPlan n = plan_reference_numbering(cx.prof.reference_entries, cx.target.reference_numbered);
+  const ReferenceMarkCounts n =
+      reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
   const bool zh = cx.L == "zh";
   // Without a reference style there is no name to give; the line speaks of the target format.
   const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
   const std::string label = cx.label("ref_numbering");
-  if (n.stripped > 0) {
-    const std::string c = std::to_string(n.stripped);
+  if (n.strip > 0) {
+    const std::string c = std::to_string(n.strip);
     cx.add(zh ? label + "：去掉 " + c + " 条条目开头的序号（" + style + " 不加编号；条目正文不动）"
-              : label + ": remove the leading list number from " + c + " " + entry_noun(n.stripped) + " (" +
+              : label + ": remove the leading list number from " + c + " " + entry_noun(n.strip) + " (" +
                     style + " does not number entries; entry text untouched)");
   }
-  if (n.normalized > 0) {
-    const std::string c = std::to_string(n.normalized);
+  if (n.normalize > 0) {
+    const std::string c = std::to_string(n.normalize);
     cx.add(zh ? label + "：把 " + c + " 条条目的「1.」式列表符号换成 [n]（" + style + "；条目文字不动）"
               : label + ": change " + c + " list marker(s) from \"1.\" to \"[n]\" (" + style +
                     "; entry text untouched)");
   }
-  if (n.added > 0) {
-    const std::string c = std::to_string(n.added);
+  if (n.add > 0) {
+    const std::string c = std::to_string(n.add);
     cx.add(zh ? label + "：为 " + c + " 条未编号条目补 [n] 顺序编码（" + style + "）"
-              : label + ": add [n] sequential code to " + c + " unnumbered " + entry_noun(n.added) + " (" +
+              : label + ": add [n] sequential code to " + c + " unnumbered " + entry_noun(n.add) + " (" +
                     style + ")");
   }
 }
@@ -131,12 +132,7 @@ void add_reference_rewrite_line(ChangeContext& cx) {
   if (!reference_problems_reported(cx.findings) || cx.target.reference_style != "IEEE" ||
       !cx.target.reference_rewrite)
     return;
-  int n = 0;
-  for (const std::string& text : cx.prof.reference_entries) {
-    if (core::py_strip(text).empty() || looks_like_ieee(text)) continue;
-    const std::optional<std::string> ieee = apa_to_ieee(text);
-    if (ieee && !ieee->empty() && *ieee != text) ++n;
-  }
+  const int n = count_ieee_rewrites(cx.prof.reference_entries);
   if (n == 0) return;
   if (cx.L == "zh")
     cx.add(cx.label("ref_entry") + "：按 IEEE 规范改写 " + std::to_string(n) +

@@ -1,0 +1,56 @@
+#include "engine/fixer/decide/references.hpp"
+
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+
+namespace tess::engine::fixer {
+
+const core::Regex& NUM_MARKER_ANY_RE() {
+  static const core::Regex re(R"(^\s*(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s*)");
+  return re;
+}
+
+const core::Regex& NUM_MARKER_PLAIN_RE() {
+  static const core::Regex re(R"(^\s*(?:\(\s*(\d+)\s*\)|(\d+)\s*[.)])\s*)");
+  return re;
+}
+
+const core::Regex& BRACKET_MARK_RE() {
+  static const core::Regex re(R"(^\s*\[\s*(\d+)\s*\])");
+  return re;
+}
+
+bool entry_is_blank(std::string_view text) {
+  return core::py_strip(text).empty();
+}
+
+bool entry_mark_to_normalize(std::string_view text) {
+  if (entry_is_blank(text) || BRACKET_MARK_RE().match(text)) return false;
+  return NUM_MARKER_PLAIN_RE().match(text).has_value();
+}
+
+bool entry_mark_to_strip(std::string_view text) {
+  return !entry_is_blank(text) && NUM_MARKER_ANY_RE().match(text).has_value();
+}
+
+bool entry_needs_number(std::string_view text) {
+  if (entry_is_blank(text) || has_leading_number(text) || BRACKET_MARK_RE().match(text)) return false;
+  return !entry_mark_to_normalize(text);
+}
+
+ReferenceMarkCounts reference_mark_counts(const std::vector<std::string>& entries,
+                                          std::optional<bool> numbered) {
+  ReferenceMarkCounts n;
+  for (const std::string& e : entries) {
+    if (numbered == false) {
+      n.strip += entry_mark_to_strip(e);
+    } else if (numbered == true) {
+      n.normalize += entry_mark_to_normalize(e);
+      n.add += entry_needs_number(e);
+    }
+  }
+  return n;
+}
+
+}  // namespace tess::engine::fixer
