@@ -154,8 +154,52 @@ std::vector<xmlNode*> row_tc_prs(const ooxml::Row& row) {
 
 std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl) {
   std::vector<std::vector<xmlNode*>> out;
-  for (const auto& cells : cell_rows_of(tbl)) out.push_back(row_tc_prs(cells));
+  for (const auto& cells : tbl.cell_rows(ooxml::MergeGaps::Keep)) out.push_back(row_tc_prs(cells));
   return out;
+}
+
+std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  std::size_t n_rows = 0;
+  try {
+    n_rows = tbl.rows().size();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (n_rows < 2) return std::nullopt;
+  xmlNode* tbl_pr = nullptr;
+  try {
+    tbl_pr = tbl.properties();
+  } catch (const std::exception&) {
+  }
+  const xmlNode* style_box = table_style_borders(doc, tbl);
+  std::vector<std::vector<xmlNode*>> prs;
+  try {
+    prs = table_row_tc_prs(tbl);
+  } catch (const std::exception&) {
+    prs.clear();
+  }
+  const std::vector<xmlNode*> none;
+  const std::vector<xmlNode*>& first = prs.empty() ? none : prs.front();
+  const std::vector<xmlNode*>& last = prs.empty() ? none : prs.back();
+  auto visible = [&](const xmlNode* tc_pr, std::string_view side) {
+    return border_visible(effective_border(tbl_pr, style_box, tc_pr, side));
+  };
+
+  TableLineState st;
+  st.rows = static_cast<int>(n_rows);
+  st.cols = static_cast<int>(first.size());
+  for (const xmlNode* tc : first) st.has_top = st.has_top || visible(tc, "top");
+  for (const xmlNode* tc : last) st.has_bottom = st.has_bottom || visible(tc, "bottom");
+  for (const auto& row : prs) {
+    for (const xmlNode* tc : row) {
+      if (visible(tc, "left") || visible(tc, "right") || visible(tc, "insideV")) st.has_vertical = true;
+      if (visible(tc, "insideH")) st.has_inside_h = true;
+    }
+  }
+  for (const xmlNode* tc : first)
+    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc);
+  st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
+  return st;
 }
 
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
@@ -169,43 +213,10 @@ std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
   int index = 0;
   for (const ooxml::Table& tbl : tables) {
     ++index;
-    std::size_t n_rows = 0;
-    try {
-      n_rows = tbl.rows().size();
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (n_rows < 2) continue;
-    xmlNode* tbl_pr = nullptr;
-    try {
-      tbl_pr = tbl.properties();
-    } catch (const std::exception&) {
-    }
-    const xmlNode* style_box = table_style_borders(doc, tbl);
-    std::vector<std::vector<xmlNode*>> prs = table_row_tc_prs(tbl);
-    const std::vector<xmlNode*> none;
-    const std::vector<xmlNode*>& first = prs.empty() ? none : prs.front();
-    const std::vector<xmlNode*>& last = prs.empty() ? none : prs.back();
-    auto visible = [&](const xmlNode* tc_pr, std::string_view side) {
-      return border_visible(effective_border(tbl_pr, style_box, tc_pr, side));
-    };
-
-    TableLineState st;
-    st.index = index;
-    st.rows = static_cast<int>(n_rows);
-    st.cols = static_cast<int>(first.size());
-    for (const xmlNode* tc : first) st.has_top = st.has_top || visible(tc, "top");
-    for (const xmlNode* tc : last) st.has_bottom = st.has_bottom || visible(tc, "bottom");
-    for (const auto& row : prs) {
-      for (const xmlNode* tc : row) {
-        if (visible(tc, "left") || visible(tc, "right") || visible(tc, "insideV")) st.has_vertical = true;
-        if (visible(tc, "insideH")) st.has_inside_h = true;
-      }
-    }
-    for (const xmlNode* tc : first)
-      st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc);
-    st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
-    out.push_back(st);
+    std::optional<TableLineState> st = table_line_state(doc, tbl);
+    if (!st) continue;
+    st->index = index;
+    out.push_back(*st);
   }
   return out;
 }

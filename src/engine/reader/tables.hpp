@@ -54,10 +54,15 @@ bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const 
 
 // The w:tcPr (or null) of each distinct cell of the row's cell list, in first-appearance order; empty when
 // the cell list cannot be formed. The Table overload forms every row's list in one pass (use it when
-// looking at many rows of one table).
+// looking at many rows of one table); it lists the grid tolerantly, so that a vertical-merge continuation
+// without a start above (even in the first row) stands for itself instead of hiding its row.
 std::vector<xmlNode*> row_tc_prs(const ooxml::Row& row);
 std::vector<xmlNode*> row_tc_prs(const std::optional<std::vector<ooxml::Cell>>& cells);
 std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl);
+
+// The rules of one table as the check and the three-line fix both judge them (index left 0); nullopt for a
+// table of fewer than two rows or whose rows cannot be read. Never fails on document content.
+std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl);
 
 // One record per body table of two or more rows; index counts every body table from 1. A failure other
 // than the contained reads of the primitives reaches the caller.

@@ -1,0 +1,163 @@
+#include "engine/fixer/formatters/abstract_body.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/formatters/block_common.hpp"
+#include "engine/reader/front_matter.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+// Differences up to these are left alone: the abstract steps correct what a reader sees, not rounding.
+constexpr double SIZE_TOL_PT = 0.5;
+constexpr double SPACE_TOL_PT = 0.5;
+constexpr double INDENT_TOL_IN = 0.001;
+
+// The alignment words the abstract step accepts, and the w:jc they write.
+std::optional<ooxml::Alignment> alignment_for(const std::string& word) {
+  const std::string w = core::py_lower(word);
+  if (w == "left") return ooxml::Alignment::Left;
+  if (w == "center") return ooxml::Alignment::Center;
+  if (w == "right") return ooxml::Alignment::Right;
+  if (w == "justify") return ooxml::Alignment::Both;
+  return std::nullopt;
+}
+
+std::vector<int> body_style_indices(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+  AbstractSection sec = find_abstract_section(doc.styles(), paras);
+  if (sec.body.empty()) return {};
+  return abstract_body_style_indices(paras, sec.body);
+}
+
+std::vector<ooxml::Paragraph> pick(const std::vector<ooxml::Paragraph>& paras, const std::vector<int>& idx) {
+  std::vector<ooxml::Paragraph> out;
+  for (int i : idx)
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+      out.push_back(paras[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+bool finish(ooxml::Document& doc, bool changed) {
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
+bool usable(const std::optional<double>& v) {
+  return v && std::isfinite(*v) && std::fabs(*v) < 1e6;
+}
+
+}  // namespace
+
+std::vector<ooxml::Paragraph> abstract_body_paragraphs(const ooxml::Document& doc) {
+  std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  return pick(paras, body_style_indices(doc, paras));
+}
+
+bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, std::optional<bool> bold,
+                           std::optional<std::string> alignment, std::optional<double> space_after_pt) {
+  std::vector<ooxml::Paragraph> body;
+  try {
+    body = abstract_body_paragraphs(doc);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (body.empty()) return false;
+  std::optional<ooxml::Alignment> align;
+  if (alignment && !alignment->empty()) align = alignment_for(*alignment);
+  bool changed = false;
+  for (ooxml::Paragraph para : body) {
+    const std::vector<ooxml::Run> runs = formattable_runs(para);
+    if (usable(size_pt)) {
+      for (ooxml::Run run : runs) {
+        try {
+          const std::optional<ooxml::Length> own = run.properties().size();
+          if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) continue;
+          run.set_size(ooxml::Length::points(*size_pt));
+          changed = true;
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    if (bold) {
+      for (ooxml::Run run : runs) {
+        try {
+          if (run.properties().bold().value_or(false) == *bold) continue;
+          run.set_bold(*bold);
+          changed = true;
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    if (align) {
+      try {
+        bool same = false;
+        try {
+          same = para.properties().alignment() == align;
+        } catch (const std::exception&) {
+          same = false;  // an unreadable w:jc is overwritten
+        }
+        if (!same) {
+          para.set_alignment(align);
+          changed = true;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+    if (usable(space_after_pt)) {
+      try {
+        if (para.properties().spacing_attr("afterLines")) {
+          para.remove_spacing_attr("afterLines");
+          changed = true;
+        }
+        const std::optional<ooxml::Length> own = para.properties().space_after();
+        if (!own || std::fabs(own->pt() - *space_after_pt) > SPACE_TOL_PT) {
+          para.set_space_after(ooxml::Length::points(*space_after_pt));
+          changed = true;
+        }
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return finish(doc, changed);
+}
+
+bool apply_abstract_indent(ooxml::Document& doc, double indent_in) {
+  if (!usable(indent_in)) return false;
+  const ooxml::Length want = ooxml::Length::inches(indent_in);
+  bool changed = false;
+  for (ooxml::Paragraph para : abstract_body_paragraphs(doc)) {
+    try {
+      const std::optional<ooxml::Length> own = para.properties().first_line_indent();
+      if (own && std::fabs(own->in() - indent_in) <= INDENT_TOL_IN) continue;
+      para.set_first_line_indent(want);
+      changed = true;
+    } catch (const std::exception&) {
+    }
+  }
+  return finish(doc, changed);
+}
+
+bool apply_abstract_new_page(ooxml::Document& doc, bool new_page) {
+  std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const AbstractSection sec = find_abstract_section(doc.styles(), paras);
+  if (!sec.head || *sec.head < 0 || static_cast<std::size_t>(*sec.head) >= paras.size()) return false;
+  ooxml::Paragraph head = paras[static_cast<std::size_t>(*sec.head)];
+  bool current = false;
+  try {
+    current = head.properties().page_break_before().value_or(false);
+  } catch (const std::exception&) {
+    current = false;
+  }
+  if (current == new_page) return false;
+  try {
+    head.set_page_break_before(new_page);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return finish(doc, true);
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,178 @@
+#include "engine/fixer/formatters/equations.hpp"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/formatters/block_common.hpp"
+#include "engine/reader/paragraph_walk.hpp"
+#include "ooxml/wml/math.hpp"
+#include "ooxml/wml/values.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
+
+namespace tess::engine::fixer {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+// The m:jc value as the equation's alignment: trimmed, lower-cased, centring as a group counting as centred.
+std::string alignment_read(const std::optional<std::string>& val) {
+  std::string v = core::py_lower(core::py_strip(val.value_or("")));
+  return v == "centergroup" ? "center" : v;
+}
+
+int finish(ooxml::Document& doc, int changed) {
+  if (changed > 0) doc.mark_dirty();
+  return changed;
+}
+
+}  // namespace
+
+std::vector<ooxml::Paragraph> eq_display_paras(const ooxml::Document& doc) {
+  std::vector<ooxml::Paragraph> out;
+  for (const WalkItem& item : iter_all_paragraphs(doc)) {
+    try {
+      if (item.para.element() != nullptr && !ooxml::math_paragraphs(item.para.element()).empty())
+        out.push_back(item.para);
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
+}
+
+int apply_equation_alignment(ooxml::Document& doc, std::string_view want) {
+  if (want != "center" && want != "left") return 0;
+  int changed = 0;
+  for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
+    std::vector<xmlNode*> maths;
+    try {
+      maths = ooxml::math_paragraphs(para.element());
+    } catch (const std::exception&) {
+      continue;
+    }
+    bool wrote = false;
+    for (xmlNode* omath_para : maths) {
+      if (alignment_read(ooxml::math_justification(omath_para)) == want) continue;
+      ooxml::set_math_justification(omath_para, want);
+      wrote = true;
+    }
+    if (wrote) ++changed;
+  }
+  return finish(doc, changed);
+}
+
+std::optional<std::int64_t> equation_half_points(double size_pt) {
+  if (!std::isfinite(size_pt)) return std::nullopt;
+  const double doubled = size_pt * 2.0;
+  if (std::fabs(doubled) > 1e15) return std::nullopt;
+  const std::int64_t hp = ooxml::round_to_int(doubled);
+  if (hp <= 0) return std::nullopt;
+  return hp;
+}
+
+int apply_equation_size(ooxml::Document& doc, double size_pt) {
+  const std::optional<std::int64_t> hp = equation_half_points(size_pt);
+  if (!hp) return 0;
+  const std::string want = std::to_string(*hp);
+  int changed = 0;
+  for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
+    std::vector<xmlNode*> runs;
+    try {
+      runs = ooxml::math_runs(para.element());
+    } catch (const std::exception&) {
+      continue;
+    }
+    bool wrote = false;
+    for (xmlNode* r : runs) {
+      xmlNode* rpr = ooxml::get_or_add_math_run_word_properties(r);
+      for (const char* name : {"w:sz", "w:szCs"}) {
+        xmlNode* el = xml::get_or_add(rpr, name);
+        if (xml::attr(el, "w:val") == want) continue;
+        xml::set_attr(el, "w:val", want);
+        wrote = true;
+      }
+    }
+    if (wrote) ++changed;
+  }
+  return finish(doc, changed);
+}
+
+std::optional<std::int64_t> eq_text_width_twips(const ooxml::Document& doc) {
+  try {
+    std::vector<ooxml::Section> sections = doc.sections();
+    if (sections.empty()) return std::nullopt;
+    const ooxml::Section& sec = sections.back();
+    std::optional<ooxml::Length> width = sec.page_width();
+    std::optional<ooxml::Length> left = sec.left_margin();
+    std::optional<ooxml::Length> right = sec.right_margin();
+    if (!width || !left || !right) return std::nullopt;
+    std::int64_t twips = (width->emu() - left->emu() - right->emu()) / ooxml::Length::EMU_PER_TWIP;
+    std::int64_t cols = 1;
+    try {
+      if (std::optional<std::string> raw = sec.columns_raw(); raw && !raw->empty())
+        cols = ooxml::lenient_int(*raw).value_or(1);
+    } catch (const std::exception&) {
+      cols = 1;
+    }
+    if (cols > 1) twips /= cols;
+    if (twips <= 0) return std::nullopt;
+    return twips;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+int apply_equation_number_right(ooxml::Document& doc) {
+  const std::optional<std::int64_t> width = eq_text_width_twips(doc);
+  if (!width) return 0;
+  // A right stop at 90 % of the width or further already carries the number.
+  const auto serving_min = static_cast<std::int64_t>(0.9 * static_cast<double>(*width));
+  int changed = 0;
+  for (ooxml::Paragraph para : eq_display_paras(doc)) {
+    try {
+      if (xml::first_descendant(para.element(), "w:tab") == nullptr) continue;
+    } catch (const std::exception&) {
+      continue;
+    }
+    bool serves = false;
+    try {
+      for (const ooxml::TabStop& stop : para.properties().tab_stops()) {
+        try {
+          if (stop.val == "right" && stop.position().to_twips() >= serving_min) {
+            serves = true;
+            break;
+          }
+        } catch (const std::exception&) {
+        }
+      }
+    } catch (const std::exception&) {
+      serves = false;
+    }
+    if (serves) continue;
+    try {
+      para.add_tab_stop(ooxml::Length::twips(*width), "right");
+      ++changed;
+    } catch (const std::exception&) {
+    }
+  }
+  return finish(doc, changed);
+}
+
+int apply_equation_line_spacing(ooxml::Document& doc, double sp) {
+  if (!std::isfinite(sp) || sp <= 0) return 0;
+  int changed = 0;
+  for (ooxml::Paragraph para : eq_display_paras(doc)) {
+    if (line_multiple_in_place(para, sp)) continue;
+    try {
+      para.set_line_spacing_multiple(sp);
+      ++changed;
+    } catch (const std::exception&) {
+    }
+  }
+  return finish(doc, changed);
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,42 @@
+#include "engine/fixer/formatters/mla_title.hpp"
+
+#include <exception>
+
+#include "engine/fixer/formatters/block_common.hpp"
+
+namespace tess::engine::fixer {
+
+core::Value MlaTitleResult::to_value() const {
+  core::Dict d;
+  d.set(core::Value("changed"), core::Value(changed));
+  return core::Value(std::move(d));
+}
+
+MlaTitleResult apply_mla_title_format(ooxml::Document& doc, long long index, bool clear_bold,
+                                      bool clear_italic) {
+  MlaTitleResult result;
+  std::vector<ooxml::Paragraph> paras;
+  try {
+    paras = doc.paragraphs();
+  } catch (const std::exception&) {
+    return result;
+  }
+  if (index < 0 || static_cast<unsigned long long>(index) >= paras.size()) return result;
+  for (ooxml::Run run : formattable_runs(paras[static_cast<std::size_t>(index)])) {
+    try {
+      if (clear_bold && run.properties().bold() != false) {
+        run.set_bold(false);
+        result.changed = true;
+      }
+      if (clear_italic && run.properties().italic() != false) {
+        run.set_italic(false);
+        result.changed = true;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  if (result.changed) doc.mark_dirty();
+  return result;
+}
+
+}  // namespace tess::engine::fixer

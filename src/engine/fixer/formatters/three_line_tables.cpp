@@ -1,0 +1,84 @@
+#include "engine/fixer/formatters/three_line_tables.hpp"
+
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/reader/tables.hpp"
+#include "ooxml/wml/table.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
+
+namespace tess::engine::fixer {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+// Replaces one side of a border box by a new one at its schema position: whatever the old side carried
+// (theme colour, shadow, frame) goes with it.
+void write_border(xmlNode* box, std::string_view side, std::string_view val, int sz) {
+  const xml::QName name(xml::ns::W, side, "w");
+  if (xmlNode* old = xml::first_child(box, name)) xml::remove(old);
+  if (val == "nil" || val == "none")
+    ooxml::set_border_side(box, side, val, std::nullopt);
+  else
+    ooxml::set_border_side(box, side, val, sz, 0, "auto");
+}
+
+}  // namespace
+
+bool table_is_three_line(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  std::optional<TableLineState> st = table_line_state(doc, tbl);
+  return st && st->three_line;
+}
+
+int apply_three_line_tables(ooxml::Document& doc) {
+  int updated = 0;
+  for (const ooxml::Table& tbl : doc.tables()) {
+    xmlNode* tbl_pr = nullptr;
+    std::size_t n_rows = 0;
+    try {
+      tbl_pr = tbl.properties();
+      n_rows = tbl.rows().size();
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (tbl_pr == nullptr || n_rows < 2) continue;
+    if (table_is_three_line(doc, tbl)) continue;
+    std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
+    try {
+      rows = tbl.cell_rows(ooxml::MergeGaps::Keep);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (rows.empty() || !rows.front()) continue;  // no header row to rule
+
+    xmlNode* box = xml::get_or_add(tbl_pr, "w:tblBorders");
+    // Written in the order the schema lists the sides, so that Word honours the box.
+    write_border(box, "top", "single", THICK_RULE_SZ);
+    write_border(box, "left", "nil", 0);
+    write_border(box, "bottom", "single", THICK_RULE_SZ);
+    write_border(box, "right", "nil", 0);
+    write_border(box, "insideH", "nil", 0);
+    write_border(box, "insideV", "nil", 0);
+
+    for (const auto& cells : rows) {
+      if (!cells) continue;
+      for (const ooxml::Cell& cell : *cells) {
+        if (xmlNode* tc_pr = cell.properties())
+          if (xmlNode* own = xml::first_child(tc_pr, "w:tcBorders")) xml::remove(own);
+      }
+    }
+    for (ooxml::Cell cell : *rows.front()) {
+      xmlNode* cbox = xml::get_or_add(cell.get_or_add_properties(), "w:tcBorders");
+      write_border(cbox, "bottom", "single", THIN_RULE_SZ);
+    }
+    ++updated;
+  }
+  if (updated > 0) doc.mark_dirty();
+  return updated;
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,231 @@
+// Three-line tables: the fix turns ruled tables into three-line ones that the check then accepts, writes its
+// border boxes in schema order, survives merged first-row cells, and leaves every other table alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/fixer/formatters/three_line_tables.hpp"
+#include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/reader/tables.hpp"
+#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine::test {
+namespace {
+
+using fixer::apply_three_line_tables;
+using fixer::table_is_three_line;
+namespace xml = ooxml::xml;
+
+const std::string ALL_SIX = "<w:tblBorders>" + border("top") + border("left") + border("bottom") +
+                            border("right") + border("insideH") + border("insideV") + "</w:tblBorders>";
+const std::string TOP_BOTTOM = "<w:tblBorders>" + border("top") + border("bottom") + "</w:tblBorders>";
+const std::string OWN_BOTTOM = "<w:tcBorders>" + border("bottom") + "</w:tcBorders>";
+const std::string RESTART = R"(<w:vMerge w:val="restart"/>)";
+const std::string CONT = "<w:vMerge/>";
+
+std::string grid_style() {
+  return R"(<w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table Grid"/><w:tblPr>)" + ALL_SIX +
+         "</w:tblPr></w:style>";
+}
+
+// raw_table with a layout grid of `cols` columns, as Word writes it (python-docx and LibreOffice lay cells
+// out by the grid).
+std::string grid_table(const std::vector<std::string>& rows, std::string_view tbl_pr, int cols) {
+  std::string grid = "<w:tblGrid>";
+  for (int i = 0; i < cols; ++i) grid += R"(<w:gridCol w:w="2000"/>)";
+  std::string out = raw_table(rows, tbl_pr);
+  return out.replace(out.find("<w:tblGrid/>"), 12, grid + "</w:tblGrid>");
+}
+
+// Body tables of the built paper, in order, with what the fix must do to each.
+std::string ruled_paper_body() {
+  return testing::p("Text above.") +
+         // 0: every rule, cells with their own left rules
+         grid_table({tc("Name", "<w:tcBorders>" + border("left") + "</w:tcBorders>") + tc("Value"),
+                     tc("a") + tc("1"), tc("b") + tc("2")},
+                    ALL_SIX, 2) +
+         testing::p("Between.") +
+         // 1: outer top and bottom only: the outer bottom is no rule under the header
+         grid_table({tc("h"), tc("1")}, TOP_BOTTOM, 1) +
+         // 2: borders from the table style only
+         grid_table(
+             {tc("h") + tc("h2"), tc("1") + tc("2")},
+             R"(<w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/>)",
+             2) +
+         testing::p("Merged.") +
+         // 3: a vertical-merge continuation in the first row, a cell spanning three columns
+         grid_table(
+             {tc("m", CONT) +
+                  tc("span",
+                     R"(<w:tcW w:w="0" w:type="auto"/><w:gridSpan w:val="3"/><w:vAlign w:val="center"/>)"),
+              tc("x", RESTART) + tc("1") + tc("2") + tc("3"), tc("", CONT) + tc("4") + tc("5") + tc("6")},
+             ALL_SIX, 4) +
+         testing::p("One row.") +
+         // 4: one row: never changed
+         grid_table({tc("eq") + tc("(1)")}, ALL_SIX, 2) + testing::p("Already.") +
+         // 5: already three-line
+         grid_table({tc("h", OWN_BOTTOM), tc("1")}, TOP_BOTTOM, 1) + testing::p("Text below.");
+}
+
+TEST(ThreeLineFix, RuledTablesPassTheCheckAfterTheFixAndTheRestStays) {
+  testing::DocxBuilder b;
+  b.styles(grid_style()).body(ruled_paper_body());
+  FixedPaper paper(b);
+  TargetProfile t;
+  t.table_lines = "three_line";
+  expect_fixable(paper.check_input(t, "table_lines"), "table_lines");
+
+  auto tables = paper.doc().tables();
+  const std::string untouched_one_row = xml_of(tables[4].element());
+  const std::string untouched_three_line = xml_of(tables[5].element());
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 4);
+  EXPECT_EQ(xml_of(tables[4].element()), untouched_one_row);
+  EXPECT_EQ(xml_of(tables[5].element()), untouched_three_line);
+  for (std::size_t i : {0u, 1u, 2u, 3u}) EXPECT_TRUE(table_is_three_line(paper.doc(), tables[i])) << i;
+  // The style reference stays; the table's own box now decides every side.
+  EXPECT_EQ(tables[2].style_id(), "TableGrid");
+
+  expect_all_pass(paper.check_copy(t, "table_lines"), "table_lines");
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 0);
+  EXPECT_EQ(paper.doc().paragraphs().size(), 6u);
+  EXPECT_EQ(tables[0].rows()[1].tc_cells()[0].text(), "a");
+}
+
+TEST(ThreeLineFix, BoxesInSchemaOrderWithExactlyTheWrittenAttributes) {
+  auto l = load_body(
+      // sides already in schema order, a theme colour that must go
+      raw_table(
+          {tc("h", R"(<w:tcW w:w="0" w:type="auto"/><w:vAlign w:val="center"/>)") + tc("h2"),
+           tc("1", "<w:tcBorders>" + border("right") + "</w:tcBorders>") + tc("2")},
+          R"(<w:tblW w:w="0" w:type="auto"/><w:tblBorders><w:top w:val="single" w:sz="4" w:themeColor="accent1"/>)" +
+              border("left") + border("bottom") + border("right") + border("insideH") + border("insideV") +
+              R"(</w:tblBorders><w:tblLook w:val="04A0"/>)") +
+      // no box: it goes between tblW and tblLook
+      raw_table({tc("h"), tc("1")},
+                R"(<w:tblStyle w:val="X"/><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/>)") +
+      // a box standing after tblLook stays where it is
+      raw_table({tc("h"), tc("1")}, R"(<w:tblLook w:val="04A0"/>)" + ALL_SIX) +
+      // no table properties at all: never changed
+      "<w:tbl><w:tblGrid/><w:tr>" + tc("p") + "</w:tr><w:tr>" + tc("q") + "</w:tr></w:tbl>");
+  const std::string no_props = xml_of(l.doc->tables()[3].element());
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 3);
+  EXPECT_EQ(xml_of(l.doc->tables()[3].element()), no_props);
+  auto tables = l.doc->tables();
+  const std::string want_box =
+      R"(<w:tblBorders><w:top w:val="single" w:sz="12" w:space="0" w:color="auto"/><w:left w:val="nil"/>)"
+      R"(<w:bottom w:val="single" w:sz="12" w:space="0" w:color="auto"/><w:right w:val="nil"/>)"
+      R"(<w:insideH w:val="nil"/><w:insideV w:val="nil"/></w:tblBorders>)";
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(xml_of(tables[i].borders()), want_box);
+  EXPECT_EQ(child_names(tables[0].properties()), (std::vector<std::string>{"tblW", "tblBorders", "tblLook"}));
+  EXPECT_EQ(child_names(tables[1].properties()),
+            (std::vector<std::string>{"tblStyle", "tblW", "tblBorders", "tblLook"}));
+  EXPECT_EQ(child_names(tables[2].properties()), (std::vector<std::string>{"tblLook", "tblBorders"}));
+  // First-row cells: one box holding the thin rule, before vAlign; other cells: no box.
+  auto cells = tables[0].rows()[0].tc_cells();
+  EXPECT_EQ(child_names(cells[0].properties()), (std::vector<std::string>{"tcW", "tcBorders", "vAlign"}));
+  EXPECT_EQ(xml_of(xml::first_child(cells[1].properties(), "w:tcBorders")),
+            R"(<w:tcBorders><w:bottom w:val="single" w:sz="6" w:space="0" w:color="auto"/></w:tcBorders>)");
+  EXPECT_EQ(xml::first_child(tables[0].rows()[1].tc_cells()[0].properties(), "w:tcBorders"), nullptr);
+}
+
+TEST(ThreeLineFix, MergedFirstRowCellsGetOneHeaderRuleAndNeverFailTheFix) {
+  auto l = load_body(raw_table(
+      {tc("m", CONT) + tc("wide", R"(<w:gridSpan w:val="3"/>)"), tc("x") + tc("1") + tc("2") + tc("3")},
+      ALL_SIX));
+  ASSERT_FALSE(table_is_three_line(*l.doc, l.doc->tables()[0]));
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 1);
+  auto first = l.doc->tables()[0].rows()[0].tc_cells();
+  for (const auto& cell : first) {
+    auto boxes = xml::children(cell.properties(), "w:tcBorders");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(child_names(boxes[0]), (std::vector<std::string>{"bottom"}));
+  }
+  // The check reads the same table as three-line.
+  auto st = sample_table_lines(*l.doc);
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_TRUE(st[0].three_line);
+}
+
+TEST(ThreeLineFix, StyleWithoutBoxIsJudgedOnTheTableAlone) {
+  // The style's base has borders, but bases are not followed: the table's own rules decide.
+  const std::string styles =
+      R"(<w:style w:type="table" w:styleId="Base"><w:name w:val="Base"/><w:tblPr>)" + ALL_SIX +
+      R"(</w:tblPr></w:style><w:style w:type="table" w:styleId="Plain"><w:name w:val="Plain"/>)"
+      R"(<w:basedOn w:val="Base"/><w:tblPr/></w:style>)";
+  auto l = load_body(raw_table({tc("h", OWN_BOTTOM), tc("1")}, R"(<w:tblStyle w:val="Plain"/>)" + TOP_BOTTOM),
+                     styles);
+  EXPECT_TRUE(table_is_three_line(*l.doc, l.doc->tables()[0]));
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 0);
+}
+
+TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) {
+  testing::DocxBuilder b;
+  b.styles(grid_style()).body(ruled_paper_body());
+  FixedPaper paper(b);
+  ASSERT_EQ(apply_three_line_tables(paper.doc()), 4);
+  const std::string path = paper.save();
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+
+  if (testing::python_docx_available()) {
+    auto r =
+        testing::run_command(std::string(testing::SYSTEM_PYTHON) + " -c " +
+                             testing::shell_quote("import docx,sys\n"
+                                                  "d = docx.Document(sys.argv[1])\n"
+                                                  "print(len(d.tables), d.tables[0].cell(1, 0).text)\n") +
+                             " " + testing::shell_quote(path) + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "6 a\n");
+  }
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  auto r = testing::run_command("cd " + testing::shell_quote(dir) + " && HOME=" + testing::shell_quote(dir) +
+                                " soffice -env:UserInstallation=file://" + dir +
+                                "/profile --headless --convert-to fodt --outdir out " +
+                                testing::shell_quote(path) + " 2>&1");
+  const std::string fodt = testing::read_file(std::filesystem::path(dir) / "out" /
+                                              (std::filesystem::path(path).stem().string() + ".fodt"));
+  ASSERT_FALSE(fodt.empty()) << r.output;
+  // The rules LibreOffice draws, row by row, for the four tables the fix changed: the top and header rules on
+  // the first row, nothing inside, the bottom rule on the last row, never a side rule.
+  auto sides_of_style = [&](const std::string& style) {
+    auto at = fodt.find("<style:style style:name=\"" + style + "\"");
+    if (at == std::string::npos) return std::string("?");
+    const std::string block = fodt.substr(at, fodt.find("</style:style>", at) - at);
+    auto drawn = [&](const std::string& attr) {
+      auto p = block.find(attr + "=\"");
+      return p != std::string::npos && block.compare(p + attr.size() + 2, 4, "none") != 0;
+    };
+    std::string out;
+    for (std::string side : {"top", "bottom", "left", "right"})
+      if (drawn("fo:border") || drawn("fo:border-" + side)) out += side[0];
+    return out;
+  };
+  auto rows_of_table = [&](const std::string& name) {
+    std::vector<std::string> rows;
+    auto at = fodt.find("<table:table table:name=\"" + name + "\"");
+    if (at == std::string::npos) return rows;
+    const auto end = fodt.find("</table:table>", at);
+    for (auto r = fodt.find("<table:table-row", at); r < end; r = fodt.find("<table:table-row", r + 1)) {
+      const auto row_end = fodt.find("</table:table-row>", r);
+      std::set<std::string> sides;
+      for (auto c = fodt.find("<table:table-cell table:style-name=\"", r); c < row_end;
+           c = fodt.find("<table:table-cell table:style-name=\"", c + 1)) {
+        const auto q = c + 36;
+        sides.insert(sides_of_style(fodt.substr(q, fodt.find('"', q) - q)));
+      }
+      std::string joined;
+      for (const auto& x : sides) joined += (&x == &*sides.begin() ? "" : ",") + x;
+      rows.push_back(joined);
+    }
+    return rows;
+  };
+  EXPECT_EQ(rows_of_table("Table1"), (std::vector<std::string>{"tb", "", "b"}));
+  EXPECT_EQ(rows_of_table("Table2"), (std::vector<std::string>{"tb", "b"}));
+  EXPECT_EQ(rows_of_table("Table3"), (std::vector<std::string>{"tb", "b"}));
+  // The cell merged down from row 2 to the last row carries the bottom rule.
+  EXPECT_EQ(rows_of_table("Table4"), (std::vector<std::string>{"tb", ",b", "b"}));
+}
+
+}  // namespace
+}  // namespace tess::engine::test
