@@ -13,6 +13,7 @@
 #include "engine/reader/references.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
+#include "support/tools.hpp"
 
 namespace tess::engine::fixer {
 namespace {
@@ -40,6 +41,7 @@ struct Outcome {
   ReferenceFormatResult result;
   std::vector<Finding> before, after;
   std::vector<std::string> texts_before, texts_after;  // body paragraph texts
+  std::string out_path;                                // the fixed copy
 };
 
 const Finding* find(const std::vector<Finding>& fs, std::string_view dim) {
@@ -72,6 +74,7 @@ Outcome fix_and_recheck(const std::string& body, const TargetProfile& target) {
   o.result = ctx.ref_info.value_or(ReferenceFormatResult{});
   o.texts_after = test::texts(doc.paragraphs());
   pkg->save(out);
+  o.out_path = out;
   o.after = run_check(out, target).findings;
   return o;
 }
@@ -200,6 +203,39 @@ TEST(ReferenceFixCheck, EntriesWithSoftLineBreaksAndALinkedEntry) {
   EXPECT_EQ(o.texts_after[4], std::string("[2] ") + A2);
   EXPECT_EQ(o.texts_after[5], std::string("[3] ") + A3);
   expect_same_words(o);
+}
+
+TEST(InteropReferenceFix, FixedListReadsBackInPythonDocxAndLibreOffice) {
+  TargetProfile t = target_from_spec("IEEE-Conference");
+  t.reference_rewrite = true;
+  const std::string linked =
+      "<w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>" + std::string(A3) + "</w:t></w:r></w:hyperlink></w:p>";
+  const Outcome o = fix_and_recheck(paper({std::string("1. ") + A1, linked}), t);
+  ASSERT_EQ(o.texts_after[3], "[1] T. Alder, Parsing references. North Press, 2020.");
+  if (testing::python_docx_available()) {
+    auto r = testing::run_command(
+        std::string(testing::SYSTEM_PYTHON) + " -c " +
+        testing::shell_quote("import docx,sys\n"
+                             "d = docx.Document(sys.argv[1])\n"
+                             "p = d.paragraphs[3]\n"
+                             "f = p.paragraph_format\n"
+                             "print(p.text, f.left_indent.inches, f.first_line_indent.inches)\n"
+                             "print(d.paragraphs[4].runs[0].text)\n") +
+        " " + testing::shell_quote(o.out_path) + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "[1] T. Alder, Parsing references. North Press, 2020. 0.25 -0.25\n[2] \n");
+  }
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  testing::TempDir dir;
+  const std::string d = dir.path().string();
+  auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
+                                " soffice -env:UserInstallation=file://" + d +
+                                "/profile --headless --convert-to txt:Text --outdir out " +
+                                testing::shell_quote(o.out_path) + " 2>&1");
+  const std::string txt = testing::read_file(dir.path() / "out" / "refs-out.txt");
+  ASSERT_FALSE(txt.empty()) << r.output;
+  EXPECT_NE(txt.find("[1] T. Alder, Parsing references. North Press, 2020."), std::string::npos) << txt;
+  EXPECT_NE(txt.find(std::string("[2] ") + A3), std::string::npos) << txt;
 }
 
 }  // namespace
