@@ -4,6 +4,7 @@
 
 #include "engine/fixer_refs/refs_fixture.hpp"
 #include "engine/reader/references.hpp"
+#include "engine/targets/specs.hpp"
 
 namespace tess::engine::fixer {
 namespace {
@@ -314,6 +315,74 @@ TEST(PageBreakOnly, WhatMayBeRemoved) {
   for (const auto& [run, want] : cases) {
     auto l = test::load_body("<w:p>" + std::string(run) + "</w:p>");
     EXPECT_EQ(is_page_break_only(l.runs(0).at(0)), want) << run;
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
+
+namespace tess::engine::fixer {
+namespace {
+
+struct StepCase {
+  const char* name;
+  std::optional<std::string> style;
+  std::vector<std::string> dims;
+  bool reported;
+  bool no_entries;
+  bool runs;  // ctx.ref_info is set
+  ReferenceFormatResult want;
+};
+
+TEST(ReferenceStep, GateAndSwitches) {
+  const std::string ieee_text = "T. Alder, Parsing references. North Press, 2020.";
+  const StepCase cases[] = {
+      {"a style alone runs the step with every part off", "APA", {}, false, false, true, {}},
+      {"no style and no reference dimension: the step does not run",
+       std::nullopt,
+       {"margins"},
+       true,
+       false,
+       false,
+       {}},
+      {"one dimension without a style: only that part",
+       std::nullopt,
+       {"reference_font"},
+       false,
+       false,
+       true,
+       {.entry_reformatted = 1}},
+      {"IEEE rewrite needs a reported reference problem", "IEEE", {}, false, false, true, {}},
+      {"IEEE rewrite with a reported problem", "IEEE", {}, true, false, true, {.rewritten = 1}},
+      {"no reference list: the starting record", "APA", {"reference_hanging_indent"}, true, true, true, {}},
+      {"every switch from its own dimension",
+       std::nullopt,
+       {"reference_hanging_indent", "reference_numbered", "reference_font", "reference_heading"},
+       false,
+       false,
+       true,
+       {.hanging_applied = true, .numbering_added = 1, .entry_reformatted = 1, .heading_formatted = 1}},
+  };
+  for (const StepCase& c : cases) {
+    auto d = ref_doc({APA_A});
+    TargetProfile t;
+    t.reference_style = c.style;
+    t.reference_rewrite = true;
+    t.reference_hanging_indent_in = 0.5;
+    t.reference_numbered = true;
+    t.reference_font_family = "Arial";
+    t.reference_heading_centered = true;
+    const std::vector<Finding> findings;
+    FixContext ctx(*d.l.doc, t, get_spec("Other"), findings);
+    ctx.fix_dims.insert(c.dims.begin(), c.dims.end());
+    ctx.ref_reported = c.reported;
+    if (!c.no_entries) ctx.ref_indices = d.idx;
+    step_references(ctx);
+    ASSERT_EQ(ctx.ref_info.has_value(), c.runs) << c.name;
+    if (!c.runs) continue;
+    EXPECT_EQ(*ctx.ref_info, c.want) << c.name;
+    EXPECT_EQ(d.l.pkg->main_document_part().dirty(), !(c.want == ReferenceFormatResult{})) << c.name;
+    EXPECT_EQ(d.entry(0).text().find(ieee_text) != std::string::npos, c.want.rewritten == 1) << c.name;
   }
 }
 
