@@ -1,6 +1,8 @@
 #include "engine/fixer/fix_steps.hpp"
 
+#include "engine/fixer/formatters/block_steps.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
+#include "engine/fixer/formatters/table_gap.hpp"
 
 namespace tess::engine::fixer {
 
@@ -28,28 +30,28 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"title_page_new_page", nullptr},
     {"title_page_layout", nullptr},
     {"text_new_page", nullptr},
-    {"abstract", nullptr},
-    {"abstract_indent", nullptr},
-    {"abstract_new_page", nullptr},
+    {"abstract", step_abstract},
+    {"abstract_indent", step_abstract_indent},
+    {"abstract_new_page", step_abstract_new_page},
     {"abstract_heading", nullptr},
     {"keywords", nullptr},
-    {"abstract_spacing", nullptr},
-    {"caption_size", nullptr},
-    {"caption_line_spacing", nullptr},
-    {"caption_spacing", nullptr},
-    {"table_spacing", nullptr},
-    {"table_lines", nullptr},
-    {"equation_alignment", nullptr},
-    {"equation_size", nullptr},
-    {"equation_spacing", nullptr},
-    {"equation_line_spacing", nullptr},
-    {"equation_number_position", nullptr},
+    {"abstract_spacing", step_abstract_spacing},
+    {"caption_size", step_caption_size},
+    {"caption_line_spacing", step_caption_line_spacing},
+    {"caption_spacing", step_caption_spacing},
+    {"table_spacing", step_table_spacing},
+    {"table_lines", step_table_lines},
+    {"equation_alignment", step_equation_alignment},
+    {"equation_size", step_equation_size},
+    {"equation_spacing", step_equation_spacing},
+    {"equation_line_spacing", step_equation_line_spacing},
+    {"equation_number_position", step_equation_number_position},
     // Contents heading, references, headings, title page and table gap.
-    {"toc_heading_spacing", nullptr},
+    {"toc_heading_spacing", step_toc_heading_spacing},
     {"references", step_references},
     {"headings", nullptr},
     {"title_page_format", nullptr},
-    {"table_gap", nullptr},
+    {"table_gap", step_table_gap},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/front_matter.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
 
@@ -93,16 +95,7 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
     }
     if (align) {
       try {
-        bool same = false;
-        try {
-          same = para.properties().alignment() == align;
-        } catch (const std::exception&) {
-          same = false;  // an unreadable w:jc is overwritten
-        }
-        if (!same) {
-          para.set_alignment(align);
-          changed = true;
-        }
+        changed = ooxml::update_alignment(para, *align) || changed;
       } catch (const std::exception&) {
       }
     }
@@ -132,8 +125,7 @@ bool apply_abstract_indent(ooxml::Document& doc, double indent_in) {
     try {
       const std::optional<ooxml::Length> own = para.properties().first_line_indent();
       if (own && std::fabs(own->in() - indent_in) <= INDENT_TOL_IN) continue;
-      para.set_first_line_indent(want);
-      changed = true;
+      changed = ooxml::update_first_line_indent(para, want) || changed;
     } catch (const std::exception&) {
     }
   }
@@ -158,6 +150,14 @@ bool apply_abstract_new_page(ooxml::Document& doc, bool new_page) {
     return false;
   }
   return finish(doc, true);
+}
+
+bool apply_abstract_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                               std::optional<double> after_pt) {
+  if (!before_pt && !after_pt) return false;
+  const std::vector<ooxml::Paragraph> body = abstract_body_paragraphs(doc);
+  if (body.empty()) return false;
+  return finish(doc, write_para_spacing(body, core::opt_value(before_pt), core::opt_value(after_pt)));
 }
 
 }  // namespace tess::engine::fixer

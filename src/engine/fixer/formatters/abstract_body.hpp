@@ -31,4 +31,8 @@ bool apply_abstract_indent(ooxml::Document& doc, double indent_in);
 // break at the end of the paragraph above, or one its style gives, stays.
 bool apply_abstract_new_page(ooxml::Document& doc, bool new_page);
 
+// Space before and after in points on the abstract body; an unset side is not touched.
+bool apply_abstract_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                               std::optional<double> after_pt);
+
 }  // namespace tess::engine::fixer

@@ -7,7 +7,10 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/captions.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/wml/edit_run.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
@@ -27,17 +30,11 @@ bool finish(ooxml::Document& doc, bool changed) {
 }
 
 // Switches bold (or italic) on for each visible run whose own property is not on; returns the runs written.
-int switch_on(const ooxml::Paragraph& para, bool bold) {
+int switch_on(const ooxml::Paragraph& para, const char* property) {
   int written = 0;
-  for (ooxml::Run run : formattable_runs(para)) {
+  for (const ooxml::Run& run : formattable_runs(para)) {
     try {
-      const std::optional<bool> own = bold ? run.properties().bold() : run.properties().italic();
-      if (own == true) continue;
-      if (bold)
-        run.set_bold(true);
-      else
-        run.set_italic(true);
-      ++written;
+      if (ooxml::update_on_off(run, property, true)) ++written;
     } catch (const std::exception&) {
     }
   }
@@ -56,16 +53,13 @@ std::vector<ooxml::Paragraph> caption_paragraphs(const ooxml::Document& doc) {
 bool apply_caption_size(ooxml::Document& doc, double size_pt) {
   if (!std::isfinite(size_pt) || size_pt <= 0 || size_pt > 1e6) return false;
   const ooxml::Length want = ooxml::Length::points(size_pt);
-  const ooxml::Length written = ooxml::Length::half_points(want.to_half_points());
-  if (written.emu() <= 0) return false;
+  if (ooxml::as_written_half_points(want).emu() <= 0) return false;
   bool changed = false;
   for (const ooxml::Paragraph& para : caption_paragraphs(doc)) {
-    for (ooxml::Run run : para.runs()) {
+    for (const ooxml::Run& run : para.runs()) {
       if (is_comment_run(run)) continue;
       try {
-        if (run.properties().size() == written) continue;
-        run.set_size(want);
-        changed = true;
+        changed = ooxml::update_size(run, want) || changed;
       } catch (const std::exception&) {
       }
     }
@@ -76,12 +70,17 @@ bool apply_caption_size(ooxml::Document& doc, double size_pt) {
 bool apply_caption_spacing(ooxml::Document& doc, double spacing) {
   if (!std::isfinite(spacing) || spacing <= 0 || spacing > 1e6) return false;
   bool changed = false;
-  for (ooxml::Paragraph para : caption_paragraphs(doc)) {
-    if (line_multiple_in_place(para, spacing)) continue;
-    para.set_line_spacing_multiple(spacing);
-    changed = true;
-  }
+  for (const ooxml::Paragraph& para : caption_paragraphs(doc))
+    changed = ooxml::update_line_spacing_multiple(para, spacing) || changed;
   return finish(doc, changed);
+}
+
+bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                              std::optional<double> after_pt) {
+  if (!before_pt && !after_pt) return false;
+  const std::vector<ooxml::Paragraph> caps = caption_paragraphs(doc);
+  if (caps.empty()) return false;
+  return finish(doc, write_para_spacing(caps, core::opt_value(before_pt), core::opt_value(after_pt)));
 }
 
 core::Value CaptionTypographyResult::to_value() const {
@@ -111,7 +110,7 @@ CaptionTypographyResult apply_caption_typography(ooxml::Document& doc, bool labe
       continue;
     }
     if (!pure_label_re().match(text)) continue;
-    if (label_bold) result.labels += switch_on(para, true);
+    if (label_bold) result.labels += switch_on(para, "w:b");
     if (!title_italic || i + 1 >= seq.size() || !xml::is(seq[i + 1], "w:p")) continue;
     const ooxml::Paragraph title(seq[i + 1]);
     if (core::py_strip(title.text()).empty()) continue;
@@ -122,7 +121,7 @@ CaptionTypographyResult apply_caption_typography(ooxml::Document& doc, bool labe
       title_is_caption = false;
     }
     if (title_is_caption) continue;
-    result.titles += switch_on(title, false);
+    result.titles += switch_on(title, "w:i");
   }
   result.changed = result.labels > 0 || result.titles > 0;
   if (result.changed) doc.mark_dirty();

@@ -22,6 +22,10 @@ bool apply_caption_size(ooxml::Document& doc, double size_pt);
 // Sets the line-spacing multiple of every caption that does not hold it as it will be written.
 bool apply_caption_spacing(ooxml::Document& doc, double spacing);
 
+// Space before and after in points on every caption; an unset side is not touched.
+bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                              std::optional<double> after_pt);
+
 struct CaptionTypographyResult {
   bool changed = false;
   int labels = 0;  // runs made bold

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/unicode.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/contents.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
 
@@ -32,20 +34,21 @@ bool is_block_quote(const ooxml::Document& doc, const ooxml::Paragraph& para) {
   }
 }
 
+bool apply_toc_heading_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                                  std::optional<double> after_pt) {
+  if (!before_pt && !after_pt) return false;
+  std::optional<ooxml::Paragraph> heading = toc_heading_paragraph(doc);
+  if (!heading) return false;
+  const bool changed = write_para_spacing({*heading}, core::opt_value(before_pt), core::opt_value(after_pt));
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
 bool apply_block_quote_indent(ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
-  const ooxml::Length left = ooxml::Length::twips(QUOTE_LEFT_TWIPS);
-  const ooxml::Length zero = ooxml::Length::twips(0);
   bool changed = false;
-  for (ooxml::Paragraph para : paras) {
-    ooxml::ParagraphProperties pf = para.properties();
-    if (pf.left_indent() != left) {
-      para.set_left_indent(left);
-      changed = true;
-    }
-    if (para.properties().first_line_indent() != zero) {
-      para.set_first_line_indent(zero);
-      changed = true;
-    }
+  for (const ooxml::Paragraph& para : paras) {
+    changed = ooxml::update_left_indent(para, ooxml::Length::twips(QUOTE_LEFT_TWIPS)) || changed;
+    changed = ooxml::update_first_line_indent(para, ooxml::Length::twips(0)) || changed;
   }
   if (changed) doc.mark_dirty();
   return changed;

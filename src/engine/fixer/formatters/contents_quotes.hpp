@@ -16,12 +16,18 @@ namespace tess::engine::fixer {
 // paragraph list. Errors of the locator reach the caller.
 std::optional<ooxml::Paragraph> toc_heading_paragraph(const ooxml::Document& doc);
 
+// Space before and after in points on the contents heading; an unset side is not touched. False at once when
+// both are unset, and when the document has no contents heading.
+bool apply_toc_heading_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
+                                  std::optional<double> after_pt);
+
 // A paragraph whose own style's name (the default paragraph style standing in for a missing or unknown one)
 // contains "quote" in any letter case. False on any error.
 bool is_block_quote(const ooxml::Document& doc, const ooxml::Paragraph& para);
 
 // The left indent of 0.5 in exactly (720 twips), and an explicit first-line indent of 0 where the first line
-// reads otherwise (a hanging indent removed). True when any paragraph changed. Errors reach the caller.
+// reads otherwise (a hanging indent removed); the character-unit forms of what is written go too, since Word
+// would let them override it. True when any paragraph changed. Errors reach the caller.
 bool apply_block_quote_indent(ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras);
 
 }  // namespace tess::engine::fixer

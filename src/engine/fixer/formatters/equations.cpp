@@ -3,10 +3,12 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/unicode.hpp"
-#include "engine/fixer/formatters/block_common.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/paragraph_walk.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/math.hpp"
 #include "ooxml/wml/values.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -161,14 +163,32 @@ int apply_equation_number_right(ooxml::Document& doc) {
   return finish(doc, changed);
 }
 
-int apply_equation_line_spacing(ooxml::Document& doc, double sp) {
-  if (!std::isfinite(sp) || sp <= 0) return 0;
+int apply_equation_spacing(ooxml::Document& doc, std::optional<double> before_pt,
+                           std::optional<double> after_pt) {
+  if (!before_pt && !after_pt) return 0;
   int changed = 0;
-  for (ooxml::Paragraph para : eq_display_paras(doc)) {
-    if (line_multiple_in_place(para, sp)) continue;
+  for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
+    bool wrote = false;
+    const std::pair<ooxml::SpacingSide, std::optional<double>> sides[] = {
+        {ooxml::SpacingSide::Before, before_pt}, {ooxml::SpacingSide::After, after_pt}};
+    for (const auto& [side, value] : sides) {
+      if (!value) continue;
+      try {
+        wrote = write_one_spacing(para, side, core::Value(*value)) || wrote;
+      } catch (const std::exception&) {
+      }
+    }
+    if (wrote) ++changed;
+  }
+  return finish(doc, changed);
+}
+
+int apply_equation_line_spacing(ooxml::Document& doc, double sp) {
+  if (!std::isfinite(sp) || sp <= 0 || sp > 1e6) return 0;
+  int changed = 0;
+  for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
     try {
-      para.set_line_spacing_multiple(sp);
-      ++changed;
+      if (ooxml::update_line_spacing_multiple(para, sp)) ++changed;
     } catch (const std::exception&) {
     }
   }

@@ -39,6 +39,11 @@ std::optional<std::int64_t> eq_text_width_twips(const ooxml::Document& doc);
 // or a stop) and has no right stop at 90 % of the width or more.
 int apply_equation_number_right(ooxml::Document& doc);
 
+// Space before and after in points on every display-equation paragraph; an unset side is not touched, and a
+// failure on one side of one paragraph leaves that side alone.
+int apply_equation_spacing(ooxml::Document& doc, std::optional<double> before_pt,
+                           std::optional<double> after_pt);
+
 // Sets the line-spacing multiple (w:line = sp x 240, rule auto) of every display-equation paragraph that does
 // not hold it yet; a value that is not above 0 changes nothing.
 int apply_equation_line_spacing(ooxml::Document& doc, double sp);

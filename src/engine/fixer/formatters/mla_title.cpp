@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/fixer/formatters/block_common.hpp"
+#include "ooxml/wml/edit_run.hpp"
 
 namespace tess::engine::fixer {
 
@@ -22,16 +23,10 @@ MlaTitleResult apply_mla_title_format(ooxml::Document& doc, long long index, boo
     return result;
   }
   if (index < 0 || static_cast<unsigned long long>(index) >= paras.size()) return result;
-  for (ooxml::Run run : formattable_runs(paras[static_cast<std::size_t>(index)])) {
+  for (const ooxml::Run& run : formattable_runs(paras[static_cast<std::size_t>(index)])) {
     try {
-      if (clear_bold && run.properties().bold() != false) {
-        run.set_bold(false);
-        result.changed = true;
-      }
-      if (clear_italic && run.properties().italic() != false) {
-        run.set_italic(false);
-        result.changed = true;
-      }
+      if (clear_bold) result.changed = ooxml::update_on_off(run, "w:b", false) || result.changed;
+      if (clear_italic) result.changed = ooxml::update_on_off(run, "w:i", false) || result.changed;
     } catch (const std::exception&) {
     }
   }
