@@ -42,11 +42,13 @@ const NumericRow ABSTRACT_INDENT{"abstract_indent",
                                  0.01,
                                  DPRIME,
                                  DPRIME};
-const NumericRow ROWS_AFTER_NEW_PAGE[] = {
+const NumericRow ABSTRACT_SPACING_ROWS[] = {
     {"abstract_space_before", &DocumentProfile::abstract_space_before_pt,
      &TargetProfile::abstract_space_before_pt, 0.1, " pt", " pt"},
     {"abstract_space_after", &DocumentProfile::abstract_space_after_pt,
      &TargetProfile::abstract_space_after_pt, 0.1, " pt", " pt"},
+};
+const NumericRow CAPTION_ROWS[] = {
     {"caption_size", &DocumentProfile::caption_font_size_pt, &TargetProfile::caption_font_size_pt, 0.01, "",
      " pt"},
     {"caption_spacing", &DocumentProfile::caption_line_spacing, &TargetProfile::caption_line_spacing, 0.01,
@@ -55,6 +57,8 @@ const NumericRow ROWS_AFTER_NEW_PAGE[] = {
      &TargetProfile::caption_space_before_pt, 0.1, " pt", " pt"},
     {"caption_space_after", &DocumentProfile::caption_space_after_pt, &TargetProfile::caption_space_after_pt,
      0.1, " pt", " pt"},
+};
+const NumericRow TABLE_CELL_ROWS[] = {
     {"table_space_before", &DocumentProfile::table_space_before_pt, &TargetProfile::table_space_before_pt,
      0.1, " pt", " pt"},
     {"table_space_after", &DocumentProfile::table_space_after_pt, &TargetProfile::table_space_after_pt, 0.1,
@@ -122,11 +126,16 @@ void size_by_font_lines(ChangeContext& cx) {
 void add_block_lines(ChangeContext& cx) {
   numeric_line(cx, ABSTRACT_INDENT);
   abstract_new_page_line(cx);
-  for (const NumericRow& row : ROWS_AFTER_NEW_PAGE) numeric_line(cx, row);
+  for (const NumericRow& row : ABSTRACT_SPACING_ROWS) numeric_line(cx, row);
+  add_abstract_step_lines(cx);
+  for (const NumericRow& row : CAPTION_ROWS) numeric_line(cx, row);
+  add_caption_step_lines(cx);
+  for (const NumericRow& row : TABLE_CELL_ROWS) numeric_line(cx, row);
   table_gap_line(cx);
   table_lines_line(cx);
   for (const NumericRow& row : TOC_ROWS) numeric_line(cx, row);
   size_by_font_lines(cx);
+  add_equation_step_lines(cx);
 }
 
 }  // namespace tess::engine::fixer

@@ -41,6 +41,11 @@ void add_front_matter_lines(ChangeContext& cx);
 void add_reference_layout_lines(ChangeContext& cx);
 void add_heading_lines(ChangeContext& cx);
 void add_reference_rewrite_line(ChangeContext& cx);
+// Lines for fix steps without a comparison section, placed beside the sections of their blocks.
+void add_abstract_step_lines(ChangeContext& cx);
+void add_caption_step_lines(ChangeContext& cx);
+void add_equation_step_lines(ChangeContext& cx);
+void add_mla_title_step_lines(ChangeContext& cx);
 
 // "%g" and "%.1f" of a number, and the plain text form of a value.
 std::string g(double x);

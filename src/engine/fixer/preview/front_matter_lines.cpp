@@ -155,6 +155,7 @@ void add_front_matter_lines(ChangeContext& cx) {
   title_page_line(cx);
   title_page_new_page_line(cx);
   title_page_layout_line(cx);
+  add_mla_title_step_lines(cx);
   text_new_page_line(cx);
   block_quote_line(cx);
 }

@@ -1,0 +1,220 @@
+// Change lines for fix steps that have no comparison section of their own: the abstract body, the abstract
+// heading, the keywords line, caption label and title typography, the MLA title and display equations.
+// Each is listed only when a warning or failure of the check asks for the step (an info finding never
+// does) and the step would really change something, so that a fixed copy previews no change.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/checker/grading.hpp"
+#include "engine/fixer/preview/change_context.hpp"
+#include "engine/targets/specs.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using core::Value;
+
+// Labels of these lines, by step.
+constexpr KeyedText STEP_LABELS[] = {
+    {"abstract", {"Abstract body format", "摘要正文格式"}},
+    {"abstract_heading", {"Abstract heading", "摘要标题"}},
+    {"keywords", {"Keywords line", "关键词行"}},
+    {"caption_typography", {"Caption label and title", "图表标题编号与题名"}},
+    {"mla_title", {"Paper title", "论文题目"}},
+    {"equation_alignment", {"Equation alignment", "公式对齐"}},
+    {"equation_number_position", {"Equation numbers", "公式编号"}},
+    {"equation_size", {"Equation font size", "公式字号"}},
+    {"equation_space_before", {"Equation space before", "公式段前间距"}},
+    {"equation_space_after", {"Equation space after", "公式段后间距"}},
+    {"equation_line_spacing", {"Equation line spacing", "公式行距"}},
+};
+
+std::string step_label(const ChangeContext& cx, std::string_view key) {
+  for (const KeyedText& e : STEP_LABELS)
+    if (e.key == key) return std::string(e.text.in(cx.L));
+  return std::string(key);
+}
+
+// A warning or failure carries a fix action of this dimension; returns that action.
+const FixAction* asked(const ChangeContext& cx, std::string_view dim) {
+  if (!cx.findings) return nullptr;
+  for (const Finding& f : *cx.findings)
+    if (f.fix && f.fix->dimension == dim && (f.severity == "warn" || f.severity == "fail")) return &*f.fix;
+  return nullptr;
+}
+
+bool zh(const ChangeContext& cx) {
+  return cx.L == "zh";
+}
+
+void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::string>& parts) {
+  if (parts.empty()) return;
+  cx.add(step_label(cx, key) + (zh(cx) ? "：" : ": ") + join(parts, zh(cx) ? "，" : ", "));
+}
+
+// "<prefix>%g<unit> → %g<unit>" when the two differ (an unmeasured value differs from any wanted one).
+void num_part(const ChangeContext& cx, std::vector<std::string>& parts, std::string_view prefix,
+              const std::optional<double>& cur, const std::optional<double>& want, std::string_view unit) {
+  if (!want || (cur && std::fabs(*cur - *want) <= 1e-6)) return;
+  const std::string u(unit);
+  parts.push_back(std::string(prefix) + (cur ? g(*cur) + u : std::string(cx.text(UNKNOWN))) + " → " +
+                  g(*want) + u);
+}
+
+void toggle_part(const ChangeContext& cx, std::vector<std::string>& parts, const std::optional<bool>& cur,
+                 const std::optional<bool>& want, std::string_view en_on, std::string_view en_off,
+                 std::string_view zh_on, std::string_view zh_off) {
+  if (!want || cur == want) return;
+  parts.emplace_back(*want ? (zh(cx) ? zh_on : en_on) : (zh(cx) ? zh_off : en_off));
+}
+
+void align_part(const ChangeContext& cx, std::vector<std::string>& parts,
+                const std::optional<std::string>& cur, const std::optional<std::string>& want) {
+  if (!want || want->empty() || cur == want) return;
+  parts.push_back(align_text(cx.L, cur) + " → " + align_text(cx.L, *want));
+}
+
+template <class T>
+std::optional<T> with_baseline(const ChangeContext& cx, const std::optional<T>& target_value,
+                               const std::optional<T>& spec_value) {
+  if (target_value) return target_value;
+  return spec_is_baseline(cx.target) ? spec_value : std::nullopt;
+}
+
+std::optional<double> dict_double(const Value& v, std::string_view key) {
+  if (!v.is_dict()) return std::nullopt;
+  const Value* x = v.as_dict().find(Value(key));
+  return x ? core::py_float(*x) : std::nullopt;
+}
+std::optional<bool> dict_bool(const Value& v, std::string_view key) {
+  if (!v.is_dict()) return std::nullopt;
+  const Value* x = v.as_dict().find(Value(key));
+  return x && x->is_bool() ? std::optional<bool>(x->as_bool()) : std::nullopt;
+}
+std::optional<std::string> dict_text(const Value& v, std::string_view key) {
+  if (!v.is_dict()) return std::nullopt;
+  const Value* x = v.as_dict().find(Value(key));
+  return x && x->is_str() ? std::optional<std::string>(x->as_str()) : std::nullopt;
+}
+
+// Display equations that differ from a wanted value, and how many display equations there are.
+struct EquationCount {
+  int bad = 0;
+  int total = 0;
+};
+
+void equation_count_line(ChangeContext& cx, std::string_view key, const EquationCount& n,
+                         const std::string& want) {
+  if (n.bad == 0) return;
+  const std::string bad = std::to_string(n.bad);
+  const std::string total = std::to_string(n.total);
+  if (zh(cx))
+    cx.add(step_label(cx, key) + "：" + bad + "/" + total + " 个行间公式 → " + want);
+  else
+    cx.add(step_label(cx, key) + ": " + bad + " of " + total + " display equation(s) → " + want);
+}
+
+}  // namespace
+
+void add_abstract_step_lines(ChangeContext& cx) {
+  const DocumentProfile& p = cx.prof;
+  const TargetProfile& t = cx.target;
+  const StyleSpec& spec = resolve_spec(t);
+  if (const FixAction* fix = asked(cx, "abstract")) {
+    std::vector<std::string> parts;
+    num_part(cx, parts, "", p.abstract_font_size_pt, dict_double(fix->value, "size_pt"), "pt");
+    if (p.abstract_bold)
+      toggle_part(cx, parts, p.abstract_bold, dict_bool(fix->value, "bold"), "bold", "not bold", "加粗",
+                  "取消加粗");
+    align_part(cx, parts, p.abstract_alignment, dict_text(fix->value, "alignment"));
+    num_part(cx, parts, zh(cx) ? "段后 " : "space after ", p.abstract_space_after_pt,
+             dict_double(fix->value, "space_after_pt"), "pt");
+    add_parts(cx, "abstract", parts);
+  }
+  if (asked(cx, "abstract_heading") && p.abstract_heading_alignment) {
+    std::vector<std::string> parts;
+    align_part(cx, parts, p.abstract_heading_alignment,
+               with_baseline(cx, t.abstract_heading_alignment, spec.abstract_heading_alignment));
+    toggle_part(cx, parts, p.abstract_heading_bold.value_or(false),
+                with_baseline(cx, t.abstract_heading_bold, spec.abstract_heading_bold), "bold", "not bold",
+                "加粗", "取消加粗");
+    toggle_part(cx, parts, p.abstract_heading_italic.value_or(false),
+                with_baseline(cx, t.abstract_heading_italic, spec.abstract_heading_italic), "italic",
+                "not italic", "斜体", "取消斜体");
+    add_parts(cx, "abstract_heading", parts);
+  }
+  if (asked(cx, "keywords")) {
+    std::vector<std::string> parts;
+    if (p.keywords_label_italic)
+      toggle_part(cx, parts, p.keywords_label_italic,
+                  with_baseline(cx, t.keywords_label_italic, spec.keywords_label_italic), "label italic",
+                  "label not italic", "标签斜体", "标签取消斜体");
+    if (p.keywords_indent_in)
+      num_part(cx, parts, zh(cx) ? "缩进 " : "indent ", p.keywords_indent_in,
+               with_baseline(cx, t.keywords_indent_in, spec.keywords_indent_in), "\"");
+    add_parts(cx, "keywords", parts);
+  }
+}
+
+void add_caption_step_lines(ChangeContext& cx) {
+  std::vector<std::string> parts;
+  if (asked(cx, "caption_label_bold") && cx.prof.caption_label_bold == false)
+    parts.emplace_back(zh(cx) ? "编号加粗" : "label bold");
+  if (asked(cx, "caption_title_italic") && cx.prof.caption_title_italic == false)
+    parts.emplace_back(zh(cx) ? "题名斜体" : "title italic");
+  add_parts(cx, "caption_typography", parts);
+}
+
+void add_mla_title_step_lines(ChangeContext& cx) {
+  std::vector<std::string> parts;
+  if (asked(cx, "mla_title_bold") && cx.prof.mla_title_bold == true)
+    parts.emplace_back(zh(cx) ? "取消加粗" : "not bold");
+  if (asked(cx, "mla_title_italic") && cx.prof.mla_title_italic == true)
+    parts.emplace_back(zh(cx) ? "取消斜体" : "not italic");
+  add_parts(cx, "mla_title", parts);
+}
+
+void add_equation_step_lines(ChangeContext& cx) {
+  const TargetProfile& t = cx.target;
+  std::vector<const EquationSample*> disp;
+  for (const EquationSample& s : cx.prof.equation_samples)
+    if (s.display) disp.push_back(&s);
+  const int total = static_cast<int>(disp.size());
+  if (asked(cx, "equation_alignment") && t.equation_alignment && !t.equation_alignment->empty()) {
+    EquationCount n{.bad = 0, .total = total};
+    for (const EquationSample* s : disp) n.bad += s->alignment.value_or("center") != *t.equation_alignment;
+    equation_count_line(cx, "equation_alignment", n, align_text(cx.L, *t.equation_alignment));
+  }
+  if (asked(cx, "equation_number_position")) {
+    EquationCount n{.bad = 0, .total = total};
+    for (const EquationSample* s : disp)
+      n.bad +=
+          !s->in_table && !s->number_text.value_or("").empty() && !s->number_at_right && s->number_by_tab;
+    equation_count_line(cx, "equation_number_position", n,
+                        zh(cx) ? "编号推到右边距" : "number at the right margin");
+  }
+  const struct {
+    std::string_view key;
+    std::optional<double> EquationSample::*cur;
+    const std::optional<double>& want;
+    std::string_view unit;
+  } rows[] = {
+      {"equation_size", &EquationSample::size_pt, t.equation_size_pt, " pt"},
+      {"equation_space_before", &EquationSample::space_before_pt, t.equation_space_before_pt, " pt"},
+      {"equation_space_after", &EquationSample::space_after_pt, t.equation_space_after_pt, " pt"},
+      {"equation_line_spacing", &EquationSample::line_spacing, t.equation_line_spacing, " x"},
+  };
+  for (const auto& row : rows) {
+    if (!asked(cx, row.key) || !row.want) continue;
+    EquationCount n{.bad = 0, .total = total};
+    for (const EquationSample* s : disp) {
+      const std::optional<double>& cur = s->*row.cur;
+      n.bad += !cur || std::fabs(*cur - *row.want) > 1e-6;
+    }
+    equation_count_line(cx, row.key, n, g(*row.want) + std::string(row.unit));
+  }
+}
+
+}  // namespace tess::engine::fixer
