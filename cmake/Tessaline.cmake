@@ -44,10 +44,11 @@ endfunction()
 
 # One test executable per folder below tests/ (support excluded), named after the folder:
 # tests/engine/reader -> test_engine_reader. Tests whose name starts with Interop get the
-# label "interop"; a folder named gui is run under xvfb-run.
+# label "interop". tests/gui is built with the window module (src/ui).
 function(tess_test_folders)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-  list(FILTER all EXCLUDE REGEX "/tests/support/")
+  # tests/gui is built with the window module (src/ui/CMakeLists.txt).
+  list(FILTER all EXCLUDE REGEX "/tests/(support|gui)/")
   set(dirs "")
   foreach(f IN LISTS all)
     get_filename_component(d ${f} DIRECTORY)

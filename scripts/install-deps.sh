@@ -9,7 +9,7 @@ PACKAGES=(
   libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev libpcre2-dev libicu-dev
   tcl8.6-dev tk8.6-dev tkdnd libgraphicsmagick++1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick fonts-noto-core fonts-noto-cjk
   libreoffice-writer-nogui python3-docx
 )
 

@@ -1,0 +1,41 @@
+// The window module's entry point, opened by `tessaline gui` through dlopen.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/gui_api.h"
+#include "core/errors.hpp"
+#include "ui/shell.hpp"
+#include "ui/tk/interp.hpp"
+
+namespace {
+
+void fill(TessGuiError* error, const std::string& kind, const std::string& message) {
+  if (error == nullptr) return;
+  std::snprintf(error->kind, sizeof error->kind, "%s", kind.c_str());
+  std::snprintf(error->message, sizeof error->message, "%s", message.c_str());
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int tessaline_gui_main(const TessHostApi* host,
+                                                                         TessGuiError* error) {
+  if (host == nullptr || host->version != TESS_GUI_API_VERSION || host->size < sizeof(TessHostApi)) {
+    fill(error, "RuntimeError", "the program and its window module do not match");
+    return 1;
+  }
+  try {
+    tess::ui::HostServices services;
+    services.app_version = host->app_version != nullptr ? host->app_version() : "dev";
+    tess::ui::run_window(services);
+    return 0;
+  } catch (const tess::ui::tk::TclError& e) {
+    fill(error, "TclError", e.what());
+  } catch (const std::exception& e) {
+    fill(error, tess::core::error_kind(e), e.what());
+  } catch (...) {
+    fill(error, "Exception", "unknown error");
+  }
+  return 1;
+}

@@ -1,0 +1,34 @@
+// The desktop services the window asks for: opening a folder, a web address or a mail link with
+// the desktop's default handler (xdg-open, started with an argument vector, never a shell), and
+// the native dialogs (Tk's message box and file dialogs). Tests swap both for fakes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tess::ui::platform {
+
+// Starts a program (argv[0] sought on PATH) without waiting; false when it cannot start.
+using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+void set_launcher(Launcher launcher);  // an empty launcher restores the real one
+bool launch(const std::vector<std::string>& argv);
+
+// Each checks its target first and refuses anything else: an existing folder (made absolute),
+// an https:// address, a mailto: link.
+bool open_folder(const std::string& path);
+bool open_url(const std::string& url);
+bool open_mail(const std::string& mailto);
+bool is_https_url(const std::string& url);
+
+// Native dialogs. `kind` is "message", "open" or "save"; `options` are Tk option pairs
+// ("-title", "...", ...). The answer is what Tk returns ("ok", "yes", a path, "" when cancelled).
+using DialogHandler =
+    std::function<std::string(const std::string& kind, const std::vector<std::string>& options)>;
+void set_dialog_handler(DialogHandler handler);  // an empty handler restores Tk's dialogs
+std::string message_box(const std::vector<std::string>& options);
+std::string ask_open_file(const std::vector<std::string>& options);
+std::string ask_save_file(const std::vector<std::string>& options);
+
+}  // namespace tess::ui::platform

@@ -1,0 +1,97 @@
+#include "gui_support.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "support/tools.hpp"
+
+namespace tess::gui_test {
+
+ui::tk::Interp& tk_app() {
+  static std::unique_ptr<ui::tk::Interp> app;
+  if (!app) {
+    ui::tk::InterpOptions options;
+    options.app_name = "tessaline-test";
+    options.withdrawn = true;
+    app = std::make_unique<ui::tk::Interp>(options);
+  }
+  return *app;
+}
+
+void pump(int ms) {
+  auto& ip = tk_app();
+  bool done = false;
+  ip.after(ms, [&done] { done = true; });
+  while (!done) ip.call({"update"}), ::usleep(2000);
+  ip.call({"update"});
+}
+
+fs::path screenshot_dir() {
+  const char* build = std::getenv("TESS_BINARY_DIR");
+  fs::path dir = fs::path(build ? build : TESS_BINARY_DIR) / "gui-screenshots";
+  fs::create_directories(dir);
+  return dir;
+}
+
+fs::path screenshot(const std::string& name) {
+  tk_app().call({"update"});
+  const fs::path out = screenshot_dir() / (name + ".png");
+  const auto r = testing::run_command("import -window root " + testing::shell_quote(out.string()) + " 2>&1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  return out;
+}
+
+std::string pixel(const fs::path& png, int x, int y) {
+  auto& ip = tk_app();
+  const std::string img = ip.call({"image", "create", "photo", "-file", png.string()});
+  const auto rgb = ip.call_list({img, "get", x, y});
+  ip.call({"image", "delete", img});
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", std::stoi(rgb.at(0)), std::stoi(rgb.at(1)),
+                std::stoi(rgb.at(2)));
+  return buf;
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path = fs::temp_directory_path() / ("tess-gui-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  fs::create_directories(path);
+}
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* n, const std::string& value) : name(n) {
+  if (const char* v = std::getenv(n)) {
+    had = true;
+    old = v;
+  }
+  ::setenv(n, value.c_str(), 1);
+}
+ScopedEnv::~ScopedEnv() {
+  if (had)
+    ::setenv(name.c_str(), old.c_str(), 1);
+  else
+    ::unsetenv(name.c_str());
+}
+
+void TkTest::SetUp() {
+  static int serial = 0;
+  top = ".t" + std::to_string(++serial);
+  auto& ip = tk();
+  ip.call({"toplevel", top, "-background", "#F4F8F8"});
+  ip.call({"wm", "geometry", top, "600x400+0+0"});
+  ip.call({"update"});
+}
+
+void TkTest::TearDown() {
+  tk().try_call({"destroy", top});
+  tk().try_call({"update"});
+}
+
+}  // namespace tess::gui_test

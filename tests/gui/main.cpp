@@ -1,0 +1,46 @@
+// The window tests run on an X server of their own with a fixed screen and 96 dpi: without one
+// in the environment, the test program starts itself again under xvfb-run. Each test process
+// gets a private HOME so that no per-user file of the machine is read or written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  bool listing = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
+  if (!listing && std::getenv("TESS_GUI_XVFB") == nullptr) {
+    ::setenv("TESS_GUI_XVFB", "1", 1);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp"};
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    args.emplace_back(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]);
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<char*> cargs;
+    for (auto& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    ::execvp("xvfb-run", cargs.data());
+    std::perror("xvfb-run");
+    return 1;
+  }
+  if (!listing) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("tess-gui-home-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("KZV_SETTINGS_FILE");
+    ::unsetenv("KZV_RECENTS_FILE");
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  const int rc = RUN_ALL_TESTS();
+  if (!listing) {
+    std::error_code ec;
+    std::filesystem::remove_all(std::getenv("HOME"), ec);
+  }
+  return rc;
+}

@@ -1,0 +1,102 @@
+// `tessaline gui` end to end: the executable opens its window module, shows the window in the
+// saved language, and exits 0 when the window is closed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "gui_support.hpp"
+#include "support/tools.hpp"
+#include "ui/texts/language_file.hpp"
+
+extern char** environ;
+
+namespace tess::gui_test {
+namespace {
+
+class Program {
+ public:
+  Program() {
+    const std::string exe = (fs::path(TESS_BINARY_DIR) / "tessaline").string();
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("gui"), nullptr};
+    EXPECT_EQ(::posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  }
+  ~Program() {
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Waits for the program to end; its exit status, or -1 after the time-out.
+  int wait(int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+// The Tk application name of the program once its window is up, or "".
+std::string wait_for_window(int ms) {
+  auto& ip = tk_app();
+  for (int waited = 0; waited < ms; waited += 50) {
+    for (const auto& name : ip.call_list({"winfo", "interps"}))
+      if (name.rfind("tessaline", 0) == 0 && name.rfind("tessaline-test", 0) != 0) {
+        pump(300);  // let it draw
+        return name;
+      }
+    pump(50);
+  }
+  return {};
+}
+
+TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
+  for (const std::string lang : {"en", "zh"}) {
+    SCOPED_TRACE(lang);
+    ASSERT_TRUE(ui::save_lang(lang));
+    Program program;
+    const std::string app = wait_for_window(15000);
+    ASSERT_FALSE(app.empty()) << "no window appeared";
+    auto& ip = tk_app();
+    const std::string title = ip.call({"send", app, "wm", "title", "."});
+    EXPECT_EQ(title, lang == "en" ? "Tessaline Pro" : "r o v a v u");
+    EXPECT_EQ(ip.call({"send", app, "winfo", "ismapped", "."}), "1");
+    EXPECT_EQ(ip.call({"send", app, "image", "width", "tess_window_icon"}), "256");
+    const std::string privacy = ip.call({"send", app, ".header.privacy", "cget", "-text"});
+    EXPECT_EQ(privacy, lang == "en" ? "Your thesis never leaves your computer" : "论文不离开这台电脑");
+    const std::string font = ip.call({"send", app, ".header.privacy", "cget", "-font"});
+    const std::string family = ip.call({"send", app, "font", "actual", font, "-family"});
+    EXPECT_EQ(family, lang == "en" ? "Noto Sans" : "Noto Sans CJK SC");
+
+    const fs::path shot = screenshot("window-" + lang);
+    EXPECT_EQ(pixel(shot, 600, 300), "#F4F8F8");  // the page background
+
+    ip.try_call({"send", app, "destroy", "."});
+    EXPECT_EQ(program.wait(10000), 0);
+  }
+}
+
+TEST(Window, WithoutADisplayTheStartFailureIsReported) {
+  const std::string exe = (fs::path(TESS_BINARY_DIR) / "tessaline").string();
+  const auto r = testing::run_command("env -u DISPLAY " + testing::shell_quote(exe) + " gui 2>&1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output,
+            "The graphical interface exited unexpectedly:\n\n"
+            "TclError: no display name and no $DISPLAY environment variable\n");
+}
+
+}  // namespace
+}  // namespace tess::gui_test
