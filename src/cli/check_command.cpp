@@ -1,7 +1,5 @@
 #include "cli/check_command.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
@@ -13,6 +11,7 @@
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/output_paths.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "engine/report/report.hpp"
 #include "engine/targets/merge.hpp"
@@ -43,13 +42,6 @@ void error_line(const std::string& text) {
 }
 
 }  // namespace
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
   engine::TargetSources sources;
@@ -121,7 +113,7 @@ int cmd_check(const ParsedArgs& args) {
   }
   const std::string out = args.out.value_or("");
   // A report written over the paper would destroy it.
-  if (!out.empty() && same_file(out, docx)) {
+  if (!out.empty() && engine::fixer::same_file(out, docx)) {
     error_line("Error: output path points to the same file as the input (original is not overwritten).");
     return 2;
   }

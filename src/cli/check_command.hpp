@@ -29,7 +29,4 @@ nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine
                                       const engine::DocumentProfile& prof,
                                       const std::vector<engine::Finding>& findings);
 
-// True when both paths name one existing file (hard links and symbolic links included).
-bool same_file(const std::string& a, const std::string& b);
-
 }  // namespace tess::cli

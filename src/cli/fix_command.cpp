@@ -1,12 +1,341 @@
+#include "cli/fix_command.hpp"
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
+#include "cli/check_command.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/number.hpp"
+#include "core/paths.hpp"
+#include "core/unicode.hpp"
+#include "core/value_json.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/output_paths.hpp"
+#include "engine/targets/specs.hpp"
 
 namespace tess::cli {
 
-// Stands in until the engine behind this command is part of the build.
-int cmd_fix(const ParsedArgs& /*args*/) {
-  write_stderr("Error: the fix command is not available in this build yet.\n");
-  return 1;
+namespace {
+
+using core::Value;
+
+constexpr std::string_view ARROW = " \u2192 ";
+constexpr std::string_view INCH = "\u2033";
+constexpr std::string_view NOOP_MESSAGE =
+    "This document already meets the target format. No copy was generated.";
+constexpr std::string_view NO_CHANGE_PREVIEW_LINE =
+    "This document already matches the target format \u2014 no changes needed.";
+
+void error_line(const std::string& text) {
+  write_stderr(core::utf8_replace_invalid(text) + "\n");
+}
+
+void out_line(const std::string& text) {
+  if (!write_stdout(core::utf8_replace_invalid(text) + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
+}
+
+const Value* entry(const core::Dict& d, std::string_view key) {
+  return d.find(Value(key));
+}
+// Present and not None.
+bool is_set(const core::Dict& d, std::string_view key) {
+  const Value* v = entry(d, key);
+  return v != nullptr && !v->is_none();
+}
+// Set and not false, zero or empty.
+bool is_true(const core::Dict& d, std::string_view key) {
+  const Value* v = entry(d, key);
+  return v != nullptr && core::py_truth(*v);
+}
+Value get(const core::Dict& d, std::string_view key) {
+  const Value* v = entry(d, key);
+  return v != nullptr ? *v : Value();
+}
+const core::Dict* record(const core::Dict& d, std::string_view key) {
+  const Value* v = entry(d, key);
+  return v != nullptr && v->is_dict() ? &v->as_dict() : nullptr;
+}
+
+std::string plain(const Value& v) {
+  return core::py_str(v);
+}
+// "%g" of a number; the value's own text when it is none.
+std::string g(const Value& v) {
+  if (auto d = core::py_float(v)) return core::fmt_g(*d);
+  return core::py_str(v);
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? std::string(sep) : "") + parts[i];
+  return out;
+}
+
+// A page-break record asks for the break (a plain flag counts as itself).
+bool sets_new_page(const core::Dict& applied, std::string_view key) {
+  if (const core::Dict* r = record(applied, key)) return is_true(*r, "new_page");
+  return is_true(applied, key);
+}
+
+// Until the change preview is part of the build: a fix is wanted when a finding that does not pass carries
+// a fix action, or when glued paragraphs would be split; one line per dimension to fix.
+std::vector<std::string> interim_changes(const engine::DocumentProfile& prof, const engine::TargetProfile&,
+                                         const std::vector<engine::Finding>& findings) {
+  std::vector<std::string> lines;
+  if (prof.soft_break_splits > 0)
+    lines.push_back("Paragraph structure: " + std::to_string(prof.soft_break_splits) +
+                    " glued paragraph(s) will be split into separate paragraphs");
+  std::set<std::string> seen;
+  for (const auto& f : findings)
+    if (f.fix && f.severity != engine::SEV_PASS && seen.insert(f.fix->dimension).second)
+      lines.push_back(f.fix->dimension + ": " + f.message);
+  return lines;
+}
+
+std::vector<std::string> interim_preview(const std::string& docx_path, const engine::TargetProfile& target) {
+  const engine::CheckResult result = engine::run_check(docx_path, target);
+  std::vector<std::string> lines = interim_changes(result.profile, target, result.findings);
+  if (lines.empty()) lines.emplace_back(NO_CHANGE_PREVIEW_LINE);
+  return lines;
+}
+
+// The target built from the sources named on the command line; an input error is reported and gives 2.
+std::optional<engine::TargetProfile> build_target_or_report(const ParsedArgs& args) {
+  try {
+    return build_target_from_args(args);
+  } catch (const engine::DocxReadError& e) {
+    error_line(std::string("Error: ") + e.what());
+  } catch (const core::ValueError& e) {
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+  } catch (const core::FileNotFoundError& e) {
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+  } catch (const core::IsADirectoryError& e) {
+    error_line(std::string("Error: failed to build target profile: ") + e.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FixPreview& fix_preview() {
+  static FixPreview preview{interim_changes, interim_preview};
+  return preview;
+}
+
+std::string default_fixed_path(const std::string& docx_path) {
+  const auto [base, ext] = core::py_splitext(docx_path);
+  return base + "_fixed" + ext;
+}
+
+std::vector<std::string> summary_lines(const core::Dict& summary) {
+  std::vector<std::string> lines;
+  static const core::Dict empty;
+  const core::Dict* page_p = record(summary, "page");
+  const core::Dict* applied_p = record(summary, "applied");
+  const core::Dict& page = page_p != nullptr ? *page_p : empty;
+  const core::Dict& a = applied_p != nullptr ? *applied_p : empty;
+
+  if (!page.empty()) {
+    // The margins step reports a change under "margins" (its value may be None when the target sets no top
+    // margin): the line lists every side the page settings set.
+    if (entry(a, "margins") != nullptr) {
+      std::vector<std::string> items;
+      for (const auto& [k, v] : page) {
+        if (!k.is_str() || v.is_none()) continue;
+        const std::string& key = k.as_str();
+        if (!key.starts_with("margin_") || !key.ends_with("_in")) continue;
+        items.push_back(key.substr(7, key.size() - 10) + " " + plain(v) + std::string(INCH));
+      }
+      if (!items.empty()) lines.push_back("Margins" + std::string(ARROW) + join(items, ", "));
+    }
+    if (is_true(a, "font_family")) {
+      std::string line = "Body font" + std::string(ARROW) + plain(get(a, "font_family"));
+      if (is_true(a, "font_size_pt")) line += " " + plain(get(a, "font_size_pt")) + "pt";
+      lines.push_back(line);
+    }
+    if (is_set(a, "line_spacing"))
+      lines.push_back("Line spacing" + std::string(ARROW) + plain(get(a, "line_spacing")) + "x");
+    if (is_true(a, "body_alignment"))
+      lines.push_back("Body alignment" + std::string(ARROW) + plain(get(a, "body_alignment")));
+    if (is_set(a, "first_line_indent_in"))
+      lines.push_back("Body first-line indent" + std::string(ARROW) + plain(get(a, "first_line_indent_in")) +
+                      std::string(INCH));
+    if (is_set(a, "space_after_pt"))
+      lines.push_back("Space after paragraph" + std::string(ARROW) + plain(get(a, "space_after_pt")) + "pt");
+  }
+  if (const core::Dict* pn = record(a, "page_number");
+      pn != nullptr && (is_true(*pn, "added") || is_true(*pn, "replaced") || is_true(*pn, "aligned_only"))) {
+    const std::string location = is_true(*pn, "location") ? plain(get(*pn, "location")) : "header";
+    const std::string alignment = is_true(*pn, "alignment") ? plain(get(*pn, "alignment")) : "right";
+    const std::string place = location == "header" && alignment == "right"
+                                  ? "top-right of the header"
+                                  : location + ", " + alignment + "-aligned";
+    lines.push_back("Page number" + std::string(ARROW) + place);
+  }
+  if (is_true(a, "running_head"))
+    lines.push_back("Running head" + std::string(ARROW) +
+                    "short title placed in the header next to the page number");
+  if (sets_new_page(a, "title_page_new_page"))
+    lines.push_back("Title page" + std::string(ARROW) + "now on its own page");
+  if (const core::Dict* tl = record(a, "title_page_layout"); tl != nullptr && is_true(*tl, "changed")) {
+    std::vector<std::string> parts;
+    if (is_set(*tl, "lines"))
+      parts.push_back("title moved to sit " + g(get(*tl, "lines")) + " line(s) below the top margin (" +
+                      (is_true(*tl, "want_pt") ? g(get(*tl, "want_pt")) : "0") + " pt)");
+    if (is_true(*tl, "zeroed"))
+      parts.emplace_back("extra paragraph spacing on the title page cleared to 0 pt");
+    // Only the gap after the title was set.
+    if (parts.empty() && is_set(*tl, "after_pt"))
+      parts.push_back("gap after the title set to " + g(get(*tl, "after_pt")) + " pt");
+    if (parts.empty()) parts.emplace_back("adjusted");
+    lines.push_back("Title page spacing" + std::string(ARROW) + join(parts, "; "));
+  }
+  if (sets_new_page(a, "text_new_page"))
+    lines.push_back("Body text" + std::string(ARROW) +
+                    "the first paragraph after the abstract starts on a new page");
+  if (is_true(a, "abstract_new_page"))
+    lines.push_back("Abstract" + std::string(ARROW) + "starts on a new page");
+  if (const core::Dict* kw = record(a, "keywords")) {
+    std::vector<std::string> parts;
+    if (is_true(*kw, "label_italic")) parts.emplace_back("label set in italics");
+    if (is_set(*kw, "indent_in")) parts.push_back(g(get(*kw, "indent_in")) + std::string(INCH) + " indent");
+    lines.push_back("Keywords line" + std::string(ARROW) + (parts.empty() ? "formatted" : join(parts, ", ")));
+  }
+  if (is_true(summary, "reference_style")) {
+    const std::string kind = is_true(summary, "reference_numbered") ? "Numbered [n]" : "Author-Year";
+    std::string clause = kind;
+    if (is_set(summary, "reference_hanging_indent_in"))
+      clause = "hanging indent " + plain(get(summary, "reference_hanging_indent_in")) + std::string(INCH) +
+               ", " + kind;
+    lines.push_back("References" + std::string(ARROW) + plain(get(summary, "reference_style")) + " (" +
+                    clause + ")");
+    if (is_true(summary, "reference_numbering_added"))
+      lines.push_back("Reference numbering" + std::string(ARROW) + "added [n] prefix to " +
+                      plain(get(summary, "reference_numbering_added")) +
+                      " unnumbered entries (prefix only, text unchanged)");
+  }
+  if (get(a, "table_lines") == Value("three_line"))
+    lines.push_back("Table rules" + std::string(ARROW) +
+                    "three-line (top / header / bottom, no vertical or inner rules)");
+  if (is_set(a, "equation_space_before_pt") || is_set(a, "equation_space_after_pt")) {
+    std::vector<std::string> parts;
+    if (is_set(a, "equation_space_before_pt"))
+      parts.push_back("before " + g(get(a, "equation_space_before_pt")) + " pt");
+    if (is_set(a, "equation_space_after_pt"))
+      parts.push_back("after " + g(get(a, "equation_space_after_pt")) + " pt");
+    lines.push_back("Equation spacing" + std::string(ARROW) + join(parts, ", "));
+  }
+  if (is_true(a, "equation_alignment"))
+    lines.push_back("Equation alignment" + std::string(ARROW) + plain(get(a, "equation_alignment")));
+  if (get(a, "equation_number_position") == Value("right"))
+    lines.push_back("Equation numbering" + std::string(ARROW) + "number pushed to the right margin");
+  if (is_set(a, "equation_size_pt"))
+    lines.push_back("Equation font size" + std::string(ARROW) + g(get(a, "equation_size_pt")) + " pt");
+  if (is_set(a, "equation_line_spacing"))
+    lines.push_back("Equation line spacing" + std::string(ARROW) + g(get(a, "equation_line_spacing")) + "x");
+  if (!a.empty()) lines.emplace_back("Headings excluded from body-text formatting (hierarchy preserved)");
+  return lines;
+}
+
+int cmd_fix(const ParsedArgs& args) {
+  init_console();
+  const std::string docx = args.docx.value_or("");
+  if (!core::is_regular_file(docx)) {
+    error_line("Error: document not found: " + docx);
+    return 2;
+  }
+  const std::string out_arg = args.out.value_or("");
+  if (!args.preview && !out_arg.empty() && engine::fixer::same_file(out_arg, docx)) {
+    error_line("Error: output path points to the same file as the input (original is not overwritten).");
+    return 2;
+  }
+  const std::optional<engine::TargetProfile> target = build_target_or_report(args);
+  if (!target) return 2;
+
+  if (args.preview) {
+    std::vector<std::string> lines;
+    try {
+      lines = fix_preview().preview_fix(docx, *target);
+    } catch (const engine::DocxReadError& e) {
+      error_line(std::string("Error: ") + e.what());
+      return 2;
+    }
+    if (args.json) {
+      nlohmann::ordered_json j;
+      j["ok"] = true;
+      j["mode"] = "preview";
+      j["changes"] = lines;
+      write_json_stdout(core::dump_json(j, 2));
+      return 0;
+    }
+    out_line("Format fixes to apply (preview \u2014 only the items that will actually change):");
+    for (const auto& line : lines) out_line("  - " + line);
+    return 0;
+  }
+
+  engine::CheckResult check;
+  try {
+    check = engine::run_check(docx, *target);
+  } catch (const engine::DocxReadError& e) {
+    error_line(std::string("Error: ") + e.what());
+    return 2;
+  }
+  if (fix_preview().compute_changes(check.profile, *target, check.findings).empty()) {
+    if (args.json) {
+      nlohmann::ordered_json j;
+      j["ok"] = true;
+      j["mode"] = "noop";
+      j["output"] = nullptr;
+      j["changes"] = nlohmann::ordered_json::array();
+      j["message"] = NOOP_MESSAGE;
+      write_json_stdout(core::dump_json(j, 2));
+    } else {
+      out_line("\u2713 " + std::string(NOOP_MESSAGE));
+    }
+    return 0;
+  }
+
+  // A derived name is created only while it is free; a name the user gave is written over.
+  const bool derived = out_arg.empty();
+  const std::string out_path =
+      derived ? engine::fixer::unique_output_path(default_fixed_path(docx)) : out_arg;
+  engine::fixer::FixOptions options;
+  options.exclusive_output = derived;
+  core::Dict summary;
+  try {
+    summary = engine::fixer::fix_docx(docx, out_path, *target, &check.findings,
+                                      &engine::resolve_spec(*target), options);
+  } catch (const engine::DocxReadError& e) {
+    error_line(std::string("Error: ") + e.what());
+    return 2;
+  } catch (const core::ValueError& e) {
+    error_line(std::string("Error: ") + e.what());
+    return 2;
+  } catch (const core::OSError& e) {
+    error_line(std::string("Error: ") + e.what());
+    return 2;
+  }
+  const std::vector<std::string> lines = summary_lines(summary);
+  if (args.json) {
+    nlohmann::ordered_json j;
+    j["ok"] = true;
+    j["mode"] = "fix";
+    j["output"] = out_path;
+    j["summary"] = core::to_json(Value(summary));
+    j["changes"] = lines;
+    write_json_stdout(core::dump_json(j, 2));
+    return 0;
+  }
+  out_line("\u2713 Fixed document generated: " + out_path);
+  out_line("  Applied this run:");
+  for (const auto& line : lines) out_line("    " + line);
+  return 0;
 }
 
 }  // namespace tess::cli

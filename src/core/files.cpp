@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -74,15 +75,11 @@ std::string read_text_file(const std::string& path) {
   return text;
 }
 
-void write_file_atomic(const std::string& path, std::string_view bytes) {
-  mode_t mode = default_file_mode();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw_os_error(EISDIR, path);
-    if (::access(path.c_str(), W_OK) != 0) throw_os_error(errno, path);
-    mode = st.st_mode & 07777;
-  }
+namespace {
 
+// Writes `bytes` to a new temporary file beside `path` (synced, with `mode`) and moves it to `path`:
+// replacing what is there, or only when nothing is. The temporary file never outlives a failure.
+void write_via_temporary(const std::string& path, std::string_view bytes, mode_t mode, bool replace) {
   const auto slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -114,11 +111,41 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     throw_os_error(err, path);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  int rc = 0;
+  if (replace) {
+    rc = ::rename(temp.c_str(), path.c_str());
+  } else {
+    rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    // A file system without the flag: a hard link is created only when the name is free, too.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      rc = ::link(temp.c_str(), path.c_str());
+      if (rc == 0) ::unlink(temp.c_str());
+    }
+  }
+  if (rc != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     throw_os_error(err, path);
   }
+}
+
+}  // namespace
+
+void write_file_atomic(const std::string& path, std::string_view bytes) {
+  mode_t mode = default_file_mode();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw_os_error(EISDIR, path);
+    if (::access(path.c_str(), W_OK) != 0) throw_os_error(errno, path);
+    mode = st.st_mode & 07777;
+  }
+  write_via_temporary(path, bytes, mode, /*replace=*/true);
+}
+
+void create_file_atomic(const std::string& path, std::string_view bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) throw_os_error(EEXIST, path);
+  write_via_temporary(path, bytes, default_file_mode(), /*replace=*/false);
 }
 
 }  // namespace tess::core

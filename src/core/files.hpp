@@ -28,4 +28,9 @@ std::string read_text_file(const std::string& path);
 // naming `path`, and leave no temporary file behind.
 void write_file_atomic(const std::string& path, std::string_view bytes);
 
+// As write_file_atomic, but the file is only created: when anything (a file, a folder, a link, dangling
+// or not) is at `path` by the time the bytes are in place, nothing is replaced and OSError (EEXIST) is
+// thrown, the temporary file removed.
+void create_file_atomic(const std::string& path, std::string_view bytes);
+
 }  // namespace tess::core

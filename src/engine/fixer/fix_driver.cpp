@@ -1,0 +1,279 @@
+#include "engine/fixer/fix_driver.hpp"
+
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/finding_gates.hpp"
+#include "engine/fixer/output_paths.hpp"
+#include "engine/fixer/soft_errors.hpp"
+#include "engine/fixer/summary_text.hpp"
+#include "engine/reader/profile_builder.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "engine/reader/references.hpp"
+#include "engine/reader/soft_breaks.hpp"
+#include "engine/reader/strict.hpp"
+#include "engine/reader/title_page.hpp"
+#include "engine/report/comments.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/package/package.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using core::Value;
+
+constexpr std::string_view SAME_PATH_MESSAGE =
+    "The output path must differ from the input path (the original is not overwritten)";
+
+// The main document still in a Strict namespace: a package whose relationships the object model could read
+// although its parts are Strict. Editing it would mix Transitional elements into Strict XML.
+bool main_part_is_strict(const ooxml::Document& doc) {
+  const xmlNode* root = doc.element();
+  return root != nullptr && root->ns != nullptr && root->ns->href != nullptr &&
+         std::string_view(reinterpret_cast<const char*>(root->ns->href)).starts_with(STRICT_BASE);
+}
+
+// The input opened for fixing, always in the Transitional flavour: a Strict package is converted in memory
+// exactly as the reader converts it, so the copy is written Transitional throughout.
+OpenedDocx open_for_fixing(const std::string& path) {
+  OpenedDocx opened = open_docx(path);
+  if (!main_part_is_strict(*opened.document)) return opened;
+  std::optional<std::string> rewritten = normalize_strict_ooxml(path);
+  try {
+    if (!rewritten) throw core::ValueError("the Strict package could not be converted");
+    return OpenedDocx{[&] {
+      OpenedDocx converted;
+      converted.package = ooxml::Package::open_memory(std::move(*rewritten));
+      converted.document = std::make_unique<ooxml::Document>(*converted.package);
+      return converted;
+    }()};
+  } catch (const std::exception& e) {
+    std::throw_with_nested(
+        DocxReadError("Cannot read the Word document: " + std::string(e.what()) +
+                      " (make sure it is a .docx file, not corrupted, and not encrypted)"));
+  }
+}
+
+// Splits every body paragraph at its soft line breaks, all of them or none: when one paragraph cannot be
+// split, the caller starts again from the file, so that no paragraph index ever refers to a half-split body.
+// Returns the number of paragraphs added; throws what the failing split threw.
+int split_body_all_or_nothing(ooxml::Document& doc) {
+  std::vector<xmlNode*> paragraphs;
+  for (const auto& p : doc.paragraphs()) paragraphs.push_back(p.element());
+  int added = 0;
+  for (xmlNode* p : paragraphs) added += split_paragraph_on_soft_breaks(p);
+  if (added > 0) doc.mark_dirty();
+  return added;
+}
+
+// The profile of the document being fixed, measured on an in-memory copy of it as it stands after every
+// split, so that its paragraph indices address the same list as the fixer's. The formatting it measures is
+// that of the input: nothing but the paragraph structure and our old comments has changed yet. Unset when it
+// cannot be read or measured.
+std::optional<DocumentProfile> measure(ooxml::Package& package) {
+  try {
+    auto copy = ooxml::Package::open_memory(package.save_to_memory());
+    ooxml::Document copy_doc(*copy);
+    DocumentProfile prof = read_docx_impl(copy_doc);
+    if (prof.soft_break_splits != 0) {
+      // The reader split what the fixer could not: its indices would point elsewhere in this document.
+      prof.doc_title_index.reset();
+      prof.mla_title_index.reset();
+      prof.mla_title_certain = false;
+      prof.block_quote_candidates.clear();
+    }
+    return prof;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void save_copy(ooxml::Package& package, const std::string& path, bool exclusive) {
+  const std::string bytes = package.save_to_memory();
+  if (exclusive)
+    core::create_file_atomic(path, bytes);
+  else
+    core::write_file_atomic(path, bytes);
+}
+
+Value reference_summary_value(const std::optional<double>& v) {
+  return core::opt_value(v);
+}
+
+}  // namespace
+
+FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
+                    const TargetProfile& target, const std::vector<Finding>* findings, const StyleSpec* spec,
+                    const FixOptions& options) {
+  // The output path: refused before anything is read.
+  if (output_path.empty() || same_file(output_path, input_path))
+    throw core::ValueError(std::string(SAME_PATH_MESSAGE));
+  const std::size_t soft_errors_before = soft_error_count();
+
+  // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
+  OpenedDocx opened = open_for_fixing(input_path);
+  strip_our_comments(*opened.document);
+  const std::size_t paragraphs_before = opened.document->paragraphs().size();
+  try {
+    split_body_all_or_nothing(*opened.document);
+  } catch (const std::exception&) {
+    opened = open_for_fixing(input_path);
+    strip_our_comments(*opened.document);
+  }
+  ooxml::Document& doc = *opened.document;
+
+  // The reference list (its entries are split at soft breaks too), then the heading above it.
+  std::vector<std::size_t> ref_indices = reference_paragraph_indices(doc);
+  std::set<std::size_t> ref_set(ref_indices.begin(), ref_indices.end());
+  try {
+    const ReferenceSection section = find_reference_section(doc, doc.paragraphs());
+    if (section.heading) ref_set.insert(*section.heading);
+  } catch (const std::exception&) {
+    // Without the heading the reference set holds the entries only.
+  }
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const int split_count = static_cast<int>(paras.size() - paragraphs_before);
+
+  // The specification and the findings.
+  const StyleSpec& the_spec = spec != nullptr ? *spec : resolve_spec(target);
+  std::vector<Finding> own_findings;
+  if (findings == nullptr) own_findings = run_check(input_path, target).findings;
+  const std::vector<Finding>& the_findings = findings != nullptr ? *findings : own_findings;
+
+  FixContext ctx(doc, target, the_spec, the_findings);
+  ctx.split_count = split_count;
+  ctx.prof = measure(*opened.package);
+  ctx.ref_indices = std::move(ref_indices);
+  ctx.ref_set = std::move(ref_set);
+
+  // Gates from the findings.
+  ctx.fix_dims = fix_dimensions(the_findings);
+  ctx.heading_only_levels = heading_scope(&the_findings).value_or(std::set<int>{});
+  ctx.heading_reported = heading_problems_reported(&the_findings);
+  ctx.ref_reported = reference_problems_reported(&the_findings);
+
+  // The title page, and what heading levels must leave alone.
+  auto element_at = [&](std::int64_t i) -> const xmlNode* {
+    return i >= 0 && i < static_cast<std::int64_t>(paras.size())
+               ? paras[static_cast<std::size_t>(i)].element()
+               : nullptr;
+  };
+  if (const std::optional<TitlePageStructure> tp = detect_title_page(doc)) {
+    if (const xmlNode* el = element_at(tp->title)) ctx.tp_ps.insert(el);
+    for (int i : tp->authors)
+      if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
+  }
+  ParaSet heading_exclude = ctx.tp_ps;
+  if (!ctx.ref_indices.empty()) {
+    for (std::size_t i : ctx.ref_indices)
+      if (const xmlNode* el = element_at(static_cast<std::int64_t>(i))) heading_exclude.insert(el);
+    if (target.reference_heading_bold || target.reference_heading_centered)
+      if (const xmlNode* el = element_at(static_cast<std::int64_t>(ctx.ref_indices.front()) - 1))
+        heading_exclude.insert(el);
+  }
+  const FixHooks& hooks = options.hooks != nullptr ? *options.hooks : default_fix_hooks();
+  if (hooks.assign_heading_levels) ctx.level_map = hooks.assign_heading_levels(ctx, heading_exclude);
+  if (!ctx.level_map.empty()) {
+    ParaSet keys;
+    for (const auto& [el, level] : ctx.level_map) keys.insert(el);
+    ctx.heading_ps = std::move(keys);
+  }
+  if (hooks.select_paragraphs) hooks.select_paragraphs(ctx);
+
+  // The result record starts with the page settings the fix worked with; `applied` with the split count.
+  if (!target.page.empty()) {
+    core::Dict page;
+    for (const auto& [k, v] : target.page) page.set(Value(k), v);
+    ctx.summary.set(Value("page"), Value(std::move(page)));
+  }
+  if (split_count != 0) ctx.record("paragraphs_split", split_count);
+
+  // The formatting steps, in their fixed order; one not built yet is skipped.
+  const std::vector<FixStep>& steps = options.steps != nullptr ? *options.steps : default_fix_steps();
+  for (const FixStep& step : steps)
+    if (step.run != nullptr) step.run(ctx);
+
+  // The result of the reference, heading and title-page steps.
+  if (const auto& r = ctx.ref_info) {
+    auto& s = ctx.summary;
+    s.set(Value("reference_style"), core::opt_value(target.reference_style));
+    s.set(Value("reference_hanging_indent_in"), reference_summary_value(target.reference_hanging_indent_in));
+    s.set(Value("reference_numbered"), core::opt_value(target.reference_numbered));
+    s.set(Value("reference_numbering_added"), r->numbering_added);
+    s.set(Value("reference_numbering_normalized"), r->numbering_normalized);
+    s.set(Value("reference_numbering_stripped"), r->numbering_stripped);
+    s.set(Value("reference_entries_reformatted"), r->entry_reformatted);
+    s.set(Value("reference_heading_formatted"), r->heading_formatted);
+    s.set(Value("reference_new_page_applied"), r->new_page_applied);
+    s.set(Value("reference_entry_count"), ctx.ref_indices.size());
+  }
+  ctx.summary.set(Value("headings_formatted"), ctx.head_info.formatted);
+  ctx.summary.set(Value("headings_pseudo_formatted"), ctx.head_info.pseudo_formatted);
+  ctx.summary.set(Value("headings_hierarchy_inferred"), ctx.head_info.hierarchy_inferred);
+  ctx.summary.set(Value("title_page_formatted"), ctx.tp_info.title_formatted);
+
+  // The summary comment at both ends of the document; it reports every step that changed something.
+  const DocumentProfile* prof = ctx.prof ? &*ctx.prof : nullptr;
+  const ReferenceFormatResult* ref_info = ctx.ref_info ? &*ctx.ref_info : nullptr;
+  const std::string summary_text =
+      build_summary_text(target, ctx.applied, &the_spec, ref_info, prof, &ctx.head_info);
+  std::int64_t comments_added = ctx.head_info.comments + ctx.tp_info.comments;
+  const std::vector<ooxml::Paragraph> final_paras = doc.paragraphs();
+  if (!summary_text.empty() && !final_paras.empty()) {
+    const ooxml::Paragraph& first = final_paras.front();
+    add_comment(doc, first, summary_text);
+    ++comments_added;
+    const std::optional<ooxml::Paragraph> last = last_meaningful_paragraph(doc);
+    if (last && last->element() != first.element()) {
+      add_comment(doc, *last, summary_text);
+      ++comments_added;
+    }
+  }
+
+  // The reference comment on the paragraph just above the first entry.
+  if (target.reference_style && !target.reference_style->empty() && !ctx.ref_indices.empty() && ref_info &&
+      (ref_info->hanging_applied || ref_info->numbering_added != 0 || ref_info->numbering_normalized != 0)) {
+    const std::int64_t heading_idx = static_cast<std::int64_t>(ctx.ref_indices.front()) - 1;
+    if (heading_idx >= 0 && heading_idx < static_cast<std::int64_t>(final_paras.size())) {
+      std::vector<std::string> parts;
+      if (ref_info->hanging_applied) parts.emplace_back("hanging indent applied");
+      if (ref_info->numbering_added != 0)
+        parts.push_back(std::to_string(ref_info->numbering_added) + " entries numbered [1]..");
+      if (ref_info->numbering_normalized != 0)
+        parts.push_back(std::to_string(ref_info->numbering_normalized) + " list markers changed to [n]");
+      std::string rc = "References formatted per " + *target.reference_style + ": ";
+      for (std::size_t i = 0; i < parts.size(); ++i) rc += (i > 0 ? "; " : "") + parts[i];
+      add_comment(doc, final_paras[static_cast<std::size_t>(heading_idx)], rc);
+      ++comments_added;
+    }
+  }
+
+  ctx.summary.set(Value("comments_added"), comments_added);
+  ctx.summary.set(Value("applied"), Value(ctx.applied));
+  ctx.summary.set(Value("headings_preserved"), true);
+  // Only this fix's own contained failures: those of earlier fixes belong to their own results.
+  if (std::vector<std::string> own = soft_errors_since(soft_errors_before); !own.empty()) {
+    core::List list;
+    for (auto& e : own) list.emplace_back(std::move(e));
+    ctx.summary.set(Value("soft_errors"), Value(std::move(list)));
+  }
+
+  // The one write of the whole fix.
+  try {
+    if (options.save)
+      options.save(*opened.package, output_path);
+    else
+      save_copy(*opened.package, output_path, options.exclusive_output);
+  } catch (const std::exception& e) {
+    std::throw_with_nested(core::OSError("Could not write output file: " + std::string(e.what())));
+  }
+  return std::move(ctx.summary);
+}
+
+}  // namespace tess::engine::fixer
