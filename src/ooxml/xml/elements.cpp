@@ -230,6 +230,11 @@ xmlNs* ensure_ns(xmlNode* context, std::string_view uri, std::string_view prefix
   xmlNode* holder = context;
   if (context->doc != nullptr) {
     if (xmlNode* root = xmlDocGetRootElement(context->doc)) {
+      // A node not yet in the tree uses the root's declaration, which is in scope wherever it goes in this
+      // document; declaring the namespace again on the node would repeat it on every new element.
+      if (xmlNs* at_root = xmlSearchNsByHref(context->doc, root, xc(href));
+          at_root != nullptr && at_root->prefix != nullptr)
+        return at_root;
       // The root holds the declaration only when context sits in the document's tree.
       for (xmlNode* up = context; up != nullptr; up = up->parent)
         if (up == root) holder = root;

@@ -1,0 +1,29 @@
+// What a fix must never break, as checks the fixer's tests share: the input file untouched (bytes and
+// modification time), the words of every paragraph unchanged, the program's comments in the copy.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tess::testing {
+
+// A file's bytes and modification time (nanoseconds), to compare before and after a run.
+struct FileStamp {
+  std::string bytes;
+  long long mtime_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp stamp(const std::filesystem::path& path);
+
+// The text of every paragraph of the main document's body, tables included, in document order, each cut at
+// its soft line breaks: a fix that splits glued paragraphs keeps this list as it was.
+std::vector<std::string> text_lines(const std::filesystem::path& docx);
+
+// The comments of the package's comments part: (author, initials, text), in part order.
+struct CommentSeen {
+  std::string author, initials, text;
+};
+std::vector<CommentSeen> comments_in(const std::filesystem::path& docx);
+
+}  // namespace tess::testing
