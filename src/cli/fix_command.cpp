@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string_view>
 
 #include "cli/check_command.hpp"
@@ -15,8 +14,10 @@
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/decide/running_head.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/output_paths.hpp"
+#include "engine/fixer/preview/preview.hpp"
 #include "engine/targets/specs.hpp"
 
 namespace tess::cli {
@@ -29,8 +30,6 @@ constexpr std::string_view ARROW = " \u2192 ";
 constexpr std::string_view INCH = "\u2033";
 constexpr std::string_view NOOP_MESSAGE =
     "This document already meets the target format. No copy was generated.";
-constexpr std::string_view NO_CHANGE_PREVIEW_LINE =
-    "This document already matches the target format \u2014 no changes needed.";
 
 void error_line(const std::string& text) {
   write_stderr(core::utf8_replace_invalid(text) + "\n");
@@ -83,28 +82,6 @@ bool sets_new_page(const core::Dict& applied, std::string_view key) {
   return is_true(applied, key);
 }
 
-// Until the change preview is part of the build: a fix is wanted when a finding that does not pass carries
-// a fix action, or when glued paragraphs would be split; one line per dimension to fix.
-std::vector<std::string> interim_changes(const engine::DocumentProfile& prof, const engine::TargetProfile&,
-                                         const std::vector<engine::Finding>& findings) {
-  std::vector<std::string> lines;
-  if (prof.soft_break_splits > 0)
-    lines.push_back("Paragraph structure: " + std::to_string(prof.soft_break_splits) +
-                    " glued paragraph(s) will be split into separate paragraphs");
-  std::set<std::string> seen;
-  for (const auto& f : findings)
-    if (f.fix && f.severity != engine::SEV_PASS && seen.insert(f.fix->dimension).second)
-      lines.push_back(f.fix->dimension + ": " + f.message);
-  return lines;
-}
-
-std::vector<std::string> interim_preview(const std::string& docx_path, const engine::TargetProfile& target) {
-  const engine::CheckResult result = engine::run_check(docx_path, target);
-  std::vector<std::string> lines = interim_changes(result.profile, target, result.findings);
-  if (lines.empty()) lines.emplace_back(NO_CHANGE_PREVIEW_LINE);
-  return lines;
-}
-
 // The target built from the sources named on the command line; an input error is reported and gives 2.
 std::optional<engine::TargetProfile> build_target_or_report(const ParsedArgs& args) {
   try {
@@ -122,11 +99,6 @@ std::optional<engine::TargetProfile> build_target_or_report(const ParsedArgs& ar
 }
 
 }  // namespace
-
-FixPreview& fix_preview() {
-  static FixPreview preview{interim_changes, interim_preview};
-  return preview;
-}
 
 std::string default_fixed_path(const std::string& docx_path) {
   const auto [base, ext] = core::py_splitext(docx_path);
@@ -261,7 +233,7 @@ int cmd_fix(const ParsedArgs& args) {
   if (args.preview) {
     std::vector<std::string> lines;
     try {
-      lines = fix_preview().preview_fix(docx, *target);
+      lines = engine::fixer::preview_fix(docx, *target, "en");
     } catch (const engine::DocxReadError& e) {
       error_line(std::string("Error: ") + e.what());
       return 2;
@@ -286,7 +258,18 @@ int cmd_fix(const ParsedArgs& args) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
-  if (fix_preview().compute_changes(check.profile, *target, check.findings).empty()) {
+  // The running head a fix would write decides its change line; reading it again may fail like any read.
+  std::string rh_text;
+  for (const auto& f : check.findings) {
+    if (!f.fix || f.fix->dimension != "running_head") continue;
+    try {
+      rh_text = engine::fixer::running_head_text(docx, *target);
+    } catch (const std::exception&) {
+      rh_text.clear();
+    }
+    break;
+  }
+  if (engine::fixer::compute_changes(check.profile, *target, "en", &check.findings, rh_text).empty()) {
     if (args.json) {
       nlohmann::ordered_json j;
       j["ok"] = true;

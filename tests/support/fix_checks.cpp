@@ -4,12 +4,13 @@
 
 #include <stdexcept>
 
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "docx_builder.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/xml/elements.hpp"
-#include "docx_builder.hpp"
 
 namespace tess::testing {
 
@@ -23,22 +24,24 @@ FileStamp stamp(const std::filesystem::path& path) {
 
 namespace {
 
-void collect(const xmlNode* n, std::vector<std::string>& out) {
+void collect(const xmlNode* n, bool without_marks, std::vector<std::string>& out) {
+  static const core::Regex mark(R"(^\s*(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s*)");
   for (xmlNode* c : xml::children(n)) {
     if (xml::is(c, "w:p")) {
-      for (auto& line : core::py_split(ooxml::Paragraph(c).text(), "\n")) out.push_back(line);
+      for (auto& line : core::py_split(ooxml::Paragraph(c).text(), "\n"))
+        out.push_back(without_marks ? mark.sub("", line, 1) : line);
     } else {
-      collect(c, out);
+      collect(c, without_marks, out);
     }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> text_lines(const std::filesystem::path& docx) {
+std::vector<std::string> text_lines(const std::filesystem::path& docx, bool without_number_marks) {
   engine::OpenedDocx opened = engine::open_docx(docx.string());
   std::vector<std::string> out;
-  if (const xmlNode* body = opened.document->body()) collect(body, out);
+  if (const xmlNode* body = opened.document->body()) collect(body, without_number_marks, out);
   return out;
 }
 

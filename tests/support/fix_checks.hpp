@@ -17,8 +17,10 @@ struct FileStamp {
 FileStamp stamp(const std::filesystem::path& path);
 
 // The text of every paragraph of the main document's body, tables included, in document order, each cut at
-// its soft line breaks: a fix that splits glued paragraphs keeps this list as it was.
-std::vector<std::string> text_lines(const std::filesystem::path& docx);
+// its soft line breaks: a fix that splits glued paragraphs keeps this list as it was. With
+// `without_number_marks`, a leading list number ("[3] ", "(3) ", "3. ", "3) ") is dropped from every line,
+// for comparing papers whose reference numbering a fix may add, normalise or remove.
+std::vector<std::string> text_lines(const std::filesystem::path& docx, bool without_number_marks = false);
 
 // The comments of the package's comments part: (author, initials, text), in part order.
 struct CommentSeen {

@@ -8,7 +8,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "engine/checker/run_check.hpp"
-#include "engine/fixer/finding_gates.hpp"
+#include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer/summary_text.hpp"
@@ -153,7 +153,7 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
   ctx.ref_set = std::move(ref_set);
 
   // Gates from the findings.
-  ctx.fix_dims = fix_dimensions(the_findings);
+  ctx.fix_dims = fix_dimensions(&the_findings).value_or(std::set<std::string, std::less<>>{});
   ctx.heading_only_levels = heading_scope(&the_findings).value_or(std::set<int>{});
   ctx.heading_reported = heading_problems_reported(&the_findings);
   ctx.ref_reported = reference_problems_reported(&the_findings);

@@ -1,0 +1,423 @@
+// The fix command as a user runs it: the three outcomes in text and JSON, the output names, the refusals
+// that protect the paper, the one error line of every failure, the words of the paper kept, and copies that
+// LibreOffice and python-docx open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/commands.hpp"
+#include "cli/fix_command.hpp"
+#include "core/unicode.hpp"
+#include "core/value_json.hpp"
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::core::Value;
+using tess::testing::p;
+using tess::testing::run_command;
+using tess::testing::shell_quote;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::string> keys(const nlohmann::ordered_json& j) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : j.items()) out.push_back(k);
+  return out;
+}
+
+// An APA paper with deviations a fix acts on: glued lines, a sans-serif single-spaced body, a reference
+// list without hanging indent.
+std::string deviating_body() {
+  const std::string rpr = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/>";
+  return p("A Study of Things", "<w:jc w:val=\"center\"/>", "<w:b/>") + "<w:p><w:r><w:rPr>" + rpr +
+         "</w:rPr><w:t>Jane Doe</w:t><w:br/><w:t>Some University</w:t></w:r></w:p>" +
+         tess::testing::heading(1, "Introduction") +
+         p("The first body paragraph says what the paper is about and why it matters to anyone.",
+           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
+         p("A second body paragraph goes on with more words of the body text.",
+           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
+         tess::testing::heading(1, "References") +
+         p("Doe, J. (2020). A title of a work. Journal of Things, 1(2), 3-4.") +
+         p("Roe, R. (2019). Another title. Publisher.");
+}
+
+class FixCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paper_ = dir_.file("paper.docx");
+    tess::testing::DocxBuilder b;
+    b.styles(tess::testing::basic_styles()).body(deviating_body());
+    b.write(paper_);
+  }
+
+  RunResult run(const std::string& args) const {
+    const std::string err = dir_.file("stderr.txt");
+    const std::string cmd = "cd " + shell_quote(dir_.path().string()) + " && timeout 120 " +
+                            shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string()) + " " + args +
+                            " 2>" + shell_quote(err);
+    auto r = run_command(cmd);
+    return {r.status, r.output, tess::testing::read_file(err)};
+  }
+
+  // A failure: one "Error: " line on standard error, nothing on standard output, exit 2.
+  static void expect_error(const RunResult& r, const std::string& line) {
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, line + "\n");
+  }
+
+  tess::testing::TempDir dir_;
+  std::string paper_;
+};
+
+TEST_F(FixCommand, WritesTheCopyUnderTheNextFreeNameAndNeverTouchesTheInput) {
+  const tess::testing::FileStamp before = tess::testing::stamp(paper_);
+  const RunResult first = run("fix paper.docx");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.rfind("\u2713 Fixed document generated: paper_fixed.docx\n  Applied this run:\n", 0),
+            0u)
+      << first.out;
+  EXPECT_EQ(first.err, "");
+  // The glued name and affiliation were split, which the summary lists.
+  EXPECT_NE(first.out.find("\n    Headings excluded from body-text formatting (hierarchy preserved)\n"),
+            std::string::npos)
+      << first.out;
+  const RunResult second = run("fix paper.docx");
+  EXPECT_EQ(second.out.rfind("\u2713 Fixed document generated: paper_fixed-2.docx\n", 0), 0u) << second.out;
+  // A dangling link takes its name: nothing is written through it.
+  fs::create_symlink(dir_.file("elsewhere.docx"), dir_.path() / "paper_fixed-3.docx");
+  const RunResult third = run("fix paper.docx");
+  EXPECT_EQ(third.out.rfind("\u2713 Fixed document generated: paper_fixed-4.docx\n", 0), 0u) << third.out;
+  EXPECT_FALSE(fs::exists(dir_.file("elsewhere.docx")));
+  EXPECT_EQ(tess::testing::stamp(paper_), before);
+  for (const char* copy : {"paper_fixed.docx", "paper_fixed-2.docx", "paper_fixed-4.docx"})
+    EXPECT_EQ(tess::testing::text_lines(dir_.file(copy), true), tess::testing::text_lines(paper_, true))
+        << copy;
+}
+
+TEST_F(FixCommand, TheThreeJsonOutcomesHaveExactlyTheirKeysInOrder) {
+  const RunResult fix = run("fix paper.docx --json --out out.docx");
+  ASSERT_EQ(fix.status, 0) << fix.err;
+  const auto j = nlohmann::ordered_json::parse(fix.out);
+  EXPECT_EQ(keys(j), (std::vector<std::string>{"ok", "mode", "output", "summary", "changes"}));
+  EXPECT_EQ(j["ok"], true);
+  EXPECT_EQ(j["mode"], "fix");
+  EXPECT_EQ(j["output"], "out.docx");
+  EXPECT_EQ(fix.out.rfind("{\n  \"ok\": true,\n  \"mode\": \"fix\",\n", 0), 0u);
+  const auto summary_keys = keys(j["summary"]);
+  EXPECT_EQ(summary_keys.front(), "page");
+  EXPECT_EQ(std::vector<std::string>(summary_keys.end() - 3, summary_keys.end()),
+            (std::vector<std::string>{"comments_added", "applied", "headings_preserved"}));
+  // The changes are the summary lines of the result, the same the text output lists.
+  EXPECT_EQ(j["changes"].get<std::vector<std::string>>(),
+            tess::cli::summary_lines(tess::core::from_json(j["summary"]).as_dict()));
+
+  const RunResult preview = run("fix paper.docx --preview --json --out paper.docx");
+  ASSERT_EQ(preview.status, 0) << preview.err;
+  const auto pj = nlohmann::ordered_json::parse(preview.out);
+  EXPECT_EQ(keys(pj), (std::vector<std::string>{"ok", "mode", "changes"}));
+  EXPECT_EQ(pj["mode"], "preview");
+  EXPECT_FALSE(pj["changes"].empty());
+
+  // The fixed copy of a paper checked against no requirement needs nothing.
+  const RunResult noop = run("fix out.docx --spec Other --json");
+  ASSERT_EQ(noop.status, 0) << noop.err;
+  const auto nj = nlohmann::ordered_json::parse(noop.out);
+  EXPECT_EQ(keys(nj), (std::vector<std::string>{"ok", "mode", "output", "changes", "message"}));
+  EXPECT_EQ(nj["mode"], "noop");
+  EXPECT_TRUE(nj["output"].is_null());
+  EXPECT_EQ(nj["changes"], nlohmann::ordered_json::array());
+  EXPECT_EQ(nj["message"], "This document already meets the target format. No copy was generated.");
+  EXPECT_FALSE(fs::exists(dir_.file("out_fixed.docx")));
+  const RunResult noop_text = run("fix out.docx --spec Other");
+  EXPECT_EQ(noop_text.out, "\u2713 This document already meets the target format. No copy was generated.\n");
+}
+
+TEST_F(FixCommand, ThePreviewListsChangesAndWritesNothing) {
+  const RunResult r = run("fix paper.docx --preview");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(
+                "Format fixes to apply (preview \u2014 only the items that will actually change):\n  - ", 0),
+            0u)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir_.file("paper_fixed.docx")));
+}
+
+TEST_F(FixCommand, AnOutputThatNamesTheInputIsRefusedBeforeAnythingIsRead) {
+  // The input is no docx and the questionnaire is missing: reading either would give another error.
+  tess::testing::write_file(paper_, "not a zip");
+  const tess::testing::FileStamp before = tess::testing::stamp(paper_);
+  fs::create_directory(dir_.path() / "sub");
+  fs::create_symlink(paper_, dir_.path() / "link.docx");
+  fs::create_hard_link(paper_, dir_.path() / "hard.docx");
+  for (const char* out : {"paper.docx", "./sub/../paper.docx", "link.docx", "hard.docx"}) {
+    for (const char* mode : {"", " --json"}) {
+      SCOPED_TRACE(std::string(out) + mode);
+      expect_error(run(std::string("fix paper.docx --questionnaire missing.json --out ") + out + mode),
+                   "Error: output path points to the same file as the input (original is not overwritten).");
+    }
+  }
+  EXPECT_EQ(tess::testing::stamp(paper_), before);
+}
+
+TEST_F(FixCommand, FailuresPrintOneErrorLineAndKeepEverything) {
+  const tess::testing::FileStamp before = tess::testing::stamp(paper_);
+  expect_error(run("fix missing.docx --json"), "Error: document not found: missing.docx");
+  expect_error(run("fix sub --json"), "Error: document not found: sub");
+  tess::testing::write_file(dir_.file("q.json"), "{not json");
+  const RunResult bad_q = run("fix paper.docx --questionnaire q.json --json");
+  EXPECT_EQ(bad_q.status, 2);
+  EXPECT_EQ(bad_q.out, "");
+  EXPECT_EQ(bad_q.err.rfind("Error: failed to build target profile: ", 0), 0u) << bad_q.err;
+  EXPECT_EQ(std::count(bad_q.err.begin(), bad_q.err.end(), '\n'), 1);
+
+  // A read error is the check's own line.
+  tess::testing::write_file(dir_.file("broken.docx"), "not a zip");
+  const RunResult check = run("check broken.docx");
+  ASSERT_EQ(check.status, 2);
+  expect_error(run("fix broken.docx --json"), check.err.substr(0, check.err.size() - 1));
+
+  // A copy that cannot be written: nothing is left, an existing file at --out stays as it was.
+  const RunResult no_folder = run("fix paper.docx --json --out missing/out.docx");
+  EXPECT_EQ(no_folder.status, 2);
+  EXPECT_EQ(no_folder.out, "");
+  EXPECT_EQ(no_folder.err.rfind("Error: Could not write output file: [Errno 2] No such file or directory", 0),
+            0u)
+      << no_folder.err;
+  // A disk that fills up half-way through the write (a file-size limit stands in for it).
+  tess::testing::write_file(dir_.file("kept.docx"), "an earlier copy");
+  const std::string err = dir_.file("stderr.txt");
+  const auto full =
+      run_command("cd " + shell_quote(dir_.path().string()) + " && trap '' XFSZ && ulimit -f 4 && " +
+                  shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string()) +
+                  " fix paper.docx --out kept.docx 2>" + shell_quote(err));
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(tess::testing::read_file(err).rfind("Error: Could not write output file: ", 0), 0u)
+      << tess::testing::read_file(err);
+  EXPECT_EQ(tess::testing::read_file(dir_.file("kept.docx")), "an earlier copy");
+  for (const auto& e : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  EXPECT_EQ(tess::testing::stamp(paper_), before);
+}
+
+TEST_F(FixCommand, AnEmptyOutBehavesAsAbsent) {
+  const RunResult r = run("fix paper.docx --out ''");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("\u2713 Fixed document generated: paper_fixed.docx\n", 0), 0u) << r.out;
+}
+
+TEST(FixNames, DefaultOutputName) {
+  EXPECT_EQ(tess::cli::default_fixed_path("thesis.docx"), "thesis_fixed.docx");
+  EXPECT_EQ(tess::cli::default_fixed_path("dir.v2/paper"), "dir.v2/paper_fixed");
+  EXPECT_EQ(tess::cli::default_fixed_path(".docx"), ".docx_fixed");
+  EXPECT_EQ(tess::cli::default_fixed_path("a/b.final.docx"), "a/b.final_fixed.docx");
+}
+
+TEST(FixSummaryLines, EveryLineFromItsRecord) {
+  using tess::core::Dict;
+  Dict page{{"margin_top_in", 1.0},
+            {"margin_bottom_in", 1.0},
+            {"margin_left_in", 1.0},
+            {"margin_right_in", Value()},
+            {"font_family", "Times New Roman"}};
+  Dict applied{
+      {"margins", 1.0},
+      {"font_family", "Times New Roman"},
+      {"font_size_pt", 12.0},
+      {"line_spacing", 2.0},
+      {"body_alignment", "left"},
+      {"first_line_indent_in", 0.5},
+      {"space_after_pt", 0.0},
+      {"page_number", Dict{{"location", "footer"}, {"alignment", "center"}, {"added", 1}}},
+      {"running_head", Dict{{"running_head", "A STUDY"}, {"kind", "apa"}}},
+      {"title_page_new_page", Dict{{"changed", true}, {"new_page", true}, {"anchor", 4}}},
+      {"title_page_layout", Dict{{"changed", true}, {"want_pt", 48.0}, {"lines", 2}, {"zeroed", true}}},
+      {"text_new_page", Dict{{"changed", true}, {"new_page", false}, {"anchor", 9}}},
+      {"abstract_new_page", true},
+      {"keywords", Dict{{"label_italic", Value()}, {"indent_in", 0.5}}},
+      {"table_lines", "three_line"},
+      {"equation_space_after_pt", 6.0},
+      {"equation_alignment", "center"},
+      {"equation_number_position", "right"},
+      {"equation_size_pt", 11.0},
+      {"equation_line_spacing", 1.0}};
+  Dict summary{{"page", page},
+               {"reference_style", "IEEE"},
+               {"reference_hanging_indent_in", 0.25},
+               {"reference_numbered", true},
+               {"reference_numbering_added", 12},
+               {"applied", applied}};
+  EXPECT_EQ(tess::cli::summary_lines(summary),
+            (std::vector<std::string>{
+                "Margins \u2192 top 1.0\u2033, bottom 1.0\u2033, left 1.0\u2033",
+                "Body font \u2192 Times New Roman 12.0pt",
+                "Line spacing \u2192 2.0x",
+                "Body alignment \u2192 left",
+                "Body first-line indent \u2192 0.5\u2033",
+                "Space after paragraph \u2192 0.0pt",
+                "Page number \u2192 footer, center-aligned",
+                "Running head \u2192 short title placed in the header next to the page number",
+                "Title page \u2192 now on its own page",
+                "Title page spacing \u2192 title moved to sit 2 line(s) below the top margin (48 pt); extra "
+                "paragraph spacing on the title page cleared to 0 pt",
+                "Abstract \u2192 starts on a new page",
+                "Keywords line \u2192 0.5\u2033 indent",
+                "References \u2192 IEEE (hanging indent 0.25\u2033, Numbered [n])",
+                "Reference numbering \u2192 added [n] prefix to 12 unnumbered entries (prefix only, text "
+                "unchanged)",
+                "Table rules \u2192 three-line (top / header / bottom, no vertical or inner rules)",
+                "Equation spacing \u2192 after 6 pt",
+                "Equation alignment \u2192 center",
+                "Equation numbering \u2192 number pushed to the right margin",
+                "Equation font size \u2192 11 pt",
+                "Equation line spacing \u2192 1x",
+                "Headings excluded from body-text formatting (hierarchy preserved)",
+            }));
+}
+
+TEST(FixSummaryLines, EdgeCases) {
+  using tess::cli::summary_lines;
+  using tess::core::Dict;
+  EXPECT_TRUE(summary_lines(Dict{}).empty());
+  // Without page settings the page lines are left out, whatever was applied.
+  EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"line_spacing", 2.0}}}}),
+            (std::vector<std::string>{"Headings excluded from body-text formatting (hierarchy preserved)"}));
+  // A margin change for a target without a top margin still lists the sides the page sets.
+  EXPECT_EQ(
+      summary_lines(Dict{{"page", Dict{{"margin_left_in", 1.5}}}, {"applied", Dict{{"margins", Value()}}}})
+          .front(),
+      "Margins \u2192 left 1.5\u2033");
+  EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"page_number", Dict{{"replaced", 1}}}}}}).front(),
+            "Page number \u2192 top-right of the header");
+  EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"keywords", Dict{}}}}}).front(),
+            "Keywords line \u2192 formatted");
+  // The reference lines alone bring no closing line.
+  EXPECT_EQ(summary_lines(Dict{{"reference_style", "APA"},
+                               {"reference_hanging_indent_in", 0.5},
+                               {"reference_numbered", false},
+                               {"reference_numbering_added", 0},
+                               {"applied", Dict{}}}),
+            (std::vector<std::string>{"References \u2192 APA (hanging indent 0.5\u2033, Author-Year)"}));
+  EXPECT_EQ(summary_lines(Dict{{"reference_style", "APA"}, {"applied", Dict{}}}),
+            (std::vector<std::string>{"References \u2192 APA (Author-Year)"}));
+}
+
+// The copy opens in LibreOffice (converted to PDF) and reads back in python-docx, with our comments.
+TEST_F(FixCommand, InteropTheCopyOpensInLibreOfficeAndPythonDocx) {
+  if (!tess::testing::soffice_available() && !tess::testing::python_docx_available())
+    GTEST_SKIP() << "neither soffice nor python3-docx is installed";
+  const RunResult r = run("fix paper.docx --out fixed.docx");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string fixed = dir_.file("fixed.docx");
+  ASSERT_FALSE(tess::testing::comments_in(fixed).empty());
+  if (tess::testing::python_docx_available()) {
+    const std::string script =
+        "import docx,sys,re\n"
+        "d=docx.Document(sys.argv[1])\n"
+        "print('\\n'.join(p.text for p in d.paragraphs))\n"
+        "c=[p for p in d.part.package.parts if p.partname.endswith('comments.xml')][0]\n"
+        "x=c.blob.decode('utf-8')\n"
+        "print('AUTHORS', sorted(set(re.findall(r'w:author=\"([^\"]*)\"', x))))\n"
+        "print('INITIALS', sorted(set(re.findall(r'w:initials=\"([^\"]*)\"', x))))\n";
+    auto res = run_command(std::string(tess::testing::SYSTEM_PYTHON) + " -c " + shell_quote(script) + " " +
+                           shell_quote(fixed) + " 2>&1");
+    ASSERT_EQ(res.status, 0) << res.output;
+    EXPECT_NE(res.output.find("Jane Doe\nSome University\n"), std::string::npos) << res.output;
+    EXPECT_NE(res.output.find("AUTHORS ['Tessaline Pro']"), std::string::npos) << res.output;
+    EXPECT_NE(res.output.find("INITIALS ['KZV']"), std::string::npos) << res.output;
+  }
+  if (tess::testing::soffice_available()) {
+    const std::string cmd = "HOME=" + dir_.path().string() +
+                            " timeout 180 soffice -env:UserInstallation=file://" + dir_.file("profile") +
+                            " --headless --convert-to pdf --outdir " + shell_quote(dir_.path().string()) +
+                            " " + shell_quote(fixed) + " 2>&1";
+    auto res = run_command(cmd);
+    ASSERT_TRUE(fs::exists(dir_.file("fixed.pdf"))) << res.output;
+    EXPECT_GT(fs::file_size(dir_.file("fixed.pdf")), 1000u);
+  }
+  // Fixing the copy again keeps one set of our comments.
+  ASSERT_EQ(run("fix fixed.docx --out again.docx").status, 0);
+  std::size_t ours_once = 0, ours_again = 0;
+  for (const auto& c : tess::testing::comments_in(fixed)) ours_once += c.author == "Tessaline Pro";
+  for (const auto& c : tess::testing::comments_in(dir_.file("again.docx")))
+    ours_again += c.author == "Tessaline Pro";
+  EXPECT_GT(ours_once, 0u);
+  EXPECT_LE(ours_again, ours_once);
+}
+
+// Every corpus file that the check reads is either fixed, its words kept, or already meets the target; a
+// file the check refuses gives the check's error.
+TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
+  TESS_REQUIRE_CORPUS();
+  tess::testing::TempDir dir;
+  int fixed = 0, noop = 0, refused = 0;
+  for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR))
+    for (const char* spec : {"APA-Student", "Other"}) {
+      if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+      const std::string path = e.path().string();
+      SCOPED_TRACE(path + " " + spec);
+      const tess::testing::FileStamp before = tess::testing::stamp(path);
+      const std::string out = dir.file("out.docx");
+      fs::remove(out);
+      tess::cli::ParsedArgs args;
+      args.cmd = "fix";
+      args.docx = path;
+      args.spec = spec;
+      args.out = out;
+      args.json = true;
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      const int status = tess::cli::cmd_fix(args);
+      const std::string stdout_text = ::testing::internal::GetCapturedStdout();
+      const std::string stderr_text = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(tess::testing::stamp(path), before);
+      if (status == 2) {
+        ++refused;
+        EXPECT_EQ(stdout_text, "");
+        EXPECT_EQ(stderr_text.rfind("Error: Cannot ", 0), 0u) << stderr_text;
+        tess::cli::ParsedArgs check = args;
+        check.cmd = "check";
+        check.out.reset();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(tess::cli::cmd_check(check), 2);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), stderr_text);
+        continue;
+      }
+      ASSERT_EQ(status, 0) << stderr_text;
+      const auto j = nlohmann::ordered_json::parse(stdout_text);
+      if (j["mode"] == "noop") {
+        ++noop;
+        EXPECT_FALSE(fs::exists(out));
+        continue;
+      }
+      ++fixed;
+      ASSERT_EQ(j["mode"], "fix");
+      // Reference numbers are the one text a fix may add, normalise or remove.
+      EXPECT_EQ(tess::testing::text_lines(out, true), tess::testing::text_lines(path, true));
+    }
+  EXPECT_GT(fixed, 0);
+  EXPECT_GT(noop, 0);
+  EXPECT_GT(refused, 0);
+  std::cout << "corpus: " << fixed << " fixed, " << noop << " already right, " << refused << " refused\n";
+}
+
+}  // namespace
