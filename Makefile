@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= $(BUILD)/sample/sample-paper.docx
+FIXED ?= $(basename $(SAMPLE))_fixed.docx
 
 .PHONY: all deps configure build run test bench clean
 
@@ -24,6 +25,8 @@ run: build
 	  echo "run: 'tessaline check' did not run; showing the program's help and version instead"; \
 	  $(BUILD)/tessaline --help && $(BUILD)/tessaline -V; \
 	fi
+	@echo; echo "== tessaline fix $(SAMPLE) --out $(FIXED)"
+	@$(BUILD)/tessaline fix $(SAMPLE) --out $(FIXED)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

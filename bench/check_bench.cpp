@@ -1,5 +1,5 @@
-// tessaline-bench: times `check` on the 300-page sample thesis against the bare unzip-and-parse of its XML
-// parts (unzip -p | xmllint --noout), the floor that any reading of the document has to pay.
+// tessaline-bench: times `check` and `fix` on the 300-page sample thesis against the bare unzip-and-parse of
+// its XML parts (unzip -p | xmllint --noout), the floor that any reading of the document has to pay.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -102,15 +102,24 @@ int main() {
   });
   const std::string exe = (fs::path(tess::cli::program_dir()) / "tessaline").string();
   const double command = median_ms([&] { run(quote(exe) + " check " + quote(sample) + " >/dev/null"); });
+  // The whole fix command: its check, the change list, the fix and the save of the copy.
+  const std::string fixed = (dir / "thesis-300_fixed.docx").string();
+  const double fix_command = median_ms(
+      [&] { run(quote(exe) + " fix " + quote(sample) + " --out " + quote(fixed) + " >/dev/null"); });
 
   std::printf("check (in process, target + read + check + report): %8.1f ms\n", in_process);
   std::printf("tessaline check (whole command):                    %8.1f ms\n", command);
+  std::printf("tessaline fix (whole command, copy written):        %8.1f ms%s\n", fix_command,
+              fs::exists(fixed) ? "" : "  (no copy written)");
   if (have_tools) {
     const double bare = median_ms([&] { run(baseline_cmd); });
     std::printf("bare parse (unzip -p | xmllint --noout, %zu parts):  %8.1f ms\n", parts.size(), bare);
     const double ratio = command / bare;
     std::printf("ratio tessaline check / bare parse: %.2fx (target: within 3x) %s\n", ratio,
                 ratio <= 3.0 ? "OK" : "SLOW");
+    const double fix_ratio = fix_command / bare;
+    std::printf("ratio tessaline fix / bare parse:   %.2fx (target: within 4x) %s\n", fix_ratio,
+                fix_ratio <= 4.0 ? "OK" : "SLOW");
   } else {
     std::printf("bare parse: unzip or xmllint not found, no comparison\n");
   }

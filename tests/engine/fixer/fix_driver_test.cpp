@@ -67,6 +67,7 @@ struct Fakes {
   bool throw_in_step = false;
   bool soft_fail_in_step = false;
   bool record_change = true;
+  std::string font;  // recorded as the applied body font when set
 };
 Fakes fakes;
 
@@ -90,6 +91,7 @@ void step_change(FixContext& ctx) {
   if (fakes.throw_in_step) throw core::ValueError("step failed");
   if (fakes.soft_fail_in_step) soft_fail("page_number:read_header_paragraphs", core::KeyError("rIdX"));
   if (fakes.record_change) ctx.record("line_spacing", 2.0);
+  if (!fakes.font.empty()) ctx.record("font_family", fakes.font);
 }
 void step_references(FixContext& ctx) {
   fakes.ran.push_back("references");
@@ -421,6 +423,13 @@ TEST_F(FixDriver, AFailingStepLeavesNoOutputAndKeepsAnExistingFile) {
   EXPECT_EQ(fs::directory_iterator(dir_.path()) == fs::directory_iterator(), false);
   for (const auto& e : fs::directory_iterator(dir_.path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(FixDriver, ASummaryXmlCannotCarryFailsTheFixWithoutOutput) {
+  const std::string in = paper(p("Text."));
+  fakes.font = "Times\x01New Roman";
+  EXPECT_THROW(fix(in, dir_.file("out.docx")), core::ValueError);
+  EXPECT_FALSE(fs::exists(dir_.file("out.docx")));
 }
 
 TEST_F(FixDriver, AFailedSaveIsAnOsErrorAndLeavesNothingBehind) {
