@@ -1,0 +1,126 @@
+// The reference list through the whole fix: the summary reports the reference counts, a check of the copy
+// passes the reference dimensions the fix acted on, the words stay, and a second fix finds nothing to
+// renumber.
+#include <gtest/gtest.h>
+
+#include "core/regex.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/decide/references.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer_refs/refs_fixture.hpp"
+#include "engine/targets/target_from_spec.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using core::Value;
+
+const char* A1 = "Alder, T. (2020). Parsing references. North Press.";
+const char* A2 =
+    "Birch, R., &amp; Cedar, F. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.";
+const char* A3 = "Dunn, E. (2018). A third entry. Field Press.";
+
+std::string write_paper(const std::string& name, const std::string& entries_xml) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::p("Introduction", "<w:pStyle w:val=\"Heading1\"/>") +
+            testing::p("Body text of the paper, cited as (Alder, 2020).") + testing::p("References") +
+            entries_xml);
+  const std::string path = testing::test_temp_dir().file(name);
+  b.write(path);
+  return path;
+}
+
+std::string entry(std::string_view text, std::string_view ppr = "", std::string_view rpr = "") {
+  return "<w:p>" + (ppr.empty() ? std::string() : "<w:pPr>" + std::string(ppr) + "</w:pPr>") + "<w:r>" +
+         (rpr.empty() ? std::string() : "<w:rPr>" + std::string(rpr) + "</w:rPr>") +
+         "<w:t xml:space=\"preserve\">" + std::string(text) + "</w:t></w:r></w:p>";
+}
+
+std::vector<std::string> body_texts(const std::string& path) {
+  auto pkg = ooxml::Package::open(path);
+  ooxml::Document doc(*pkg);
+  return test::texts(doc.paragraphs());
+}
+
+std::string words(const std::string& text) {
+  if (auto m = NUM_MARKER_ANY_RE().match(text)) return text.substr(m->end());
+  return text;
+}
+
+std::int64_t summary_int(const FixSummary& s, const char* key) {
+  const Value* v = s.find(Value(key));
+  if (v == nullptr) return -1;
+  return v->is_bool() ? (v->as_bool() ? 1 : 0) : v->as_int();
+}
+
+const Finding* find(const std::vector<Finding>& fs, std::string_view dim) {
+  for (const Finding& f : fs)
+    if (f.dimension == dim) return &f;
+  return nullptr;
+}
+
+TEST(ReferenceFixDocx, IeeeListNumberedAndIndentedThroughTheWholeFix) {
+  const std::string in =
+      write_paper("ieee-in.docx", entry("1. T. Alder, Parsing references, 2020.") +
+                                      entry("R. Birch, Entries, 2019.", "<w:ind w:firstLine=\"360\"/>") +
+                                      entry("E. Dunn, Third, 2018."));
+  const std::string out = testing::test_temp_dir().file("ieee-out.docx");
+  const TargetProfile t = target_from_spec("IEEE-Conference");
+  const FixSummary s = fix_docx(in, out, t);
+  EXPECT_EQ(summary_int(s, "reference_entry_count"), 3);
+  EXPECT_EQ(summary_int(s, "reference_numbering_normalized"), 1);
+  EXPECT_EQ(summary_int(s, "reference_numbering_added"), 2);
+  EXPECT_EQ(summary_int(s, "reference_numbering_stripped"), 0);
+
+  const auto before = body_texts(in);
+  const auto after = body_texts(out);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[3], "[1] T. Alder, Parsing references, 2020.");
+  EXPECT_EQ(after[4], "[2] R. Birch, Entries, 2019.");
+  EXPECT_EQ(after[5], "[3] E. Dunn, Third, 2018.");
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(words(after[i]), words(before[i])) << i;
+
+  const auto findings = run_check(out, t).findings;
+  for (const char* dim : {"reference", "reference_hanging_indent"}) {
+    const Finding* f = find(findings, dim);
+    ASSERT_NE(f, nullptr) << dim;
+    EXPECT_EQ(f->severity, "pass") << dim << ": " << f->actual;
+  }
+
+  // A second fix renumbers nothing.
+  const std::string again = testing::test_temp_dir().file("ieee-again.docx");
+  const FixSummary s2 = fix_docx(out, again, t);
+  EXPECT_EQ(summary_int(s2, "reference_numbering_added"), 0);
+  EXPECT_EQ(summary_int(s2, "reference_numbering_normalized"), 0);
+}
+
+TEST(ReferenceFixDocx, ApaEntriesAndHeadingThroughTheWholeFix) {
+  const std::string ppr = "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>";
+  const std::string in = write_paper("apa-in.docx", entry(std::string("[1] ") + A1, ppr) +
+                                                        entry(std::string("2. ") + A2, ppr) + entry(A3, ppr));
+  const std::string out = testing::test_temp_dir().file("apa-out.docx");
+  const TargetProfile t = target_from_spec("APA-Student");
+  const FixSummary s = fix_docx(in, out, t);
+  EXPECT_EQ(summary_int(s, "reference_numbering_stripped"), 2);
+  EXPECT_EQ(summary_int(s, "reference_new_page_applied"), 1);
+
+  const auto after = body_texts(out);
+  EXPECT_EQ(after[3], A1);
+  EXPECT_EQ(after[4],
+            "Birch, R., & Cedar, F. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.");
+  EXPECT_EQ(after[5], A3);
+
+  const auto findings = run_check(out, t).findings;
+  for (const char* dim : {"reference_hanging_indent", "reference_spacing", "reference_new_page"}) {
+    const Finding* f = find(findings, dim);
+    ASSERT_NE(f, nullptr) << dim;
+    EXPECT_EQ(f->severity, "pass") << dim << ": " << f->actual;
+  }
+  const Finding* ref = find(findings, "reference");
+  ASSERT_NE(ref, nullptr);
+  EXPECT_NE(ref->message, "Reference entries carry list numbers");
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
