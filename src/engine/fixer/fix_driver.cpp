@@ -47,12 +47,10 @@ OpenedDocx open_for_fixing(const std::string& path) {
   std::optional<std::string> rewritten = normalize_strict_ooxml(path);
   try {
     if (!rewritten) throw core::ValueError("the Strict package could not be converted");
-    return OpenedDocx{[&] {
-      OpenedDocx converted;
-      converted.package = ooxml::Package::open_memory(std::move(*rewritten));
-      converted.document = std::make_unique<ooxml::Document>(*converted.package);
-      return converted;
-    }()};
+    OpenedDocx converted;
+    converted.package = ooxml::Package::open_memory(std::move(*rewritten));
+    converted.document = std::make_unique<ooxml::Document>(*converted.package);
+    return converted;
   } catch (const std::exception& e) {
     std::throw_with_nested(
         DocxReadError("Cannot read the Word document: " + std::string(e.what()) +

@@ -407,6 +407,17 @@ TEST_F(FixDriver, AStrictInputIsWrittenAsATransitionalCopy) {
   auto pkg = ooxml::Package::open(out);
   ooxml::Document doc(*pkg);
   EXPECT_EQ(doc.paragraphs().front().text(), "Strict text.");
+
+  // Transitional relationships around a Strict main part: converted all the same, never mixed.
+  DocxBuilder hybrid;
+  hybrid.styles(testing::basic_styles()).body(p("Hybrid text."));
+  hybrid.raw_entry("word/document.xml", testing::to_strict(*hybrid.entry("word/document.xml")));
+  const std::string hybrid_out = dir_.file("hybrid_out.docx");
+  fix(write(hybrid, "hybrid.docx"), hybrid_out);
+  const auto xml = testing::read_zip_entry_file(hybrid_out, "word/document.xml");
+  ASSERT_TRUE(xml);
+  EXPECT_EQ(xml->find("purl.oclc.org"), std::string::npos);
+  EXPECT_NE(xml->find("Hybrid text."), std::string::npos);
 }
 
 TEST_F(FixDriver, AFailingStepLeavesNoOutputAndKeepsAnExistingFile) {
