@@ -15,6 +15,7 @@
 #include "core/errors.hpp"
 #include "core/paths.hpp"
 #include "core/value_json.hpp"
+#include "engine/fixer/soft_errors.hpp"
 
 namespace tess::cli::selfcheck {
 
@@ -158,8 +159,12 @@ nlohmann::ordered_json build_report() {
   const DocumentProbe probe = probe_document();
   j["blank_doc"] = probe.blank_doc;
   if (probe.header_create) j["header_create"] = *probe.header_create;
-  // The fixer's contained failures; none until the fixer is part of the build.
-  j["soft_errors"] = nlohmann::ordered_json::array();
+  // Every failure the fixer contained in this process.
+  try {
+    j["soft_errors"] = engine::fixer::soft_errors();
+  } catch (const std::exception& e) {
+    j["soft_errors"] = failure_text(e);
+  }
   return j;
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/errors.hpp"
+#include "engine/fixer/soft_errors.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
@@ -149,6 +151,20 @@ TEST(Selfcheck, ProbesReportTemplateFailures) {
                                 (templates / "default-styles.xml").string() + "'\n");
   EXPECT_FALSE(j.contains("header_create"));
   EXPECT_EQ(j["soft_errors"], nlohmann::ordered_json::array());
+}
+
+}  // namespace
+}  // namespace tess::cli::selfcheck
+
+namespace tess::cli::selfcheck {
+namespace {
+
+// The failures the fixer contained in this process, oldest first.
+TEST(Selfcheck, ListsTheFixersContainedFailures) {
+  engine::fixer::soft_fail("page_number:read_header_paragraphs", core::KeyError("rId9"));
+  const auto j = build_report();
+  ASSERT_TRUE(j["soft_errors"].is_array());
+  EXPECT_EQ(j["soft_errors"].back(), "page_number:read_header_paragraphs: KeyError: rId9");
 }
 
 }  // namespace
