@@ -362,20 +362,20 @@ TEST_F(FixCommand, InteropTheCopyOpensInLibreOfficeAndPythonDocx) {
   EXPECT_LE(ours_again, ours_once);
 }
 
-// Every corpus file that the check reads is either fixed, its words kept, or already meets the target; a
-// file the check refuses gives the check's error.
+// Every corpus file that the check reads is either fixed, its words kept and the copy readable by
+// python-docx, or already meets the target; a file the check refuses gives the check's error.
 TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   TESS_REQUIRE_CORPUS();
   tess::testing::TempDir dir;
   int fixed = 0, noop = 0, refused = 0;
+  std::string pairs;  // "original\tcopy" lines for python-docx
   for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR))
     for (const char* spec : {"APA-Student", "Other"}) {
       if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
       const std::string path = e.path().string();
       SCOPED_TRACE(path + " " + spec);
       const tess::testing::FileStamp before = tess::testing::stamp(path);
-      const std::string out = dir.file("out.docx");
-      fs::remove(out);
+      const std::string out = dir.file("copy-" + std::to_string(fixed) + ".docx");
       tess::cli::ParsedArgs args;
       args.cmd = "fix";
       args.docx = path;
@@ -413,7 +413,26 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
       ASSERT_EQ(j["mode"], "fix");
       // Reference numbers are the one text a fix may add, normalise or remove.
       EXPECT_EQ(tess::testing::text_lines(out, true), tess::testing::text_lines(path, true));
+      pairs += path + "\t" + out + "\n";
     }
+  // Every copy reads back in python-docx where the original does (one interpreter for all of them).
+  if (tess::testing::python_docx_available()) {
+    tess::testing::write_file(dir.file("pairs.txt"), pairs);
+    const std::string script =
+        "import docx,sys\n"
+        "def opens(p):\n"
+        "    try:\n"
+        "        d=docx.Document(p); [x.text for x in d.paragraphs]; return True\n"
+        "    except Exception:\n"
+        "        return False\n"
+        "for line in open(sys.argv[1], encoding='utf-8'):\n"
+        "    orig, copy = line.rstrip('\\n').split('\\t')\n"
+        "    if opens(orig) and not opens(copy): print('UNREADABLE', orig)\n"
+        "print('DONE')\n";
+    const auto res = run_command(std::string(tess::testing::SYSTEM_PYTHON) + " -c " + shell_quote(script) +
+                                 " " + shell_quote(dir.file("pairs.txt")) + " 2>&1");
+    EXPECT_EQ(res.output, "DONE\n");
+  }
   EXPECT_GT(fixed, 0);
   EXPECT_GT(noop, 0);
   EXPECT_GT(refused, 0);
