@@ -13,6 +13,7 @@ namespace {
 
 using fixer::apply_caption_size;
 using fixer::apply_caption_spacing;
+using fixer::apply_caption_spacing_pt;
 using fixer::apply_caption_typography;
 using fixer::caption_paragraphs;
 namespace xml = ooxml::xml;
@@ -143,6 +144,29 @@ TEST(CaptionFix, SizeAndSpacingCompareTheValueAsWritten) {
   EXPECT_FALSE(apply_caption_typography(*none.doc, true, true).changed);
   EXPECT_FALSE(apply_caption_size(*l.doc, std::nan("")));
   EXPECT_FALSE(apply_caption_spacing(*l.doc, 0));
+}
+
+TEST(CaptionFix, CaptionsThatComplyThroughTheirStyleAreLeftAlone) {
+  // The Caption style gives 10 pt, single spacing, 6 pt before and after; one caption overrides all of it.
+  const std::string styles =
+      testing::basic_styles() +
+      pstyle("Caption", "caption",
+             R"(<w:pPr><w:spacing w:before="120" w:after="120" w:line="240" w:lineRule="auto"/></w:pPr>)"
+             R"(<w:rPr><w:sz w:val="20"/></w:rPr>)");
+  auto l =
+      load_body(testing::p("Figure 1. Complies", style_ref("Caption")) +
+                    testing::p("Figure 2. Does not",
+                               style_ref("Caption") + R"(<w:spacing w:before="0" w:after="0" w:line="480"/>)",
+                               R"(<w:sz w:val="28"/>)"),
+                styles);
+  const std::string complying = xml_of(l.para(0).element());
+  EXPECT_TRUE(apply_caption_size(*l.doc, 10));
+  EXPECT_TRUE(apply_caption_spacing(*l.doc, 1.0));
+  EXPECT_TRUE(apply_caption_spacing_pt(*l.doc, 6.0, 6.0));
+  EXPECT_EQ(xml_of(l.para(0).element()), complying);
+  EXPECT_EQ(xml_of(xml::child_path(l.para(1).element(), {"w:pPr", "w:spacing"})),
+            R"(<w:spacing w:before="120" w:after="120" w:line="240" w:lineRule="auto"/>)");
+  EXPECT_EQ(l.runs(1)[0].properties().size_raw(), "20");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/captions.hpp"
+#include "engine/reader/inheritance.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -53,12 +55,18 @@ std::vector<ooxml::Paragraph> caption_paragraphs(const ooxml::Document& doc) {
 bool apply_caption_size(ooxml::Document& doc, double size_pt) {
   if (!std::isfinite(size_pt) || size_pt <= 0 || size_pt > 1e6) return false;
   const ooxml::Length want = ooxml::Length::points(size_pt);
-  if (ooxml::as_written_half_points(want).emu() <= 0) return false;
+  const ooxml::Length written = ooxml::as_written_half_points(want);
+  if (written.emu() <= 0) return false;
+  const ooxml::Styles& styles = doc.styles();
   bool changed = false;
   for (const ooxml::Paragraph& para : caption_paragraphs(doc)) {
+    // A run without a size of its own that shows the wanted one through the paragraph's style complies.
+    const std::optional<double> inherited = style_chain_size_pt(styles, para);
+    const bool style_complies = inherited && std::fabs(*inherited - written.pt()) < 0.05;
     for (const ooxml::Run& run : para.runs()) {
       if (is_comment_run(run)) continue;
       try {
+        if (!run.properties().size() && style_complies) continue;
         changed = ooxml::update_size(run, want) || changed;
       } catch (const std::exception&) {
       }
@@ -69,9 +77,17 @@ bool apply_caption_size(ooxml::Document& doc, double size_pt) {
 
 bool apply_caption_spacing(ooxml::Document& doc, double spacing) {
   if (!std::isfinite(spacing) || spacing <= 0 || spacing > 1e6) return false;
+  const ooxml::Styles& styles = doc.styles();
+  const std::int64_t written = ooxml::line_value_of_multiple(spacing);
   bool changed = false;
-  for (const ooxml::Paragraph& para : caption_paragraphs(doc))
+  for (const ooxml::Paragraph& para : caption_paragraphs(doc)) {
+    if (!para.properties().spacing_attr("line")) {
+      // No line spacing of its own: one that its style gives as wanted complies.
+      const std::optional<double> inherited = line_spacing_of_para(styles, para);
+      if (inherited && ooxml::line_value_of_multiple(*inherited) == written) continue;
+    }
     changed = ooxml::update_line_spacing_multiple(para, spacing) || changed;
+  }
   return finish(doc, changed);
 }
 
@@ -80,7 +96,24 @@ bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before
   if (!before_pt && !after_pt) return false;
   const std::vector<ooxml::Paragraph> caps = caption_paragraphs(doc);
   if (caps.empty()) return false;
-  return finish(doc, write_para_spacing(caps, core::opt_value(before_pt), core::opt_value(after_pt)));
+  const ooxml::Styles& styles = doc.styles();
+  bool changed = false;
+  for (const ooxml::Paragraph& para : caps) {
+    const auto [eff_before, eff_after] = spacing_pair_of_para(styles, para);
+    const ooxml::ParagraphProperties pf = para.properties();
+    const std::tuple<ooxml::SpacingSide, std::optional<double>, double, const char*, const char*> sides[] = {
+        {ooxml::SpacingSide::Before, before_pt, eff_before, "before", "beforeLines"},
+        {ooxml::SpacingSide::After, after_pt, eff_after, "after", "afterLines"}};
+    for (const auto& [side, want, effective, own, lines] : sides) {
+      if (!want) continue;
+      // Nothing of its own on this side, and the style already gives the wanted space: it complies.
+      if (!pf.spacing_attr(own) && !pf.spacing_attr(lines) &&
+          std::fabs(effective - ooxml::as_written_twips(ooxml::Length::points(*want)).pt()) < 0.05)
+        continue;
+      changed = write_one_spacing(para, side, core::Value(*want)) || changed;
+    }
+  }
+  return finish(doc, changed);
 }
 
 core::Value CaptionTypographyResult::to_value() const {
