@@ -14,8 +14,10 @@ using testing::open_lines;
 TEST(PreviewReferenceLines, HangingIndent) {
   DocumentProfile prof;
   TargetProfile target;
-  EXPECT_EQ(open_lines(prof, target), Lines{});
   target.reference_hanging_indent_in = 0.5;
+  // Without a located reference list the reference step has nothing to change.
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+  prof.reference_entries = {"Alder, T. (2020). Parsing references. North Press."};
   EXPECT_EQ(open_lines(prof, target), Lines{"Reference hanging indent: unrecognized → 0.5\""});
   EXPECT_EQ(open_lines(prof, target, "zh"), Lines{"参考文献悬挂缩进: 未识别 → 0.5\""});
   prof.reference_hanging_indent_in = 0.5000005;
@@ -76,6 +78,7 @@ TEST(PreviewReferenceLines, NumberingCountsWhatTheNumberingStepChanges) {
 
 TEST(PreviewReferenceLines, FontSizeSpacingNewPageAndHeading) {
   DocumentProfile prof;
+  prof.reference_entries = {"Alder, T. (2020). Parsing references. North Press."};
   prof.reference_size_pt = 11.0;
   prof.reference_line_spacing = 1.0;
   prof.reference_space_after_pt = 6.0;

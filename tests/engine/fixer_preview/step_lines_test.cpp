@@ -92,6 +92,7 @@ TEST(PreviewStepLines, DisplayEquationsCountedAgainstTheTarget) {
   TargetProfile target;
   target.equation_alignment = "center";
   target.equation_size_pt = 12.0;
+  target.equation_number_position = "right";
   const std::vector<Finding> findings = {
       finding("equation_alignment", "warn", "equation_alignment"),
       finding("equation_number_position", "warn", "equation_number_position"),

@@ -116,6 +116,8 @@ constexpr DiffRow DIFF_ROWS[] = {
 }  // namespace
 
 void add_reference_layout_lines(ChangeContext& cx) {
+  // The reference step works on the located entries only: without a reference list it changes nothing.
+  if (cx.prof.reference_entries.empty()) return;
   if (cx.gate({"reference_hanging_indent"})) hanging_line(cx);
   if (cx.gate({"reference_numbered"})) numbering_lines(cx);
   if (cx.gate({"reference_font"})) font_line(cx);

@@ -182,12 +182,14 @@ void add_equation_step_lines(ChangeContext& cx) {
   for (const EquationSample& s : cx.prof.equation_samples)
     if (s.display) disp.push_back(&s);
   const int total = static_cast<int>(disp.size());
-  if (asked(cx, "equation_alignment") && t.equation_alignment && !t.equation_alignment->empty()) {
+  // The step aligns only to the centre or to the left.
+  if (asked(cx, "equation_alignment") &&
+      (t.equation_alignment == "center" || t.equation_alignment == "left")) {
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp) n.bad += s->alignment.value_or("center") != *t.equation_alignment;
     equation_count_line(cx, "equation_alignment", n, align_text(cx.L, *t.equation_alignment));
   }
-  if (asked(cx, "equation_number_position")) {
+  if (asked(cx, "equation_number_position") && t.equation_number_position == "right") {
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp)
       n.bad +=
