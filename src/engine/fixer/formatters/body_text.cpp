@@ -1,0 +1,238 @@
+#include "engine/fixer/formatters/body_text.hpp"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "core/unicode.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
+#include "engine/reader/units.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using ooxml::Length;
+using ooxml::Paragraph;
+using ooxml::Run;
+
+bool passed_over_for_font(const Run& run) {
+  try {
+    if (run.is_comment_reference()) return true;
+  } catch (const std::exception&) {
+  }
+  return is_note_mark_run(run);
+}
+
+// The fonts a run inherits: its character style's chain, then the paragraph's (already resolved).
+ooxml::FontPairing run_inherited(const ooxml::Styles& styles, const Run& run,
+                                 const ooxml::FontPairing& from_paragraph) {
+  ooxml::FontPairing out;
+  try {
+    if (auto id = run.properties().style_id()) {
+      if (auto st = styles.by_id(*id, "character")) {
+        styles.walk_chain(*st, [&](const ooxml::Style& s) {
+          ooxml::FontPairing own = ooxml::font_pairing(s.run_properties());
+          if (!out.latin) out.latin = own.latin;
+          if (!out.east_asia) out.east_asia = own.east_asia;
+          return !(out.latin && out.east_asia);
+        });
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  if (!out.latin) out.latin = from_paragraph.latin;
+  if (!out.east_asia) out.east_asia = from_paragraph.east_asia;
+  return out;
+}
+
+LineSpacing own_line_spacing(const ooxml::ParagraphProperties& pf) {
+  try {
+    std::optional<Length> line = pf.line();
+    if (!line) return {};
+    double twips = static_cast<double>(line->emu()) / static_cast<double>(Length::EMU_PER_TWIP);
+    if (pf.line_rule().value_or(ooxml::LineRule::Auto) == ooxml::LineRule::Auto) return twips / 240.0;
+    return LineHeight{twips};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::optional<ooxml::Alignment> align_enum(std::string_view word) {
+  for (const auto& [w, a] : ALIGN_ENUM)
+    if (w == word) return a;
+  return std::nullopt;
+}
+
+core::Value page_get(const PageMap& page, std::string_view key) {
+  const core::Value* v = page.get(std::string(key));
+  return v ? *v : core::Value();
+}
+
+bool set_run_font(Run run, const std::optional<std::string>& font, const core::Value& size,
+                  const ooxml::FontPairing& inherited) {
+  bool changed = false;
+  if (font && !font->empty()) {
+    try {
+      changed |= ooxml::update_run_font(run, *font, inherited);
+    } catch (const std::exception&) {
+      // What was written stays; the size part still runs.
+    }
+  }
+  if (!size.is_none()) {
+    try {
+      if (auto pt = core::py_float(size)) changed |= ooxml::update_size(run, Length::points(*pt));
+    } catch (const std::exception&) {
+      // A stored size that cannot be read, or a size that cannot be written: left as it is.
+    }
+  }
+  return changed;
+}
+
+bool apply_font_and_size(const PageMap& page, const std::vector<Paragraph>& paras,
+                         const ooxml::Styles* styles) {
+  const core::Value font_v = page_get(page, "font_family");
+  const core::Value size = page_get(page, "font_size_pt");
+  if (font_v.is_none() && size.is_none()) return false;
+  std::optional<std::string> font;
+  if (core::py_truth(font_v)) font = core::py_str(font_v);
+  bool changed = false;
+  // The pairing a paragraph style gives, resolved once per style.
+  std::unordered_map<std::string, ooxml::FontPairing> by_style;
+  for (const Paragraph& para : paras) {
+    ooxml::FontPairing para_pairing;
+    if (styles != nullptr && font) {
+      std::optional<std::string> sid;
+      try {
+        sid = para.style_id();
+      } catch (const std::exception&) {
+      }
+      auto [it, fresh] = by_style.try_emplace(sid.value_or(std::string()));
+      if (fresh) it->second = ooxml::inherited_font_pairing(*styles, sid);
+      para_pairing = it->second;
+    }
+    for (const Run& run : para.runs()) {
+      if (passed_over_for_font(run)) continue;
+      ooxml::FontPairing inherited =
+          styles != nullptr && font ? run_inherited(*styles, run, para_pairing) : ooxml::FontPairing{};
+      changed |= set_run_font(run, font, size, inherited);
+    }
+  }
+  return changed;
+}
+
+LineSpacing effective_line_spacing(const ooxml::Styles& styles, const Paragraph& para) {
+  LineSpacing own = own_line_spacing(para.properties());
+  if (!std::holds_alternative<std::monostate>(own)) return own;
+  LineSpacing found;
+  try {
+    std::optional<std::string> sid;
+    try {
+      sid = para.style_id();
+    } catch (const std::exception&) {
+      // A w:pStyle without w:val names no style: the default paragraph style applies.
+    }
+    std::optional<ooxml::Style> style = styles.paragraph_style(sid);
+    if (!style) return {};
+    styles.walk_chain(*style, [&](const ooxml::Style& s) {
+      found = own_line_spacing(s.paragraph_properties());
+      return std::holds_alternative<std::monostate>(found);
+    });
+  } catch (const std::exception&) {
+    // A base style that cannot be followed ends the walk with what was found.
+  }
+  return found;
+}
+
+bool apply_line_spacing(const PageMap& page, const std::vector<Paragraph>& paras,
+                        const ooxml::Styles& styles) {
+  const core::Value v = page_get(page, "line_spacing");
+  if (v.is_none()) return false;
+  const double sp = as_float(v);
+  // Compared with the multiple as it will be written (whole 240ths).
+  const double written = static_cast<double>(ooxml::line_value_of_multiple(sp)) / 240.0;
+  bool changed = false;
+  for (const Paragraph& para : paras) {
+    LineSpacing cur = effective_line_spacing(styles, para);
+    if (const double* m = std::get_if<double>(&cur); m && std::fabs(*m - written) <= 0.01 + 1e-9) continue;
+    changed |= ooxml::update_line_spacing_multiple(para, sp);
+  }
+  return changed;
+}
+
+bool apply_alignment(const PageMap& page, const std::vector<Paragraph>& paras) {
+  const core::Value v = page_get(page, "body_alignment");
+  if (!core::py_truth(v)) return false;
+  std::optional<ooxml::Alignment> a = align_enum(core::py_str(v));
+  if (!a) return false;
+  bool changed = false;
+  for (const Paragraph& para : paras) changed |= ooxml::update_alignment(para, *a);
+  return changed;
+}
+
+bool apply_first_line_indent(const PageMap& page, const std::vector<Paragraph>& paras,
+                             const ooxml::Styles& styles) {
+  const core::Value v = page_get(page, "first_line_indent_in");
+  if (v.is_none()) return false;
+  const Length want = Length::inches(as_float(v));
+  bool changed = false;
+  for (const Paragraph& para : paras) {
+    // Lists, pictures and display equations keep the indents that place them.
+    if (ooxml::is_numbered(para, styles) || ooxml::is_drawing_only(para) || ooxml::is_display_equation(para))
+      continue;
+    changed |= ooxml::update_first_line_indent(para, want);
+    changed |= ooxml::update_left_indent(para, Length::emu(0));
+  }
+  return changed;
+}
+
+bool apply_para_spacing(const PageMap& page, const std::vector<Paragraph>& paras, std::string_view key,
+                        ooxml::SpacingSide side) {
+  const core::Value v = page_get(page, key);
+  if (v.is_none()) return false;
+  bool changed = false;
+  for (const Paragraph& para : paras) changed |= write_one_spacing(para, side, v);
+  return changed;
+}
+
+bool apply_space_after(const PageMap& page, const std::vector<Paragraph>& paras) {
+  return apply_para_spacing(page, paras, "space_after_pt", ooxml::SpacingSide::After);
+}
+
+bool apply_space_before(const PageMap& page, const std::vector<Paragraph>& paras) {
+  return apply_para_spacing(page, paras, "space_before_pt", ooxml::SpacingSide::Before);
+}
+
+SizeByFontResult apply_size_by_font_family(const std::vector<Paragraph>& paras, const FontSizeTable& pairs) {
+  SizeByFontResult out;
+  if (pairs.empty()) return out;
+  for (const Paragraph& para : paras) {
+    for (const Run& run : para.runs()) {
+      try {
+        if (run.is_comment_reference()) continue;
+      } catch (const std::exception&) {
+      }
+      if (core::py_strip(run.text()).empty()) continue;
+      std::optional<std::string> fam = run_font_name(run);
+      std::optional<double> want = size_for_font(fam, pairs);
+      if (!want || *want == 0) continue;
+      try {
+        const Length written = ooxml::as_written_half_points(Length::points(*want));
+        std::optional<Length> cur = run.properties().size();
+        if (cur && std::fabs(cur->pt() - written.pt()) <= 0.01 + 1e-9) continue;
+        ooxml::update_size(run, Length::points(*want));
+        ++out.count;
+        out.detail.set(*fam, *want);
+      } catch (const std::exception&) {
+        // This run stays as it was, uncounted.
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,122 @@
+#include "engine/fixer/formatters/page_setup.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "core/value.hpp"
+#include "engine/checker/grading.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/spec_tables.hpp"
+#include "ooxml/wml/edit_section.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using ooxml::Length;
+using ooxml::PageMargin;
+
+std::optional<PageMargin> margin_of(std::string_view side) {
+  if (side == "top") return PageMargin::Top;
+  if (side == "bottom") return PageMargin::Bottom;
+  if (side == "left") return PageMargin::Left;
+  if (side == "right") return PageMargin::Right;
+  return std::nullopt;
+}
+
+// Within the reader's paper tolerance of the wanted size.
+bool close_to(const std::optional<Length>& present, double wanted_in) {
+  return present && std::fabs(present->in() - wanted_in) <= PAPER_TOL_IN;
+}
+
+}  // namespace
+
+std::optional<PaperTwips> paper_twips(std::string_view name) {
+  for (const PaperTwips& p : PAPER_TWIPS)
+    if (p.name == name) return p;
+  return std::nullopt;
+}
+
+bool apply_margins(ooxml::Document& doc, const PageMap& page) {
+  bool changed = false;
+  for (const MarginDim& m : MARGIN_DIMS) {
+    const core::Value v = page_get(page, m.page_key);
+    if (v.is_none()) continue;
+    const Length want = Length::inches(as_float(v));
+    const PageMargin side = *margin_of(m.side);
+    for (ooxml::Section& s : doc.sections()) changed |= ooxml::update_page_margin(s, side, want);
+  }
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
+bool apply_header_distance(ooxml::Document& doc, const PageMap& page) {
+  std::optional<double> inches = core::py_float(page_get(page, "header_distance_in"));
+  if (!inches) return false;
+  Length want;
+  try {
+    want = Length::inches(*inches);
+  } catch (const std::exception&) {
+    return false;
+  }
+  bool changed = false;
+  for (ooxml::Section& s : doc.sections()) {
+    try {
+      changed |= ooxml::update_page_margin(s, PageMargin::Header, want);
+    } catch (const std::exception&) {
+      // This section's margins cannot be read: it is skipped.
+    }
+  }
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
+bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target) {
+  if (!target.paper_size || target.paper_size->empty()) return false;
+  std::optional<PaperTwips> paper = paper_twips(*target.paper_size);
+  if (!paper) return false;
+  // The inches the reader recognises this paper by.
+  double short_in = 0, long_in = 0;
+  for (const PaperSize& p : PAPER_SIZES)
+    if (p.name == paper->name) short_in = p.width_in, long_in = p.height_in;
+  bool changed = false;
+  for (ooxml::Section& s : doc.sections()) {
+    std::optional<Length> w, h;
+    try {
+      w = s.page_width();
+      h = s.page_height();
+    } catch (const std::exception&) {
+      continue;
+    }
+    const bool landscape = w && h && *w > *h;
+    const std::int64_t want_w = landscape ? paper->height : paper->width;
+    const std::int64_t want_h = landscape ? paper->width : paper->height;
+    if (close_to(w, landscape ? long_in : short_in) && close_to(h, landscape ? short_in : long_in)) continue;
+    changed |= ooxml::update_page_size(s, Length::twips(want_w), Length::twips(want_h));
+  }
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
+bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
+  if (!target.columns) return false;
+  const std::int64_t n = std::max<std::int64_t>(1, *target.columns);
+  bool changed = false;
+  bool created = false;
+  for (ooxml::Section& s : doc.sections()) {
+    if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
+    xmlNode* cols = s.get_or_add("w:cols");
+    changed |= ooxml::update_column_count(s, n);
+    if (n >= 2 && !ooxml::xml::has_attr(cols, "w:space")) {
+      ooxml::xml::set_attr(cols, "w:space", "425");
+      changed = true;
+    }
+  }
+  // A w:cols added without anything else is still an edit of the part.
+  if (changed || created) doc.mark_dirty();
+  return changed;
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,47 @@
+#pragma once
+// The page set-up formatters of a fix: the four page margins, the header distance, the paper size and the
+// number of text columns of every section of the main document. Each compares a section's present value
+// with the wanted one, writes only where they differ (lengths compared in whole twips, as written) and says
+// whether it wrote anything.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/targets/target_profile.hpp"
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::fixer {
+
+// Paper name -> portrait size in twips as written. The ISO sizes are exact (A4 is 210 x 297 mm), not the
+// inch values the reader matches with.
+struct PaperTwips {
+  std::string_view name;
+  std::int64_t width;
+  std::int64_t height;
+};
+inline constexpr PaperTwips PAPER_TWIPS[] = {
+    {"Letter", 12240, 15840},
+    {"A4", 11906, 16838},
+    {"Legal", 12240, 20160},
+    {"A5", 8391, 11906},
+};
+std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-sensitive name
+
+// The margin keys of `page` ("margin_top_in", … in inches) on every section. A value that is no number
+// throws core::ValueError.
+bool apply_margins(ooxml::Document& doc, const PageMap& page);
+
+// "header_distance_in" of `page` as every section's w:pgMar/@w:header. A value that is no number changes
+// nothing; a section that cannot be read or written is skipped.
+bool apply_header_distance(ooxml::Document& doc, const PageMap& page);
+
+// target.paper_size on every section, each keeping its orientation (wider than high is landscape). A
+// section within the reader's paper tolerance of the wanted size is left alone; a rewritten one loses its
+// printer paper code. An unknown paper name changes nothing.
+bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target);
+
+// target.columns (at least 1) on every section: w:cols/@w:num, and w:space 425 twips for two or more
+// columns when the section names no gap. Every section is given a w:cols.
+bool apply_columns(ooxml::Document& doc, const TargetProfile& target);
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,145 @@
+#include "engine/fixer/formatters/page_setup.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.hpp"
+#include "formatter_fixture.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using tess::testing::DocxBuilder;
+using tess::testing::p;
+using tess::testing::section_break;
+using testing::open_built;
+using testing::xml_at;
+
+PageMap page_of(std::initializer_list<std::pair<std::string, core::Value>> kv) {
+  PageMap m;
+  for (const auto& [k, v] : kv) m.set(k, v);
+  return m;
+}
+
+// A document of two sections: the first ends at a paragraph, the second is the body's own.
+testing::Opened two_sections(const std::string& first, const std::string& last) {
+  DocxBuilder b;
+  b.body(p("one") + section_break(first) + p("two")).sect_pr(last);
+  return open_built(b);
+}
+
+TEST(Margins, EverySectionEverySideWhereItDiffers) {
+  auto o = two_sections(
+      R"(<w:pgMar w:top="1440" w:bottom="1440" w:left="1800" w:right="1800" w:header="720" w:footer="720" w:gutter="0"/>)",
+      R"(<w:pgSz w:w="12240" w:h="15840"/>)");
+  EXPECT_FALSE(apply_margins(*o.doc, page_of({{"font_size_pt", 12}})));
+  EXPECT_FALSE(apply_margins(*o.doc, page_of({{"margin_top_in", core::Value()}})));
+  EXPECT_TRUE(apply_margins(*o.doc, page_of({{"margin_top_in", 1.0}, {"margin_left_in", "1"}})));
+  auto sections = o.doc->sections();
+  EXPECT_EQ(
+      xml_at(sections[0].element(), {"w:pgMar"}),
+      R"(<w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1800" w:header="720" w:footer="720" w:gutter="0"/>)");
+  // A section without w:pgMar gets one holding only what was written, after w:pgSz.
+  EXPECT_EQ(xml_at(sections[1].element(), {"w:pgMar"}), R"(<w:pgMar w:top="1440" w:left="1440"/>)");
+  EXPECT_FALSE(apply_margins(*o.doc, page_of({{"margin_top_in", 1.0}, {"margin_left_in", "1"}})));
+  // 1.18 in cannot be held exactly: written once as 1699 twips.
+  EXPECT_TRUE(apply_margins(*o.doc, page_of({{"margin_right_in", 1.18}})));
+  EXPECT_FALSE(apply_margins(*o.doc, page_of({{"margin_right_in", 1.18}})));
+  EXPECT_THROW(apply_margins(*o.doc, page_of({{"margin_bottom_in", "wide"}})), core::ValueError);
+}
+
+TEST(HeaderDistance, WrittenWhereItDiffersAndNoNumberChangesNothing) {
+  auto o =
+      two_sections(R"(<w:pgMar w:top="1440" w:header="720"/>)", R"(<w:pgMar w:top="1440" w:header="851"/>)");
+  EXPECT_FALSE(apply_header_distance(*o.doc, page_of({{"header_distance_in", "half"}})));
+  EXPECT_FALSE(apply_header_distance(*o.doc, PageMap{}));
+  EXPECT_TRUE(apply_header_distance(*o.doc, page_of({{"header_distance_in", 0.5}})));
+  EXPECT_EQ(xml_at(o.doc->sections()[1].element(), {"w:pgMar"}), R"(<w:pgMar w:top="1440" w:header="720"/>)");
+  EXPECT_FALSE(apply_header_distance(*o.doc, page_of({{"header_distance_in", 0.5}})));
+}
+
+TEST(PaperSize, ExactIsoSizesOrientationKeptAndPaperCodeDropped) {
+  struct Case {
+    const char* pg_sz;
+    const char* paper;
+    bool changed;
+    const char* after;
+  } cases[] = {
+      {R"(<w:pgSz w:w="12240" w:h="15840" w:code="1"/>)", "A4", true, R"(<w:pgSz w:w="11906" w:h="16838"/>)"},
+      {R"(<w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/>)", "A4", true,
+       R"(<w:pgSz w:w="16838" w:h="11906" w:orient="landscape"/>)"},
+      // Within the reader's tolerance of A4 already: left alone.
+      {R"(<w:pgSz w:w="11909" w:h="16834" w:code="9"/>)", "A4", false,
+       R"(<w:pgSz w:w="11909" w:h="16834" w:code="9"/>)"},
+      {R"(<w:pgSz w:w="11906" w:h="16838"/>)", "Letter", true, R"(<w:pgSz w:w="12240" w:h="15840"/>)"},
+      {R"(<w:pgSz w:w="11906" w:h="16838"/>)", "A5", true, R"(<w:pgSz w:w="8391" w:h="11906"/>)"},
+      {R"(<w:pgSz w:w="12240"/>)", "Legal", true,
+       R"(<w:pgSz w:w="12240" w:h="20160"/>)"},  // a missing side: portrait
+      {"", "Letter", true, R"(<w:pgSz w:w="12240" w:h="15840"/>)"},
+      {R"(<w:pgSz w:w="12240" w:h="15840"/>)", "a4", false, R"(<w:pgSz w:w="12240" w:h="15840"/>)"},
+      {R"(<w:pgSz w:w="12240" w:h="15840"/>)", "", false, R"(<w:pgSz w:w="12240" w:h="15840"/>)"},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(p("x")).sect_pr(std::string(c.pg_sz) + R"(<w:pgMar w:top="1440"/>)");
+    auto o = open_built(b);
+    TargetProfile t;
+    t.paper_size = c.paper;
+    EXPECT_EQ(apply_paper_size(*o.doc, t), c.changed) << c.pg_sz << " " << c.paper;
+    EXPECT_EQ(xml_at(o.doc->sections()[0].element(), {"w:pgSz"}), c.after) << c.pg_sz << " " << c.paper;
+    EXPECT_FALSE(apply_paper_size(*o.doc, t)) << c.pg_sz << " " << c.paper;
+  }
+}
+
+TEST(Columns, CountGapAndPlace) {
+  struct Case {
+    const char* sect;
+    std::int64_t n;
+    bool changed;
+    const char* cols;
+  } cases[] = {
+      {R"(<w:docGrid w:linePitch="360"/>)", 2, true, R"(<w:cols w:num="2" w:space="425"/>)"},
+      {R"(<w:titlePg/><w:docGrid w:linePitch="360"/>)", 2, true, R"(<w:cols w:num="2" w:space="425"/>)"},
+      {R"(<w:cols w:num="2" w:space="720"/>)", 2, false, R"(<w:cols w:num="2" w:space="720"/>)"},
+      {R"(<w:cols w:num="2"/>)", 2, true, R"(<w:cols w:num="2" w:space="425"/>)"},
+      {R"(<w:cols w:num="2" w:space="425"/>)", 1, true, R"(<w:cols w:space="425"/>)"},
+      {"", 1, false, "<w:cols/>"},
+      {R"(<w:cols w:num="3"/>)", 0, true, "<w:cols/>"},
+      {R"(<w:cols w:num="x"/>)", -4, false, R"(<w:cols w:num="x"/>)"},  // unreadable counts as one
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(p("x")).sect_pr(c.sect);
+    auto o = open_built(b);
+    TargetProfile t;
+    t.columns = c.n;
+    EXPECT_EQ(apply_columns(*o.doc, t), c.changed) << c.sect;
+    xmlNode* s = o.doc->sections()[0].element();
+    EXPECT_EQ(xml_at(s, {"w:cols"}), c.cols) << c.sect;
+    // w:cols sits before w:titlePg and w:docGrid.
+    xmlNode* next = ooxml::xml::next_element(ooxml::xml::first_child(s, "w:cols"));
+    EXPECT_TRUE(next == nullptr || ooxml::xml::is(next, "w:titlePg") || ooxml::xml::is(next, "w:docGrid"))
+        << c.sect;
+    EXPECT_FALSE(apply_columns(*o.doc, t)) << c.sect;
+  }
+  TargetProfile none;
+  DocxBuilder b;
+  b.body(p("x"));
+  auto o = open_built(b);
+  EXPECT_FALSE(apply_columns(*o.doc, none));
+}
+
+TEST(PageSetup, ABodyWithoutSectionsChangesNothing) {
+  DocxBuilder b;
+  b.body(p("x")).no_sect_pr();
+  auto o = open_built(b);
+  TargetProfile t;
+  t.paper_size = "A4";
+  t.columns = 2;
+  EXPECT_FALSE(apply_margins(*o.doc, page_of({{"margin_top_in", 1}})));
+  EXPECT_FALSE(apply_header_distance(*o.doc, page_of({{"header_distance_in", 0.5}})));
+  EXPECT_FALSE(apply_paper_size(*o.doc, t));
+  EXPECT_FALSE(apply_columns(*o.doc, t));
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
