@@ -170,7 +170,11 @@ bool apply_alignment(const PageMap& page, const std::vector<Paragraph>& paras) {
   std::optional<ooxml::Alignment> a = align_enum(core::py_str(v));
   if (!a) return false;
   bool changed = false;
-  for (const Paragraph& para : paras) changed |= ooxml::update_alignment(para, *a);
+  for (const Paragraph& para : paras) {
+    // A centred figure or equation is placed by its own alignment, not the body's.
+    if (ooxml::is_drawing_only(para) || ooxml::is_display_equation(para)) continue;
+    changed |= ooxml::update_alignment(para, *a);
+  }
   return changed;
 }
 

@@ -71,7 +71,8 @@ LineSpacing effective_line_spacing(const ooxml::Styles& styles, const ooxml::Par
 bool apply_line_spacing(const PageMap& page, const std::vector<ooxml::Paragraph>& paras,
                         const ooxml::Styles& styles);
 
-// "body_alignment" (through ALIGN_ENUM) as each paragraph's own w:jc. An unknown word changes nothing.
+// "body_alignment" (through ALIGN_ENUM) as each paragraph's own w:jc; paragraphs that hold only a picture and
+// display equations keep theirs. An unknown word changes nothing.
 bool apply_alignment(const PageMap& page, const std::vector<ooxml::Paragraph>& paras);
 
 // "first_line_indent_in" (inches; negative is a hanging indent) as each paragraph's own first-line indent,

@@ -166,9 +166,13 @@ TEST(Alignment, ExactWordsOnlyAndOwnJcWhateverTheStyleSays) {
   EXPECT_FALSE(apply_alignment(page_of({{"body_alignment", "justify"}}), paras));
 
   DocxBuilder e;
-  e.body(p("end", R"(<w:jc w:val="end"/>)"));
+  e.body(p("end", R"(<w:jc w:val="end"/>)") + R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing/></w:r></w:p>)" +
+         R"(<w:p><m:oMathPara><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath></m:oMathPara></w:p>)");
   auto oe = open_built(e);
-  EXPECT_FALSE(apply_alignment(page_of({{"body_alignment", "right"}}), oe.paras()));  // end reads as right
+  // "end" reads as right; a centred figure and a display equation keep their own alignment.
+  EXPECT_FALSE(apply_alignment(page_of({{"body_alignment", "right"}}), oe.paras()));
+  EXPECT_EQ(xml_at(oe.paras()[1].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)");
+  EXPECT_EQ(xml_at(oe.paras()[2].element(), {"w:pPr"}), "<none>");
 }
 
 TEST(FirstLineIndent, WritesFirstLineAndZeroLeftButListsPicturesAndEquationsKeepTheirs) {

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ooxml/package/package.hpp"
-#include "ooxml/xml/elements.hpp"
-#include "support/docx_builder.hpp"
+#include "formatter_fixture.hpp"
 
 namespace tess::engine::fixer {
 namespace {
@@ -13,17 +11,7 @@ using ooxml::SpacingSide;
 using tess::testing::DocxBuilder;
 using tess::testing::p;
 
-struct Opened {
-  std::unique_ptr<ooxml::Package> pkg;
-  std::unique_ptr<ooxml::Document> doc;
-};
-
-Opened open(const DocxBuilder& b) {
-  Opened o;
-  o.pkg = ooxml::Package::open_memory(b.bytes());
-  o.doc = std::make_unique<ooxml::Document>(*o.pkg);
-  return o;
-}
+using testing::open_built;
 
 std::string spacing_attr(const ooxml::Paragraph& para, const char* local) {
   xmlNode* s = ooxml::xml::child_path(para.element(), {"w:pPr", "w:spacing"});
@@ -34,7 +22,7 @@ TEST(WriteOneSpacing, LinesAttributeGoesFirstThenTwipsWhereTheyDiffer) {
   DocxBuilder b;
   b.body(p("a", R"(<w:spacing w:before="240" w:beforeLines="100"/>)") + p("b") +
          p("c", R"(<w:spacing w:after="10pt"/>)") + p("d", R"(<w:spacing w:afterLines="50"/>)"));
-  auto o = open(b);
+  auto o = open_built(b);
   auto paras = o.doc->paragraphs();
   // 12 pt is already there: only the lines attribute goes.
   EXPECT_TRUE(write_one_spacing(paras[0], SpacingSide::Before, 12));
@@ -57,7 +45,7 @@ TEST(WriteOneSpacing, LinesAttributeGoesFirstThenTwipsWhereTheyDiffer) {
 TEST(WriteOneSpacing, UnreadableStoredValueIsContained) {
   DocxBuilder b;
   b.body(p("a", R"(<w:spacing w:before="lots" w:beforeLines="1"/>)"));
-  auto o = open(b);
+  auto o = open_built(b);
   auto para = o.doc->paragraphs()[0];
   EXPECT_TRUE(write_one_spacing(para, SpacingSide::Before, 12));  // the lines removal alone
   EXPECT_EQ(spacing_attr(para, "before"), "lots");
@@ -66,7 +54,7 @@ TEST(WriteOneSpacing, UnreadableStoredValueIsContained) {
 TEST(WriteParaSpacing, AnAbsentSideIsNotTouched) {
   DocxBuilder b;
   b.body(p("a", R"(<w:spacing w:beforeLines="100" w:after="0"/>)"));
-  auto o = open(b);
+  auto o = open_built(b);
   auto paras = o.doc->paragraphs();
   EXPECT_TRUE(write_para_spacing(paras, core::Value(), 6));
   EXPECT_EQ(spacing_attr(paras[0], "beforeLines"), "100");
@@ -88,7 +76,7 @@ TEST(ApplyTableSpacing, OnlyNonBlankTopLevelCellParagraphsEachOnce) {
       R"(</w:tc></w:tr></w:tbl>)";
   DocxBuilder b;
   b.body(p("body") + tbl);
-  auto o = open(b);
+  auto o = open_built(b);
   EXPECT_FALSE(apply_table_spacing_pt(*o.doc, core::Value(), core::Value()));
   EXPECT_TRUE(apply_table_spacing_pt(*o.doc, 0, 3));
   EXPECT_FALSE(apply_table_spacing_pt(*o.doc, 0, 3));
@@ -104,7 +92,7 @@ TEST(ApplyTableSpacing, OnlyNonBlankTopLevelCellParagraphsEachOnce) {
 
   DocxBuilder none;
   none.body(p("no tables"));
-  auto o2 = open(none);
+  auto o2 = open_built(none);
   EXPECT_FALSE(apply_table_spacing_pt(*o2.doc, 6, 6));
 }
 
@@ -112,7 +100,7 @@ TEST(NoteMarkRun, FootnoteAndEndnoteReferencesOnly) {
   DocxBuilder b;
   b.body(R"(<w:p><w:r><w:footnoteReference w:id="1"/></w:r><w:r><w:endnoteReference w:id="2"/></w:r>
     <w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:t>3</w:t></w:r><w:r><w:commentReference w:id="0"/></w:r></w:p>)");
-  auto o = open(b);
+  auto o = open_built(b);
   auto runs = o.doc->paragraphs()[0].runs();
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_TRUE(is_note_mark_run(runs[0]));
