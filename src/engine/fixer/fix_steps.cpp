@@ -1,8 +1,10 @@
 #include "engine/fixer/fix_steps.hpp"
 
+#include "engine/fixer/body_steps.hpp"
 #include "engine/fixer/formatters/block_steps.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
 
 namespace tess::engine::fixer {
 
@@ -11,19 +13,19 @@ namespace {
 // The steps in their fixed order. Replace a nullptr with the step function once its formatter is built.
 const std::vector<FixStep> FIX_STEP_TABLE = {
     // Page set-up, body text and page furniture (the first nine only when the target has page settings).
-    {"margins", nullptr},
-    {"font_and_size", nullptr},
-    {"line_spacing", nullptr},
-    {"alignment", nullptr},
-    {"first_line_indent", nullptr},
-    {"space_after", nullptr},
-    {"space_before", nullptr},
-    {"header_distance", nullptr},
-    {"block_quote", nullptr},
-    {"mla_title", nullptr},
-    {"caption_typography", nullptr},
-    {"columns", nullptr},
-    {"paper_size", nullptr},
+    {"margins", step_margins},
+    {"font_and_size", step_font_and_size},
+    {"line_spacing", step_line_spacing},
+    {"alignment", step_alignment},
+    {"first_line_indent", step_first_line_indent},
+    {"space_after", step_space_after},
+    {"space_before", step_space_before},
+    {"header_distance", step_header_distance},
+    {"block_quote", step_block_quote},
+    {"mla_title", step_mla_title},
+    {"caption_typography", step_caption_typography},
+    {"columns", step_columns},
+    {"paper_size", step_paper_size},
     {"running_head", nullptr},
     {"page_number", nullptr},
     // Front matter, captions, tables and equations.
@@ -63,7 +65,7 @@ const std::vector<FixStep>& default_fix_steps() {
 const FixHooks& default_fix_hooks() {
   static const FixHooks hooks{
       /*assign_heading_levels=*/nullptr,
-      /*select_paragraphs=*/nullptr,
+      /*select_paragraphs=*/select_fix_paragraphs,
   };
   return hooks;
 }

@@ -166,7 +166,8 @@ TEST(Alignment, ExactWordsOnlyAndOwnJcWhateverTheStyleSays) {
   EXPECT_FALSE(apply_alignment(page_of({{"body_alignment", "justify"}}), paras));
 
   DocxBuilder e;
-  e.body(p("end", R"(<w:jc w:val="end"/>)") + R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing/></w:r></w:p>)" +
+  e.body(p("end", R"(<w:jc w:val="end"/>)") +
+         R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing/></w:r></w:p>)" +
          R"(<w:p><m:oMathPara><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath></m:oMathPara></w:p>)");
   auto oe = open_built(e);
   // "end" reads as right; a centred figure and a display equation keep their own alignment.

@@ -1,0 +1,178 @@
+#include "engine/fixer/body_steps.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/fixer/formatters/body_text.hpp"
+#include "engine/fixer/formatters/captions.hpp"
+#include "engine/fixer/formatters/contents_quotes.hpp"
+#include "engine/fixer/formatters/mla_title.hpp"
+#include "engine/fixer/formatters/page_setup.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
+#include "engine/reader/captions.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using core::Value;
+using ooxml::Paragraph;
+
+// The page-settings steps do nothing for a target without page settings, whatever the findings ask.
+bool page_step(const FixContext& ctx, std::string_view dim) {
+  return !ctx.page().empty() && ctx.wants(dim);
+}
+
+void record_page_value(FixContext& ctx, std::string_view key, std::string_view page_key) {
+  ctx.record(key, page_get(ctx.page(), page_key));
+}
+
+// Captions, the abstract body and the title page take their size from their own steps: the body size would
+// make a compliant 9 pt abstract or 10 pt caption wrong.
+std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
+  ParaSet own_size = ctx.tp_ps;
+  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+  for (int i : abstract_body_indices(ctx.doc))
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+      own_size.insert(paras[static_cast<std::size_t>(i)].element());
+  std::vector<Paragraph> out;
+  for (const Paragraph& p : ctx.no_heading) {
+    if (own_size.contains(p.element())) continue;
+    bool caption = false;
+    try {
+      caption = is_caption_paragraph(ctx.doc, p);
+    } catch (const std::exception&) {
+    }
+    if (!caption) out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
+  std::vector<Paragraph> out = ctx.no_heading;
+  ParaSet seen;
+  for (const Paragraph& p : out) seen.insert(p.element());
+  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+  std::unordered_map<const xmlNode*, std::size_t> index_of;
+  for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
+  std::vector<std::size_t> extra;
+  for (const xmlNode* el : ctx.tp_ps)
+    if (auto it = index_of.find(el); it != index_of.end()) extra.push_back(it->second);
+  std::sort(extra.begin(), extra.end());
+  if (ctx.prof && ctx.prof->doc_title_index) {
+    const int i = *ctx.prof->doc_title_index;
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size()) extra.push_back(static_cast<std::size_t>(i));
+  }
+  for (std::size_t i : extra)
+    if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
+  return out;
+}
+
+void step_margins(FixContext& ctx) {
+  if (!page_step(ctx, "margins")) return;
+  if (apply_margins(ctx.doc, ctx.page())) record_page_value(ctx, "margins", "margin_top_in");
+}
+
+void step_font_and_size(FixContext& ctx) {
+  if (ctx.page().empty() || !(ctx.wants("font") || ctx.wants("font_size"))) return;
+  const Value want_font = ctx.wants("font") ? page_get(ctx.page(), "font_family") : Value();
+  const Value want_size = ctx.wants("font_size") ? page_get(ctx.page(), "font_size_pt") : Value();
+  if (!core::py_truth(want_font) && want_size.is_none()) return;
+  bool changed = false;
+  if (core::py_truth(want_font)) {
+    PageMap fonts;
+    fonts.set("font_family", want_font);
+    changed |= apply_font_and_size(fonts, ctx.no_heading, &ctx.doc.styles());
+  }
+  if (!want_size.is_none()) {
+    PageMap sizes;
+    sizes.set("font_size_pt", want_size);
+    changed |= apply_font_and_size(sizes, body_size_targets(ctx));
+  }
+  if (!changed) return;
+  ctx.doc.mark_dirty();
+  if (core::py_truth(want_font)) ctx.record("font_family", want_font);
+  if (!want_size.is_none()) ctx.record("font_size_pt", want_size);
+}
+
+void step_line_spacing(FixContext& ctx) {
+  if (!page_step(ctx, "line_spacing")) return;
+  if (!apply_line_spacing(ctx.page(), line_spacing_targets(ctx), ctx.doc.styles())) return;
+  ctx.doc.mark_dirty();
+  record_page_value(ctx, "line_spacing", "line_spacing");
+}
+
+void step_alignment(FixContext& ctx) {
+  if (!page_step(ctx, "alignment")) return;
+  if (!apply_alignment(ctx.page(), ctx.align_targets)) return;
+  ctx.doc.mark_dirty();
+  record_page_value(ctx, "body_alignment", "body_alignment");
+}
+
+void step_first_line_indent(FixContext& ctx) {
+  if (!page_step(ctx, "first_line_indent")) return;
+  if (!apply_first_line_indent(ctx.page(), ctx.indent_targets, ctx.doc.styles())) return;
+  ctx.doc.mark_dirty();
+  record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");
+}
+
+void step_space_after(FixContext& ctx) {
+  if (!page_step(ctx, "space_after")) return;
+  if (!apply_space_after(ctx.page(), ctx.indent_targets)) return;
+  ctx.doc.mark_dirty();
+  record_page_value(ctx, "space_after_pt", "space_after_pt");
+}
+
+void step_space_before(FixContext& ctx) {
+  if (!page_step(ctx, "space_before")) return;
+  if (!apply_space_before(ctx.page(), ctx.indent_targets)) return;
+  ctx.doc.mark_dirty();
+  record_page_value(ctx, "space_before_pt", "space_before_pt");
+}
+
+void step_header_distance(FixContext& ctx) {
+  if (!page_step(ctx, "header_distance")) return;
+  if (apply_header_distance(ctx.doc, ctx.page()))
+    record_page_value(ctx, "header_distance_in", "header_distance_in");
+}
+
+void step_block_quote(FixContext& ctx) {
+  if (!page_step(ctx, "block_quote") || ctx.quote_ps.empty()) return;
+  std::vector<Paragraph> quotes;
+  for (const Paragraph& p : ctx.body_only)
+    if (ctx.quote_ps.contains(p.element())) quotes.push_back(p);
+  // The left indent the block-quote formatter writes, in inches.
+  if (apply_block_quote_indent(ctx.doc, quotes)) ctx.record("block_quote_indent_in", 0.5);
+}
+
+void step_mla_title(FixContext& ctx) {
+  const bool clear_bold = ctx.wants("mla_title_bold");
+  const bool clear_italic = ctx.wants("mla_title_italic");
+  if (!(clear_bold || clear_italic) || !ctx.prof || !ctx.prof->mla_title_index ||
+      !ctx.prof->mla_title_certain)
+    return;
+  MlaTitleResult r = apply_mla_title_format(ctx.doc, *ctx.prof->mla_title_index, clear_bold, clear_italic);
+  if (r.changed) ctx.record("mla_title_format", r.to_value());
+}
+
+void step_caption_typography(FixContext& ctx) {
+  const bool label_bold = ctx.wants("caption_label_bold");
+  const bool title_italic = ctx.wants("caption_title_italic");
+  if (!(label_bold || title_italic)) return;
+  CaptionTypographyResult r = apply_caption_typography(ctx.doc, label_bold, title_italic);
+  if (r.changed) ctx.record("caption_typography", r.to_value());
+}
+
+void step_columns(FixContext& ctx) {
+  if (!ctx.wants("columns")) return;
+  if (apply_columns(ctx.doc, ctx.target)) ctx.record("columns", core::opt_value(ctx.target.columns));
+}
+
+void step_paper_size(FixContext& ctx) {
+  if (!ctx.wants("paper_size")) return;
+  if (apply_paper_size(ctx.doc, ctx.target)) ctx.record("paper_size", core::opt_value(ctx.target.paper_size));
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,161 @@
+#include "engine/fixer/paragraph_sets.hpp"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/formatters/contents_quotes.hpp"
+#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/reader/byline.hpp"
+#include "engine/reader/front_matter.hpp"
+#include "engine/reader/headings.hpp"
+#include "engine/reader/title_page.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+using ooxml::Paragraph;
+
+std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSet& out) {
+  std::vector<Paragraph> kept;
+  for (const Paragraph& p : paras)
+    if (!out.contains(p.element())) kept.push_back(p);
+  return kept;
+}
+
+}  // namespace
+
+ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
+  ParaSet out;
+  std::vector<Paragraph> paras;
+  try {
+    paras = doc.paragraphs();
+    for (const Paragraph& p : paras) {
+      if (core::py_strip(p.text()).empty()) continue;
+      std::string name;
+      try {
+        std::optional<ooxml::Style> s = doc.paragraph_style(p);
+        name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (is_byline_style_name(name)) out.insert(p.element());
+    }
+  } catch (const std::exception&) {
+    // The pass keeps what it collected.
+  }
+  if (!out.empty()) return out;
+  try {
+    if (std::optional<TitlePageStructure> tp = detect_title_page(doc)) {
+      for (int i : tp->authors)
+        if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+          out.insert(paras[static_cast<std::size_t>(i)].element());
+    }
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::set<std::size_t>& ref_set,
+                                         bool include_reference, const std::optional<ParaSet>& heading_ps) {
+  const ParaSet bylines = byline_paragraph_elements(doc);
+  const ooxml::Styles& styles = doc.styles();
+  std::vector<Paragraph> out;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
+    if (bylines.contains(p.element())) continue;
+    if (heading_ps ? heading_ps->contains(p.element()) : is_heading(styles, p)) continue;
+    const bool in_refs = ref_set.contains(i);
+    if (!in_refs && para_has_field(p)) continue;
+    if (!include_reference && in_refs) continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::pair<std::optional<int>, std::vector<int>> abstract_section(const ooxml::Document& doc) {
+  AbstractSection s = find_abstract_section(doc.styles(), doc.paragraphs());
+  return {s.head, s.body};
+}
+
+std::vector<int> abstract_body_style_indices(const ooxml::Document& doc) {
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  AbstractSection s = find_abstract_section(doc.styles(), paras);
+  if (s.body.empty()) return {};
+  return engine::abstract_body_style_indices(paras, s.body);
+}
+
+std::set<int> abstract_body_indices(const ooxml::Document& doc) {
+  std::vector<int> v = abstract_body_style_indices(doc);
+  return {v.begin(), v.end()};
+}
+
+void select_fix_paragraphs(FixContext& ctx) {
+  const ooxml::Document& doc = ctx.doc;
+  ctx.no_heading = select_paragraphs(doc, ctx.ref_set, true, ctx.heading_ps);
+  ctx.body_only = select_paragraphs(doc, ctx.ref_set, false, ctx.heading_ps);
+  ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
+
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  auto element_at = [&](std::int64_t i) -> const xmlNode* {
+    return i >= 0 && static_cast<std::size_t>(i) < paras.size() ? paras[static_cast<std::size_t>(i)].element()
+                                                                : nullptr;
+  };
+  ParaSet abstract_ps;
+  for (int i : abstract_body_indices(doc))
+    if (const xmlNode* el = element_at(i)) abstract_ps.insert(el);
+
+  ctx.quote_ps.clear();
+  for (const Paragraph& p : ctx.body_only)
+    if (is_block_quote(doc, p)) ctx.quote_ps.insert(p.element());
+  if (ctx.prof) {
+    for (const BlockQuoteCandidate& c : ctx.prof->block_quote_candidates) {
+      if (!c.has_quote) continue;
+      // A paragraph already about 0.5 in from the margin has its block-quote indent.
+      if (c.left_indent_in && std::fabs(*c.left_indent_in - 0.5) <= 0.15) continue;
+      if (c.idx)
+        if (const xmlNode* el = element_at(*c.idx)) ctx.quote_ps.insert(el);
+    }
+  }
+
+  ParaSet exempt = ctx.tp_ps;
+  exempt.insert(abstract_ps.begin(), abstract_ps.end());
+  exempt.insert(ctx.quote_ps.begin(), ctx.quote_ps.end());
+  try {
+    if (std::optional<int> head = abstract_section(doc).first)
+      if (const xmlNode* el = element_at(*head)) exempt.insert(el);
+  } catch (const std::exception&) {
+  }
+  try {
+    if (std::optional<Paragraph> toc = toc_heading_paragraph(doc)) exempt.insert(toc->element());
+  } catch (const std::exception&) {
+  }
+  for (const Paragraph& p : ctx.body_only) {
+    try {
+      if (is_section_heading_line(p)) exempt.insert(p.element());
+    } catch (const std::exception&) {
+    }
+  }
+  ctx.indent_targets = without(ctx.body_only, exempt);
+
+  // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
+  // caption steps own them.
+  try {
+    std::vector<xmlNode*> seq;
+    for (xmlNode* c : ooxml::xml::children(doc.body()))
+      if (ooxml::xml::is(c, "w:p") || ooxml::xml::is(c, "w:tbl")) seq.push_back(c);
+    ParaSet adjacent;
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+      if (!ooxml::xml::is(seq[i], "w:tbl")) continue;
+      if (i > 0 && ooxml::xml::is(seq[i - 1], "w:p")) adjacent.insert(seq[i - 1]);
+      if (i + 1 < seq.size() && ooxml::xml::is(seq[i + 1], "w:p")) adjacent.insert(seq[i + 1]);
+    }
+    if (!adjacent.empty()) ctx.indent_targets = without(ctx.indent_targets, adjacent);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace tess::engine::fixer

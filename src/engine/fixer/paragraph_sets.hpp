@@ -1,0 +1,42 @@
+// Which body paragraphs each body-formatting step of a fix may touch, decided once per fix before the first
+// step: the lists no_heading, body_only, align_targets and indent_targets and the block-quote set of the
+// FixContext. The lists never hold a heading, a byline paragraph or a paragraph that holds fields or
+// hyperlinks (reference entries excepted; the field test is para_has_field), nor anything outside the body
+// paragraph list. Also the byline collector and the abstract locators that other fix steps share.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/fixer/fix_context.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/paragraph.hpp"
+
+namespace tess::engine::fixer {
+
+// The byline paragraphs: non-blank paragraphs whose style name starts with a byline keyword; when there are
+// none, the title page's author lines. Possibly empty; never throws.
+ParaSet byline_paragraph_elements(const ooxml::Document& doc);
+
+// The body paragraphs, in order, that are not byline paragraphs, not headings (exactly those of heading_ps
+// when it is set, else the generic heading test), not field paragraphs unless in ref_set, and, without
+// include_reference, not in ref_set.
+std::vector<ooxml::Paragraph> select_paragraphs(const ooxml::Document& doc,
+                                                const std::set<std::size_t>& ref_set,
+                                                bool include_reference = true,
+                                                const std::optional<ParaSet>& heading_ps = std::nullopt);
+
+// The abstract (heading index, body indices with the Keywords line); (unset, empty) without one.
+std::pair<std::optional<int>, std::vector<int>> abstract_section(const ooxml::Document& doc);
+// The abstract body without its Keywords line (the whole body when that leaves nothing).
+std::vector<int> abstract_body_style_indices(const ooxml::Document& doc);
+std::set<int> abstract_body_indices(const ooxml::Document& doc);
+
+// Fills ctx.no_heading, body_only, align_targets, indent_targets and quote_ps from the working values the
+// preparation made (ref_set, tp_ps, heading_ps, prof).
+void select_fix_paragraphs(FixContext& ctx);
+
+}  // namespace tess::engine::fixer

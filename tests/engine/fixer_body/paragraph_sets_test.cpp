@@ -1,0 +1,126 @@
+#include "engine/fixer/paragraph_sets.hpp"
+
+#include <gtest/gtest.h>
+
+#include "formatter_fixture.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+using tess::testing::DocxBuilder;
+using tess::testing::heading;
+using tess::testing::p;
+using tess::testing::style;
+using tess::testing::table;
+using testing::open_built;
+
+std::vector<std::string> texts(const std::vector<ooxml::Paragraph>& paras) {
+  std::vector<std::string> out;
+  for (const auto& para : paras) out.push_back(para.text());
+  return out;
+}
+
+struct Fixture {
+  testing::Opened o;
+  TargetProfile target;
+  StyleSpec spec;
+  std::vector<Finding> findings;
+  std::unique_ptr<FixContext> ctx;
+  explicit Fixture(const DocxBuilder& b) : o(open_built(b)) {
+    ctx = std::make_unique<FixContext>(*o.doc, target, spec, findings);
+  }
+};
+
+const std::string STYLES = tess::testing::basic_styles() + style("paragraph", "Authors", "Authors", "") +
+                           style("paragraph", "AuthorInfo", "Author Info", "") +
+                           style("paragraph", "PaperAuthor", "Paper Author", "") +
+                           style("paragraph", "IntenseQuote", "Intense Quote", "");
+
+TEST(SelectParagraphs, HeadingsBylinesFieldsAndReferences) {
+  DocxBuilder b;
+  b.styles(STYLES);
+  b.body(p("Authors style", R"(<w:pStyle w:val="Authors"/>)") + p("", R"(<w:pStyle w:val="Authors"/>)") +
+         p("Info", R"(<w:pStyle w:val="AuthorInfo"/>)") +
+         p("Paper author", R"(<w:pStyle w:val="PaperAuthor"/>)") + heading(1, "Introduction") +
+         p("Body text.") +
+         R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>http://x</w:t></w:r></w:hyperlink></w:p>)" +
+         R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>Entry with link</w:t></w:r></w:hyperlink></w:p>)" +
+         table({{"cell"}}));
+  auto o = open_built(b);
+  const std::set<std::size_t> refs = {7};
+  EXPECT_EQ(texts(select_paragraphs(*o.doc, refs)),
+            (std::vector<std::string>{"", "Paper author", "Body text.", "Entry with link"}));
+  EXPECT_EQ(texts(select_paragraphs(*o.doc, refs, false)),
+            (std::vector<std::string>{"", "Paper author", "Body text."}));
+  // A heading set that does not hold the styled heading makes it selectable.
+  ParaSet none_of_them = {o.paras()[5].element()};
+  EXPECT_EQ(texts(select_paragraphs(*o.doc, refs, false, none_of_them)),
+            (std::vector<std::string>{"", "Paper author", "Introduction"}));
+}
+
+TEST(SelectFixParagraphs, ExemptionsQuotesAndTableNeighbours) {
+  DocxBuilder b;
+  b.styles(STYLES);
+  b.body(p("Title of the paper") + p("1.2 Method") + p("III. RESULTS") + p("Chapter 4") + p("1.2 Method.") +
+         p("Quoted", R"(<w:pStyle w:val="IntenseQuote"/>)") + p("Long quote one") + p("Long quote two") +
+         p("Before table") + table({{"a"}}) + p("Between") + table({{"b"}}) +
+         "<w:sdt><w:sdtContent/></w:sdt>" + p("After table") + p("Two away") + p("Reference entry"));
+  Fixture f(b);
+  auto paras = f.o.paras();
+  f.ctx->tp_ps = {paras[0].element()};
+  f.ctx->ref_set = {12};
+  DocumentProfile prof;
+  prof.block_quote_candidates = {{6, 50, std::nullopt, true},
+                                 {7, 50, 0.5, true},
+                                 {13, 50, 0.8, false},
+                                 {99, 50, std::nullopt, true},
+                                 {std::nullopt, 50, std::nullopt, true}};
+  f.ctx->prof = prof;
+  select_fix_paragraphs(*f.ctx);
+  EXPECT_EQ(f.ctx->no_heading.size(), 13u);
+  EXPECT_EQ(texts(f.ctx->align_targets).front(), "1.2 Method");
+  EXPECT_EQ(texts(f.ctx->body_only).back(), "Two away");
+  EXPECT_EQ(texts(f.ctx->indent_targets),
+            (std::vector<std::string>{"1.2 Method.", "Long quote two", "Two away"}));
+  EXPECT_TRUE(f.ctx->quote_ps.contains(paras[5].element()));
+  EXPECT_TRUE(f.ctx->quote_ps.contains(paras[6].element()));
+  EXPECT_FALSE(f.ctx->quote_ps.contains(paras[7].element()));
+  EXPECT_EQ(f.ctx->quote_ps.size(), 2u);
+}
+
+TEST(SelectFixParagraphs, BlockQuoteCandidateIndents) {
+  struct Case {
+    std::optional<double> left;
+    bool joins;
+  } cases[] = {{std::nullopt, true}, {0.0, true},  {0.3, true}, {0.4, false},
+               {0.5, false},         {0.6, false}, {0.8, true}};
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(p("quoted text"));
+    Fixture f(b);
+    DocumentProfile prof;
+    prof.block_quote_candidates = {{0, 60, c.left, true}};
+    f.ctx->prof = prof;
+    select_fix_paragraphs(*f.ctx);
+    EXPECT_EQ(f.ctx->quote_ps.size(), c.joins ? 1u : 0u) << c.left.value_or(-1);
+    EXPECT_EQ(f.ctx->indent_targets.size(), c.joins ? 0u : 1u);
+  }
+}
+
+TEST(AbstractLocators, BodyWithoutTheKeywordsLine) {
+  DocxBuilder b;
+  b.styles(tess::testing::basic_styles());
+  b.body(heading(1, "Abstract") + p("First abstract paragraph.") + p("Second abstract paragraph.") +
+         p("Keywords: one, two") + heading(1, "Introduction") + p("Body."));
+  auto o = open_built(b);
+  EXPECT_EQ(abstract_body_style_indices(*o.doc), (std::vector<int>{1, 2}));
+  EXPECT_EQ(abstract_section(*o.doc).first, 0);
+
+  DocxBuilder none;
+  none.body(p("Just text."));
+  auto o2 = open_built(none);
+  EXPECT_TRUE(abstract_body_indices(*o2.doc).empty());
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
