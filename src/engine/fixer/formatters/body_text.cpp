@@ -62,12 +62,6 @@ LineSpacing own_line_spacing(const ooxml::ParagraphProperties& pf) {
 
 }  // namespace
 
-std::optional<ooxml::Alignment> align_enum(std::string_view word) {
-  for (const auto& [w, a] : ALIGN_ENUM)
-    if (w == word) return a;
-  return std::nullopt;
-}
-
 core::Value page_get(const PageMap& page, std::string_view key) {
   const core::Value* v = page.get(std::string(key));
   return v ? *v : core::Value();

@@ -19,6 +19,7 @@
 
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
+#include "engine/fixer/fixer_tables.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -28,15 +29,6 @@
 #include "ooxml/wml/styles.hpp"
 
 namespace tess::engine::fixer {
-
-// Alignment words of the target -> the w:jc value written (exact words; "Justify" or "both" find nothing).
-inline constexpr std::array<std::pair<std::string_view, ooxml::Alignment>, 4> ALIGN_ENUM = {{
-    {"left", ooxml::Alignment::Left},
-    {"center", ooxml::Alignment::Center},
-    {"right", ooxml::Alignment::Right},
-    {"justify", ooxml::Alignment::Both},
-}};
-std::optional<ooxml::Alignment> align_enum(std::string_view word);
 
 // The value of a page key; None when absent.
 core::Value page_get(const PageMap& page, std::string_view key);
