@@ -130,6 +130,18 @@ TEST(ThreeLineFix, BoxesInSchemaOrderWithExactlyTheWrittenAttributes) {
   EXPECT_EQ(xml::first_child(tables[0].rows()[1].tc_cells()[0].properties(), "w:tcBorders"), nullptr);
 }
 
+TEST(ThreeLineFix, StartAndEndSidesAreSwitchedOffInTheirSchemaPlaces) {
+  auto l = load_body(raw_table({tc("h"), tc("1")}, "<w:tblBorders>" + border("top") + border("start") +
+                                                       border("bottom") + border("end") + "</w:tblBorders>"));
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 1);
+  xmlNode* box = l.doc->tables()[0].borders();
+  EXPECT_EQ(child_names(box), (std::vector<std::string>{"top", "start", "left", "bottom", "end", "right",
+                                                        "insideH", "insideV"}));
+  EXPECT_EQ(xml_of(xml::first_child(box, "w:start")), R"(<w:start w:val="nil"/>)");
+  EXPECT_EQ(xml_of(xml::first_child(box, "w:end")), R"(<w:end w:val="nil"/>)");
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 0);
+}
+
 TEST(ThreeLineFix, MergedFirstRowCellsGetOneHeaderRuleAndNeverFailTheFix) {
   auto l = load_body(raw_table(
       {tc("m", CONT) + tc("wide", R"(<w:gridSpan w:val="3"/>)"), tc("x") + tc("1") + tc("2") + tc("3")},

@@ -63,6 +63,11 @@ int apply_three_line_tables(ooxml::Document& doc) {
     write_border(box, "right", "nil", 0);
     write_border(box, "insideH", "nil", 0);
     write_border(box, "insideV", "nil", 0);
+    // The bidirectional names of the side rules, where the box uses them, are switched off too: a rule kept
+    // under either name would still be drawn.
+    for (std::string_view side : {"start", "end"})
+      if (xml::first_child(box, xml::QName(xml::ns::W, side, "w")) != nullptr)
+        write_border(box, side, "nil", 0);
 
     for (const auto& cells : rows) {
       if (!cells) continue;

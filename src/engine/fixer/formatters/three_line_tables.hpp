@@ -15,7 +15,8 @@ inline constexpr int THIN_RULE_SZ = 6;    // 0.75 pt, under the first row
 bool table_is_three_line(const ooxml::Document& doc, const ooxml::Table& tbl);
 
 // Turns every body table of two or more rows with table properties that is not yet three-line into one: the
-// table's border box gets its six sides in schema order (top and bottom thick, the rest nil), every listed
+// table's border box gets its six sides in schema order (top and bottom thick, the rest nil; a start or end
+// side that the box holds is set to nil as well), every listed
 // cell loses its own border box, and each first-row cell gets a box holding only the thin bottom rule. The
 // grid is listed tolerantly (a first-row vertical-merge continuation stands for itself); a table whose first
 // row cannot be listed at all is left untouched. Returns the number of tables changed.
