@@ -6,6 +6,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/tk/fonts.hpp"
 #include "ui/tk/interp.hpp"
+#include "ui/widgets/badges.hpp"
 #include "ui/widgets/theme.hpp"
 
 namespace tess::ui {
@@ -29,6 +30,8 @@ std::unique_ptr<Shell> build_shell(const HostServices& host) {
   platform::apply_window_icon(".");
 
   ip.call({"frame", ".header", "-background", bg});
+  widgets::BrandMark::create(".header.mark");
+  ip.call({"pack", ".header.mark", "-side", "left", "-padx", std::vector<std::string>{"0", "12"}});
   ip.call({"label", ".header.title", "-text", tr("app_title"), "-font", f["F_BRAND"], "-background", bg,
            "-foreground", std::string(theme::TEXT)});
   ip.call({"label", ".header.privacy", "-text", tr("privacy_line"), "-font", f["F_SMALL_B"], "-background",
