@@ -49,15 +49,19 @@ class Program {
   bool waited_ = false;
 };
 
-// The Tk application name of the program once its window is up, or "".
+// The Tk application name of the program once its main window is mapped, or "". The name is
+// registered when Tk starts, before the window is built, so the mapping is waited for too.
 std::string wait_for_window(int ms) {
   auto& ip = tk_app();
   for (int waited = 0; waited < ms; waited += 50) {
-    for (const auto& name : ip.call_list({"winfo", "interps"}))
-      if (name.rfind("tessaline", 0) == 0 && name.rfind("tessaline-test", 0) != 0) {
-        pump(300);  // let it draw
-        return name;
+    for (const auto& name : ip.call_list({"winfo", "interps"})) {
+      if (name.rfind("tessaline", 0) != 0 || name.rfind("tessaline-test", 0) == 0) continue;
+      try {
+        if (ip.call({"send", name, "winfo", "ismapped", "."}) == "1") return name;
+      } catch (const std::exception&) {
+        // Still starting up.
       }
+    }
     pump(50);
   }
   return {};
@@ -68,7 +72,7 @@ TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
     SCOPED_TRACE(lang);
     ASSERT_TRUE(ui::save_lang(lang));
     Program program;
-    const std::string app = wait_for_window(15000);
+    const std::string app = wait_for_window(30000);
     ASSERT_FALSE(app.empty()) << "no window appeared";
     auto& ip = tk_app();
     const std::string title = ip.call({"send", app, "wm", "title", "."});
@@ -81,11 +85,18 @@ TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
     const std::string family = ip.call({"send", app, "font", "actual", font, "-family"});
     EXPECT_EQ(family, lang == "en" ? "Noto Sans" : "Noto Sans CJK SC");
 
-    const fs::path shot = screenshot("window-" + lang);
-    EXPECT_EQ(pixel(shot, 600, 300), "#F4F8F8");  // the page background
+    // The page background is on screen once the program has drawn (it may be slow on a busy
+    // machine, so its pending work is flushed first and the probe is repeated for a while).
+    std::string colour;
+    for (int attempt = 0; attempt < 20 && colour != "#F4F8F8"; ++attempt) {
+      ip.try_call({"send", app, "update"});
+      colour = pixel(screenshot("window-" + lang), 600, 300);
+      if (colour != "#F4F8F8") pump(250);
+    }
+    EXPECT_EQ(colour, "#F4F8F8");
 
     ip.try_call({"send", app, "destroy", "."});
-    EXPECT_EQ(program.wait(10000), 0);
+    EXPECT_EQ(program.wait(30000), 0);
   }
 }
 
