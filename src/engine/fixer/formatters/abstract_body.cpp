@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/unicode.hpp"
+#include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/front_matter.hpp"
@@ -17,16 +18,6 @@ namespace {
 constexpr double SIZE_TOL_PT = 0.5;
 constexpr double SPACE_TOL_PT = 0.5;
 constexpr double INDENT_TOL_IN = 0.001;
-
-// The alignment words the abstract step accepts, and the w:jc they write.
-std::optional<ooxml::Alignment> alignment_for(const std::string& word) {
-  const std::string w = core::py_lower(word);
-  if (w == "left") return ooxml::Alignment::Left;
-  if (w == "center") return ooxml::Alignment::Center;
-  if (w == "right") return ooxml::Alignment::Right;
-  if (w == "justify") return ooxml::Alignment::Both;
-  return std::nullopt;
-}
 
 std::vector<int> body_style_indices(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
   AbstractSection sec = find_abstract_section(doc.styles(), paras);
@@ -68,7 +59,7 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
   }
   if (body.empty()) return false;
   std::optional<ooxml::Alignment> align;
-  if (alignment && !alignment->empty()) align = alignment_for(*alignment);
+  if (alignment && !alignment->empty()) align = align_enum(core::py_lower(*alignment));
   bool changed = false;
   for (ooxml::Paragraph para : body) {
     const std::vector<ooxml::Run> runs = formattable_runs(para);
