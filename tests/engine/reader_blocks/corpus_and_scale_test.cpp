@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "blocks_fixture.hpp"
@@ -66,12 +66,19 @@ TEST(BlocksCorpus, EveryFileReadsWithoutUncontainedFailure) {
   EXPECT_GT(opened, 0u);
 }
 
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Best of three runs in CPU time, so that a busy machine (tests run in parallel) does not skew the ratio.
 double seconds_for(const ooxml::Document& doc) {
   double best = 1e9;
-  for (int i = 0; i < 2; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) {
+    double t0 = cpu_seconds();
     run_all(doc);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, cpu_seconds() - t0);
   }
   return best;
 }
