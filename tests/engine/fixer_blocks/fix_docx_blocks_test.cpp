@@ -89,6 +89,12 @@ std::vector<Case> cases() {
        },
        {"equation_alignment", "equation_size", "equation_number_position"},
        {"equation_alignment", "equation_size_pt", "equation_number_position"}},
+      {"caption label bold and title italic",
+       testing::p("Text before.") + testing::p("Table 1") + testing::p("Mean Scores by Group") +
+           raw_table({tc("a") + tc("b"), tc("1") + tc("2")}) + testing::p("Text after."),
+       [](TargetProfile& t) { t.spec_key = "APA-Student"; },
+       {"caption_label_bold", "caption_title_italic"},
+       {"caption_typography", "table_gap_pt"}},
       {"contents heading spacing",
        testing::p("Contents", R"(<w:pStyle w:val="TOCHeading"/><w:spacing w:before="0" w:after="0"/>)") +
            testing::p("Introduction\t1", R"(<w:pStyle w:val="TOC1"/>)") +
@@ -125,7 +131,9 @@ TEST(BlockFixDocx, EachDeviationIsFixedAndTheCopyPassesItsCheck) {
     EXPECT_EQ(applied, c.applied);
 
     const std::vector<Finding> after = run_check(out, t).findings;
-    for (const std::string& dim : c.dims) expect_all_pass(of_dim(after, dim), dim);
+    // Every finding left passes (the typography checks report only what is wrong).
+    for (const std::string& dim : c.dims)
+      for (const Finding& f : of_dim(after, dim)) EXPECT_EQ(f.severity, "pass") << dim << ": " << f.actual;
     EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
     if (testing::python_docx_available()) {
       auto r = testing::run_command(std::string(testing::SYSTEM_PYTHON) + " -c " +
