@@ -22,6 +22,7 @@ struct NumericRow {
   double tol;
   std::string_view cur_unit;
   std::string_view want_unit;
+  WrittenAs written = WrittenAs::Exact;
 };
 
 constexpr std::string_view DPRIME = "″";
@@ -31,7 +32,7 @@ void numeric_line(ChangeContext& cx, const NumericRow& row) {
   const std::optional<double>& want = cx.target.*row.want;
   const std::optional<double>& cur = cx.prof.*row.cur;
   if (!want || !cur) return;
-  if (std::fabs(*cur - *want) > row.tol)
+  if (std::fabs(*cur - as_written(*want, row.written)) > row.tol)
     cx.add(cx.label(row.key) + ": " + g(*cur) + std::string(row.cur_unit) + " → " + g(*want) +
            std::string(row.want_unit));
 }
@@ -50,7 +51,7 @@ const NumericRow ABSTRACT_SPACING_ROWS[] = {
 };
 const NumericRow CAPTION_ROWS[] = {
     {"caption_size", &DocumentProfile::caption_font_size_pt, &TargetProfile::caption_font_size_pt, 0.01, "",
-     " pt"},
+     " pt", WrittenAs::HalfPoints},
     {"caption_spacing", &DocumentProfile::caption_line_spacing, &TargetProfile::caption_line_spacing, 0.01,
      "", " x"},
     {"caption_space_before", &DocumentProfile::caption_space_before_pt,

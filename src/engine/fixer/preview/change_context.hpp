@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/decide/written_values.hpp"
 #include "engine/fixer/preview/preview_texts.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"

@@ -20,8 +20,9 @@ constexpr std::int64_t MAX_LEVEL = 1000;
 
 // "%g<unit> → %g<unit>" when both values are set and differ by more than the tolerance.
 void add_num(std::vector<std::string>& bits, std::string_view prefix, const std::optional<double>& cur,
-             const std::optional<double>& exp, std::string_view unit, double tol) {
-  if (!cur || !exp || std::fabs(*cur - *exp) <= tol) return;
+             const std::optional<double>& exp, std::string_view unit, double tol,
+             WrittenAs written = WrittenAs::Exact) {
+  if (!cur || !exp || std::fabs(*cur - as_written(*exp, written)) <= tol) return;
   const std::string u(unit);
   bits.push_back(std::string(prefix) + g(*cur) + u + " → " + g(*exp) + u);
 }
@@ -38,14 +39,14 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   if (want.font_family && !want.font_family->empty() && got.font_family && !got.font_family->empty() &&
       core::py_lower(core::py_strip(*want.font_family)) != core::py_lower(core::py_strip(*got.font_family)))
     bits.push_back(*got.font_family + " → " + *want.font_family);
-  add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6);
+  add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
     if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
-  add_num(bits, "", got.indent_in, indent, "\"", 1e-6);
+  add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
   add_toggle(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
   add_toggle(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
   add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",

@@ -19,9 +19,9 @@ using core::Value;
 
 constexpr std::string_view INCH = "\"";
 
-void add_diff(ChangeContext& cx, std::string_view key, const Value& cur, const Value& exp,
+void add_diff(ChangeContext& cx, std::string_view key, const Value& cur, const Value& exp, WrittenAs written,
               std::string_view unit) {
-  cx.add(diff_line(cx.label(key), cur, exp, unit, cx.L));
+  cx.add(diff_line(cx.label(key), cur, exp, unit, cx.L, written));
 }
 
 void margin_lines(ChangeContext& cx) {
@@ -32,7 +32,7 @@ void margin_lines(ChangeContext& cx) {
     const Value cur = side ? opt_value(*side) : Value();
     std::string_view key = m.page_key;
     key.remove_suffix(3);  // "_in"
-    add_diff(cx, key, cur, Value(as_float(want)), INCH);
+    add_diff(cx, key, cur, Value(as_float(want)), WrittenAs::TwipsInches, INCH);
   }
 }
 
@@ -45,7 +45,8 @@ void font_lines(ChangeContext& cx) {
       cx.add(cx.label("font_family") + ": " + shown + " → " + plain(want));
     }
   }
-  add_diff(cx, "font_size", opt_value(cx.prof.font_size_pt), cx.page("font_size_pt"), "pt");
+  add_diff(cx, "font_size", opt_value(cx.prof.font_size_pt), cx.page("font_size_pt"), WrittenAs::HalfPoints,
+           "pt");
 }
 
 void alignment_line(ChangeContext& cx) {
@@ -116,17 +117,21 @@ void add_page_body_lines(ChangeContext& cx) {
   if (cx.gate({"margins"})) margin_lines(cx);
   if (cx.gate({"font", "font_size"})) font_lines(cx);
   if (cx.gate({"line_spacing"}))
-    add_diff(cx, "line_spacing", opt_value(p.line_spacing), cx.page("line_spacing"), "x");
+    add_diff(cx, "line_spacing", opt_value(p.line_spacing), cx.page("line_spacing"), WrittenAs::LineMultiple,
+             "x");
   if (cx.gate({"alignment"})) alignment_line(cx);
   if (cx.gate({"first_line_indent"}))
     add_diff(cx, "first_line_indent", opt_value(p.first_line_indent_in), cx.page("first_line_indent_in"),
-             INCH);
+             WrittenAs::TwipsInches, INCH);
   if (cx.gate({"space_before"}))
-    add_diff(cx, "space_before", opt_value(p.space_before_pt), cx.page("space_before_pt"), "pt");
+    add_diff(cx, "space_before", opt_value(p.space_before_pt), cx.page("space_before_pt"),
+             WrittenAs::TwipsPoints, "pt");
   if (cx.gate({"space_after"}))
-    add_diff(cx, "space_after", opt_value(p.space_after_pt), cx.page("space_after_pt"), "pt");
+    add_diff(cx, "space_after", opt_value(p.space_after_pt), cx.page("space_after_pt"),
+             WrittenAs::TwipsPoints, "pt");
   if (cx.gate({"header_distance"}))
-    add_diff(cx, "header_distance", opt_value(p.header_distance_in), cx.page("header_distance_in"), INCH);
+    add_diff(cx, "header_distance", opt_value(p.header_distance_in), cx.page("header_distance_in"),
+             WrittenAs::TwipsInches, INCH);
   if (cx.gate({"columns"})) columns_line(cx);
   if (cx.gate({"paper_size"})) paper_line(cx);
   if (cx.gate({"running_head"})) running_head_line(cx);

@@ -22,6 +22,11 @@ std::string plain(const core::Value& v) {
 
 std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
                                      std::string_view unit, std::string_view lang) {
+  return diff_line(label, cur, exp, unit, lang, WrittenAs::Exact);
+}
+
+std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
+                                     std::string_view unit, std::string_view lang, WrittenAs written) {
   const std::string L = lang_of(lang);
   if (exp.is_none()) return std::nullopt;
   const std::string sep = L == "zh" ? "：" : ": ";
@@ -32,7 +37,7 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
   const std::optional<double> a = core::py_float(cur);
   const std::optional<double> b = core::py_float(exp);
   if (a && b) {
-    if (std::fabs(*a - *b) <= 1e-6) return std::nullopt;
+    if (std::fabs(*a - as_written(*b, written)) <= 1e-6) return std::nullopt;
   } else if (plain(cur) == plain(exp)) {
     return std::nullopt;
   }

@@ -11,6 +11,7 @@
 
 #include "engine/checker/finding.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/decide/written_values.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"
 
@@ -46,6 +47,9 @@ std::string no_change_text(std::string_view lang = "en");
 // "label: set to exp".
 std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
                                      std::string_view unit, std::string_view lang = "en");
+// The same, with the numbers compared against `exp` as the fix will write it (the line still shows `exp`).
+std::optional<std::string> diff_line(std::string_view label, const core::Value& cur, const core::Value& exp,
+                                     std::string_view unit, std::string_view lang, WrittenAs written);
 
 // The heading lines: one per level of the target's rules that the document has headings of and that
 // `only_levels` (unset: every level) contains, in ascending level order.

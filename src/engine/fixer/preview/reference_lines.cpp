@@ -20,7 +20,7 @@ using core::opt_value;
 void hanging_line(ChangeContext& cx) {
   const std::optional<double>& want = cx.target.reference_hanging_indent_in;
   const std::optional<double>& cur = cx.prof.reference_hanging_indent_in;
-  if (!want || (cur && std::fabs(*cur - *want) <= 1e-6)) return;
+  if (!want || (cur && std::fabs(*cur - as_written(*want, WrittenAs::TwipsInches)) <= 1e-6)) return;
   const std::string cur_txt = cur ? plain(*cur) + "\"" : std::string(cx.text(UNREC));
   cx.add(cx.label("ref_hanging") + ": " + cur_txt + " → " + plain(*want) + "\"");
 }
@@ -101,16 +101,17 @@ struct DiffRow {
   std::optional<double> DocumentProfile::*cur;
   std::optional<double> TargetProfile::*want;
   std::string_view unit;
+  WrittenAs written;
 };
 constexpr DiffRow DIFF_ROWS[] = {
     {"reference_size", "ref_size", &DocumentProfile::reference_size_pt, &TargetProfile::reference_size_pt,
-     "pt"},
+     "pt", WrittenAs::HalfPoints},
     {"reference_space_before", "ref_space_before", &DocumentProfile::reference_space_before_pt,
-     &TargetProfile::reference_space_before_pt, "pt"},
+     &TargetProfile::reference_space_before_pt, "pt", WrittenAs::TwipsPoints},
     {"reference_space_after", "ref_space_after", &DocumentProfile::reference_space_after_pt,
-     &TargetProfile::reference_space_after_pt, "pt"},
+     &TargetProfile::reference_space_after_pt, "pt", WrittenAs::TwipsPoints},
     {"reference_spacing", "ref_spacing", &DocumentProfile::reference_line_spacing,
-     &TargetProfile::reference_line_spacing, "x"},
+     &TargetProfile::reference_line_spacing, "x", WrittenAs::LineMultiple},
 };
 
 }  // namespace
@@ -124,7 +125,7 @@ void add_reference_layout_lines(ChangeContext& cx) {
   for (const DiffRow& row : DIFF_ROWS)
     if (cx.gate({row.gate}))
       cx.add(diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur), opt_value(cx.target.*row.want),
-                       row.unit, cx.L));
+                       row.unit, cx.L, row.written));
   if (cx.gate({"reference_new_page"})) new_page_line(cx);
   if (cx.gate({"reference_heading"})) heading_line(cx);
 }

@@ -56,8 +56,9 @@ void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::s
 
 // "<prefix>%g<unit> → %g<unit>" when the two differ (an unmeasured value differs from any wanted one).
 void num_part(const ChangeContext& cx, std::vector<std::string>& parts, std::string_view prefix,
-              const std::optional<double>& cur, const std::optional<double>& want, std::string_view unit) {
-  if (!want || (cur && std::fabs(*cur - *want) <= 1e-6)) return;
+              const std::optional<double>& cur, const std::optional<double>& want, std::string_view unit,
+              WrittenAs written) {
+  if (!want || (cur && std::fabs(*cur - as_written(*want, written)) <= 1e-6)) return;
   const std::string u(unit);
   parts.push_back(std::string(prefix) + (cur ? g(*cur) + u : std::string(cx.text(UNKNOWN))) + " → " +
                   g(*want) + u);
@@ -124,13 +125,14 @@ void add_abstract_step_lines(ChangeContext& cx) {
   const StyleSpec& spec = resolve_spec(t);
   if (const FixAction* fix = asked(cx, "abstract")) {
     std::vector<std::string> parts;
-    num_part(cx, parts, "", p.abstract_font_size_pt, dict_double(fix->value, "size_pt"), "pt");
+    num_part(cx, parts, "", p.abstract_font_size_pt, dict_double(fix->value, "size_pt"), "pt",
+             WrittenAs::HalfPoints);
     if (p.abstract_bold)
       toggle_part(cx, parts, p.abstract_bold, dict_bool(fix->value, "bold"), "bold", "not bold", "加粗",
                   "取消加粗");
     align_part(cx, parts, p.abstract_alignment, dict_text(fix->value, "alignment"));
     num_part(cx, parts, zh(cx) ? "段后 " : "space after ", p.abstract_space_after_pt,
-             dict_double(fix->value, "space_after_pt"), "pt");
+             dict_double(fix->value, "space_after_pt"), "pt", WrittenAs::TwipsPoints);
     add_parts(cx, "abstract", parts);
   }
   if (asked(cx, "abstract_heading") && p.abstract_heading_alignment) {
@@ -153,7 +155,8 @@ void add_abstract_step_lines(ChangeContext& cx) {
                   "label not italic", "标签斜体", "标签取消斜体");
     if (p.keywords_indent_in)
       num_part(cx, parts, zh(cx) ? "缩进 " : "indent ", p.keywords_indent_in,
-               with_baseline(cx, t.keywords_indent_in, spec.keywords_indent_in), "\"");
+               with_baseline(cx, t.keywords_indent_in, spec.keywords_indent_in), "\"",
+               WrittenAs::TwipsInches);
     add_parts(cx, "keywords", parts);
   }
 }
@@ -202,18 +205,22 @@ void add_equation_step_lines(ChangeContext& cx) {
     std::optional<double> EquationSample::*cur;
     const std::optional<double>& want;
     std::string_view unit;
+    WrittenAs written;
   } rows[] = {
-      {"equation_size", &EquationSample::size_pt, t.equation_size_pt, " pt"},
-      {"equation_space_before", &EquationSample::space_before_pt, t.equation_space_before_pt, " pt"},
-      {"equation_space_after", &EquationSample::space_after_pt, t.equation_space_after_pt, " pt"},
-      {"equation_line_spacing", &EquationSample::line_spacing, t.equation_line_spacing, " x"},
+      {"equation_size", &EquationSample::size_pt, t.equation_size_pt, " pt", WrittenAs::RoundedHalfPoints},
+      {"equation_space_before", &EquationSample::space_before_pt, t.equation_space_before_pt, " pt",
+       WrittenAs::TwipsPoints},
+      {"equation_space_after", &EquationSample::space_after_pt, t.equation_space_after_pt, " pt",
+       WrittenAs::TwipsPoints},
+      {"equation_line_spacing", &EquationSample::line_spacing, t.equation_line_spacing, " x",
+       WrittenAs::LineMultiple},
   };
   for (const auto& row : rows) {
     if (!asked(cx, row.key) || !row.want) continue;
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp) {
       const std::optional<double>& cur = s->*row.cur;
-      n.bad += !cur || std::fabs(*cur - *row.want) > 1e-6;
+      n.bad += !cur || std::fabs(*cur - as_written(*row.want, row.written)) > 1e-6;
     }
     equation_count_line(cx, row.key, n, g(*row.want) + std::string(row.unit));
   }
