@@ -7,9 +7,11 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/body_steps.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "formatter_fixture.hpp"
 #include "support/docx_builder.hpp"
+#include "support/tools.hpp"
 
 namespace tess::engine::fixer {
 namespace {
@@ -142,56 +144,69 @@ struct Deviation {
   const char* dim;
   std::function<std::string(std::string)> body;
   std::function<std::string(std::string)> sect;
+  const char* applied;  // the key the whole fix records
 };
 
-TEST(FixThenCheck, EachDeviationIsCorrectedAndTheRestKeptExactly) {
+std::vector<Deviation> deviations() {
   auto same = [](std::string s) { return s; };
-  const Deviation cases[] = {
-      {"font", "font", [](std::string s) { return replace_all(s, "Times New Roman", "Arial"); }, same},
+  return {
+      {"font", "font", [](std::string s) { return replace_all(s, "Times New Roman", "Arial"); }, same,
+       "font_family"},
       {"size", "font_size",
-       [](std::string s) { return replace_all(s, R"(<w:sz w:val="24"/>)", R"(<w:sz w:val="22"/>)"); }, same},
+       [](std::string s) { return replace_all(s, R"(<w:sz w:val="24"/>)", R"(<w:sz w:val="22"/>)"); }, same,
+       "font_size_pt"},
       {"line-multiple", "line_spacing",
-       [](std::string s) { return replace_all(s, R"(w:line="480")", R"(w:line="360")"); }, same},
+       [](std::string s) { return replace_all(s, R"(w:line="480")", R"(w:line="360")"); }, same,
+       "line_spacing"},
       {"line-exact", "line_spacing",
        [](std::string s) {
          return replace_all(s, R"(w:line="480" w:lineRule="auto")", R"(w:line="480" w:lineRule="exact")");
        },
-       same},
+       same, "line_spacing"},
       {"alignment", "alignment",
        [](std::string s) { return replace_all(s, R"(<w:jc w:val="left"/>)", R"(<w:jc w:val="both"/>)"); },
-       same},
+       same, "body_alignment"},
       {"indent", "first_line_indent",
-       [](std::string s) { return replace_all(s, R"(w:firstLine="720")", R"(w:firstLine="360")"); }, same},
+       [](std::string s) { return replace_all(s, R"(w:firstLine="720")", R"(w:firstLine="360")"); }, same,
+       "first_line_indent_in"},
       {"space-after", "space_after",
-       [](std::string s) { return replace_all(s, R"(w:after="0")", R"(w:after="240")"); }, same},
+       [](std::string s) { return replace_all(s, R"(w:after="0")", R"(w:after="240")"); }, same,
+       "space_after_pt"},
       {"space-before", "space_before",
-       [](std::string s) { return replace_all(s, R"(w:before="0")", R"(w:before="240")"); }, same},
+       [](std::string s) { return replace_all(s, R"(w:before="0")", R"(w:before="240")"); }, same,
+       "space_before_pt"},
       {"margin-top", "margins", same,
-       [](std::string s) { return replace_all(s, R"(w:top="1440")", R"(w:top="2160")"); }},
+       [](std::string s) { return replace_all(s, R"(w:top="1440")", R"(w:top="2160")"); }, "margins"},
       {"margin-bottom", "margins", same,
-       [](std::string s) { return replace_all(s, R"(w:bottom="1440")", R"(w:bottom="1800")"); }},
+       [](std::string s) { return replace_all(s, R"(w:bottom="1440")", R"(w:bottom="1800")"); }, "margins"},
       {"margin-left", "margins", same,
-       [](std::string s) { return replace_all(s, R"(w:left="1440")", R"(w:left="1800")"); }},
+       [](std::string s) { return replace_all(s, R"(w:left="1440")", R"(w:left="1800")"); }, "margins"},
       {"margin-right", "margins", same,
-       [](std::string s) { return replace_all(s, R"(w:right="1440")", R"(w:right="1080")"); }},
+       [](std::string s) { return replace_all(s, R"(w:right="1440")", R"(w:right="1080")"); }, "margins"},
       {"header", "header_distance", same,
-       [](std::string s) { return replace_all(s, R"(w:header="720")", R"(w:header="1080")"); }},
+       [](std::string s) { return replace_all(s, R"(w:header="720")", R"(w:header="1080")"); },
+       "header_distance_in"},
       {"paper", "paper_size", same,
        [](std::string s) {
          return replace_all(s, R"(<w:pgSz w:w="12240" w:h="15840"/>)",
                             R"(<w:pgSz w:w="11906" w:h="16838"/>)");
-       }},
+       },
+       "paper_size"},
       {"columns", "columns", same,
        [](std::string s) {
          return replace_all(s, R"(<w:cols w:space="720"/>)", R"(<w:cols w:num="2" w:space="720"/>)");
-       }},
+       },
+       "columns"},
   };
+}
+
+TEST(FixThenCheck, EachDeviationIsCorrectedAndTheRestKeptExactly) {
   // The compliant paper as a changed main part is serialised.
   auto base = ooxml::Package::open_memory(paper(paper_body()).bytes());
   base->part("/word/document.xml")->mark_dirty();
   const std::string base_xml =
       ooxml::Package::open_memory(base->save_to_memory())->part("/word/document.xml")->blob();
-  for (const Deviation& d : cases) {
+  for (const Deviation& d : deviations()) {
     const std::string body = d.body(paper_body());
     const std::string sect = d.sect(SECT);
     ASSERT_TRUE(body != paper_body() || sect != SECT) << d.name;
@@ -200,6 +215,26 @@ TEST(FixThenCheck, EachDeviationIsCorrectedAndTheRestKeptExactly) {
     EXPECT_EQ(finding_of(f.after, d.dim), nullptr) << d.name << ": " << finding_of(f.after, d.dim)->message;
     // The copy is the compliant paper again, lists, figure and equation included.
     EXPECT_EQ(first_difference(f.document_xml, base_xml), "") << d.name;
+  }
+}
+
+// The same papers through the whole fix: the copy's check passes on the dimension and the summary records it;
+// the list item, the figure and the equation keep their own layout.
+TEST(FixThenCheck, WholeFixOfEachDeviation) {
+  for (const Deviation& d : deviations()) {
+    const std::string in = test_temp_dir().file(std::string("whole-") + d.name + ".docx");
+    const std::string out = test_temp_dir().file(std::string("whole-") + d.name + "-fixed.docx");
+    paper(d.body(paper_body()), d.sect(SECT)).write(in);
+    const TargetProfile t = target();
+    const FixSummary summary = fix_docx(in, out, t);
+    EXPECT_TRUE(summary.at(core::Value("applied")).as_dict().contains(core::Value(d.applied))) << d.name;
+    const std::vector<Finding> after = run_check(out, t).findings;
+    EXPECT_EQ(finding_of(after, d.dim), nullptr) << d.name;
+    auto copy = ooxml::Package::open(out);
+    const std::string xml = copy->part("/word/document.xml")->blob();
+    EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:hanging="360"/>)"), std::string::npos) << d.name;
+    EXPECT_NE(xml.find(R"(<w:jc w:val="center"/></w:pPr><w:r>)"), std::string::npos) << d.name;
+    EXPECT_NE(xml.find(R"(w:lineRule="auto"/></w:pPr><m:oMathPara>)"), std::string::npos) << d.name;
   }
 }
 
@@ -233,6 +268,46 @@ TEST(FixThenCheck, ThemeFontAndChinesePaper) {
   EXPECT_EQ(finding_of(c.after, "font"), nullptr);
   EXPECT_NE(c.document_xml.find(R"(w:eastAsia="SimSun")"), std::string::npos);
   EXPECT_EQ(c.document_xml.find("Calibri"), std::string::npos);
+}
+
+// Many deviations at once: the copy reads back in python-docx with the corrected layout, and LibreOffice
+// opens it.
+TEST(InteropBodyFix, PythonDocxReadsTheCorrectedLayoutAndLibreOfficeOpensIt) {
+  std::string body = paper_body();
+  for (const Deviation& d : deviations()) body = d.body(body);
+  std::string sect = SECT;
+  for (const Deviation& d : deviations()) sect = d.sect(sect);
+  const std::string in = test_temp_dir().file("interop-body.docx");
+  const std::string out = test_temp_dir().file("interop-body-fixed.docx");
+  paper(body, sect).write(in);
+  fix_docx(in, out, target());
+  if (tess::testing::python_docx_available()) {
+    auto r = tess::testing::run_command(
+        std::string(tess::testing::SYSTEM_PYTHON) + " -c " +
+        tess::testing::shell_quote(
+            "import docx,sys\n"
+            "d = docx.Document(sys.argv[1])\n"
+            "s = d.sections[0]\n"
+            "print(s.page_width.twips, s.page_height.twips, s.top_margin.twips, s.left_margin.twips,"
+            " s.header_distance.twips)\n"
+            "p = d.paragraphs[1]\n"
+            "f = p.paragraph_format\n"
+            "print(p.runs[0].font.name, p.runs[0].font.size.pt, f.line_spacing, f.first_line_indent.inches,"
+            " f.left_indent.inches, f.space_after.pt, f.alignment)\n"
+            "print(d.paragraphs[6].paragraph_format.first_line_indent.inches)\n") +
+        " " + tess::testing::shell_quote(out) + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "12240 15840 1440 1440 720\nTimes New Roman 12.0 2.0 0.5 0.0 0.0 LEFT (0)\n-0.25\n");
+  }
+  if (!tess::testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  tess::testing::TempDir dir;
+  const std::string d = dir.path().string();
+  auto r = tess::testing::run_command(
+      "cd " + tess::testing::shell_quote(d) + " && HOME=" + tess::testing::shell_quote(d) +
+      " soffice -env:UserInstallation=file://" + d +
+      "/profile --headless --convert-to txt:Text --outdir out " + tess::testing::shell_quote(out) + " 2>&1");
+  const std::string txt = tess::testing::read_file(dir.path() / "out" / "interop-body-fixed.txt");
+  EXPECT_NE(txt.find("A bulleted item of the list."), std::string::npos) << r.output;
 }
 
 }  // namespace
