@@ -2,6 +2,7 @@
 
 #include "engine/fixer/body_steps.hpp"
 #include "engine/fixer/formatters/block_steps.hpp"
+#include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
@@ -27,7 +28,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"columns", step_columns},
     {"paper_size", step_paper_size},
     {"running_head", nullptr},
-    {"page_number", nullptr},
+    {"page_number", step_page_number},
     // Front matter, captions, tables and equations.
     {"title_page_new_page", nullptr},
     {"title_page_layout", nullptr},

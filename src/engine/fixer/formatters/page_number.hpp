@@ -1,0 +1,81 @@
+// The automatic page number of the corrected copy: a PAGE field at the wanted place in the headers or the
+// footers of every section, and no page number in the other location, so that a page never shows two.
+//
+// One part at a time: a paragraph that already holds a PAGE field is kept (only realigned when it holds
+// nothing else), a typed number ("Page 1", "- 1 -", "第 1 页", "Page 1 of 10") becomes a field where it
+// stands with the text around it kept, and otherwise the field goes into the first blank paragraph or a new
+// last paragraph; a paragraph that holds text is never pushed aside. Removal takes only the PAGE, NUMPAGES
+// and SECTIONPAGES fields and the typed numbers: other fields (a chapter title, a date, a link) stay whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/value.hpp"
+#include "engine/fixer/fix_context.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/lengths.hpp"
+#include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/run.hpp"
+
+namespace tess::engine::fixer {
+
+// Appends one run holding a whole PAGE field (begin, instruction " PAGE  \* MERGEFORMAT ", separate, the
+// cached result "1", end) as the paragraph's last child, and returns it. No run properties are written.
+ooxml::Run write_page_field(ooxml::Paragraph para);
+
+// Gives a run a font (all four w:rFonts slots: ascii and hAnsi always, cs and eastAsia where the run has
+// none), a size (w:sz) and bold, each only when given. An error stops it silently; what was written stays.
+void restore_run_fmt(ooxml::Run run, const std::optional<std::string>& name,
+                     const std::optional<ooxml::Length>& size, std::optional<bool> bold);
+
+// Sets the paragraph's own w:jc from an alignment word ("left", "center", "right", "justify", exactly);
+// true only when it wrote. An unknown word, an own w:jc the program cannot read, or an error: false.
+bool set_para_align(ooxml::Paragraph para, std::string_view align);
+
+// Rebuilds a paragraph whose text is a typed page number as prefix run, PAGE field run, suffix run, in the
+// font, size and bold of its first run with text; "Page 1 of 10" keeps its words around a PAGE and a
+// NUMPAGES field. Graphic runs stay where they are. False, with the paragraph untouched, when its text is no
+// typed page number.
+bool replace_static_page_number(ooxml::Paragraph para);
+
+// What ensure_page_number_in_part did: action "kept", "replaced", "added" or "" (nothing), and whether it
+// wrote.
+struct PartOutcome {
+  std::string action;
+  bool changed = false;
+  bool operator==(const PartOutcome&) const = default;
+};
+
+// Makes one header or footer part show exactly one page number at the alignment. The part is marked
+// changed when something was written. Reading the part's paragraphs failing is recorded as a soft error.
+PartOutcome ensure_page_number_in_part(const ooxml::HeaderFooter& part, std::string_view align);
+
+// Removes the page numbers of one part (PAGE, NUMPAGES and SECTIONPAGES fields, typed numbers, and the
+// "Page"/dash text around a number when nothing else is left) and returns the number of paragraphs from
+// which something was removed. Paragraphs themselves stay.
+int strip_page_numbers_in_part(const ooxml::HeaderFooter& part);
+
+struct PageNumberResult {
+  std::string location;  // "header" or "footer"
+  std::string alignment;
+  int added = 0;
+  int replaced = 0;
+  int aligned_only = 0;
+  int removed_elsewhere = 0;
+  core::Value to_value() const;  // the summary record, keys in this order
+};
+
+// The page-number step over the whole document: placement in every section's parts of the wanted location
+// (the first section's main part, a later section's only when not linked, the first-page part where the
+// section has a different first page, the even-page part when the settings separate even and odd pages),
+// then removal from the same parts of the other location. A part that no section up to the visited one
+// defines is created for the first section. nullopt when nothing changed.
+std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position);
+
+// The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
+// records the result under "page_number" when something changed.
+void step_page_number(FixContext& ctx);
+
+}  // namespace tess::engine::fixer
