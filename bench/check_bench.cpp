@@ -97,8 +97,8 @@ int main() {
   args.spec = "APA-Student";
   const double in_process = median_ms([&] {
     const auto target = tess::cli::build_target_from_args(args);
-    const auto result = tess::engine::run_check(sample, target);
-    (void)tess::engine::build_report(sample, target, result.profile, result.findings);
+    const auto result = tess::engine::checker::run_check(sample, target);
+    (void)tess::engine::report::build_report(sample, target, result.profile, result.findings);
   });
   const std::string exe = (fs::path(tess::cli::program_dir()) / "tessaline").string();
   const double command = median_ms([&] { run(quote(exe) + " check " + quote(sample) + " >/dev/null"); });

@@ -1,15 +1,19 @@
 # Build helpers shared by every layer.
 
 # tess_layer(NAME DIR [EXCLUDE files...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# A static library of every .cpp below DIR (an interface library while DIR has none).
+# A static library of every .cpp below DIR (an interface library while DIR has none). The layer may include
+# headers of its own folder and of the layers it depends on, nothing else: the build checks every quoted include
+# below DIR, so that an include against the layering fails the build.
 function(tess_layer name dir)
   cmake_parse_arguments(L "" "" "EXCLUDE;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.hpp)
   foreach(ex IN LISTS L_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${dir}/${ex})
   endforeach()
   # The window module is built on its own; keep it out of the engine layers.
   list(FILTER srcs EXCLUDE REGEX "/src/ui/")
+  list(FILTER files EXCLUDE REGEX "/src/ui/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -20,6 +24,42 @@ function(tess_layer name dir)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${L_PUBLIC_DEPS})
   endif()
+
+  # The include prefixes this layer may use: its own folder and everything its layers may use.
+  string(REGEX REPLACE "^src/" "" own "${dir}")
+  set(allowed "${own}/")
+  foreach(dep IN LISTS L_PUBLIC_DEPS L_PRIVATE_DEPS)
+    get_property(dep_allowed GLOBAL PROPERTY TESS_LAYER_ALLOWED_${dep})
+    list(APPEND allowed ${dep_allowed})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY TESS_LAYER_ALLOWED_${name} "${allowed}")
+  if(files)
+    set(stamp ${CMAKE_BINARY_DIR}/layering/${name}.ok)
+    string(REPLACE ";" "," allowed_arg "${allowed}")
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DLAYER=${name} -DROOT=${CMAKE_SOURCE_DIR}/src "-DALLOWED=${allowed_arg}"
+              -DDIR=${CMAKE_SOURCE_DIR}/${dir} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      COMMENT "Checking the includes of ${name}")
+    add_custom_target(${name}_layering ALL DEPENDS ${stamp})
+    if(srcs)
+      add_dependencies(${name} ${name}_layering)
+    endif()
+  endif()
+endfunction()
+
+# tess_group(NAME DEPS...): an interface library that stands for several layers at once.
+function(tess_group name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
+  set(allowed "")
+  foreach(dep IN LISTS ARGN)
+    get_property(dep_allowed GLOBAL PROPERTY TESS_LAYER_ALLOWED_${dep})
+    list(APPEND allowed ${dep_allowed})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY TESS_LAYER_ALLOWED_${name} "${allowed}")
 endfunction()
 
 # The shared corpus of real documents beside the repository; its tests skip when it is absent.

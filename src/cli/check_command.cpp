@@ -43,8 +43,8 @@ void error_line(const std::string& text) {
 
 }  // namespace
 
-engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
-  engine::TargetSources sources;
+engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args) {
+  engine::targets::TargetSources sources;
   sources.spec_key = args.spec;
   sources.template_path = args.template_path;
   sources.ai_path = args.ai;
@@ -52,9 +52,9 @@ engine::TargetProfile build_target_from_args(const ParsedArgs& args) {
     sources.questionnaire =
         core::parse_json_text(core::read_file_bytes(*args.questionnaire, MAX_QUESTIONNAIRE_BYTES));
   // A school template is measured by the document reader; register it when start-up has not.
-  if (!engine::template_services().read_docx)
-    engine::template_services().read_docx = [](const std::string& path) { return engine::read_docx(path); };
-  return engine::build_target(sources);
+  if (!engine::targets::template_services().read_docx)
+    engine::targets::template_services().read_docx = [](const std::string& path) { return engine::reader::read_docx(path); };
+  return engine::targets::build_target(sources);
 }
 
 void write_json_stdout(const std::string& text) {
@@ -63,15 +63,15 @@ void write_json_stdout(const std::string& text) {
   if (!write_stdout(text + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
 }
 
-nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::TargetProfile& target,
-                                      const engine::DocumentProfile& prof,
-                                      const std::vector<engine::Finding>& findings) {
-  const engine::Report rep = engine::build_report(docx_path, target, prof, findings);
+nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::targets::TargetProfile& target,
+                                      const engine::reader::DocumentProfile& prof,
+                                      const std::vector<engine::checker::Finding>& findings) {
+  const engine::report::Report rep = engine::report::build_report(docx_path, target, prof, findings);
   nlohmann::ordered_json j;
   nlohmann::ordered_json meta = nlohmann::ordered_json::object();
   for (const auto& [k, v] : rep.meta) meta[k] = v;
   j["meta"] = std::move(meta);
-  j["summary"] = engine::to_json(rep.summary);
+  j["summary"] = engine::checker::to_json(rep.summary);
   j["resolution"] = nlohmann::ordered_json::array();
   for (const auto& [dim, source] : rep.resolution)
     j["resolution"].push_back(nlohmann::ordered_json{{"dimension", dim}, {"source", source}});
@@ -118,12 +118,12 @@ int cmd_check(const ParsedArgs& args) {
     return 2;
   }
 
-  engine::TargetProfile target;
-  engine::CheckResult result;
+  engine::targets::TargetProfile target;
+  engine::checker::CheckResult result;
   try {
     target = build_target_from_args(args);
-    result = engine::run_check(docx, target);
-  } catch (const engine::DocxReadError& e) {
+    result = engine::checker::run_check(docx, target);
+  } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   } catch (const core::ValueError& e) {
@@ -153,12 +153,12 @@ int cmd_check(const ParsedArgs& args) {
     return 0;
   }
 
-  const engine::Report rep = engine::build_report(docx, target, result.profile, result.findings);
+  const engine::report::Report rep = engine::report::build_report(docx, target, result.profile, result.findings);
   if (!write_stdout(rep.markdown + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
   if (out.empty()) return 0;
   try {
     if (ends_with_docx(out))
-      engine::build_docx_report(rep, out);
+      engine::report::build_docx_report(rep, out);
     else
       core::write_file_atomic(out, rep.markdown);
   } catch (const core::OSError& e) {

@@ -17,16 +17,17 @@ namespace tess::cli {
 // Reads the questionnaire file (UTF-8 JSON) when one is named and builds the target from the style key,
 // the school template, the AI form and the questionnaire. Errors of reading and building reach the caller:
 // core::ValueError (not UTF-8, not JSON, a source that yields nothing), core::OSError kinds for files,
-// engine::DocxReadError for a template.
-engine::TargetProfile build_target_from_args(const ParsedArgs& args);
+// engine::reader::DocxReadError for a template.
+engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args);
 
 // The JSON text and one line feed on standard output, as UTF-8 bytes. A write that fails throws the
 // OSError kind of the failure.
 void write_json_stdout(const std::string& text);
 
 // The JSON check report: meta, summary, resolution, conflicts, notes, findings and profile, in that order.
-nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine::TargetProfile& target,
-                                      const engine::DocumentProfile& prof,
-                                      const std::vector<engine::Finding>& findings);
+nlohmann::ordered_json report_to_json(const std::string& docx_path,
+                                      const engine::targets::TargetProfile& target,
+                                      const engine::reader::DocumentProfile& prof,
+                                      const std::vector<engine::checker::Finding>& findings);
 
 }  // namespace tess::cli

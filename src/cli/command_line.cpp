@@ -17,7 +17,7 @@ namespace {
 
 // The built-in style keys, in their fixed order: the only values --spec accepts.
 std::vector<std::string> spec_keys() {
-  return {engine::SPEC_ORDER.begin(), engine::SPEC_ORDER.end()};
+  return {engine::targets::SPEC_ORDER.begin(), engine::targets::SPEC_ORDER.end()};
 }
 
 const char* const DESCRIPTION = "Tessaline Pro \xE2\x80\x94 offline thesis format checker & fixer";

@@ -17,8 +17,10 @@ void start_application() {
   // Before any document is opened, new parts must come from the templates beside the program.
   docx_boot::apply();
   // A school template is measured by the same reader as the paper.
-  if (!engine::template_services().read_docx)
-    engine::template_services().read_docx = [](const std::string& path) { return engine::read_docx(path); };
+  if (!engine::targets::template_services().read_docx)
+    engine::targets::template_services().read_docx = [](const std::string& path) {
+      return engine::reader::read_docx(path);
+    };
   set_package_version(app_version());
 }
 

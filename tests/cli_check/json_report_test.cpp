@@ -11,7 +11,12 @@
 
 namespace {
 
-using namespace tess::engine;
+using tess::engine::checker::Finding;
+using tess::engine::checker::FixAction;
+using tess::engine::checker::Severity;
+using tess::engine::reader::DocumentProfile;
+using tess::engine::targets::SourceConflict;
+using tess::engine::targets::TargetProfile;
 
 TEST(JsonCheckReport, MatchesTheGoldenText) {
   TargetProfile t;
@@ -38,14 +43,15 @@ TEST(JsonCheckReport, MatchesTheGoldenText) {
 
   const std::vector<Finding> findings = {
       Finding{.dimension = "font_size",
-              .severity = "fail",
+              .severity = Severity::Fail,
               .message = "Body font size",
               .expected = "11.0pt",
               .actual = "12.0pt",
               .source = "school",
               .fix = FixAction{.dimension = "font_size", .value = 11.0}},
-      Finding{
-          .dimension = "columns", .severity = "pass", .message = "Column layout \u201c\u4e00\u680f\u201d"},
+      Finding{.dimension = "columns",
+              .severity = Severity::Pass,
+              .message = "Column layout \u201c\u4e00\u680f\u201d"},
   };
   const std::string text =
       tess::core::dump_json(tess::cli::report_to_json("\u8bba\u6587/thesis.docx", t, prof, findings), 2);

@@ -8,7 +8,11 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::StyleSpec;
+using targets::TargetProfile;
 
 namespace {
 
@@ -53,12 +57,12 @@ void check_abstract_layout(CheckContext& ctx) {
         own_origin(ctx, t.abstract_first_line_indent_in.has_value(), "abstract_first_line_indent_in", "");
     const std::optional<double> got = p.abstract_first_line_indent_in;
     if (!got) {
-      ctx.add("abstract_indent", "info", "Abstract first-line indent",
+      ctx.add("abstract_indent", Severity::Info, "Abstract first-line indent",
               std::fabs(*want_indent) < 0.001 ? "Abstract text is flush left (no first-line indent)"
                                               : "Abstract text first-line indent = " + inch_g(*want_indent),
               abstract_not_located(p, " (nothing to change)"), origin);
     } else {
-      ctx.add("abstract_indent", std::fabs(*got - *want_indent) > 0.01 ? "warn" : "pass",
+      ctx.add("abstract_indent", std::fabs(*got - *want_indent) > 0.01 ? Severity::Warn : Severity::Pass,
               "Abstract first-line indent", inch_g(*want_indent), inch_g(*got), origin);
     }
   }
@@ -66,15 +70,15 @@ void check_abstract_layout(CheckContext& ctx) {
     const std::string origin = own_origin(ctx, t.abstract_new_page.has_value(), "abstract_new_page", "");
     const std::optional<bool> got = p.abstract_new_page;
     if (!got)
-      ctx.add("abstract_new_page", "info", "Abstract on new page",
+      ctx.add("abstract_new_page", Severity::Info, "Abstract on new page",
               *want_new_page ? "Abstract begins on a new page" : "Abstract does not start on a new page",
               abstract_not_located(p), origin);
     else if (*got != *want_new_page)
-      ctx.add("abstract_new_page", "warn", "Abstract on new page", page_words(*want_new_page),
+      ctx.add("abstract_new_page", Severity::Warn, "Abstract on new page", page_words(*want_new_page),
               page_words(*got), origin);
     else
-      ctx.add("abstract_new_page", "pass", "Abstract on new page", page_words(*want_new_page), "Matches",
-              origin);
+      ctx.add("abstract_new_page", Severity::Pass, "Abstract on new page", page_words(*want_new_page),
+              "Matches", origin);
   }
 
   const SpacingRow rows[] = {
@@ -104,15 +108,15 @@ void check_abstract_heading_keywords(CheckContext& ctx) {
         own_origin(ctx, t.abstract_heading_alignment.has_value(), "abstract_heading_alignment", "school");
     const std::string expected = describe_abstract_heading(h_align, h_bold, h_italic);
     if (!p.abstract_heading_alignment) {
-      ctx.add("abstract_heading", "info", "Abstract heading", expected,
+      ctx.add("abstract_heading", Severity::Info, "Abstract heading", expected,
               abstract_not_located(p, " (nothing to change)"), origin);
     } else {
       const Description d = describe_abstract_heading_actual(p, want);
       if (d.mismatch)
-        ctx.add("abstract_heading", "warn", "Abstract heading", expected, d.text, origin,
+        ctx.add("abstract_heading", Severity::Warn, "Abstract heading", expected, d.text, origin,
                 FixAction{.dimension = "abstract_heading", .value = core::Value(true)});
       else
-        ctx.add("abstract_heading", "pass", "Abstract heading", expected, d.text, origin);
+        ctx.add("abstract_heading", Severity::Pass, "Abstract heading", expected, d.text, origin);
     }
   }
 
@@ -129,15 +133,15 @@ void check_abstract_heading_keywords(CheckContext& ctx) {
   if (!p.keywords_indent_in && !p.keywords_label_italic) {
     const std::string reason =
         p.has_abstract ? "Abstract found, but it has no 'Keywords:' line" : abstract_not_located(p);
-    ctx.add("keywords", "info", "Keywords line", expected, reason + " (nothing to change)", origin);
+    ctx.add("keywords", Severity::Info, "Keywords line", expected, reason + " (nothing to change)", origin);
     return;
   }
   const Description d = describe_keywords_actual(p, want);
   if (d.mismatch)
-    ctx.add("keywords", "warn", "Keywords line", expected, d.text, origin,
+    ctx.add("keywords", Severity::Warn, "Keywords line", expected, d.text, origin,
             FixAction{.dimension = "keywords", .value = core::Value(true)});
   else
-    ctx.add("keywords", "pass", "Keywords line", expected, d.text, origin);
+    ctx.add("keywords", Severity::Pass, "Keywords line", expected, d.text, origin);
 }
 
 void check_abstract_presence(CheckContext& ctx) {
@@ -157,10 +161,10 @@ void check_abstract_presence(CheckContext& ctx) {
   const bool hard = size || bold || align || after;
   if (!p.has_abstract) {
     if (hard)
-      ctx.add("abstract", "fail", "Abstract section", "An Abstract section is required",
+      ctx.add("abstract", Severity::Fail, "Abstract section", "An Abstract section is required",
               "No Abstract section detected", "spec");
     else
-      ctx.add("abstract", "info", "Abstract & Keywords",
+      ctx.add("abstract", Severity::Info, "Abstract & Keywords",
               "An Abstract with Keywords is required (APA Professional)", "No Abstract section detected",
               "spec");
     return;
@@ -184,7 +188,7 @@ void check_abstract_presence(CheckContext& ctx) {
   if (after && p.abstract_space_after_pt && std::fabs(*p.abstract_space_after_pt - *after) > 0.5)
     problems.push_back("space after " + g_text(*p.abstract_space_after_pt) + " pt");
   if (problems.empty()) {
-    ctx.add("abstract", "pass", "Abstract format", "Abstract formatting as specified",
+    ctx.add("abstract", Severity::Pass, "Abstract format", "Abstract formatting as specified",
             observations.empty() ? "matches" : join(observations, ", "), "spec");
     return;
   }
@@ -197,8 +201,8 @@ void check_abstract_presence(CheckContext& ctx) {
                          {"bold", opt_value(bold)},
                          {"alignment", opt_value(align)},
                          {"space_after_pt", opt_value(after)}};
-  ctx.add("abstract", "warn", "Abstract format", join(wanted, ", "), join(problems, ", "), "spec",
+  ctx.add("abstract", Severity::Warn, "Abstract format", join(wanted, ", "), join(problems, ", "), "spec",
           FixAction{.dimension = "abstract", .value = core::Value(value), .note = ""});
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -6,7 +6,9 @@
 #include "engine/checker/grading.hpp"
 #include "engine/reader/profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
 
 namespace {
 
@@ -121,4 +123,4 @@ std::string abstract_not_located(const DocumentProfile& prof, std::string_view s
   return "No Abstract section detected" + std::string(suffix);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -8,7 +8,10 @@
 #include "engine/checker/phases.hpp"
 #include "engine/targets/heading_rules.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::size_for_font;
 
 namespace {
 
@@ -48,7 +51,8 @@ void check_body_font(CheckContext& ctx) {
     for (const std::string& allowed : ctx.spec.font_allowlist)
       if (core::py_lower(allowed) == act_low) ok = true;
   }
-  ctx.add("font", ctx.soften(ok ? "pass" : "warn", origin, "font"), "Body font", exp_font, act_font, origin);
+  ctx.add("font", ctx.soften(ok ? Severity::Pass : Severity::Warn, origin, "font"), "Body font", exp_font,
+          act_font, origin);
 }
 
 void check_body_font_size(CheckContext& ctx) {
@@ -77,9 +81,10 @@ void check_body_alignment(CheckContext& ctx) {
   const std::string origin = ctx.origin("body_alignment", "spec");
   Grade grade;
   if (!ctx.prof.body_alignment) {
-    grade = {"info", "Could not read (all paragraph alignment inherits from styles)"};
+    grade = {Severity::Info, "Could not read (all paragraph alignment inherits from styles)"};
   } else {
-    grade = {*ctx.prof.body_alignment == exp_al ? "pass" : "warn", align_label(*ctx.prof.body_alignment)};
+    grade = {*ctx.prof.body_alignment == exp_al ? Severity::Pass : Severity::Warn,
+             align_label(*ctx.prof.body_alignment)};
   }
   ctx.add("alignment", ctx.soften(grade.severity, origin, "alignment"), "Body alignment", align_label(exp_al),
           std::move(grade.actual), origin);
@@ -101,7 +106,7 @@ void check_header_distance(CheckContext& ctx) {
   const Grade grade =
       ctx.prof.header_distance_in
           ? cmp_num(ctx.prof.header_distance_in, exp, HEADER_TOL_FAIL, HEADER_TOL_WARN, "\u2033")
-          : Grade{"info", "Could not read (document has no section header distance set)"};
+          : Grade{Severity::Info, "Could not read (document has no section header distance set)"};
   append_graded(ctx, "header_distance", "header_distance_in", "Header distance from top",
                 num_text(exp) + "\u2033", grade);
 }
@@ -126,4 +131,4 @@ void check_paragraph_spacing(CheckContext& ctx) {
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -6,7 +6,9 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
 
 namespace {
 
@@ -22,13 +24,13 @@ void check_caption_number(CheckContext& ctx, std::optional<double> want, std::op
   if (!want) return;
   const std::string origin = ctx.origin(field, "spec");
   const bool has_captions = ctx.prof.caption_count != 0;
-  std::string sev;
+  Severity sev;
   std::string actual;
   if (!has_captions || !cur) {
-    sev = "info";
+    sev = Severity::Info;
     actual = has_captions ? std::string(unread) : "No captions detected";
   } else {
-    sev = std::fabs(*cur - *want) > 0.01 ? "warn" : "pass";
+    sev = std::fabs(*cur - *want) > 0.01 ? Severity::Warn : Severity::Pass;
     actual = g_text(*cur) + std::string(unit);
   }
   ctx.add(std::string(dim), sev, std::string(message), g_text(*want) + std::string(unit), actual, origin);
@@ -46,12 +48,12 @@ void check_caption_typography(CheckContext& ctx) {
   if (!core::py_upper(ctx.spec_key).starts_with("APA")) return;
   if (ctx.prof.caption_typography_count == 0) return;
   if (ctx.prof.caption_label_bold == false)
-    ctx.add("caption_label_bold", "warn", "Caption label bold",
+    ctx.add("caption_label_bold", Severity::Warn, "Caption label bold",
             "The figure/table number (e.g. 'Table 1') is bold", "The caption number is not bold", "spec",
             FixAction{.dimension = "caption_label_bold", .value = core::Value(true)});
   if (ctx.prof.caption_title_italic == false)
-    ctx.add("caption_title_italic", "warn", "Caption title italic", "The figure/table title is italic",
-            "The caption title is not italic", "spec",
+    ctx.add("caption_title_italic", Severity::Warn, "Caption title italic",
+            "The figure/table title is italic", "The caption title is not italic", "spec",
             FixAction{.dimension = "caption_title_italic", .value = core::Value(true)});
 }
 
@@ -79,7 +81,7 @@ void check_caption_position(CheckContext& ctx) {
     const std::string expected = "table caption " + want_label + " the table";
     const auto& positions = ctx.prof.caption_table_positions;
     if (positions.empty()) {
-      ctx.add("caption_position_table", "info", "Table caption position", expected,
+      ctx.add("caption_position_table", Severity::Info, "Table caption position", expected,
               "No table caption position could be determined", origin);
     } else {
       // The most common position; the first seen wins a tie.
@@ -96,15 +98,16 @@ void check_caption_position(CheckContext& ctx) {
         if (c.second > best->second) best = &c;
       const std::string& mode = best->first;
       if (mode != *want)
-        ctx.add("caption_position_table", "info", "Table caption position", expected,
+        ctx.add("caption_position_table", Severity::Info, "Table caption position", expected,
                 "table caption " + std::string(mode == "top" ? "above" : "below") + " the table", origin);
       else
-        ctx.add("caption_position_table", "pass", "Table caption position", expected, "Matches", origin);
+        ctx.add("caption_position_table", Severity::Pass, "Table caption position", expected, "Matches",
+                origin);
     }
   }
   if (const std::optional<std::string> want =
           or_spec(ctx.target.caption_position_figure, ctx.spec.caption_position_figure)) {
-    ctx.add("caption_position_figure", "info", "Figure caption position",
+    ctx.add("caption_position_figure", Severity::Info, "Figure caption position",
             std::string("figure caption ") + (*want == "top" ? "above the figure" : "below the figure"),
             "Figure caption position is not auto-checked (figures are embedded in paragraphs); verify it "
             "manually",
@@ -112,4 +115,4 @@ void check_caption_position(CheckContext& ctx) {
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -4,7 +4,13 @@
 #include "engine/checker/phases.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::origin_of_source;
+using targets::resolve_spec;
+using targets::spec_is_baseline;
+using targets::TargetProfile;
 
 CheckContext::CheckContext(const DocumentProfile& prof_, const TargetProfile& target_)
     : prof(prof_),
@@ -25,8 +31,7 @@ bool CheckContext::is_explicit(std::string_view field) const {
   return o == "user" || o == "school" || o == "ai_import";
 }
 
-std::string CheckContext::soften(std::string_view sev, std::string_view origin_tag,
-                                 std::string_view dim) const {
+Severity CheckContext::soften(Severity sev, std::string_view origin_tag, std::string_view dim) const {
   return downgrade(sev, origin_tag, true, dim, spec_key);
 }
 
@@ -34,7 +39,7 @@ core::Value CheckContext::page(std::string_view key) const {
   return target.page_value(key);
 }
 
-void CheckContext::add(std::string dimension, std::string severity, std::string message, std::string expected,
+void CheckContext::add(std::string dimension, Severity severity, std::string message, std::string expected,
                        std::string actual, std::string source, std::optional<FixAction> fix) {
   findings.push_back(Finding{.dimension = std::move(dimension),
                              .severity = std::move(severity),
@@ -113,7 +118,7 @@ void check_spacing_row(CheckContext& ctx, const SpacingRow& row, bool found, std
   const std::string origin = ctx.origin(row.field, "school");
   const std::string expected = g_text(*row.want) + " pt";
   if (!found || !row.cur) {
-    ctx.add(std::string(row.dim), "info", std::string(row.message), expected,
+    ctx.add(std::string(row.dim), Severity::Info, std::string(row.message), expected,
             std::string(found ? unread : not_found), origin);
     return;
   }
@@ -122,4 +127,4 @@ void check_spacing_row(CheckContext& ctx, const SpacingRow& row, bool found, std
           g.actual, origin);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -16,24 +16,24 @@
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
 
 // The working state of one pass, handed to every phase.
 struct CheckContext {
-  CheckContext(const DocumentProfile& prof, const TargetProfile& target);
+  CheckContext(const reader::DocumentProfile& prof, const targets::TargetProfile& target);
 
-  const DocumentProfile& prof;
-  const TargetProfile& target;
-  const StyleSpec& spec;  // resolve_spec of the target
-  bool baseline;          // spec_is_baseline of the target: the user chose a built-in style
-  std::string spec_key;   // the target's spec_key, "" when unset
+  const reader::DocumentProfile& prof;
+  const targets::TargetProfile& target;
+  const targets::StyleSpec& spec;  // resolve_spec of the target
+  bool baseline;                   // spec_is_baseline of the target: the user chose a built-in style
+  std::string spec_key;            // the target's spec_key, "" when unset
 
   // Every finding so far, in phase order. Phases only append.
   std::vector<Finding> findings;
 
   // Values a phase computes for the fix binding.
-  core::Dict title_page_expectation;  // title-page format: the wanted values by target field name
-  HeadingFormatMap heading_targets;   // per-level heading format: the target's heading_formats
+  core::Dict title_page_expectation;          // title-page format: the wanted values by target field name
+  targets::HeadingFormatMap heading_targets;  // per-level heading format: the target's heading_formats
   std::optional<std::string> page_number_position;  // page number: the wanted position
   bool page_number_explicit = false;                // ... and whether an explicit source set it
 
@@ -42,12 +42,12 @@ struct CheckContext {
   // The normalised resolution entry is "user", "school" or "ai_import".
   bool is_explicit(std::string_view field) const;
   // The severity policy for a page-layout or heading dimension, with the target's spec key.
-  std::string soften(std::string_view sev, std::string_view origin, std::string_view dim) const;
+  Severity soften(Severity sev, std::string_view origin, std::string_view dim) const;
   // The page value of a key; None when absent.
   core::Value page(std::string_view key) const;
 
   void add(Finding f) { findings.push_back(std::move(f)); }
-  void add(std::string dimension, std::string severity, std::string message, std::string expected,
+  void add(std::string dimension, Severity severity, std::string message, std::string expected,
            std::string actual, std::string source, std::optional<FixAction> fix = std::nullopt);
 };
 
@@ -75,6 +75,6 @@ const std::vector<CheckPhase>& CHECK_PHASES();
 
 // Runs every phase of CHECK_PHASES in order, then the fix binding, and returns the findings. Pure: the
 // profile and the target are only read. An error in a phase ends the pass and reaches the caller.
-std::vector<Finding> check_profile(const DocumentProfile& prof, const TargetProfile& target);
+std::vector<Finding> check_profile(const reader::DocumentProfile& prof, const targets::TargetProfile& target);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

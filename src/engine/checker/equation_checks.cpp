@@ -4,7 +4,10 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::EquationSample;
+using targets::TargetProfile;
 
 namespace {
 
@@ -33,10 +36,10 @@ void check_alignment(CheckContext& ctx, const Samples& disp) {
     if (r->alignment.value_or("center") != want)
       bad.push_back(eq_id(r) + ": " + r->alignment.value_or("alignment not set"));
   if (bad.empty())
-    ctx.add("equation_alignment", "pass", "Equation alignment", expected,
+    ctx.add("equation_alignment", Severity::Pass, "Equation alignment", expected,
             std::to_string(disp.size()) + " display equation(s), all " + want, origin);
   else
-    ctx.add("equation_alignment", "warn", "Equation alignment", expected, join(bad, "; "), origin,
+    ctx.add("equation_alignment", Severity::Warn, "Equation alignment", expected, join(bad, "; "), origin,
             FixAction{.dimension = "equation_alignment", .value = core::Value(want)});
 }
 
@@ -44,7 +47,7 @@ void check_number_position(CheckContext& ctx, const Samples& disp) {
   const std::string want = ctx.target.equation_number_position.value_or("");
   if (want.empty()) return;
   const std::string origin = ctx.origin("equation_number_position", "school");
-  const auto add = [&](std::string sev, std::string expected, std::string actual,
+  const auto add = [&](Severity sev, std::string expected, std::string actual,
                        std::optional<FixAction> fix = {}) {
     ctx.add("equation_number_position", std::move(sev), "Equation numbering", std::move(expected),
             std::move(actual), origin, std::move(fix));
@@ -53,7 +56,7 @@ void check_number_position(CheckContext& ctx, const Samples& disp) {
   Samples flat;
   for (const EquationSample* r : disp) (r->in_table ? in_table : flat).push_back(r);
   if (!in_table.empty())
-    add("info", NUMBER_RIGHT,
+    add(Severity::Info, NUMBER_RIGHT,
         eq_ids(in_table) +
             " sit inside a table. A formula-plus-number layout built as a table is legitimate, so "
             "the number position was not judged.");
@@ -66,11 +69,11 @@ void check_number_position(CheckContext& ctx, const Samples& disp) {
     if (!with_num.empty()) {
       std::vector<std::string> numbers;
       for (const EquationSample* r : with_num) numbers.push_back(*r->number_text);
-      add("info", "Display equations are not numbered",
+      add(Severity::Info, "Display equations are not numbered",
           eq_ids(with_num) + " carry a number (" + join(numbers, ", ") +
               "). Removing it would delete your own text, so it is reported only.");
     } else {
-      add("pass", "Display equations are not numbered",
+      add(Severity::Pass, "Display equations are not numbered",
           std::to_string(flat.size()) + " display equation(s), none numbered");
     }
     return;
@@ -80,21 +83,21 @@ void check_number_position(CheckContext& ctx, const Samples& disp) {
   for (const EquationSample* r : with_num)
     if (!r->number_at_right) (r->number_by_tab ? fixable : stuck).push_back(r);
   if (!fixable.empty())
-    add("warn", NUMBER_RIGHT, eq_ids(fixable) + ": the number is not pushed to the right margin",
+    add(Severity::Warn, NUMBER_RIGHT, eq_ids(fixable) + ": the number is not pushed to the right margin",
         FixAction{.dimension = "equation_number_position", .value = core::Value("right")});
   if (!stuck.empty())
-    add("info", NUMBER_RIGHT,
+    add(Severity::Info, NUMBER_RIGHT,
         eq_ids(stuck) +
             ": the number follows the formula directly. Pushing it right needs a tab character, which "
             "would mean inserting something into your text - please add it in Word (type the number, "
             "then Tab, and set a right tab stop at the margin).");
   if (!without.empty())
-    add("info", "Every display equation carries a number",
+    add(Severity::Info, "Every display equation carries a number",
         eq_ids(without) +
             " have no equation number. Adding one would insert text into your document, so it is reported "
             "only.");
   if (fixable.empty() && stuck.empty() && without.empty())
-    add("pass", NUMBER_RIGHT,
+    add(Severity::Pass, NUMBER_RIGHT,
         std::to_string(flat.size()) + " display equation(s), all numbered at the right margin");
 }
 
@@ -139,7 +142,7 @@ void check_equations(CheckContext& ctx) {
                         t.equation_space_after_pt;
   const bool judge = !disp.empty();
   if (declared && !judge)
-    ctx.add("equation_format", "info", "Equations",
+    ctx.add("equation_format", Severity::Info, "Equations",
             "Display equations follow the equation rules in your template",
             samples.empty() ? "No equations were found in the document, so the equation rules your template "
                               "states do not apply "
@@ -159,25 +162,25 @@ void check_equations(CheckContext& ctx) {
       std::vector<std::string> bad;
       for (const EquationSample* r : disp) {
         const Grade g = cmp_num(r->*row.value, *want, row.tol_fail, row.tol_warn, row.unit);
-        if (g.severity != "pass") bad.push_back(eq_id(r) + ": " + g.actual);
+        if (g.severity != Severity::Pass) bad.push_back(eq_id(r) + ": " + g.actual);
       }
       const std::string expected = g_text(*want) + unit;
       if (bad.empty())
-        ctx.add(std::string(row.dim), "pass", std::string(row.message), expected,
+        ctx.add(std::string(row.dim), Severity::Pass, std::string(row.message), expected,
                 std::to_string(disp.size()) + " display equation(s), all at " + g_text(*want) + unit, origin);
       else
-        ctx.add(std::string(row.dim), "warn", std::string(row.message), expected, join(bad, "; "), origin,
-                FixAction{.dimension = std::string(row.dim), .value = core::Value(*want)});
+        ctx.add(std::string(row.dim), Severity::Warn, std::string(row.message), expected, join(bad, "; "),
+                origin, FixAction{.dimension = std::string(row.dim), .value = core::Value(*want)});
     }
   }
   const std::string font = t.equation_font_family.value_or("");
   if (!font.empty() && !samples.empty())
     ctx.add(
-        "equation_font", "info", "Equation font", font + ", as specified in your template",
+        "equation_font", Severity::Info, "Equation font", font + ", as specified in your template",
         "Not changed automatically: substituting the font inside Word equations can make symbols render "
         "as empty boxes. If it matters, set it in Word (Equation Tools -> Conversions) after applying the "
         "other fixes.",
         ctx.origin("equation_font_family", "school"));
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

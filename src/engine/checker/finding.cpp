@@ -5,7 +5,7 @@
 #include "core/regex.hpp"
 #include "core/value_json.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
 
 nlohmann::ordered_json FixAction::to_json() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
@@ -19,7 +19,7 @@ nlohmann::ordered_json FixAction::to_json() const {
 nlohmann::ordered_json Finding::to_json() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["dimension"] = dimension;
-  j["severity"] = severity;
+  j["severity"] = severity.word();
   j["message"] = message;
   j["expected"] = expected;
   j["actual"] = actual;
@@ -27,10 +27,27 @@ nlohmann::ordered_json Finding::to_json() const {
   return j;
 }
 
-std::optional<int> severity_rank(std::string_view severity) {
-  for (const auto& [word, rank] : SEVERITY_ORDER)
-    if (word == severity) return rank;
-  return std::nullopt;
+namespace {
+
+constexpr std::string_view SEVERITY_WORDS[] = {"pass", "info", "warn", "fail"};
+
+}  // namespace
+
+Severity Severity::from_word(std::string_view word) {
+  for (int i = 0; i < 4; ++i)
+    if (SEVERITY_WORDS[i] == word) return Severity(static_cast<Level>(i));
+  Severity s(Other);
+  s.other_ = std::string(word);
+  return s;
+}
+
+std::string_view Severity::word() const {
+  return level_ == Other ? std::string_view(other_) : SEVERITY_WORDS[level_];
+}
+
+std::optional<int> Severity::rank() const {
+  if (level_ == Other) return std::nullopt;
+  return static_cast<int>(level_);
 }
 
 std::string align_label(std::string_view key) {
@@ -70,8 +87,8 @@ const core::Regex& TP_DATE_RE() {
 
 SeverityCounts summarize(const std::vector<Finding>& findings) {
   SeverityCounts counts;
-  for (const auto& [word, rank] : SEVERITY_ORDER) counts.set(std::string(word), 0);
-  for (const Finding& f : findings) counts[f.severity] += 1;
+  for (const std::string_view word : SEVERITY_WORDS) counts.set(std::string(word), 0);
+  for (const Finding& f : findings) counts[std::string(f.severity.word())] += 1;
   return counts;
 }
 
@@ -81,4 +98,4 @@ nlohmann::ordered_json to_json(const SeverityCounts& counts) {
   return j;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

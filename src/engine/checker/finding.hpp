@@ -15,12 +15,13 @@
 
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
+#include "engine/checker/severity.hpp"
 
 namespace tess::core {
 class Regex;
 }
 
-namespace tess::engine {
+namespace tess::engine::checker {
 
 // What the fixer is to do for a finding. The fixer and the preview act only on findings that carry one.
 struct FixAction {
@@ -38,10 +39,10 @@ struct FixAction {
 // One judgement of the check pass.
 struct Finding {
   std::string dimension{};  // dimension key of the checked property ("margins", "font_size", "heading", ...)
-  std::string severity{};   // "pass", "info", "warn" or "fail"
-  std::string message{};    // English headline
-  std::string expected{};   // what the target asks for, as display text
-  std::string actual{};     // what the document shows, as display text
+  Severity severity{};
+  std::string message{};   // English headline
+  std::string expected{};  // what the target asks for, as display text
+  std::string actual{};    // what the document shows, as display text
   // Origin of the expectation: "spec", "school", "user", "ai_import", a raw resolution tag as the target
   // recorded it, "document"/"doc" for statements about the document, or "" when no origin is known.
   std::string source{};
@@ -51,22 +52,6 @@ struct Finding {
   nlohmann::ordered_json to_json() const;
   bool operator==(const Finding&) const = default;
 };
-
-// Severity words.
-inline constexpr std::string_view SEV_PASS = "pass";
-inline constexpr std::string_view SEV_INFO = "info";
-inline constexpr std::string_view SEV_WARN = "warn";
-inline constexpr std::string_view SEV_FAIL = "fail";
-
-// The severity scale, mildest first; ranks pick the worst of several results.
-inline constexpr std::array<std::pair<std::string_view, int>, 4> SEVERITY_ORDER = {{
-    {"pass", 0},
-    {"info", 1},
-    {"warn", 2},
-    {"fail", 3},
-}};
-// The rank of a severity word; unset for a word outside the scale.
-std::optional<int> severity_rank(std::string_view severity);
 
 // Deviation tolerances: a deviation at or below the warn limit passes, at or below the fail limit warns,
 // above it fails.
@@ -135,11 +120,11 @@ const core::Regex& TP_COURSE_RE();
 const core::Regex& TP_INSTRUCTOR_RE();
 const core::Regex& TP_DATE_RE();
 
-// Number of findings per severity word: always "pass", "info", "warn", "fail" in that order, then any other
-// word in order of first appearance.
+// Number of findings per severity word: always "pass", "info", "warn", "fail" in that order, then the word of
+// any other severity in order of first appearance.
 using SeverityCounts = core::OrderedMap<std::string, std::int64_t>;
 
 SeverityCounts summarize(const std::vector<Finding>& findings);
 nlohmann::ordered_json to_json(const SeverityCounts& counts);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -6,7 +6,12 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::StyleSpec;
+using targets::TargetProfile;
+using targets::TitlePageFormat;
 
 namespace {
 
@@ -121,7 +126,7 @@ void bind_fix_actions(CheckContext& ctx) {
   const TargetProfile& t = ctx.target;
   const FixValues fv = fix_values(ctx);
   for (Finding& f : ctx.findings) {
-    if (f.severity == "pass") continue;
+    if (f.severity == Severity::Pass) continue;
     if (const core::Value* v = fv.find(f.dimension)) {
       f.fix = FixAction{.dimension = f.dimension, .value = *v};
     } else if (f.dimension == "reference" && t.reference_numbered == true) {
@@ -150,4 +155,4 @@ void bind_fix_actions(CheckContext& ctx) {
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -9,7 +9,11 @@
 #include "engine/checker/phases.hpp"
 #include "engine/targets/heading_rules.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::size_for_font;
+using targets::StyleSpec;
 
 namespace {
 
@@ -46,7 +50,7 @@ void check_font_allowlist(CheckContext& ctx) {
     if (!is_allowed(fs.first)) outside.push_back(fs.first);
   if (!outside.empty())
     ctx.add(
-        "font_allowlist", "info", "Body font (APA allowlist)", allowlist_text(spec),
+        "font_allowlist", Severity::Info, "Body font (APA allowlist)", allowlist_text(spec),
         join(outside, ", ") + " (APA permits a range of readable fonts; verify your school's requirement)",
         "spec");
 
@@ -64,7 +68,7 @@ void check_font_allowlist(CheckContext& ctx) {
     }
   }
   if (!wanted.empty()) {
-    ctx.add("font_size_by_font", "info",
+    ctx.add("font_size_by_font", Severity::Info,
             std::string("Body text size for ") + (wanted.size() == 1 ? "this font" : "these fonts"),
             join(wanted, ", "),
             join(current, ", ") +
@@ -76,10 +80,10 @@ void check_font_allowlist(CheckContext& ctx) {
     std::vector<std::string> shown;
     for (const auto& [family, size] : family_sizes)
       shown.push_back(family + " " + pt_txt(std::optional<double>(size)) + " pt");
-    ctx.add("font_allowlist", "pass", "Body font (APA allowlist)", allowlist_text(spec),
+    ctx.add("font_allowlist", Severity::Pass, "Body font (APA allowlist)", allowlist_text(spec),
             shown.empty() ? "font size is inherited from styles (no explicit run size)" : join(shown, ", "),
             "spec");
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -8,50 +8,54 @@
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using targets::spec_is_baseline;
+using targets::TargetProfile;
 
 namespace {
 
 // Severity by deviation: at or below the warn limit passes, at or below the fail limit warns.
-std::string_view by_deviation(double diff, double tol_fail, double tol_warn) {
-  if (diff <= tol_warn) return SEV_PASS;
-  return diff <= tol_fail ? SEV_WARN : SEV_FAIL;
+Severity by_deviation(double diff, double tol_fail, double tol_warn) {
+  if (diff <= tol_warn) return Severity::Pass;
+  return diff <= tol_fail ? Severity::Warn : Severity::Fail;
 }
 
 }  // namespace
 
 Grade cmp_margin(std::optional<double> measured, double expected) {
-  if (!measured) return {"info", "Could not read (document may have no section or be protected)"};
+  if (!measured) return {Severity::Info, "Could not read (document may have no section or be protected)"};
   const double diff = std::fabs(*measured - expected);
-  const std::string_view sev = by_deviation(diff, MARGIN_TOL_FAIL, MARGIN_TOL_WARN);
+  const Severity sev = by_deviation(diff, MARGIN_TOL_FAIL, MARGIN_TOL_WARN);
   std::string actual = num_text(*measured) + "\"";
-  if (sev != SEV_PASS) actual += " (deviation " + core::fmt_fixed(diff, 2) + "\")";
-  return {std::string(sev), std::move(actual)};
+  if (sev != Severity::Pass) actual += " (deviation " + core::fmt_fixed(diff, 2) + "\")";
+  return {sev, std::move(actual)};
 }
 
 Grade cmp_num(std::optional<double> measured, double expected, double tol_fail, double tol_warn,
               std::string_view unit) {
-  if (!measured) return {"info", "Could not read (unable to determine this dimension from the document)"};
+  if (!measured)
+    return {Severity::Info, "Could not read (unable to determine this dimension from the document)"};
   const double diff = std::fabs(*measured - expected);
-  const std::string_view sev = by_deviation(diff, tol_fail, tol_warn);
+  const Severity sev = by_deviation(diff, tol_fail, tol_warn);
   std::string actual = num_text(*measured) + std::string(unit);
-  if (sev != SEV_PASS) actual += " (deviation " + core::fmt_fixed(diff, 2) + ")";
-  return {std::string(sev), std::move(actual)};
+  if (sev != Severity::Pass) actual += " (deviation " + core::fmt_fixed(diff, 2) + ")";
+  return {sev, std::move(actual)};
 }
 
-std::string downgrade(std::string_view sev, std::string_view origin, bool is_page_or_heading,
-                      std::string_view dim, std::string_view spec_key) {
-  if (is_page_or_heading && origin == "spec" && (sev == SEV_WARN || sev == SEV_FAIL)) {
+Severity downgrade(Severity sev, std::string_view origin, bool is_page_or_heading, std::string_view dim,
+                   std::string_view spec_key) {
+  if (is_page_or_heading && origin == "spec" && (sev == Severity::Warn || sev == Severity::Fail)) {
     const bool apa_floor =
         spec_key.starts_with("APA") && (dim == "alignment" || dim == "first_line_indent" || dim == "heading");
-    return std::string(apa_floor ? SEV_WARN : SEV_INFO);
+    return apa_floor ? Severity::Warn : Severity::Info;
   }
-  return std::string(sev);
+  return sev;
 }
 
-std::string page_number_severity(std::string_view origin, const TargetProfile& target) {
-  std::string sev = downgrade(SEV_WARN, origin, true, "page_number", target.spec_key.value_or(""));
-  if (sev == SEV_INFO && spec_is_baseline(target)) sev = SEV_WARN;
+Severity page_number_severity(std::string_view origin, const TargetProfile& target) {
+  Severity sev = downgrade(Severity::Warn, origin, true, "page_number", target.spec_key.value_or(""));
+  if (sev == Severity::Info && spec_is_baseline(target)) sev = Severity::Warn;
   return sev;
 }
 
@@ -78,7 +82,7 @@ void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::v
   if (text_bits.empty()) return;
   findings.push_back(Finding{
       .dimension = "heading",
-      .severity = "info",
+      .severity = Severity::Info,
       .message = "Level " + std::to_string(lvl) + " heading numbering/case (left as-is on purpose)",
       .expected = join(text_bits, ", "),
       .actual =
@@ -120,4 +124,4 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -10,13 +10,15 @@
 #include "core/value.hpp"
 #include "engine/checker/finding.hpp"
 
-namespace tess::engine {
-
+namespace tess::engine::targets {
 struct TargetProfile;
+}  // namespace tess::engine::targets
+
+namespace tess::engine::checker {
 
 // A grader's verdict: the severity and the actual text of the finding.
 struct Grade {
-  std::string severity;
+  Severity severity;
   std::string actual;
   bool operator==(const Grade&) const = default;
 };
@@ -33,12 +35,12 @@ Grade cmp_num(std::optional<double> measured, double expected, double tol_fail, 
 // The severity policy: an expectation whose origin is exactly "spec" is advisory for page layout and
 // headings (warn/fail become info), except that an APA-family spec key keeps warn for "alignment",
 // "first_line_indent" and "heading". Every other origin keeps the graded severity.
-std::string downgrade(std::string_view sev, std::string_view origin, bool is_page_or_heading,
-                      std::string_view dim = {}, std::string_view spec_key = {});
+Severity downgrade(Severity sev, std::string_view origin, bool is_page_or_heading, std::string_view dim = {},
+                   std::string_view spec_key = {});
 
 // A missing or misplaced page number: warn, except info for origin "spec" when the user chose no
 // built-in style.
-std::string page_number_severity(std::string_view origin, const TargetProfile& target);
+Severity page_number_severity(std::string_view origin, const targets::TargetProfile& target);
 
 // "%g" of a point value (a text is parsed); "unknown" when it is no number.
 std::string pt_txt(const core::Value& val);
@@ -68,4 +70,4 @@ std::string g_text(double x);
 // Joins texts with a separator.
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -9,14 +9,22 @@
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/policy.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using reader::HeadingFormatSample;
+using targets::describe_heading;
+using targets::HeadingFormatTable;
+using targets::HeadingLevelFormat;
+using targets::resolve_heading_formats;
+using targets::TEXT_IS_LOCKED;
 
 void check_doc_title_notice(CheckContext& ctx) {
   const DocumentProfile& prof = ctx.prof;
   if (!prof.doc_title_index || prof.title_page_detected) return;
   const std::string size =
       prof.doc_title_size_pt && *prof.doc_title_size_pt != 0.0 ? g_text(*prof.doc_title_size_pt) : "?";
-  ctx.add("doc_title", "info", "Document title", "",
+  ctx.add("doc_title", Severity::Info, "Document title", "",
           "Found on page 1 (" + size +
               "pt, centered, bold) \u2014 it is the paper title, so it was not counted as a heading level",
           "document");
@@ -30,20 +38,20 @@ void check_heading_levels(CheckContext& ctx) {
   std::size_t pseudo_levels = prof.heading_formats_are_pseudo ? prof.heading_formats.size() : 0;
   const std::string want_text = std::to_string(*want);
   std::string actual;
-  std::string sev;
+  Severity sev;
   if (prof.heading_levels_used == 0 && pseudo_levels == 0) {
     actual = "No Heading styles detected (manual bold may be used instead of styles)";
-    sev = ctx.soften("warn", origin, "heading");
+    sev = ctx.soften(Severity::Warn, origin, "heading");
   } else if (prof.heading_levels_used == 0) {
     // Levels inferred from bold lines and section numbers: the document is not faulted for lacking styles.
     actual = "No Heading styles; " + std::to_string(pseudo_levels) + " level" +
              (pseudo_levels == 1 ? "" : "s") +
              " recognised from manual bold headings and section numbering (levels are inferred)";
-    sev = "info";
+    sev = Severity::Info;
   } else if (prof.heading_levels_used > *want) {
     actual =
         "Detected " + std::to_string(prof.heading_levels_used) + " levels (exceeds \u2264" + want_text + ")";
-    sev = ctx.soften("warn", origin, "heading");
+    sev = ctx.soften(Severity::Warn, origin, "heading");
   } else {
     // A heading style without a name has nothing to show in the list.
     std::vector<std::string> names;
@@ -52,7 +60,7 @@ void check_heading_levels(CheckContext& ctx) {
     const std::string joined = join(names, ", ");
     actual = "Detected " + std::to_string(prof.heading_levels_used) +
              " levels (styles: " + (joined.empty() ? "none" : joined) + ")";
-    sev = ctx.soften("pass", origin, "heading");
+    sev = ctx.soften(Severity::Pass, origin, "heading");
   }
   ctx.add("heading", sev, "Heading levels", "\u2264" + want_text + " levels", actual, origin);
 }
@@ -184,10 +192,11 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
 
   const std::string message = "Level " + std::to_string(lvl) + " heading format";
   if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
-    ctx.add("heading", ctx.soften("info", hf_origin, "heading"), message, describe_heading(want),
+    ctx.add("heading", ctx.soften(Severity::Info, hf_origin, "heading"), message, describe_heading(want),
             "Could not read: " + join(cmp.unreadable, ", "), hf_origin);
   } else {
-    const std::string sev = ctx.soften(cmp.exp_bits.empty() ? "pass" : "fail", hf_origin, "heading");
+    const Severity sev =
+        ctx.soften(cmp.exp_bits.empty() ? Severity::Pass : Severity::Fail, hf_origin, "heading");
     ctx.add("heading", sev, message, cmp.exp_bits.empty() ? describe_heading(want) : join(cmp.exp_bits, ", "),
             cmp.actual_text(), hf_origin);
   }
@@ -225,11 +234,11 @@ void check_heading_formats(CheckContext& ctx) {
     if (got.size_pt && *got.size_pt != 0.0) cur.push_back("size " + num_text(*got.size_pt) + "pt");
     if (non_empty(got.alignment)) cur.push_back("align " + *got.alignment);
     ctx.add(
-        "heading", ctx.soften("warn", hf_origin, "heading"),
+        "heading", ctx.soften(Severity::Warn, hf_origin, "heading"),
         "Level " + std::to_string(lvl) + " heading format",
         "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")",
         cur.empty() ? "Could not read" : join(cur, ", "), hf_origin);
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -8,7 +8,14 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::BoilerplateHit;
+using reader::DocumentProfile;
+using reader::IeeeAbstractRef;
+using reader::IeeeCaptionLabel;
+using reader::NumberedBodyHead;
+using reader::TextStyleNote;
 
 namespace {
 
@@ -26,7 +33,8 @@ std::string note_entry(const TextStyleNote& note) {
 void ieee_observations(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   const auto add = [&](std::string dim, std::string message, std::string expected, std::string actual) {
-    ctx.add(std::move(dim), "info", std::move(message), std::move(expected), std::move(actual), "spec");
+    ctx.add(std::move(dim), Severity::Info, std::move(message), std::move(expected), std::move(actual),
+            "spec");
   };
   if (!p.ieee_caption_labels.empty()) {
     std::vector<std::string> problems;
@@ -103,20 +111,20 @@ void check_ieee_observations(CheckContext& ctx) {
 
   const DocumentProfile& p = ctx.prof;
   if (!p.citation_range_en_dash.empty())
-    ctx.add("citation_range_style", "info", "Citation ranges in text",
+    ctx.add("citation_range_style", Severity::Info, "Citation ranges in text",
             "IEEE no longer uses an en dash for a range of references: write [1], [2], [3], [4] instead of "
             "[1]-[4]",
             std::to_string(p.citation_range_en_dash.size()) +
                 " range(s) with a dash: " + join(first_n(p.citation_range_en_dash, 4, note_entry), "; "),
             "spec");
   if (!p.suffix_name_comma.empty())
-    ctx.add("name_suffix_style", "info", "Name suffixes (Jr., Sr., III)",
+    ctx.add("name_suffix_style", Severity::Info, "Name suffixes (Jr., Sr., III)",
             "No comma before Jr., Sr., or III (e.g. 'Michael Smith Jr.')",
             std::to_string(p.suffix_name_comma.size()) +
                 " occurrence(s) with a comma: " + join(first_n(p.suffix_name_comma, 4, note_entry), "; "),
             "spec");
   if (p.equation_number_styles.size() > 1)
-    ctx.add("equation_number_style", "info", "Equation numbering style",
+    ctx.add("equation_number_style", Severity::Info, "Equation numbering style",
             "One consistent style for all equation numbers",
             "Mixed styles found: " + join(p.equation_number_styles, ", ") +
                 " (IEEE asks for consistency, not one form)",
@@ -130,13 +138,13 @@ void check_ieee_observations(CheckContext& ctx) {
                                        }),
                                "; ");
     if (hits.size() > 6) entries += "; \u2026and " + std::to_string(hits.size() - 6) + " more";
-    ctx.add("template_boilerplate", "fail", "Template guidance text still in the document",
+    ctx.add("template_boilerplate", Severity::Fail, "Template guidance text still in the document",
             "No template placeholder or guidance text (IEEE: 'Failure to remove template text \u2026 may "
             "result in "
             "your paper not being published')",
             std::to_string(hits.size()) + " place(s): " + entries, "spec");
   } else {
-    ctx.add("template_boilerplate", "pass", "Template guidance text still in the document",
+    ctx.add("template_boilerplate", Severity::Pass, "Template guidance text still in the document",
             "No template placeholder or guidance text", "None found", "spec");
   }
 }
@@ -148,17 +156,17 @@ void check_byline(CheckContext& ctx) {
   const std::string origin = ctx.target.byline_size_pt ? ctx.origin("byline_size_pt", "school") : "spec";
   const std::optional<double> got = ctx.prof.byline_size_pt;
   if (!got)
-    ctx.add("byline_size", "info", "Author block font size", g_text(*want) + " pt",
+    ctx.add("byline_size", Severity::Info, "Author block font size", g_text(*want) + " pt",
             "No author block detected (no Author/Affiliation style and no title-page author lines)", origin);
   else
-    ctx.add("byline_size", std::fabs(*got - *want) > 0.01 ? "warn" : "pass", "Author block font size",
-            g_text(*want) + " pt", g_text(*got) + " pt", origin);
+    ctx.add("byline_size", std::fabs(*got - *want) > 0.01 ? Severity::Warn : Severity::Pass,
+            "Author block font size", g_text(*want) + " pt", g_text(*got) + " pt", origin);
   if (ctx.prof.byline_line_count != 0)
-    ctx.add("byline_structure", "info", "Author block contents",
+    ctx.add("byline_structure", Severity::Info, "Author block contents",
             "Name / affiliation / city and country / e-mail or ORCID (IEEE convention)",
             std::to_string(ctx.prof.byline_line_count) +
                 " author line(s) found; check that every author has all four parts",
             origin);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

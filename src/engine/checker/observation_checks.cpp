@@ -7,7 +7,9 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
 
 namespace {
 
@@ -26,7 +28,7 @@ void check_mla_title(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   if (!p.mla_title_index) return;
   const bool certain = p.mla_title_certain;
-  const std::string sev = certain ? "warn" : "info";
+  const Severity sev = certain ? Severity::Warn : Severity::Info;
   if (p.mla_title_bold == true) {
     std::optional<FixAction> fix;
     if (certain) fix = FixAction{.dimension = "mla_title_bold", .value = core::Value(false)};
@@ -40,7 +42,7 @@ void check_mla_title(CheckContext& ctx) {
             "The title paragraph is italic", "spec", fix);
   }
   if (!certain)
-    ctx.add("mla_title_alignment", "info", "MLA paper title: placement and alignment",
+    ctx.add("mla_title_alignment", Severity::Info, "MLA paper title: placement and alignment",
             "The title is centred and is neither bold nor italic; it sits after the upper-left "
             "name/instructor/course/date block",
             "Paragraph " + std::to_string(*p.mla_title_index) + " looks like the title (alignment: " +
@@ -52,24 +54,24 @@ void check_mla_title(CheckContext& ctx) {
 void check_mla_apa_observations(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   if (p.body_title_repeat)
-    ctx.add("body_title_repeat", "info", "Paper title repeated on the first page of the text",
+    ctx.add("body_title_repeat", Severity::Info, "Paper title repeated on the first page of the text",
             "Many styles repeat the title at the top of the first text page",
             "The paper title also appears in the body - keep it only if your style asks for it", "doc");
   if (!p.numbered_body_heads.empty()) {
     std::vector<std::string> quoted;
     for (std::size_t i = 0; i < std::min<std::size_t>(4, p.numbered_body_heads.size()); ++i)
       quoted.push_back(core::py_repr_str(p.numbered_body_heads[i].text));
-    ctx.add("numbered_body_heads", "info", "Numbered section headings",
+    ctx.add("numbered_body_heads", Severity::Info, "Numbered section headings",
             "APA and MLA do not number section headings (only IEEE does)",
             std::to_string(p.numbered_body_heads.size()) + " numbered heading(s): " + join(quoted, ", "),
             "spec");
   }
   if (p.author_note_index) {
-    ctx.add("author_note_position", "info", "Author Note placement",
+    ctx.add("author_note_position", Severity::Info, "Author Note placement",
             "The Author Note sits on the title page (APA professional papers)",
             "An Author Note was found at paragraph " + std::to_string(*p.author_note_index), "spec");
     if (p.author_note_has_superscript == false)
-      ctx.add("author_note_superscript", "info", "Author Note numbering",
+      ctx.add("author_note_superscript", Severity::Info, "Author Note numbering",
               "Author Note entries are marked with superscript numbers",
               "No superscript marker was found in the Author Note", "spec");
   }
@@ -77,7 +79,7 @@ void check_mla_apa_observations(CheckContext& ctx) {
 
 void check_author_note(CheckContext& ctx) {
   if (ctx.spec.expect_author_note && !ctx.prof.has_author_note)
-    ctx.add("author_note", "info", "Author Note", "An Author Note is expected (APA Professional)",
+    ctx.add("author_note", Severity::Info, "Author Note", "An Author Note is expected (APA Professional)",
             "No Author Note section detected", "spec");
 }
 
@@ -90,10 +92,10 @@ void check_mla_title_format(CheckContext& ctx) {
   if (p.title_italic) problems.emplace_back("italicized");
   if (p.title_underline) problems.emplace_back("underlined");
   if (!problems.empty())
-    ctx.add("title_format", "info", "Title format", "Centered, not bold / italic / underlined (MLA)",
+    ctx.add("title_format", Severity::Info, "Title format", "Centered, not bold / italic / underlined (MLA)",
             "The title is " + join(problems, " and "), "spec");
   else
-    ctx.add("title_format", "pass", "Title format", "Centered, not bold/italic/underlined",
+    ctx.add("title_format", Severity::Pass, "Title format", "Centered, not bold/italic/underlined",
             "Centered, unformatted", "spec");
 }
 
@@ -109,8 +111,8 @@ void check_mla_first_page_heading(CheckContext& ctx) {
     actual +=
         " (" + std::to_string(texts.size()) + " left-aligned line(s) detected: " + join(quoted, "; ") + ")";
   }
-  ctx.add("first_page_heading", "info", "First-page heading block",
+  ctx.add("first_page_heading", Severity::Info, "First-page heading block",
           "Upper left: your name, instructor, course, date (double-spaced)", actual, "spec");
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

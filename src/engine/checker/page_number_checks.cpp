@@ -11,7 +11,13 @@
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::origin_of_source;
+using targets::page_number_layout;
+using targets::PageNumberPlacement;
+using targets::ResolutionMap;
 
 namespace {
 
@@ -73,7 +79,7 @@ void check_page_number(CheckContext& ctx) {
     want_align = place->alignment;
   }
   const std::string label = position_label(wanted);
-  const std::string sev = page_number_severity(origin, ctx.target);
+  const Severity sev = page_number_severity(origin, ctx.target);
   const DocumentProfile& p = ctx.prof;
   if (!p.page_number_present) {
     ctx.add("page_number", sev, "Page number", "Page number at " + label,
@@ -89,9 +95,9 @@ void check_page_number(CheckContext& ctx) {
     ctx.add("page_number", sev, "Page number position", label, "Page number is " + join(problems, " and "),
             origin);
   else
-    ctx.add("page_number", "pass", "Page number", label, "Present at " + label, origin);
+    ctx.add("page_number", Severity::Pass, "Page number", label, "Present at " + label, origin);
   if (p.page_number_is_static)
-    ctx.add("page_number", "info", "Page number is typed, not automatic",
+    ctx.add("page_number", Severity::Info, "Page number is typed, not automatic",
             "An automatic PAGE field (so Word renumbers every page by itself)",
             "Typed page number \"" + p.page_number_static_text +
                 "\" \u2014 the fix replaces only the digits with a PAGE field and keeps the surrounding text",
@@ -100,7 +106,7 @@ void check_page_number(CheckContext& ctx) {
 
 void check_running_head_spec(CheckContext& ctx) {
   if (!ctx.spec.running_head) return;
-  const std::string sev = ctx.baseline ? "warn" : "info";
+  const Severity sev = ctx.baseline ? Severity::Warn : Severity::Info;
   const std::string& header = ctx.prof.header_text;
   if (ctx.spec.running_head_kind == "apa") {
     // A style without a maximum length leaves the length clause out of the texts.
@@ -119,8 +125,8 @@ void check_running_head_spec(CheckContext& ctx) {
       ctx.add("running_head", sev, "Running head length", limit,
               std::to_string(len) + " characters: " + start_of(header) + (len > 60 ? "\u2026" : ""), "spec");
     } else {
-      ctx.add("running_head", "pass", "Running head length", limit, std::to_string(len) + " characters",
-              "spec");
+      ctx.add("running_head", Severity::Pass, "Running head length", limit,
+              std::to_string(len) + " characters", "spec");
     }
     return;
   }
@@ -143,7 +149,7 @@ void check_running_head_spec(CheckContext& ctx) {
     ctx.add("running_head", sev, "Running head", "Your last name + page number",
             "Running head has a name but no page number detected", "spec");
   else
-    ctx.add("running_head", "pass", "Running head", "Your last name + page number",
+    ctx.add("running_head", Severity::Pass, "Running head", "Your last name + page number",
             header.empty() ? "(name + page number field)" : start_of(header), "spec");
 }
 
@@ -167,25 +173,25 @@ void check_running_head_explicit(CheckContext& ctx) {
   const bool has_number = ctx.prof.page_number_present || has_decimal(header);
   if (required == true) {
     if (!has_text && !has_number)
-      ctx.add("running_head", "warn", "Running head",
+      ctx.add("running_head", Severity::Warn, "Running head",
               "A running head in the header (short title or last name + page number)",
               "No running-head text or page number detected in the header", origin);
     else
-      ctx.add("running_head", "pass", "Running head", "A running head in the header",
+      ctx.add("running_head", Severity::Pass, "Running head", "A running head in the header",
               header.empty() ? "(page number in header)" : start_of(header), origin);
   } else if (required == false && has_text) {
-    ctx.add("running_head", "info", "Running head (not required)", "No running head required",
+    ctx.add("running_head", Severity::Info, "Running head (not required)", "No running head required",
             "Header text detected: " + core::py_repr_str(start_of(header)), origin);
   }
   if (with_name == true) {
     if (!has_ascii_letter(name_part(header)))
-      ctx.add("running_head_name", "warn", "Running head author name",
+      ctx.add("running_head_name", Severity::Warn, "Running head author name",
               "Your last name followed by the page number (e.g., 'Smith 1')",
               "No author name detected in the header", origin);
     else
-      ctx.add("running_head_name", "pass", "Running head author name", "Last name + page number",
+      ctx.add("running_head_name", Severity::Pass, "Running head author name", "Last name + page number",
               start_of(header), origin);
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

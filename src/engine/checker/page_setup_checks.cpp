@@ -6,7 +6,11 @@
 #include "engine/checker/phases.hpp"
 #include "engine/targets/spec_tables.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::match_paper_size;
+using targets::MARGIN_DIMS;
+using targets::MarginDim;
 
 std::string describe_paper_size(std::optional<double> width_in, std::optional<double> height_in) {
   if (!width_in || !height_in) return "unknown";
@@ -42,8 +46,8 @@ void check_columns(CheckContext& ctx) {
   const std::string origin = ctx.origin("columns", "spec");
   const std::int64_t act_cols = ctx.prof.columns.value_or(1);
   // A column mismatch warns for every origin: the severity policy is not applied here.
-  ctx.add("columns", act_cols == exp_cols ? "pass" : "warn", "Column layout", columns_text(exp_cols),
-          columns_text(act_cols), origin);
+  ctx.add("columns", act_cols == exp_cols ? Severity::Pass : Severity::Warn, "Column layout",
+          columns_text(exp_cols), columns_text(act_cols), origin);
 }
 
 void check_paper_size(CheckContext& ctx) {
@@ -52,19 +56,19 @@ void check_paper_size(CheckContext& ctx) {
   const std::string origin = ctx.origin("paper_size", "spec");
   const std::optional<std::string>& act_name = ctx.prof.paper_size;
   const std::string act_desc = describe_paper_size(ctx.prof.paper_width_in, ctx.prof.paper_height_in);
-  std::string sev;
+  Severity sev;
   std::string actual;
   if (!act_name && act_desc == "unknown") {
-    sev = "info";
+    sev = Severity::Info;
     actual = "Could not read the page size";
   } else {
     // The compared name and the described sides are separate measurements: the text always describes the
     // stored width and height.
-    sev = act_name == exp_paper ? "pass" : "warn";
+    sev = act_name == exp_paper ? Severity::Pass : Severity::Warn;
     actual = act_desc;
   }
   ctx.add("paper_size", ctx.soften(sev, origin, "paper_size"), "Paper size", exp_paper, std::move(actual),
           origin);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

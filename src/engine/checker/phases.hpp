@@ -4,7 +4,7 @@
 
 #include "engine/checker/check_pass.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
 
 // Page set-up (page_setup_checks.cpp)
 void check_margins(CheckContext& ctx);     // "margins"
@@ -69,4 +69,4 @@ void check_mla_first_page_heading(CheckContext& ctx);       // "first_page_headi
 // The last step of the pass (fix_binding.cpp): attaches fix actions to the findings already in the list.
 void bind_fix_actions(CheckContext& ctx);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

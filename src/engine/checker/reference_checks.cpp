@@ -10,7 +10,10 @@
 #include "engine/checker/phases.hpp"
 #include "engine/checker/reference_rules.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 
 namespace {
 
@@ -45,7 +48,7 @@ std::optional<Finding> numbering_required(const CheckContext& ctx, const std::st
   if (missing) {
     return Finding{
         .dimension = "reference",
-        .severity = missing == entries.size() ? "fail" : "warn",
+        .severity = missing == entries.size() ? Severity::Fail : Severity::Warn,
         .message = "Reference sequential numbering",
         .expected = "Each reference entry should carry a sequential [n] code (e.g., [1], [2])",
         .actual = count_text(missing) + " of " + count_text(entries.size()) + " entries not numbered",
@@ -55,7 +58,7 @@ std::optional<Finding> numbering_required(const CheckContext& ctx, const std::st
   for (bool b : autonum) auto_count += b ? 1 : 0;
   if (auto_count >= 2) {
     return Finding{.dimension = "reference",
-                   .severity = "pass",
+                   .severity = Severity::Pass,
                    .message = "Reference sequential numbering",
                    .expected = "Entries numbered in order of citation",
                    .actual = count_text(entries.size()) + " entries, auto-numbered by Word list",
@@ -78,7 +81,7 @@ std::optional<Finding> numbering_forbidden(const CheckContext& ctx, const std::s
   if (numbered.empty()) return std::nullopt;
   const std::string excerpt(core::cp_prefix(core::py_strip(*numbered.front()), 34));
   return Finding{.dimension = "reference",
-                 .severity = numbered.size() == non_blank ? "fail" : "warn",
+                 .severity = numbered.size() == non_blank ? Severity::Fail : Severity::Warn,
                  .message = "Reference entries carry list numbers",
                  .expected = style +
                              " does not number reference entries \u2014 each entry starts with the "
@@ -145,27 +148,27 @@ void check_reference_layout(CheckContext& ctx) {
   if (ctx.target.reference_hanging_indent_in) {
     const double exp = *ctx.target.reference_hanging_indent_in;
     const std::optional<double> act = p.reference_hanging_indent_in;
-    std::string sev;
+    Severity sev;
     std::string actual;
     if (!act) {
-      sev = "info";
+      sev = Severity::Info;
       actual = "Could not read (no reference section detected or no explicit indent)";
     } else if (exp <= 0.01) {
       // No hanging indent wanted: numbered lists whose numbers stand in a column of their own.
       if (*act > 0.1) {
-        sev = "pass";
+        sev = Severity::Pass;
         actual = num_text(*act) + "\u2033 (number column, hanging beyond the body)";
       } else {
-        sev = "warn";
+        sev = Severity::Warn;
         actual = num_text(*act) + "\u2033 (no hanging: number column not separated)";
       }
     } else {
       const double diff = std::fabs(*act - exp);
       if (diff <= REF_HANG_TOL_WARN) {
-        sev = "pass";
+        sev = Severity::Pass;
         actual = num_text(*act) + "\u2033";
       } else {
-        sev = diff <= REF_HANG_TOL_FAIL ? "warn" : "fail";
+        sev = diff <= REF_HANG_TOL_FAIL ? Severity::Warn : Severity::Fail;
         actual = num_text(*act) + "\u2033 (deviation " + core::fmt_fixed(diff, 2) + "\u2033)";
       }
     }
@@ -177,15 +180,16 @@ void check_reference_layout(CheckContext& ctx) {
   if (ctx.target.reference_font_family) {
     const std::string& want = *ctx.target.reference_font_family;
     const std::string origin = ctx.origin("reference_font_family", "school");
-    std::string sev;
+    Severity sev;
     std::string actual;
     if (!p.reference_font_family) {
-      sev = "info";
+      sev = Severity::Info;
       actual = has_entries ? "Could not read (the entries inherit their font, no explicit font set)"
                            : "Could not read (no reference section detected)";
     } else {
       const std::string& cur = *p.reference_font_family;
-      sev = core::py_lower(core::py_strip(cur)) == core::py_lower(core::py_strip(want)) ? "pass" : "fail";
+      sev = core::py_lower(core::py_strip(cur)) == core::py_lower(core::py_strip(want)) ? Severity::Pass
+                                                                                        : Severity::Fail;
       actual = cur;
     }
     ctx.add("reference_font", sev, "Reference entry font", want, actual, origin);
@@ -197,8 +201,8 @@ void check_reference_layout(CheckContext& ctx) {
     const std::optional<double> cur = measured_typography(p, row.field);
     Grade grade;
     if (!cur)
-      grade = {"info", has_entries ? "Could not read (the entries inherit this from the body text)"
-                                   : "Could not read (no reference section detected)"};
+      grade = {Severity::Info, has_entries ? "Could not read (the entries inherit this from the body text)"
+                                           : "Could not read (no reference section detected)"};
     else
       grade = cmp_num(cur, *want, row.tol_fail, row.tol_warn, row.unit);
     ctx.add(std::string(row.dim), grade.severity, std::string(row.message),
@@ -210,16 +214,16 @@ void check_reference_new_page_explicit(CheckContext& ctx) {
   if (!ctx.target.reference_new_page) return;
   const bool want = *ctx.target.reference_new_page;
   const std::optional<bool> got = ctx.prof.reference_new_page;
-  std::string sev;
+  Severity sev;
   std::string actual;
   if (!got) {
-    sev = "info";
+    sev = Severity::Info;
     actual = "No reference section detected";
   } else if (*got == want) {
-    sev = "pass";
+    sev = Severity::Pass;
     actual = want ? "Starts on a new page" : "Does not force a new page";
   } else {
-    sev = "fail";
+    sev = Severity::Fail;
     actual = want ? "Does not begin on a new page" : "Begins on a new page (a page break is present)";
   }
   ctx.add("reference_new_page", sev, "References on new page",
@@ -240,12 +244,12 @@ void check_reference_heading_explicit(CheckContext& ctx) {
   const std::string want_text = join(wanted, ", ");
   const DocumentProfile& p = ctx.prof;
   if (p.reference_entries.empty()) {
-    ctx.add("reference_heading", "info", "Reference heading format", want_text,
+    ctx.add("reference_heading", Severity::Info, "Reference heading format", want_text,
             "No reference section detected", origin);
     return;
   }
   if (p.reference_heading_is_style) {
-    ctx.add("reference_heading", "pass", "Reference heading format",
+    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
             want_text + " (supplied by the Heading style)", "Uses a Heading style", origin);
     return;
   }
@@ -254,22 +258,22 @@ void check_reference_heading_explicit(CheckContext& ctx) {
     devs.push_back(p.reference_heading_bold ? "bolded" : "not bold");
   if (centered && p.reference_heading_centered != *centered)
     devs.push_back(p.reference_heading_centered ? "centered" : "not centered");
-  ctx.add("reference_heading", devs.empty() ? "pass" : "fail", "Reference heading format", want_text,
-          devs.empty() ? "Matches" : "The heading is " + join(devs, " and "), origin);
+  ctx.add("reference_heading", devs.empty() ? Severity::Pass : Severity::Fail, "Reference heading format",
+          want_text, devs.empty() ? "Matches" : "The heading is " + join(devs, " and "), origin);
 }
 
 void check_reference_new_page_spec(CheckContext& ctx) {
   if (!ctx.spec.reference_new_page || ctx.target.reference_new_page) return;
   const std::string label = ref_label(ctx);
   const std::optional<bool> got = ctx.prof.reference_new_page;
-  std::string sev = "info";
+  Severity sev = Severity::Info;
   std::string actual;
   if (!got)
     actual = "No reference section detected";
   else if (!*got)
     actual = label + " heading does not begin on a new page (insert a page break before " + label + ")";
   else {
-    sev = "pass";
+    sev = Severity::Pass;
     actual = "Starts on a new page";
   }
   ctx.add("reference_new_page", sev, label + " on new page", label + " begin on a new page", actual, "spec");
@@ -278,7 +282,7 @@ void check_reference_new_page_spec(CheckContext& ctx) {
 void check_reference_order(CheckContext& ctx) {
   if (!ctx.spec.reference_alpha_sort_hint || ctx.prof.reference_entries.size() < 2) return;
   const bool sorted = is_sorted_alphabetically(ctx.prof.reference_entries);
-  ctx.add("reference_sort", sorted ? "pass" : "info", "Reference list order",
+  ctx.add("reference_sort", sorted ? Severity::Pass : Severity::Info, "Reference list order",
           "Entries sorted alphabetically by first author's surname",
           sorted ? "Appears alphabetically ordered"
                  : "Entries do not appear to be in alphabetical order (MLA/APA require alphabetical order)",
@@ -293,7 +297,7 @@ void check_reference_heading_spec(CheckContext& ctx) {
   const std::string label = ref_label(ctx);
   const bool forbid = ctx.spec.reference_heading_bold_mode == "forbid";
   if (p.reference_heading_is_style) {
-    ctx.add("reference_heading", "pass", "Reference heading format",
+    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
             label + " uses a Heading style" +
                 (ctx.spec.reference_heading_bold_mode == "require"
                      ? " (bold/centered supplied by the style)"
@@ -315,8 +319,8 @@ void check_reference_heading_spec(CheckContext& ctx) {
   else if (ctx.spec.reference_heading_bold == true)
     expected += " and bold";
   expected += " at the top of a new page";
-  ctx.add("reference_heading", "info", "Reference heading format", expected,
+  ctx.add("reference_heading", Severity::Info, "Reference heading format", expected,
           "The '" + label + "' heading is " + join(devs, " and "), "spec");
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

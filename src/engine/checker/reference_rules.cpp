@@ -7,7 +7,9 @@
 #include "engine/checker/grading.hpp"
 #include "engine/targets/style_spec.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using targets::StyleSpec;
 
 namespace {
 
@@ -34,29 +36,31 @@ const core::Regex& year_re() {
 RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style) {
   static const core::Regex re(R"(\(\s*\d{4}\s*\))");
   if (re.contains_match(join(entries, "\n")))
-    return {"pass",
+    return {Severity::Pass,
             prefix(style) + "Detected author-year form with '(year)' (" + count(entries) + " entries)"};
-  return {"warn", prefix(style) + "No author-year '(year)' pattern detected; please verify reference format"};
+  return {Severity::Warn,
+          prefix(style) + "No author-year '(year)' pattern detected; please verify reference format"};
 }
 
 RuleResult chk_author_year_order(const std::vector<std::string>& entries, std::string_view style) {
   static const core::Regex re(R"(^[A-Z][a-z]+,\s+[A-Z]\.?)", core::Regex::MULTILINE);
   if (re.contains_match(joined_stripped(entries)))
-    return {"pass", prefix(style) + "Entry start matches author-year form"};
-  return {"info",
+    return {Severity::Pass, prefix(style) + "Entry start matches author-year form"};
+  return {Severity::Info,
           prefix(style) + "Entry does not start with typical 'Author, Initials'; please verify manually"};
 }
 
 RuleResult chk_author_title_order(const std::vector<std::string>& entries, std::string_view style) {
   static const core::Regex re(R"(^[A-Z])", core::Regex::MULTILINE);
   if (re.contains_match(joined_stripped(entries)))
-    return {"pass", prefix(style) + "Works Cited format roughly matches (" + count(entries) + " entries)"};
-  return {"warn",
+    return {Severity::Pass,
+            prefix(style) + "Works Cited format roughly matches (" + count(entries) + " entries)"};
+  return {Severity::Warn,
           prefix(style) + "Entries do not start with a capital letter; please verify Works Cited format"};
 }
 
 RuleResult chk_author_title_place_order(const std::vector<std::string>& entries, std::string_view style) {
-  return {"info",
+  return {Severity::Info,
           prefix(style) + count(entries) +
               " bibliographic entries detected; please verify 'Author. Title. Place: Publisher, Year.'"};
 }
@@ -66,9 +70,9 @@ RuleResult chk_numbered_ref(const std::vector<std::string>& entries, std::string
   const auto numbered = std::count_if(entries.begin(), entries.end(),
                                       [](const std::string& e) { return re.match(e).has_value(); });
   if (numbered == 0)
-    return {"warn", prefix(style) + "No numbered [n] form detected; please verify reference format"};
-  return {"pass", prefix(style) + "Numbered form matches (" + std::to_string(numbered) + "/" +
-                      count(entries) + " entries start with [n])"};
+    return {Severity::Warn, prefix(style) + "No numbered [n] form detected; please verify reference format"};
+  return {Severity::Pass, prefix(style) + "Numbered form matches (" + std::to_string(numbered) + "/" +
+                              count(entries) + " entries start with [n])"};
 }
 
 Finding check_reference(const std::optional<std::string>& style, const std::vector<std::string>& entries,
@@ -77,7 +81,7 @@ Finding check_reference(const std::optional<std::string>& style, const std::vect
   const std::string low = core::py_lower(core::py_strip(raw));
   const std::string shown = low.empty() || low == "other" || low == "none" ? "" : raw;
   const std::string n = count(entries);
-  auto make = [&](std::string severity, std::string message, std::string expected, std::string actual) {
+  auto make = [&](Severity severity, std::string message, std::string expected, std::string actual) {
     return Finding{.dimension = "reference",
                    .severity = std::move(severity),
                    .message = std::move(message),
@@ -86,7 +90,7 @@ Finding check_reference(const std::optional<std::string>& style, const std::vect
                    .source = std::string(source)};
   };
   if (entries.empty())
-    return make("warn",
+    return make(Severity::Warn,
                 "No reference entries detected (missing References / Bibliography / Works Cited section)",
                 shown, "0 entries");
   const std::vector<std::string>* tokens =
@@ -94,11 +98,11 @@ Finding check_reference(const std::optional<std::string>& style, const std::vect
   if (!tokens) {
     if (shown.empty())
       return make(
-          "info",
+          Severity::Info,
           "Reference style not specified \u2014 reference entries were NOT checked. Choose APA, MLA or IEEE "
           "to have them checked",
           "", n + " entries found");
-    return make("info",
+    return make(Severity::Info,
                 "Reference style " + shown + " has no built-in entry checks; " + n +
                     " entries were found \u2014 please verify them manually against your school template",
                 "", n + " entries");
@@ -109,12 +113,11 @@ Finding check_reference(const std::optional<std::string>& style, const std::vect
       if (name != token) continue;
       RuleResult r = rule(entries, shown);
       // Among equal ranks the earliest result stays.
-      if (!worst || severity_rank(r.severity).value_or(0) > severity_rank(worst->severity).value_or(0))
-        worst = std::move(r);
+      if (!worst || r.severity.rank().value_or(0) > worst->severity.rank().value_or(0)) worst = std::move(r);
     }
   }
   if (!worst)
-    return make("info", prefix(shown) + n + " entries detected; please verify manually.", shown,
+    return make(Severity::Info, prefix(shown) + n + " entries detected; please verify manually.", shown,
                 n + " entries");
   return make(worst->severity, worst->message, shown, n + " entries");
 }
@@ -128,7 +131,7 @@ std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>&
   if (entries.size() >= 2 && any_year && !any_italic)
     out.push_back(Finding{
         .dimension = "reference",
-        .severity = "info",
+        .severity = Severity::Info,
         .message = "Reference italics",
         .expected = "Journal names and book/report titles should be italicized (APA 7th \u00a76.22 / 10.1)",
         .actual = "No italicized text found in any reference entry; verify journal names and book titles are "
@@ -147,7 +150,7 @@ std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>&
   if (k >= 1)
     out.push_back(Finding{
         .dimension = "reference",
-        .severity = "info",
+        .severity = Severity::Info,
         .message = "Reference author connector",
         .expected = "Use '&' before the last author (APA 7th \u00a79.7), e.g. 'Smith, J., & Jones, K.'",
         .actual = std::to_string(k) + (k == 1 ? " entry" : " entries") +
@@ -168,4 +171,4 @@ bool is_sorted_alphabetically(const std::vector<std::string>& entries) {
   return std::is_sorted(keys.begin(), keys.end());
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

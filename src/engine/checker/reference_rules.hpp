@@ -11,13 +11,15 @@
 
 #include "engine/checker/finding.hpp"
 
-namespace tess::engine {
-
+namespace tess::engine::targets {
 struct StyleSpec;
+}  // namespace tess::engine::targets
 
-// A rule's result: severity ("pass", "info" or "warn") and message.
+namespace tess::engine::checker {
+
+// A rule's result: severity (pass, info or warn) and message.
 struct RuleResult {
-  std::string severity;
+  Severity severity;
   std::string message;
   bool operator==(const RuleResult&) const = default;
 };
@@ -43,7 +45,7 @@ inline constexpr std::array<std::pair<std::string_view, ReferenceRuleFn>, 5> REF
 // Runs the rules the specification lists for the entries and turns the worst result into one "reference"
 // finding with `source` and no fix action. `style` is the reference style the target chose.
 Finding check_reference(const std::optional<std::string>& style, const std::vector<std::string>& entries,
-                        const StyleSpec* spec, std::string_view source = "spec");
+                        const targets::StyleSpec* spec, std::string_view source = "spec");
 
 // At most two advisory APA findings: no italics anywhere in a list with years, and "and" before the last
 // author. `italics` holds one flag per entry: some run of it is set italic directly.
@@ -54,4 +56,4 @@ std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>&
 // compared by code point).
 bool is_sorted_alphabetically(const std::vector<std::string>& entries);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -3,7 +3,10 @@
 #include "engine/checker/check_pass.hpp"
 #include "engine/reader/read_docx.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::read_docx;
+using targets::TargetProfile;
 
 CheckResult run_check(const std::string& docx_path, const TargetProfile& target) {
   CheckResult result;
@@ -12,4 +15,4 @@ CheckResult run_check(const std::string& docx_path, const TargetProfile& target)
   return result;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -4,9 +4,16 @@
 
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
-#include "engine/reader/tables.hpp"
+#include "engine/reader/blocks/tables.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::describe_table_lines;
+using reader::DocumentProfile;
+using reader::TableGapSample;
+using reader::TableLineState;
+using targets::StyleSpec;
+using targets::TargetProfile;
 
 namespace {
 
@@ -25,17 +32,17 @@ void check_table_lines(CheckContext& ctx) {
       "horizontal "
       "rules";
   if (states.empty()) {
-    ctx.add("table_lines", "info", message, expected, "No tables were found in the document", origin);
+    ctx.add("table_lines", Severity::Info, message, expected, "No tables were found in the document", origin);
     return;
   }
   std::vector<std::string> bad;
   for (const TableLineState& s : states)
     if (!s.three_line) bad.push_back("Table " + std::to_string(s.index) + ": " + describe_table_lines(s));
   if (bad.empty())
-    ctx.add("table_lines", "pass", message, expected,
+    ctx.add("table_lines", Severity::Pass, message, expected,
             std::to_string(states.size()) + " table(s), all three-line", origin);
   else
-    ctx.add("table_lines", "warn", message, expected, join(bad, "; "), origin);
+    ctx.add("table_lines", Severity::Warn, message, expected, join(bad, "; "), origin);
 }
 
 void check_table_gap(CheckContext& ctx) {
@@ -63,7 +70,7 @@ void check_table_gap(CheckContext& ctx) {
   const char* message = "Spacing between tables and the text";
   const auto& samples = ctx.prof.table_gap_samples;
   if (samples.empty()) {
-    ctx.add("table_gap", "info", message, expected, "No tables were found in the document", origin);
+    ctx.add("table_gap", Severity::Info, message, expected, "No tables were found in the document", origin);
     return;
   }
   std::vector<std::string> short_list;
@@ -97,16 +104,16 @@ void check_table_gap(CheckContext& ctx) {
       soft_list.push_back(head + join(softs, ", "));
   }
   if (!short_list.empty()) {
-    ctx.add("table_gap", "warn", message, expected, join(short_list, "; "), origin,
+    ctx.add("table_gap", Severity::Warn, message, expected, join(short_list, "; "), origin,
             FixAction{.dimension = "table_gap", .value = core::Value(*want)});
   } else if (judged > 0) {
     std::string actual = std::to_string(samples.size()) + " table(s), enough space around each";
     if (!soft_list.empty())
       actual += " (" + join(soft_list, "; ") + " \u2014 below the recommended " + g_text(*want) +
                 " pt, but acceptable)";
-    ctx.add("table_gap", "pass", message, expected, actual, origin);
+    ctx.add("table_gap", Severity::Pass, message, expected, actual, origin);
   } else {
-    ctx.add("table_gap", "info", message, expected,
+    ctx.add("table_gap", Severity::Info, message, expected,
             "The tables are already separated from the text by a blank line, so no spacing was added",
             origin);
   }
@@ -125,4 +132,4 @@ void check_table_text_spacing(CheckContext& ctx) {
                       "Could not read the table cell spacing");
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -10,7 +10,10 @@
 #include "engine/checker/phases.hpp"
 #include "engine/checker/title_page_plan.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TitlePageFormat;
 
 namespace {
 
@@ -106,7 +109,7 @@ void check_title_page_format(CheckContext& ctx) {
   const std::string expected = tp_expected_text(vals);
   const DocumentProfile& prof = ctx.prof;
   if (!prof.title_page_detected) {
-    ctx.add("title_page", "info", "Title page format", expected,
+    ctx.add("title_page", Severity::Info, "Title page format", expected,
             "No title page detected (the first page looks like body text)", origin);
     return;
   }
@@ -144,7 +147,7 @@ void check_title_page_format(CheckContext& ctx) {
     }
   }
 
-  const std::string sev = ctx.soften(problems.empty() ? "pass" : "fail", origin, "title_page");
+  const Severity sev = ctx.soften(problems.empty() ? Severity::Pass : Severity::Fail, origin, "title_page");
   ctx.add("title_page", sev, "Title page format", expected, problems_or_readings(problems, readings), origin,
           FixAction{.dimension = "title_page", .value = vals, .note = "", .levels = {}});
 }
@@ -162,17 +165,17 @@ void check_title_page_new_page(CheckContext& ctx) {
   else
     expected = mismatch ? "The title page occupies its own page (a page break follows it)"
                         : "The title page occupies its own page";
-  std::string sev;
+  Severity sev;
   std::string actual;
   if (!got) {
-    sev = "info";
+    sev = Severity::Info;
     actual = "Could not read the paragraph that follows the title page";
   } else if (mismatch) {
-    sev = "warn";
+    sev = Severity::Warn;
     actual =
         *got ? "A page break already follows the title page" : "The next section continues on the title page";
   } else {
-    sev = "pass";
+    sev = Severity::Pass;
     actual = "Matches";
   }
   ctx.add("title_page_new_page", sev, "Title page on its own page", expected, actual, want.origin);
@@ -240,8 +243,8 @@ void check_title_page_layout(CheckContext& ctx) {
   }
   const std::string source = plan.baseline ? "spec" : ctx.origin("title_page_zero_extra_spacing", "school");
   // The layout is judged as graded whatever its origin.
-  ctx.add("title_page_layout", problems.empty() ? "pass" : "warn", "Title page position and spacing",
-          expected, problems_or_readings(problems, readings), source);
+  ctx.add("title_page_layout", problems.empty() ? Severity::Pass : Severity::Warn,
+          "Title page position and spacing", expected, problems_or_readings(problems, readings), source);
 }
 
 void check_text_new_page(CheckContext& ctx) {
@@ -252,16 +255,16 @@ void check_text_new_page(CheckContext& ctx) {
   const std::optional<bool>& got = ctx.prof.text_break_before;
   const std::string expected = want_break ? "The body starts on a new page after the abstract"
                                           : "The body may continue right after the abstract";
-  std::string sev;
+  Severity sev;
   std::string actual;
   if (!got) {
-    sev = "info";
+    sev = Severity::Info;
     actual = abstract_not_located(ctx.prof, " \u2014 cannot tell whether the body starts on a new page");
   } else if (*got != want_break) {
-    sev = "warn";
+    sev = Severity::Warn;
     actual = *got ? "A page break already follows the abstract" : "The body continues on the abstract page";
   } else {
-    sev = "pass";
+    sev = Severity::Pass;
     actual = "Matches";
   }
   ctx.add("text_new_page", sev, "Text starts on a new page", expected, actual, want.origin);
@@ -272,16 +275,16 @@ void check_title_page_content(CheckContext& ctx) {
   const std::vector<std::string> missing = title_page_missing_elements(ctx.prof, ctx.spec);
   if (!missing.empty()) {
     ctx.add(
-        "title_page_content", "info", "Title page content",
+        "title_page_content", Severity::Info, "Title page content",
         "An APA Style student title page also lists the course number and name, the instructor name, and the "
         "assignment due date",
         "Not found on the title page: " + join(missing, ", ") +
             ". This tool never adds text, so please add these yourself",
         "spec");
   } else {
-    ctx.add("title_page_content", "pass", "Title page content",
+    ctx.add("title_page_content", Severity::Pass, "Title page content",
             "Course, instructor and due date are listed on the title page", "Matches", "spec");
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

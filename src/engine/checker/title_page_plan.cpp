@@ -10,7 +10,13 @@
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::spec_is_baseline;
+using targets::StyleSpec;
+using targets::TargetProfile;
+using targets::TitlePageFormat;
 
 namespace {
 
@@ -126,4 +132,4 @@ std::vector<std::string> title_page_missing_elements(const DocumentProfile& prof
   return missing;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

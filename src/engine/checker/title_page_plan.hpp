@@ -10,11 +10,15 @@
 
 #include "core/value.hpp"
 
-namespace tess::engine {
-
+namespace tess::engine::targets {
 struct TargetProfile;
 struct StyleSpec;
+}  // namespace tess::engine::targets
+namespace tess::engine::reader {
 struct DocumentProfile;
+}  // namespace tess::engine::reader
+
+namespace tess::engine::checker {
 
 // Where the title sits and how the title page is spaced. An unset item is not regulated: neither the
 // checker nor the fixer may judge or write it.
@@ -40,11 +44,13 @@ std::string tp_expected_text(const core::Dict& vals);
 
 // The one spacing computation for checker, fixer and preview. `spec` is the specification resolved for the
 // target.
-TitlePageSpacingPlan title_page_spacing_plan(const TargetProfile& target, const StyleSpec& spec,
-                                             const DocumentProfile& prof);
+TitlePageSpacingPlan title_page_spacing_plan(const targets::TargetProfile& target,
+                                             const targets::StyleSpec& spec,
+                                             const reader::DocumentProfile& prof);
 
 // For a student title page: "course number and name", "instructor name", "assignment due date" where the
 // author block shows none. Empty for other title pages and for an empty author block.
-std::vector<std::string> title_page_missing_elements(const DocumentProfile& prof, const StyleSpec& spec);
+std::vector<std::string> title_page_missing_elements(const reader::DocumentProfile& prof,
+                                                     const targets::StyleSpec& spec);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -11,6 +11,8 @@
 
 namespace tess::engine::comment_rules {
 
+using reader::match_paper_size;
+
 using core::Value;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
 
-namespace tess::engine {
+namespace tess::engine::comment_rules {
 
 // One group: key text -> a float, int, text or bool (None only inside heading entries).
 using RuleGroup = core::OrderedMap<std::string, core::Value>;
@@ -58,4 +58,4 @@ struct CommentRules {
   }
 };
 
-}  // namespace tess::engine
+}  // namespace tess::engine::comment_rules

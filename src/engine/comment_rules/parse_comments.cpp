@@ -8,8 +8,9 @@
 #include "engine/comment_rules/parsers.hpp"
 #include "engine/comment_rules/patterns.hpp"
 
-namespace tess::engine {
-namespace comment_rules {
+namespace tess::engine::comment_rules {
+
+using reader::TemplateComment;
 
 using core::Value;
 
@@ -157,8 +158,6 @@ bool apply_part(CommentRules& out, std::string_view cat, std::string_view seg) {
   return false;
 }
 
-}  // namespace comment_rules
-
 namespace {
 
 // The groups a comment's parts write into or read from, all of bounded size. Heading entries are only ever
@@ -184,9 +183,9 @@ CommentRules parse_comments(const std::vector<TemplateComment>& comments) {
     for (auto group : BOUNDED_GROUPS) trial.*group = out.*group;
     bool matched = false;
     try {
-      for (const auto& part : comment_rules::split_parts(text)) {
+      for (const auto& part : split_parts(text)) {
         if (part.category == "unknown") continue;
-        if (comment_rules::apply_part(trial, part.category, part.segment)) matched = true;
+        if (apply_part(trial, part.category, part.segment)) matched = true;
       }
     } catch (const std::exception&) {
       matched = false;
@@ -208,4 +207,4 @@ CommentRules parse_comments(const std::vector<TemplateComment>& comments) {
   return out;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::comment_rules

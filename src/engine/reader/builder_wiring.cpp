@@ -5,24 +5,24 @@
 #include "engine/reader/profile_builder.hpp"
 #include "ooxml/wml/document.hpp"
 
-#include "engine/reader/boilerplate.hpp"
-#include "engine/reader/byline.hpp"
-#include "engine/reader/captions.hpp"
-#include "engine/reader/contents.hpp"
-#include "engine/reader/equations.hpp"
-#include "engine/reader/front_matter.hpp"
-#include "engine/reader/ieee_observations.hpp"
-#include "engine/reader/new_page.hpp"
-#include "engine/reader/notes.hpp"
-#include "engine/reader/page_numbers.hpp"
-#include "engine/reader/references.hpp"
-#include "engine/reader/section_layout.hpp"
-#include "engine/reader/style_observations.hpp"
-#include "engine/reader/table_gaps.hpp"
-#include "engine/reader/tables.hpp"
-#include "engine/reader/title_page.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/blocks/contents.hpp"
+#include "engine/reader/blocks/equations.hpp"
+#include "engine/reader/blocks/notes.hpp"
+#include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/blocks/tables.hpp"
+#include "engine/reader/front/boilerplate.hpp"
+#include "engine/reader/front/byline.hpp"
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/reader/front/ieee_observations.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/page_numbers.hpp"
+#include "engine/reader/front/section_layout.hpp"
+#include "engine/reader/front/style_observations.hpp"
+#include "engine/reader/front/title_page.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 namespace {
 
@@ -193,4 +193,4 @@ const BuilderSamplers& default_builder_samplers() {
   return samplers;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -13,7 +13,7 @@
 #include "ooxml/xml/names.hpp"
 #include "ooxml/xml/parse.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 namespace x = ooxml::xml;
 
@@ -124,4 +124,4 @@ void anchor_template_comments(std::vector<TemplateComment>& comments,
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

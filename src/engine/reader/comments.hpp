@@ -13,7 +13,7 @@ namespace tess::ooxml {
 class Document;
 }
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 // The document's comments in the order of the comments part, each anchored to the first body paragraph
 // (w:body/w:p, as the document holds them now) that holds the start of its range.
@@ -28,4 +28,4 @@ std::vector<TemplateComment> collect_template_comments(const xmlNode* comments_r
 void anchor_template_comments(std::vector<TemplateComment>& comments,
                               const std::vector<xmlNode*>& body_paragraphs);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 using nlohmann::ordered_json;
 
@@ -388,4 +388,4 @@ std::optional<std::string> match_paper_size(double width_in, double height_in) {
   return std::nullopt;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -15,7 +15,7 @@
 #include "core/errors.hpp"
 #include "core/ordered_map.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 // ---------------------------------------------------------------------------------------------------------
 // Companion records
@@ -451,4 +451,4 @@ inline constexpr double PAPER_TOL_IN = 0.06;
 // The first known paper whose sides both lie within PAPER_TOL_IN of the measured ones, orientation ignored.
 std::optional<std::string> match_paper_size(double width_in, double height_in);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -11,21 +11,21 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
-#include "engine/reader/block_quote.hpp"
+#include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/comments.hpp"
-#include "engine/reader/heading_format.hpp"
-#include "engine/reader/heading_maps.hpp"
-#include "engine/reader/headings.hpp"
-#include "engine/reader/inheritance.hpp"
-#include "engine/reader/most_common.hpp"
-#include "engine/reader/soft_breaks.hpp"
-#include "engine/reader/units.hpp"
+#include "engine/reader/format/block_quote.hpp"
+#include "engine/reader/format/heading_format.hpp"
+#include "engine/reader/format/heading_maps.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/most_common.hpp"
+#include "engine/reader/format/units.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/run.hpp"
 #include "ooxml/wml/styles.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 namespace {
 
@@ -421,7 +421,7 @@ class Pass {
         const Paragraph& pp = paras_[j];
         if (skip_.count(j) || blank(pp.text()) || is_heading(styles_, pp)) continue;
         auto al = pf_alignment(styles_, pp, doc_pf_);
-        std::optional<std::string> aln = al ? align_label(al) : std::optional<std::string>("left");
+        std::optional<std::string> aln = al ? alignment_key(al) : std::optional<std::string>("left");
         if (aln == std::optional<std::string>("left")) ++cnt;
       }
       prof_.first_page_left_lines = cnt;
@@ -458,7 +458,7 @@ class Pass {
     std::optional<Style> st = doc_.paragraph_style(tp0);
     std::optional<std::string> raw_name = st ? st->name() : std::nullopt;
     std::string nm = norm_name(raw_name);
-    bool title_like = align_label(al) == std::optional<std::string>("center") ||
+    bool title_like = alignment_key(al) == std::optional<std::string>("center") ||
                       nm.find("paper title") != std::string::npos || nm == "papertitle" || nm == "title" ||
                       is_doc_title_style_name(raw_name);
     if (!title_like) return;
@@ -516,7 +516,7 @@ class Pass {
     std::vector<std::pair<double, double>> all, plain;
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
-      std::optional<std::string> al = al_raw ? align_label(al_raw) : std::optional<std::string>("left");
+      std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
       auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
       indent_c.add(fli.value_or(0.0));
@@ -956,7 +956,7 @@ class Pass {
       }
 
       if (auto al = pf_alignment(styles_, pj, doc_pf_)) {
-        auto label = align_label(al);
+        auto label = alignment_key(al);
         align.add(label ? *label : std::string(ooxml::alignment_xml(*al)));
       }
     }
@@ -971,7 +971,7 @@ class Pass {
         s_.reference_starts_new_page ? s_.reference_starts_new_page(prev_abs, head) : false;
 
     // The heading, the keywords line and the break after the block.
-    prof_.abstract_heading_alignment = align_label(pf_alignment(styles_, head, doc_pf_));
+    prof_.abstract_heading_alignment = alignment_key(pf_alignment(styles_, head, doc_pf_));
     std::vector<Run> head_runs = nonblank_runs(head);
     if (!head_runs.empty()) {
       prof_.abstract_heading_bold = run_bool_with_style(doc_, head_runs, head, RunFlag::Bold);
@@ -1053,7 +1053,7 @@ class Pass {
 
 }  // namespace
 
-DocumentProfile read_docx_impl(ooxml::Document& doc) {
+DocumentProfile build_document_profile(ooxml::Document& doc) {
   return build_document_profile(doc, default_builder_samplers());
 }
 
@@ -1061,4 +1061,4 @@ DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSample
   return Pass(doc, samplers).run();
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -24,7 +24,7 @@ class Section;
 class Styles;
 }  // namespace tess::ooxml
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 // Where the reference list lies in the body paragraph list.
 struct ReferenceLocation {
@@ -134,8 +134,8 @@ const BuilderSamplers& default_builder_samplers();
 // Splits the body's soft line breaks first (an in-memory edit that is never saved), reads the comments, and
 // then measures the document. A step that fails inside its own guard leaves its fields at their defaults;
 // an unguarded step lets its error through to the caller.
-DocumentProfile read_docx_impl(ooxml::Document& doc);
+DocumentProfile build_document_profile(ooxml::Document& doc);
 // The same pass over the given samplers (tests use it to make one of them fail).
 DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSamplers& samplers);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

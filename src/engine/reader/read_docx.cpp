@@ -10,7 +10,7 @@
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 namespace {
 
@@ -55,7 +55,7 @@ OpenedDocx open_docx(const std::string& path) {
 }
 
 DocumentProfile read_docx(const std::string& path) {
-  return read_docx(path, read_docx_impl);
+  return read_docx(path, [](ooxml::Document& doc) { return build_document_profile(doc); });
 }
 
 DocumentProfile read_docx(const std::string& path, const ProfileBuilder& builder) {
@@ -69,4 +69,4 @@ DocumentProfile read_docx(const std::string& path, const ProfileBuilder& builder
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

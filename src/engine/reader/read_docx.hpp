@@ -14,7 +14,7 @@ class Package;
 class Document;
 }  // namespace tess::ooxml
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 // A document opened with the object model, together with the package it lives in.
 struct OpenedDocx {
@@ -42,4 +42,4 @@ using ProfileBuilder = std::function<DocumentProfile(ooxml::Document&)>;
 DocumentProfile read_docx(const std::string& path);
 DocumentProfile read_docx(const std::string& path, const ProfileBuilder& builder);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -5,7 +5,7 @@
 
 #include "ooxml/package/zip_io.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::optional<std::string> normalize_strict_ooxml(const std::string& path) {
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

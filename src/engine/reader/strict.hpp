@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::engine::reader {
 
 // The common prefix of the Strict namespaces, and that of the Transitional ones.
 inline constexpr std::string_view STRICT_BASE = "http://purl.oclc.org/ooxml";
@@ -59,4 +59,4 @@ std::string rewrite_strict_ns(std::string data);
 // throws for an ordinary error.
 std::optional<std::string> normalize_strict_ooxml(const std::string& path);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

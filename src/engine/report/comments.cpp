@@ -11,7 +11,7 @@
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/names.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
 
 namespace xml = ooxml::xml;
 using xml::qn;
@@ -176,4 +176,4 @@ int strip_our_comments(ooxml::Document& document) {
   return static_cast<int>(ids.size());
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

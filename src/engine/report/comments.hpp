@@ -10,7 +10,7 @@
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
 
 inline constexpr std::string_view COMMENT_AUTHOR = "Tessaline Pro";
 inline constexpr std::string_view COMMENT_INITIALS = "KZV";
@@ -38,4 +38,4 @@ int strip_our_comments(ooxml::Document& document);
 // A comment date: UTC to the second, "2025-03-01T14:05:09Z".
 std::string format_comment_date(std::chrono::system_clock::time_point when);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

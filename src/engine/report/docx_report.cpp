@@ -7,7 +7,10 @@
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
+
+using checker::Finding;
+using targets::spec_display;
 
 namespace {
 
@@ -31,9 +34,9 @@ std::string word_text(std::string_view text) {
   return xml_safe(escape_report_text(text));
 }
 
-std::string severity_tag(const std::string& severity) {
+std::string severity_tag(const checker::Severity& severity) {
   std::string tag;
-  for (const char c : severity) tag += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  for (const char c : severity.word()) tag += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   return tag;
 }
 
@@ -117,4 +120,4 @@ std::string build_docx_report(const Report& rep, const std::string& out_path) {
   return out_path;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

@@ -7,15 +7,33 @@
 #include "engine/report/report_order.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
+
+using checker::Finding;
+using checker::Severity;
+using checker::SeverityCounts;
+using checker::summarize;
+using reader::DocumentProfile;
+using targets::resolve_spec;
+using targets::spec_display;
+using targets::spec_is_baseline;
+using targets::TargetProfile;
 
 namespace {
 
-std::string_view severity_icon(std::string_view severity) {
-  if (severity == "pass") return "\u2705";
-  if (severity == "warn") return "\u26a0\ufe0f";
-  if (severity == "fail") return "\u274c";
-  if (severity == "info") return "\u2139\ufe0f";
+std::string_view severity_icon(const Severity& severity) {
+  switch (severity.level()) {
+    case Severity::Pass:
+      return "\u2705";
+    case Severity::Warn:
+      return "\u26a0\ufe0f";
+    case Severity::Fail:
+      return "\u274c";
+    case Severity::Info:
+      return "\u2139\ufe0f";
+    case Severity::Other:
+      break;
+  }
   return "\u2022";
 }
 
@@ -115,4 +133,4 @@ Report build_report(const std::string& docx_path, const TargetProfile& target,
   return rep;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

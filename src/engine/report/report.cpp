@@ -6,7 +6,15 @@
 #include "engine/report/report_order.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
+
+using checker::align_label;
+using checker::Finding;
+using targets::get_spec;
+using targets::PageLayout;
+using targets::SourceConflict;
+using targets::StyleSpec;
+using targets::TargetProfile;
 
 const std::array<std::pair<std::string_view, std::string_view>, 53> DIM_LABEL = {{
     {"margin_top_in", "Top margin"},
@@ -285,12 +293,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> group_resolution(
 }
 
 std::vector<const Finding*> sorted_by_severity(const std::vector<Finding>& findings) {
+  // Worst first: fail, warn, info, pass, then any other word.
   const auto rank = [](const Finding* f) {
-    if (f->severity == "fail") return 0;
-    if (f->severity == "warn") return 1;
-    if (f->severity == "info") return 2;
-    if (f->severity == "pass") return 3;
-    return 9;
+    const std::optional<int> r = f->severity.rank();
+    return r ? 3 - *r : 9;
   };
   std::vector<const Finding*> out;
   out.reserve(findings.size());
@@ -300,4 +306,4 @@ std::vector<const Finding*> sorted_by_severity(const std::vector<Finding>& findi
   return out;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

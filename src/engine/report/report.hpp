@@ -15,7 +15,7 @@
 #include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
 
 // One row of the conflicts section: the dimension label, where the value came from, where it went.
 struct ConflictRow {
@@ -29,8 +29,8 @@ struct Report {
   core::OrderedMap<std::string, std::string> meta;              // "docx", "source", "spec_key"
   std::vector<std::pair<std::string, std::string>> resolution;  // (dimension label, source label)
   std::vector<ConflictRow> conflicts;
-  std::vector<Finding> findings;  // in the order the check produced them
-  SeverityCounts summary;
+  std::vector<checker::Finding> findings;  // in the order the check produced them
+  checker::SeverityCounts summary;
   std::vector<std::string> notes;
   std::string markdown;  // the English Markdown text, no line feed at the end
 };
@@ -63,15 +63,15 @@ std::string source_label(std::string_view origin);
 std::string fmt_val(std::string_view key, const core::Value& v);
 // The labels of the distinct origins of the target's resolution, sorted by tag, joined by " + ";
 // "Not set" when there are none.
-std::string friendly_source(const TargetProfile& target);
+std::string friendly_source(const targets::TargetProfile& target);
 
 // Where the explicit sources differ from the chosen specification, then the conflicts between explicit
 // sources, in resolution order and then conflict order.
-std::vector<ConflictRow> collect_conflicts(const TargetProfile& target);
+std::vector<ConflictRow> collect_conflicts(const targets::TargetProfile& target);
 
 // The report of one check; `prof` is accepted for symmetry with the other renderings and not read.
-Report build_report(const std::string& docx_path, const TargetProfile& target, const DocumentProfile& prof,
-                    const std::vector<Finding>& findings);
+Report build_report(const std::string& docx_path, const targets::TargetProfile& target,
+                    const reader::DocumentProfile& prof, const std::vector<checker::Finding>& findings);
 
 // Text from a document or a requirement source made safe for one report line: a pipe is escaped and
 // every line break becomes one space, so a table or list item cannot be split or widened by it.
@@ -81,4 +81,4 @@ std::string escape_report_text(std::string_view text);
 // Errors of the file system reach the caller.
 std::string build_docx_report(const Report& rep, const std::string& out_path);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

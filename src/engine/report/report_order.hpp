@@ -9,7 +9,7 @@
 
 #include "engine/report/report.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
 
 inline constexpr std::string_view REPORT_TITLE = "Tessaline Pro \u00b7 Format Check Report";
 inline constexpr std::string_view RESOLUTION_TITLE = "Dimension Resolution (which source wins)";
@@ -35,6 +35,6 @@ std::vector<std::pair<std::string, std::vector<std::string>>> group_resolution(
     const std::vector<std::pair<std::string, std::string>>& resolution);
 
 // The findings by severity rank (fail, warn, info, pass, then any other), equal ranks in list order.
-std::vector<const Finding*> sorted_by_severity(const std::vector<Finding>& findings);
+std::vector<const checker::Finding*> sorted_by_severity(const std::vector<checker::Finding>& findings);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::report

@@ -9,7 +9,7 @@
 #include "engine/targets/answers.hpp"
 #include "engine/targets/yaml_reader.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 // The whole file, refusing folders and anything larger than a form can be.
@@ -59,4 +59,4 @@ TargetProfile target_from_ai(const std::string& path) {
   return target_from_dict(core::Value(read_ai_form(path)), "ai_import");
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -8,7 +8,7 @@
 #include "core/value.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // Forms are a few kilobytes; anything far larger is not a form and is refused before it is parsed.
 inline constexpr std::size_t MAX_AI_FORM_BYTES = 16u << 20;
@@ -24,4 +24,4 @@ core::Dict read_ai_form(const std::string& path);
 // target_from_dict pass through.
 TargetProfile target_from_ai(const std::string& path);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

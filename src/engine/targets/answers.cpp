@@ -13,7 +13,7 @@
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -252,4 +252,4 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
   return t;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

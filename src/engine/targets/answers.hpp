@@ -13,7 +13,7 @@
 #include "core/value.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // One answer read by a schema type ("tri", "bool", "float", "int", "choice", "str"); unset when it cannot
 // be read. A "choice" without options takes the trimmed text.
@@ -32,4 +32,4 @@ core::Dict coerce_heading_level(const core::Value& raw);
 // nothing.
 TargetProfile target_from_dict(const core::Value& data, std::string_view source = "questionnaire");
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -7,7 +7,7 @@
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -209,4 +209,4 @@ std::optional<double> size_for_font(const std::optional<std::string>& font, cons
   return std::nullopt;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

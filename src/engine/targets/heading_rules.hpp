@@ -12,7 +12,7 @@
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // Accepted alignment words and numbering forms of a heading rule.
 inline constexpr std::array<std::string_view, 4> HEADING_ALIGN = {"left", "center", "right", "justify"};
@@ -54,4 +54,4 @@ std::string describe_heading(const HeadingLevelFormat& rule);
 // an unset or empty name, an empty table, or a font that is not listed.
 std::optional<double> size_for_font(const std::optional<std::string>& font, const FontSizeTable& table);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -11,7 +11,11 @@
 #include "engine/targets/answers.hpp"
 #include "engine/targets/target_from_spec.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using comment_rules::parse_comments;
+using reader::DocumentProfile;
+using reader::TemplateComment;
 namespace {
 
 using core::Value;
@@ -151,4 +155,4 @@ TargetProfile build_target(const TargetSources& src, const TemplateServices& ser
   return merged;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -13,14 +13,14 @@
 #include "engine/targets/school_template.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // How a school template reaches the converter: the document reader, and the parser of its Word comments.
 // The process-wide services start with the engine's comment parser and no reader: the document reader is
 // registered here once at start-up (template_services().read_docx = ...); tests pass their own. Without a
 // reader, a template source is refused with an invalid-value error.
 struct TemplateServices {
-  std::function<DocumentProfile(const std::string& path)> read_docx;
+  std::function<reader::DocumentProfile(const std::string& path)> read_docx;
   CommentParser parse_comments;
 };
 
@@ -51,4 +51,4 @@ TargetProfile& overlay_one(TargetProfile& merged, const TargetProfile& extra,
 // Overlays a school template's target onto a specification's target; source becomes "spec+school".
 TargetProfile& merge_school(TargetProfile& spec_target, const TargetProfile& school);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

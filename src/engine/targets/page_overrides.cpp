@@ -9,7 +9,9 @@
 #include "engine/reader/profile.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using reader::PAPER_SIZES;
 namespace {
 
 using core::Value;
@@ -125,4 +127,4 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
   }
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

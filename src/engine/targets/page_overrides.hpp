@@ -7,7 +7,7 @@
 #include "core/ordered_map.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // Field key -> the raw text left in that field (unset reads as the empty text).
 using PageEdits = core::OrderedMap<std::string, std::optional<std::string>>;
@@ -17,4 +17,4 @@ using PageEdits = core::OrderedMap<std::string, std::optional<std::string>>;
 // empty token clears the fields that can be cleared (and drops their origin); no range is enforced.
 void apply_page_overrides(TargetProfile& target, const PageEdits& edits);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

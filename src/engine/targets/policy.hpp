@@ -3,8 +3,8 @@
 // never applied, so that nothing the checker calls fixable is left undone by the fixer.
 #pragma once
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 inline constexpr bool TEXT_IS_LOCKED = true;
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -5,7 +5,9 @@
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using reader::PAPER_SIZES;
 namespace {
 
 using core::Value;
@@ -244,4 +246,4 @@ bool is_page_float_key(std::string_view key) {
   return std::find(PAGE_FLOAT_KEYS.begin(), PAGE_FLOAT_KEYS.end(), key) != PAGE_FLOAT_KEYS.end();
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

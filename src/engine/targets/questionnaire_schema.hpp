@@ -14,7 +14,7 @@
 #include "core/value.hpp"
 #include "engine/targets/heading_rules.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 struct QuestionnaireField {
   std::string key;    // the target field name or page key it sets
@@ -96,4 +96,4 @@ inline constexpr std::array<std::string_view, 16> HEADING_LEVEL_KEYS = {"alignme
                                                                         "space_after_pt",
                                                                         "line_spacing"};
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

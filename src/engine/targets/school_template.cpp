@@ -12,7 +12,12 @@
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using comment_rules::CommentRules;
+using comment_rules::RuleGroup;
+using reader::DocumentProfile;
+using reader::HeadingFormatSample;
 namespace {
 
 using core::Value;
@@ -470,4 +475,4 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   return t;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 constexpr const char* APA_ORDER_HINT = "Author-Year: Author, A. A. (Year). Title. Publisher.";
@@ -404,4 +404,4 @@ const std::array<SpecEntry, 8>& SPECS() {
   return specs().entries;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -9,7 +9,7 @@
 
 #include "engine/targets/style_spec.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // The keys offered to the user, in display order (the aliases "APA" and "IEEE" are not offered).
 inline constexpr std::array<std::string_view, 6> SPEC_ORDER = {
@@ -75,4 +75,4 @@ struct SpecEntry {
 // Other, IEEE. Built once; the records live for the whole process.
 const std::array<SpecEntry, 8>& SPECS();
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -2,7 +2,7 @@
 
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 const StyleSpec& get_spec(std::string_view key) {
   const StyleSpec* other = nullptr;
@@ -44,4 +44,4 @@ std::vector<const StyleSpec*> list_specs() {
   return out;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -9,7 +9,7 @@
 #include "engine/targets/spec_tables.hpp"
 #include "engine/targets/style_spec.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 struct TargetProfile;
 
@@ -46,4 +46,4 @@ inline std::string spec_display(const char* key) {
 // The specifications of SPEC_ORDER, in that order (Other last).
 std::vector<const StyleSpec*> list_specs();
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -134,4 +134,4 @@ Json StyleSpec::to_json() const {
   return j;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

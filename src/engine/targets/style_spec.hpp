@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // The page values of a style. The defaults are the fallback values of a typical manuscript; a style that
 // regulates none of them sets them unset explicitly.
@@ -159,4 +159,4 @@ struct StyleSpec {
   nlohmann::ordered_json to_json() const;
 };
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

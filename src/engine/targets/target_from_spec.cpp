@@ -5,7 +5,7 @@
 
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::opt_value;
@@ -154,4 +154,4 @@ TargetProfile target_from_spec(std::string_view key) {
   return t;
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -9,7 +9,7 @@
 #include "core/number.hpp"
 #include "core/value_json.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -435,4 +435,4 @@ std::optional<std::string> origin_of_source(const Value& tag) {
   return origin_of_source(std::string_view(core::py_str(tag)));
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -17,7 +17,7 @@
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 // Page key -> value. A key that is absent and a key present with None both leave the value unregulated.
 // Values keep their kind (12 and 12.0 print differently).
@@ -237,4 +237,4 @@ inline std::string origin_of_source(const char* tag) {
 std::optional<std::string> origin_of_source(const std::optional<std::string>& tag);
 std::optional<std::string> origin_of_source(const core::Value& tag);
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

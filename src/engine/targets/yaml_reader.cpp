@@ -18,7 +18,7 @@
 
 #include "core/errors.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 constexpr std::string_view kTagPrefix = "tag:yaml.org,2002:";
@@ -556,4 +556,4 @@ core::Value load_yaml(std::string_view text, const YamlLimits& limits) {
   return conv.convert(root, 0);
 }
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -13,7 +13,7 @@
 
 #include "core/value.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 
 struct YamlLimits {
   std::size_t max_nodes = 100000;  // every converted node, alias expansions included
@@ -25,4 +25,4 @@ struct YamlLimits {
 // syntax errors, more than one document, refused tags, unhashable keys, and a hit limit.
 core::Value load_yaml(std::string_view text, const YamlLimits& limits = {});
 
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -10,7 +10,12 @@
 #include "engine/checker/check_pass.hpp"
 #include "engine/checker/phases.hpp"
 
-namespace tess::engine::testing {
+namespace tess::engine::checker {
+using reader::DocumentProfile;
+using targets::TargetProfile;
+}  // namespace tess::engine::checker
+
+namespace tess::engine::checker::testing {
 
 inline std::vector<Finding> run_phases(std::initializer_list<CheckPhaseFn> phases,
                                        const DocumentProfile& prof, const TargetProfile& target) {
@@ -20,7 +25,7 @@ inline std::vector<Finding> run_phases(std::initializer_list<CheckPhaseFn> phase
 }
 
 // A finding with the six texts and no fix action.
-inline Finding F(std::string dimension, std::string severity, std::string message, std::string expected,
+inline Finding F(std::string dimension, Severity severity, std::string message, std::string expected,
                  std::string actual, std::string source) {
   return Finding{.dimension = std::move(dimension),
                  .severity = std::move(severity),
@@ -57,12 +62,13 @@ inline void set_margins(DocumentProfile& p, std::optional<double> top, std::opti
   p.margins.set("right", right);
 }
 
-}  // namespace tess::engine::testing
+}  // namespace tess::engine::checker::testing
 
-namespace tess::engine {
+namespace tess::engine::checker {
 // Readable failure output for findings.
 inline void PrintTo(const Finding& f, std::ostream* os) {
-  *os << "{" << f.dimension << ", " << f.severity << ", \"" << f.message << "\", \"" << f.expected << "\", \""
-      << f.actual << "\", " << f.source << (f.fix ? ", fix " + f.fix->dimension : std::string()) << "}";
+  *os << "{" << f.dimension << ", " << f.severity.word() << ", \"" << f.message << "\", \"" << f.expected
+      << "\", \"" << f.actual << "\", " << f.source << (f.fix ? ", fix " + f.fix->dimension : std::string())
+      << "}";
 }
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

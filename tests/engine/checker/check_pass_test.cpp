@@ -2,7 +2,10 @@
 
 #include "check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 TEST(CheckPass, PhaseTableHasEveryPhaseOnce) {
@@ -83,4 +86,4 @@ TEST(CheckPass, ContextOrigins) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

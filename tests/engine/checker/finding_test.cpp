@@ -7,10 +7,10 @@
 #include "core/regex.hpp"
 #include "core/value_json.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
 namespace {
 
-Finding finding(std::string severity) {
+Finding finding(Severity severity) {
   return Finding{.dimension = "margins", .severity = std::move(severity), .message = "top margin"};
 }
 
@@ -19,7 +19,7 @@ std::vector<std::pair<std::string, std::int64_t>> items(const SeverityCounts& c)
 }
 
 TEST(Finding, DefaultsAndValueEquality) {
-  const Finding f{.dimension = "font", .severity = "warn", .message = "Body font"};
+  const Finding f{.dimension = "font", .severity = Severity::Warn, .message = "Body font"};
   EXPECT_EQ(f.expected, "");
   EXPECT_EQ(f.actual, "");
   EXPECT_EQ(f.source, "");  // never a "None" text
@@ -37,7 +37,7 @@ TEST(Finding, DefaultsAndValueEquality) {
 
 TEST(Finding, JsonListsSixFieldsWithoutTheFix) {
   Finding f{.dimension = "heading",
-            .severity = "fail",
+            .severity = Severity::Fail,
             .message = "Level 1 heading format",
             .expected = "Center",
             .actual = "Left",
@@ -53,20 +53,32 @@ TEST(Finding, JsonListsSixFieldsWithoutTheFix) {
 TEST(Summarize, CountsPerSeverityInFixedOrder) {
   using Items = std::vector<std::pair<std::string, std::int64_t>>;
   EXPECT_EQ(items(summarize({})), (Items{{"pass", 0}, {"info", 0}, {"warn", 0}, {"fail", 0}}));
-  EXPECT_EQ(items(summarize({finding("warn"), finding("pass"), finding("warn")})),
+  EXPECT_EQ(items(summarize({finding(Severity::Warn), finding(Severity::Pass), finding(Severity::Warn)})),
             (Items{{"pass", 1}, {"info", 0}, {"warn", 2}, {"fail", 0}}));
-  EXPECT_EQ(items(summarize({finding("odd"), finding("fail"), finding("weird"), finding("odd")})),
+  EXPECT_EQ(items(summarize({finding(Severity::from_word("odd")), finding(Severity::Fail),
+                             finding(Severity::from_word("weird")), finding(Severity::from_word("odd"))})),
             (Items{{"pass", 0}, {"info", 0}, {"warn", 0}, {"fail", 1}, {"odd", 2}, {"weird", 1}}));
-  EXPECT_EQ(core::dump_json(to_json(summarize({finding("info")})), -1),
+  EXPECT_EQ(core::dump_json(to_json(summarize({finding(Severity::Info)})), -1),
             R"({"pass": 0, "info": 1, "warn": 0, "fail": 0})");
 }
 
 TEST(SeverityScale, RanksAndLabels) {
-  EXPECT_EQ(severity_rank("pass"), 0);
-  EXPECT_EQ(severity_rank("info"), 1);
-  EXPECT_EQ(severity_rank("warn"), 2);
-  EXPECT_EQ(severity_rank("fail"), 3);
-  EXPECT_EQ(severity_rank("odd"), std::nullopt);
+  // Words only at the edges: each word reads back to its severity and is written out unchanged.
+  const std::pair<std::string_view, Severity> scale[] = {
+      {"pass", Severity::Pass}, {"info", Severity::Info}, {"warn", Severity::Warn}, {"fail", Severity::Fail}};
+  int rank = 0;
+  for (const auto& [word, sev] : scale) {
+    EXPECT_EQ(Severity::from_word(word), sev) << word;
+    EXPECT_EQ(sev.word(), word);
+    EXPECT_EQ(sev.rank(), rank++);
+  }
+  // Any other word is the escape value: kept as written, unranked, never equal to a word of the scale.
+  const Severity odd = Severity::from_word("odd");
+  EXPECT_EQ(odd.level(), Severity::Other);
+  EXPECT_EQ(odd.word(), "odd");
+  EXPECT_EQ(odd.rank(), std::nullopt);
+  EXPECT_NE(odd, Severity::from_word("weird"));
+  EXPECT_EQ(Severity::from_word("Fail").level(), Severity::Other);
   EXPECT_EQ(align_label("justify"), "Justified");
   EXPECT_EQ(align_label("both"), "both");
   EXPECT_EQ(align_word("right"), "right-aligned");
@@ -108,4 +120,4 @@ TEST(FindingPatterns, LeadingNumberAndStudentTitlePage) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -5,7 +5,9 @@
 #include "core/errors.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using targets::TargetProfile;
 namespace {
 
 TEST(Graders, MarginTexts) {
@@ -15,65 +17,66 @@ TEST(Graders, MarginTexts) {
     Grade grade;
   };
   const Case cases[] = {
-      {std::nullopt, 1.0, {"info", "Could not read (document may have no section or be protected)"}},
-      {1.0, 1.0, {"pass", "1.0\""}},
-      {1.04, 1.0, {"pass", "1.04\""}},
+      {std::nullopt, 1.0, {Severity::Info, "Could not read (document may have no section or be protected)"}},
+      {1.0, 1.0, {Severity::Pass, "1.0\""}},
+      {1.04, 1.0, {Severity::Pass, "1.04\""}},
       // 1.05 - 1.0 is 0.050000000000000044 in doubles: past the warn limit.
-      {1.05, 1.0, {"warn", "1.05\" (deviation 0.05\")"}},
-      {1.1, 1.0, {"fail", "1.1\" (deviation 0.10\")"}},
+      {1.05, 1.0, {Severity::Warn, "1.05\" (deviation 0.05\")"}},
+      {1.1, 1.0, {Severity::Fail, "1.1\" (deviation 0.10\")"}},
       // 0.9 - 1.0 is 0.09999999999999998: within the fail limit.
-      {0.9, 1.0, {"warn", "0.9\" (deviation 0.10\")"}},
-      {1.25, 1.0, {"fail", "1.25\" (deviation 0.25\")"}},
+      {0.9, 1.0, {Severity::Warn, "0.9\" (deviation 0.10\")"}},
+      {1.25, 1.0, {Severity::Fail, "1.25\" (deviation 0.25\")"}},
   };
   for (const Case& c : cases) EXPECT_EQ(cmp_margin(c.measured, c.expected), c.grade) << c.grade.actual;
 }
 
 TEST(Graders, NumberTexts) {
-  EXPECT_EQ(cmp_num(12.0, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"), (Grade{"pass", "12.0 pt"}));
+  EXPECT_EQ(cmp_num(12.0, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"), (Grade{Severity::Pass, "12.0 pt"}));
   EXPECT_EQ(cmp_num(12.4, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"),
-            (Grade{"warn", "12.4 pt (deviation 0.40)"}));
+            (Grade{Severity::Warn, "12.4 pt (deviation 0.40)"}));
   EXPECT_EQ(cmp_num(11.0, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, " pt"),
-            (Grade{"fail", "11.0 pt (deviation 1.00)"}));
+            (Grade{Severity::Fail, "11.0 pt (deviation 1.00)"}));
   // A deviation equal to a limit takes the milder severity.
-  EXPECT_EQ(cmp_num(12.5, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, "pt").severity, "warn");
+  EXPECT_EQ(cmp_num(12.5, 12.0, SIZE_TOL_FAIL, SIZE_TOL_WARN, "pt").severity, Severity::Warn);
   EXPECT_EQ(cmp_num(std::nullopt, 12.0, 0.0, 0.0, "pt"),
-            (Grade{"info", "Could not read (unable to determine this dimension from the document)"}));
+            (Grade{Severity::Info, "Could not read (unable to determine this dimension from the document)"}));
   EXPECT_EQ(cmp_num(0.0, 0.5, INDENT_TOL_FAIL, INDENT_TOL_WARN, "\u2033"),
-            (Grade{"fail", "0.0\u2033 (deviation 0.50)"}));
+            (Grade{Severity::Fail, "0.0\u2033 (deviation 0.50)"}));
 }
 
 TEST(SeverityPolicy, DowngradeByOrigin) {
   struct Case {
-    const char* sev;
+    Severity sev;
     const char* origin;
     bool page;
     const char* dim;
     const char* spec_key;
-    const char* result;
+    Severity result;
   };
   const Case cases[] = {
-      {"fail", "spec", true, "margins", "APA-Student", "info"},
-      {"warn", "spec", true, "margins", "MLA", "info"},
-      {"fail", "spec", true, "alignment", "APA-Student", "warn"},
-      {"fail", "spec", true, "first_line_indent", "APA-Professional", "warn"},
-      {"warn", "spec", true, "heading", "APA", "warn"},
-      {"fail", "spec", true, "alignment", "MLA", "info"},
-      {"fail", "spec", true, "alignment", "apa-student", "info"},  // the family test is case-sensitive
-      {"fail", "spec", true, "alignment", "", "info"},
-      {"pass", "spec", true, "margins", "APA-Student", "pass"},
-      {"info", "spec", true, "margins", "APA-Student", "info"},
-      {"fail", "spec", false, "margins", "APA-Student", "fail"},
+      {Severity::Fail, "spec", true, "margins", "APA-Student", Severity::Info},
+      {Severity::Warn, "spec", true, "margins", "MLA", Severity::Info},
+      {Severity::Fail, "spec", true, "alignment", "APA-Student", Severity::Warn},
+      {Severity::Fail, "spec", true, "first_line_indent", "APA-Professional", Severity::Warn},
+      {Severity::Warn, "spec", true, "heading", "APA", Severity::Warn},
+      {Severity::Fail, "spec", true, "alignment", "MLA", Severity::Info},
+      {Severity::Fail, "spec", true, "alignment", "apa-student",
+       Severity::Info},  // the family test is case-sensitive
+      {Severity::Fail, "spec", true, "alignment", "", Severity::Info},
+      {Severity::Pass, "spec", true, "margins", "APA-Student", Severity::Pass},
+      {Severity::Info, "spec", true, "margins", "APA-Student", Severity::Info},
+      {Severity::Fail, "spec", false, "margins", "APA-Student", Severity::Fail},
       // Every origin other than exactly "spec" is judged as graded, raw tags included.
-      {"fail", "school", true, "margins", "APA-Student", "fail"},
-      {"fail", "user", true, "margins", "", "fail"},
-      {"warn", "ai_import", true, "heading", "", "warn"},
-      {"fail", "questionnaire", true, "margins", "", "fail"},
-      {"fail", "template", true, "margins", "", "fail"},
-      {"fail", "", true, "margins", "", "fail"},
+      {Severity::Fail, "school", true, "margins", "APA-Student", Severity::Fail},
+      {Severity::Fail, "user", true, "margins", "", Severity::Fail},
+      {Severity::Warn, "ai_import", true, "heading", "", Severity::Warn},
+      {Severity::Fail, "questionnaire", true, "margins", "", Severity::Fail},
+      {Severity::Fail, "template", true, "margins", "", Severity::Fail},
+      {Severity::Fail, "", true, "margins", "", Severity::Fail},
   };
   for (const Case& c : cases)
     EXPECT_EQ(downgrade(c.sev, c.origin, c.page, c.dim, c.spec_key), c.result)
-        << c.sev << " " << c.origin << " " << c.dim << " " << c.spec_key;
+        << c.sev.word() << " " << c.origin << " " << c.dim << " " << c.spec_key;
 }
 
 TEST(SeverityPolicy, PageNumberSeverity) {
@@ -83,12 +86,12 @@ TEST(SeverityPolicy, PageNumberSeverity) {
   other.spec_key = "Other";
   const TargetProfile none;
   for (const char* origin : {"user", "school", "ai_import", "questionnaire"}) {
-    EXPECT_EQ(page_number_severity(origin, chosen), "warn");
-    EXPECT_EQ(page_number_severity(origin, none), "warn");
+    EXPECT_EQ(page_number_severity(origin, chosen), Severity::Warn);
+    EXPECT_EQ(page_number_severity(origin, none), Severity::Warn);
   }
-  EXPECT_EQ(page_number_severity("spec", chosen), "warn");
-  EXPECT_EQ(page_number_severity("spec", other), "info");
-  EXPECT_EQ(page_number_severity("spec", none), "info");
+  EXPECT_EQ(page_number_severity("spec", chosen), Severity::Warn);
+  EXPECT_EQ(page_number_severity("spec", other), Severity::Info);
+  EXPECT_EQ(page_number_severity("spec", none), Severity::Info);
 }
 
 TEST(TextHelpers, PointTextAndHeadingLevel) {
@@ -119,7 +122,7 @@ TEST(TextHelpers, TextLockNote) {
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0],
             (Finding{.dimension = "heading",
-                     .severity = "info",
+                     .severity = Severity::Info,
                      .message = "Level 1 heading numbering/case (left as-is on purpose)",
                      .expected = "numbering (I., II., III.), uppercase",
                      .actual = "Text is never rewritten (format-only tool). Add the numbering or uppercasing "
@@ -139,4 +142,4 @@ TEST(TextHelpers, PythonFloatConversion) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

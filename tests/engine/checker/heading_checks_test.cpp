@@ -4,7 +4,10 @@
 // Samples are written with designated initialisers naming only the fields a case sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -18,24 +21,25 @@ const std::string LOCK_ADVICE =
 TEST(HeadingChecks, DocumentTitleNotice) {
   const std::string tail =
       "pt, centered, bold) \u2014 it is the paper title, so it was not counted as a heading level";
-  run_cases({check_doc_title_notice},
-            {
-                {"title found, no title page",
-                 [](TargetProfile&, DocumentProfile& p) {
-                   p.doc_title_index = 0;
-                   p.doc_title_size_pt = 16.0;
-                 },
-                 {F("doc_title", "info", "Document title", "", "Found on page 1 (16" + tail, "document")}},
-                {"size unknown",
-                 [](TargetProfile&, DocumentProfile& p) { p.doc_title_index = 3; },
-                 {F("doc_title", "info", "Document title", "", "Found on page 1 (?" + tail, "document")}},
-                {"the title-page checks judge it instead",
-                 [](TargetProfile&, DocumentProfile& p) {
-                   p.doc_title_index = 0;
-                   p.title_page_detected = true;
-                 },
-                 {}},
-            });
+  run_cases(
+      {check_doc_title_notice},
+      {
+          {"title found, no title page",
+           [](TargetProfile&, DocumentProfile& p) {
+             p.doc_title_index = 0;
+             p.doc_title_size_pt = 16.0;
+           },
+           {F("doc_title", Severity::Info, "Document title", "", "Found on page 1 (16" + tail, "document")}},
+          {"size unknown",
+           [](TargetProfile&, DocumentProfile& p) { p.doc_title_index = 3; },
+           {F("doc_title", Severity::Info, "Document title", "", "Found on page 1 (?" + tail, "document")}},
+          {"the title-page checks judge it instead",
+           [](TargetProfile&, DocumentProfile& p) {
+             p.doc_title_index = 0;
+             p.title_page_detected = true;
+           },
+           {}},
+      });
 }
 
 TEST(HeadingChecks, HeadingLevels) {
@@ -47,13 +51,13 @@ TEST(HeadingChecks, HeadingLevels) {
                    t.spec_key = "MLA";
                    t.heading_levels = 3;
                  },
-                 {F("heading", "info", "Heading levels", "\u22643 levels", none, "spec")}},
+                 {F("heading", Severity::Info, "Heading levels", "\u22643 levels", none, "spec")}},
                 {"no heading styles, APA keeps warn",
                  [](TargetProfile& t, DocumentProfile&) {
                    t.spec_key = "APA-Student";
                    t.heading_levels = 3;
                  },
-                 {F("heading", "warn", "Heading levels", "\u22643 levels", none, "spec")}},
+                 {F("heading", Severity::Warn, "Heading levels", "\u22643 levels", none, "spec")}},
                 {"one inferred level",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.heading_levels = 3;
@@ -61,7 +65,7 @@ TEST(HeadingChecks, HeadingLevels) {
                    p.heading_formats_are_pseudo = true;
                    p.heading_formats[1] = {};
                  },
-                 {F("heading", "info", "Heading levels", "\u22643 levels",
+                 {F("heading", Severity::Info, "Heading levels", "\u22643 levels",
                     "No Heading styles; 1 level recognised from manual bold headings and section numbering "
                     "(levels are "
                     "inferred)",
@@ -73,7 +77,7 @@ TEST(HeadingChecks, HeadingLevels) {
                    p.heading_formats[2] = {};
                    p.heading_formats[1] = {};
                  },
-                 {F("heading", "info", "Heading levels", "\u22643 levels",
+                 {F("heading", Severity::Info, "Heading levels", "\u22643 levels",
                     "No Heading styles; 2 levels recognised from manual bold headings and section numbering "
                     "(levels are "
                     "inferred)",
@@ -84,7 +88,7 @@ TEST(HeadingChecks, HeadingLevels) {
                    t.resolution.set("heading_levels", "user");
                    p.heading_levels_used = 4;
                  },
-                 {F("heading", "warn", "Heading levels", "\u22643 levels",
+                 {F("heading", Severity::Warn, "Heading levels", "\u22643 levels",
                     "Detected 4 levels (exceeds \u22643)", "user")}},
                 {"within the limit",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -92,7 +96,7 @@ TEST(HeadingChecks, HeadingLevels) {
                    p.heading_levels_used = 2;
                    p.heading_styles = {"Heading 1", "Heading 2"};
                  },
-                 {F("heading", "pass", "Heading levels", "\u22643 levels",
+                 {F("heading", Severity::Pass, "Heading levels", "\u22643 levels",
                     "Detected 2 levels (styles: Heading 1, Heading 2)", "spec")}},
                 {"a heading style without a name is left out of the list",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -100,7 +104,7 @@ TEST(HeadingChecks, HeadingLevels) {
                    p.heading_levels_used = 2;
                    p.heading_styles = {"Heading 1", ""};
                  },
-                 {F("heading", "pass", "Heading levels", "\u22643 levels",
+                 {F("heading", Severity::Pass, "Heading levels", "\u22643 levels",
                     "Detected 2 levels (styles: Heading 1)", "spec")}},
                 {"no names at all",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -108,8 +112,8 @@ TEST(HeadingChecks, HeadingLevels) {
                    p.heading_levels_used = 1;
                    p.heading_styles = {""};
                  },
-                 {F("heading", "pass", "Heading levels", "\u22642 levels", "Detected 1 levels (styles: none)",
-                    "spec")}},
+                 {F("heading", Severity::Pass, "Heading levels", "\u22642 levels",
+                    "Detected 1 levels (styles: none)", "spec")}},
                 {"zero levels are not regulated",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.heading_levels = 0;
@@ -125,126 +129,126 @@ core::Dict rule(std::initializer_list<std::pair<core::Value, core::Value>> field
 }
 
 TEST(HeadingChecks, PerLevelFormat) {
-  run_cases(
-      {check_heading_formats},
-      {
-          {"everything matches; origin falls back to the target's source",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.source = "template";
-             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 14}}));
-             p.heading_formats[1] = {.alignment = "center", .bold = true, .size_pt = 14.0};
-           },
-           {F("heading", "pass", "Level 1 heading format", "centered, bold, 14 pt", "Matches", "template")}},
-          {"alignment differs (fail from a school rule)",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
-             p.heading_formats[1] = {.alignment = "left", .bold = true};
-           },
-           {F("heading", "fail", "Level 1 heading format", "Center", "Left", "school")}},
-          {"bold false is a requirement; font compared trimmed and folded; sizes and indent by number",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.source = "";
-             t.heading_formats.set(1, rule({{"bold", false},
-                                            {"font_family", "Times New Roman"},
-                                            {"size_pt", 14},
-                                            {"indent", true}}));
-             p.heading_formats[1] = {
-                 .bold = true, .indent_in = 0.0, .font_family = " times new roman", .size_pt = 13.5};
-           },
-           {F("heading", "fail", "Level 1 heading format", "size 14pt, indent 0.5\u2033, not bold",
-              "size 13.5pt, indent 0\u2033, bold", "school")}},
-          {"spacing within 0.1 pt matches; line spacing and page break differ",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "user");
-             t.heading_formats.set(2, rule({{"space_before_pt", 12},
-                                            {"space_after_pt", 12},
-                                            {"line_spacing", 2},
-                                            {"page_break_before", true}}));
-             p.heading_formats[2] = {.page_break_before = false,
-                                     .space_before_pt = 12.05,
-                                     .space_after_pt = 13.0,
-                                     .line_spacing = 1.5};
-           },
-           {F("heading", "fail", "Level 2 heading format",
-              "page break before, space after 12 pt, line spacing 2x",
-              "no page break before, space after 13 pt, line spacing 1.5x", "user")}},
-          {"only an unreadable value: info",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
-             p.heading_formats[1] = {.alignment = "center"};
-           },
-           {F("heading", "info", "Level 1 heading format", "centered, bold", "Could not read: bold",
-              "school")}},
-          {"a difference and an unreadable value",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1,
-                                   rule({{"alignment", "center"}, {"bold", true}, {"font_family", "Arial"}}));
-             p.heading_formats[1] = {.alignment = "left"};
-           },
-           {F("heading", "fail", "Level 1 heading format", "Center", "Left, could not read: font, bold",
-              "school")}},
-          {"numbering is left to the user: a note follows the level",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
-             p.heading_formats[1] = {.uppercase = false};
-           },
-           {F("heading", "pass", "Level 1 heading format", "uppercase, numbered (roman)", "Matches",
-              "school"),
-            F("heading", "info", "Level 1 heading numbering/case (left as-is on purpose)",
-              "numbering (I., II., III.), uppercase", LOCK_ADVICE, "school")}},
-          {"a numbering prefix of another kind and an unknown case are not reported",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
-             p.heading_formats[1] = {.number_prefix = "number"};
-           },
-           {F("heading", "pass", "Level 1 heading format", "uppercase, numbered (roman)", "Matches",
-              "school")}},
-          {"a declared level the document lacks gives nothing",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"bold", true}}));
-             t.heading_formats.set(2, rule({{"bold", true}}));
-             p.heading_formats[1] = {.bold = true};
-           },
-           {F("heading", "pass", "Level 1 heading format", "bold", "Matches", "school")}},
-          {"deeper measured levels fall back to the deepest rule",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"bold", true}}));
-             t.heading_formats.set(2, rule({{"italic", true}}));
-             p.heading_formats[1] = {.bold = true};
-             p.heading_formats[2] = {.italic = true};
-             p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
-             p.heading_formats[4] = {};
-           },
-           {F("heading", "pass", "Level 1 heading format", "bold", "Matches", "school"),
-            F("heading", "pass", "Level 2 heading format", "italic", "Matches", "school"),
-            F("heading", "warn", "Level 3 heading format", "Falls back to level 2 rules (italic)",
-              "size 12.0pt, align left", "school"),
-            F("heading", "warn", "Level 4 heading format", "Falls back to level 2 rules (italic)",
-              "Could not read", "school")}},
-          {"one declared level gives no fallback notice",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.resolution.set("heading_formats", "school");
-             t.heading_formats.set(1, rule({{"bold", true}}));
-             p.heading_formats[1] = {.bold = true};
-             p.heading_formats[2] = {.size_pt = 12.0};
-           },
-           {F("heading", "pass", "Level 1 heading format", "bold", "Matches", "school")}},
-          {"against the built-in style a failing level is advisory, but APA keeps warn",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.spec_key = "APA-Student";
-             t.resolution.set("heading_formats", "spec");
-             t.heading_formats.set(1, rule({{"alignment", "center"}}));
-             p.heading_formats[1] = {.alignment = "left"};
-           },
-           {F("heading", "warn", "Level 1 heading format", "Center", "Left", "spec")}},
-      });
+  run_cases({check_heading_formats},
+            {
+                {"everything matches; origin falls back to the target's source",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.source = "template";
+                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 14}}));
+                   p.heading_formats[1] = {.alignment = "center", .bold = true, .size_pt = 14.0};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "centered, bold, 14 pt", "Matches",
+                    "template")}},
+                {"alignment differs (fail from a school rule)",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
+                   p.heading_formats[1] = {.alignment = "left", .bold = true};
+                 },
+                 {F("heading", Severity::Fail, "Level 1 heading format", "Center", "Left", "school")}},
+                {"bold false is a requirement; font compared trimmed and folded; sizes and indent by number",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.source = "";
+                   t.heading_formats.set(1, rule({{"bold", false},
+                                                  {"font_family", "Times New Roman"},
+                                                  {"size_pt", 14},
+                                                  {"indent", true}}));
+                   p.heading_formats[1] = {
+                       .bold = true, .indent_in = 0.0, .font_family = " times new roman", .size_pt = 13.5};
+                 },
+                 {F("heading", Severity::Fail, "Level 1 heading format",
+                    "size 14pt, indent 0.5\u2033, not bold", "size 13.5pt, indent 0\u2033, bold", "school")}},
+                {"spacing within 0.1 pt matches; line spacing and page break differ",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "user");
+                   t.heading_formats.set(2, rule({{"space_before_pt", 12},
+                                                  {"space_after_pt", 12},
+                                                  {"line_spacing", 2},
+                                                  {"page_break_before", true}}));
+                   p.heading_formats[2] = {.page_break_before = false,
+                                           .space_before_pt = 12.05,
+                                           .space_after_pt = 13.0,
+                                           .line_spacing = 1.5};
+                 },
+                 {F("heading", Severity::Fail, "Level 2 heading format",
+                    "page break before, space after 12 pt, line spacing 2x",
+                    "no page break before, space after 13 pt, line spacing 1.5x", "user")}},
+                {"only an unreadable value: info",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
+                   p.heading_formats[1] = {.alignment = "center"};
+                 },
+                 {F("heading", Severity::Info, "Level 1 heading format", "centered, bold",
+                    "Could not read: bold", "school")}},
+                {"a difference and an unreadable value",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(
+                       1, rule({{"alignment", "center"}, {"bold", true}, {"font_family", "Arial"}}));
+                   p.heading_formats[1] = {.alignment = "left"};
+                 },
+                 {F("heading", Severity::Fail, "Level 1 heading format", "Center",
+                    "Left, could not read: font, bold", "school")}},
+                {"numbering is left to the user: a note follows the level",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
+                   p.heading_formats[1] = {.uppercase = false};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)",
+                    "Matches", "school"),
+                  F("heading", Severity::Info, "Level 1 heading numbering/case (left as-is on purpose)",
+                    "numbering (I., II., III.), uppercase", LOCK_ADVICE, "school")}},
+                {"a numbering prefix of another kind and an unknown case are not reported",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
+                   p.heading_formats[1] = {.number_prefix = "number"};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)",
+                    "Matches", "school")}},
+                {"a declared level the document lacks gives nothing",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"bold", true}}));
+                   t.heading_formats.set(2, rule({{"bold", true}}));
+                   p.heading_formats[1] = {.bold = true};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
+                {"deeper measured levels fall back to the deepest rule",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"bold", true}}));
+                   t.heading_formats.set(2, rule({{"italic", true}}));
+                   p.heading_formats[1] = {.bold = true};
+                   p.heading_formats[2] = {.italic = true};
+                   p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
+                   p.heading_formats[4] = {};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school"),
+                  F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "school"),
+                  F("heading", Severity::Warn, "Level 3 heading format",
+                    "Falls back to level 2 rules (italic)", "size 12.0pt, align left", "school"),
+                  F("heading", Severity::Warn, "Level 4 heading format",
+                    "Falls back to level 2 rules (italic)", "Could not read", "school")}},
+                {"one declared level gives no fallback notice",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.resolution.set("heading_formats", "school");
+                   t.heading_formats.set(1, rule({{"bold", true}}));
+                   p.heading_formats[1] = {.bold = true};
+                   p.heading_formats[2] = {.size_pt = 12.0};
+                 },
+                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
+                {"against the built-in style a failing level is advisory, but APA keeps warn",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.spec_key = "APA-Student";
+                   t.resolution.set("heading_formats", "spec");
+                   t.heading_formats.set(1, rule({{"alignment", "center"}}));
+                   p.heading_formats[1] = {.alignment = "left"};
+                 },
+                 {F("heading", Severity::Warn, "Level 1 heading format", "Center", "Left", "spec")}},
+            });
 }
 
 TEST(HeadingChecks, NoRulesNoFindings) {
@@ -254,4 +258,4 @@ TEST(HeadingChecks, NoRulesNoFindings) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -4,10 +4,13 @@
 
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using targets::get_spec;
+using targets::StyleSpec;
 namespace {
 
-Finding ref(std::string severity, std::string message, std::string expected, std::string actual,
+Finding ref(Severity severity, std::string message, std::string expected, std::string actual,
             std::string source = "spec") {
   return Finding{.dimension = "reference",
                  .severity = std::move(severity),
@@ -39,66 +42,70 @@ TEST(ReferenceRules, CheckReference) {
        "IEEE",
        {},
        get_spec("IEEE-Conference"),
-       ref("warn", "No reference entries detected (missing References / Bibliography / Works Cited section)",
-           "IEEE", "0 entries")},
+       ref(Severity::Warn,
+           "No reference entries detected (missing References / Bibliography / Works Cited section)", "IEEE",
+           "0 entries")},
       {"no entries, no style",
        std::nullopt,
        {},
        none,
-       ref("warn", "No reference entries detected (missing References / Bibliography / Works Cited section)",
-           "", "0 entries")},
+       ref(Severity::Warn,
+           "No reference entries detected (missing References / Bibliography / Works Cited section)", "",
+           "0 entries")},
       {"style Other without checks", " other ", three, none,
-       ref("info",
+       ref(Severity::Info,
            "Reference style not specified \u2014 reference entries were NOT checked. Choose APA, MLA or IEEE "
            "to have "
            "them checked",
            "", "3 entries found")},
       {"a style without built-in checks", "Chicago", three, none,
-       ref("info",
+       ref(Severity::Info,
            "Reference style Chicago has no built-in entry checks; 3 entries were found \u2014 please verify "
            "them "
            "manually against your school template",
            "", "3 entries")},
       {"only unknown tokens", "APA", three, with_checks({"odd", "other"}),
-       ref("info", "[APA] 3 entries detected; please verify manually.", "APA", "3 entries")},
+       ref(Severity::Info, "[APA] 3 entries detected; please verify manually.", "APA", "3 entries")},
       {"APA entries pass: the first of two passing results", "APA", apa_ok, get_spec("APA-Student"),
-       ref("pass", "[APA] Detected author-year form with '(year)' (2 entries)", "APA", "2 entries")},
+       ref(Severity::Pass, "[APA] Detected author-year form with '(year)' (2 entries)", "APA", "2 entries")},
       {"a year but no surname-initial start",
        "APA",
        {"The study (2020).", "another (2019)"},
        get_spec("APA-Student"),
-       ref("info", "[APA] Entry does not start with typical 'Author, Initials'; please verify manually",
-           "APA", "2 entries")},
+       ref(Severity::Info,
+           "[APA] Entry does not start with typical 'Author, Initials'; please verify manually", "APA",
+           "2 entries")},
       {"no parenthesised year outranks the order rule",
        "APA",
        {"the study 2020."},
        get_spec("APA-Student"),
-       ref("warn", "[APA] No author-year '(year)' pattern detected; please verify reference format", "APA",
-           "1 entries")},
+       ref(Severity::Warn, "[APA] No author-year '(year)' pattern detected; please verify reference format",
+           "APA", "1 entries")},
       {"IEEE: two of five numbered",
        "IEEE",
        {"[1] A", " [ 2 ] B", "C", "D", "E"},
        get_spec("IEEE-Conference"),
-       ref("pass", "[IEEE] Numbered form matches (2/5 entries start with [n])", "IEEE", "5 entries")},
+       ref(Severity::Pass, "[IEEE] Numbered form matches (2/5 entries start with [n])", "IEEE", "5 entries")},
       {"IEEE: none numbered",
        "IEEE",
        {"A", "B"},
        get_spec("IEEE-Conference"),
-       ref("warn", "[IEEE] No numbered [n] form detected; please verify reference format", "IEEE",
+       ref(Severity::Warn, "[IEEE] No numbered [n] form detected; please verify reference format", "IEEE",
            "2 entries")},
       {"MLA capital start",
        "MLA",
        {"smith, j. x", "Jones, K. y"},
        get_spec("MLA"),
-       ref("pass", "[MLA] Works Cited format roughly matches (2 entries)", "MLA", "2 entries")},
+       ref(Severity::Pass, "[MLA] Works Cited format roughly matches (2 entries)", "MLA", "2 entries")},
       {"MLA no capital start",
        "MLA",
        {"smith", "jones"},
        get_spec("MLA"),
-       ref("warn", "[MLA] Entries do not start with a capital letter; please verify Works Cited format",
-           "MLA", "2 entries")},
+       ref(Severity::Warn,
+           "[MLA] Entries do not start with a capital letter; please verify Works Cited format", "MLA",
+           "2 entries")},
       {"place order rule", "Custom", three, with_checks({"author_title_place_order"}),
-       ref("info",
+       ref(Severity::Info,
            "[Custom] 3 bibliographic entries detected; please verify 'Author. Title. Place: Publisher, "
            "Year.'",
            "Custom", "3 entries")},
@@ -121,7 +128,7 @@ TEST(ReferenceRules, ApaContentHints) {
   EXPECT_EQ(hints[0].expected, italics_expected);
   EXPECT_EQ(hints[1],
             (Finding{.dimension = "reference",
-                     .severity = "info",
+                     .severity = Severity::Info,
                      .message = "Reference author connector",
                      .expected = "Use '&' before the last author (APA 7th \u00a79.7), e.g. 'Smith, J., & "
                                  "Jones, K.'",
@@ -151,4 +158,4 @@ TEST(ReferenceRules, AlphabeticalOrder) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -9,7 +9,11 @@
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocxReadError;
+using targets::target_from_spec;
+using targets::TargetProfile;
 namespace {
 
 using namespace tess::testing;
@@ -99,4 +103,4 @@ TEST(RunCheck, SamplePaper) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -3,7 +3,12 @@
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::get_spec;
+using targets::StyleSpec;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -38,7 +43,7 @@ TEST(TitlePageChecks, Format) {
              p.tp_title_bold = false;
              p.tp_author_alignment = "left";
            },
-           {with_fix(F("title_page", "info", "Title page format",
+           {with_fix(F("title_page", Severity::Info, "Title page format",
                        "title centered, title not bold, author/affiliation not centered",
                        "Title page: not centered", "spec"),
                      FixAction{.dimension = "title_page",
@@ -55,7 +60,8 @@ TEST(TitlePageChecks, Format) {
              p.tp_title_bold = false;
            },
            {with_fix(
-               F("title_page", "fail", "Title page format", "title bold", "Title page: not bold", "template"),
+               F("title_page", Severity::Fail, "Title page format", "title bold", "Title page: not bold",
+                 "template"),
                FixAction{.dimension = "title_page", .value = mapping({{"title_page_title_bold", true}})})}},
           {"unreadable values are readings, not problems; origin defaults to school",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -63,7 +69,7 @@ TEST(TitlePageChecks, Format) {
              t.title_page_title_bold = true;
              p.title_page_detected = true;
            },
-           {with_fix(F("title_page", "pass", "Title page format", "title centered, title bold",
+           {with_fix(F("title_page", Severity::Pass, "Title page format", "title centered, title bold",
                        "could not read the title alignment, could not read the title weight", "school"),
                      FixAction{.dimension = "title_page",
                                .value = mapping({{"title_page_title_centered", true},
@@ -82,7 +88,7 @@ TEST(TitlePageChecks, Format) {
              p.doc_title_size_pt = 15.5;
            },
            {with_fix(
-               F("title_page", "pass", "Title page format",
+               F("title_page", Severity::Pass, "Title page format",
                  "title left-aligned, author/affiliation centered, title space before 12 pt, title 16 pt",
                  "Justified, authors Center, title space before 12.05 pt, title 15.5 pt", "school"),
                FixAction{.dimension = "title_page",
@@ -104,7 +110,7 @@ TEST(TitlePageChecks, Format) {
              p.doc_title_size_pt = 15.4;
            },
            {with_fix(
-               F("title_page", "fail", "Title page format",
+               F("title_page", Severity::Fail, "Title page format",
                  "title not bold, author/affiliation not centered, title space after 12 pt, title 16 pt",
                  "Title page: bolded, author lines centered, title space after 12.2 pt (expected 12 pt), "
                  "title 15.4 pt (expected 16 pt)",
@@ -121,12 +127,13 @@ TEST(TitlePageChecks, Format) {
              t.resolution.set("title_page_title_font", "ai_import");
              p.title_page_detected = true;
            },
-           {with_fix(F("title_page", "pass", "Title page format", "title font Arial", "Matches", "ai_import"),
+           {with_fix(F("title_page", Severity::Pass, "Title page format", "title font Arial", "Matches",
+                       "ai_import"),
                      FixAction{.dimension = "title_page",
                                .value = mapping({{"title_page_title_font", "Arial"}})})}},
           {"no title page detected",
            [](TargetProfile& t, DocumentProfile&) { t.title_page_title_bold = true; },
-           {F("title_page", "info", "Title page format", "title bold",
+           {F("title_page", Severity::Info, "Title page format", "title bold",
               "No title page detected (the first page looks like body text)", "school")}},
       });
 }
@@ -141,7 +148,7 @@ TEST(TitlePageChecks, PageBreaks) {
              p.title_page_detected = true;
              p.tp_next_break_before = false;
            },
-           {F("title_page_new_page", "warn", "Title page on its own page",
+           {F("title_page_new_page", Severity::Warn, "Title page on its own page",
               "The title page occupies its own page (a page break follows it)",
               "The next section continues on the title page", "spec")}},
           {"as wanted",
@@ -151,7 +158,7 @@ TEST(TitlePageChecks, PageBreaks) {
              p.title_page_detected = true;
              p.tp_next_break_before = true;
            },
-           {F("title_page_new_page", "pass", "Title page on its own page",
+           {F("title_page_new_page", Severity::Pass, "Title page on its own page",
               "The title page occupies its own page", "Matches", "user")}},
           {"no break wanted but one follows; the break after the title page unreadable",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -161,10 +168,10 @@ TEST(TitlePageChecks, PageBreaks) {
              t.text_new_page = true;
              p.has_abstract = true;
            },
-           {F("title_page_new_page", "warn", "Title page on its own page",
+           {F("title_page_new_page", Severity::Warn, "Title page on its own page",
               "No forced page break after the title page", "A page break already follows the title page",
               "school"),
-            F("text_new_page", "info", "Text starts on a new page",
+            F("text_new_page", Severity::Info, "Text starts on a new page",
               "The body starts on a new page after the abstract",
               "Abstract text is there, but no 'Keywords:' line marks where the abstract ends, so the section "
               "cannot be located \u2014 cannot tell whether the body starts on a new page",
@@ -178,10 +185,10 @@ TEST(TitlePageChecks, PageBreaks) {
              p.has_abstract = true;
              p.text_break_before = true;
            },
-           {F("title_page_new_page", "info", "Title page on its own page",
+           {F("title_page_new_page", Severity::Info, "Title page on its own page",
               "The title page occupies its own page",
               "Could not read the paragraph that follows the title page", "school"),
-            F("text_new_page", "warn", "Text starts on a new page",
+            F("text_new_page", Severity::Warn, "Text starts on a new page",
               "The body may continue right after the abstract", "A page break already follows the abstract",
               "school-comment")}},
           {"no title page and no abstract: nothing",
@@ -224,7 +231,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
              p.tp_title_space_after_pt = 0.0;
              p.tp_author_space_max_pt = 0.5;
            },
-           {F("title_page_layout", "pass", "Title page position and spacing", expected,
+           {F("title_page_layout", Severity::Pass, "Title page position and spacing", expected,
               "title 66.0 pt below the top margin, blank line between the title and the author names, no "
               "extra "
               "paragraph spacing",
@@ -236,7 +243,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
              p.tp_title_space_after_pt = 0.0;
              p.tp_author_space_max_pt = 0.6;
            },
-           {F("title_page_layout", "warn", "Title page position and spacing", expected,
+           {F("title_page_layout", Severity::Warn, "Title page position and spacing", expected,
               "Title page: title sits 12.0 pt below the top margin (expected 3-4 lines = 72-96 pt), no blank "
               "line between the title and the author names (title space after 0.0 pt, expected about 1 line "
               "= "
@@ -244,7 +251,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
               "spec")}},
           {"nothing readable",
            [](TargetProfile&, DocumentProfile&) {},
-           {F("title_page_layout", "pass", "Title page position and spacing", expected,
+           {F("title_page_layout", Severity::Pass, "Title page position and spacing", expected,
               "could not read the title's space before, could not read the title's space after, could not "
               "read the extra paragraph spacing",
               "spec")}},
@@ -254,7 +261,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
              p.tp_title_space_after_pt = 24.0;
              p.tp_author_space_max_pt = 0.0;
            },
-           {F("title_page_layout", "pass", "Title page position and spacing", expected,
+           {F("title_page_layout", Severity::Pass, "Title page position and spacing", expected,
               "title 100.0 pt below the top margin, blank line after the title, no extra paragraph spacing",
               "spec")}},
       },
@@ -270,7 +277,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
                    p.tp_title_space_before_pt = 0.0;
                    p.tp_author_space_max_pt = 0.0;
                  },
-                 {F("title_page_layout", "pass", "Title page position and spacing",
+                 {F("title_page_layout", Severity::Pass, "Title page position and spacing",
                     "No extra paragraph spacing", "no extra paragraph spacing", "school-default")}},
                 {"no title page: nothing",
                  [](TargetProfile& t, DocumentProfile&) { t.spec_key = "APA-Student"; },
@@ -287,7 +294,7 @@ TEST(TitlePageChecks, StudentContent) {
                    p.title_page_detected = true;
                    p.tp_author_block_text = "Jane Doe\nPSY 101: Introduction\nDr. Smith\nOctober 5, 2024";
                  },
-                 {F("title_page_content", "pass", "Title page content",
+                 {F("title_page_content", Severity::Pass, "Title page content",
                     "Course, instructor and due date are listed on the title page", "Matches", "spec")}},
                 {"only a name and a university",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -295,7 +302,7 @@ TEST(TitlePageChecks, StudentContent) {
                    p.title_page_detected = true;
                    p.tp_author_block_text = "Jane Doe\nState University";
                  },
-                 {F("title_page_content", "info", "Title page content",
+                 {F("title_page_content", Severity::Info, "Title page content",
                     "An APA Style student title page also lists the course number and name, the instructor "
                     "name, and the "
                     "assignment due date",
@@ -426,4 +433,4 @@ TEST(AbstractDescriptions, HeadingAndKeywords) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

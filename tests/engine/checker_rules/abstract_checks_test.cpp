@@ -1,6 +1,9 @@
 #include "engine/checker/check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -8,53 +11,53 @@ using testing::run_cases;
 using testing::run_phases;
 
 TEST(AbstractChecks, Layout) {
-  run_cases(
-      {check_abstract_layout},
-      {
-          {"baseline style wants flush left; abstract not located",
-           [](TargetProfile& t, DocumentProfile&) { t.spec_key = "APA-Student"; },
-           {F("abstract_indent", "info", "Abstract first-line indent",
-              "Abstract text is flush left (no first-line indent)",
-              "No Abstract section detected (nothing to change)", "spec"),
-            F("abstract_new_page", "info", "Abstract on new page", "Abstract begins on a new page",
-              "No Abstract section detected", "spec")}},
-          {"target indent without a resolution entry: empty source",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.abstract_first_line_indent_in = 0.5;
-             p.abstract_first_line_indent_in = 0.505;
-           },
-           {F("abstract_indent", "pass", "Abstract first-line indent", "0.5\u2033", "0.505\u2033", "")}},
-          {"indent off",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.abstract_first_line_indent_in = 0.5;
-             t.resolution.set("abstract_first_line_indent_in", "template");
-             p.abstract_first_line_indent_in = 0.52;
-           },
-           {F("abstract_indent", "warn", "Abstract first-line indent", "0.5\u2033", "0.52\u2033",
-              "template")}},
-          {"non-baseline target sets nothing",
-           [](TargetProfile& t, DocumentProfile&) { t.reference_style = "APA"; },
-           {}},
-          {"new page wanted false, measured true",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.abstract_new_page = false;
-             t.resolution.set("abstract_new_page", "user");
-             p.abstract_new_page = true;
-           },
-           {F("abstract_new_page", "warn", "Abstract on new page", "continues on the same page",
-              "begins on a new page", "user")}},
-          {"space after from spec origin softened; space before not measured",
-           [](TargetProfile& t, DocumentProfile& p) {
-             t.abstract_space_before_pt = 6.0;
-             t.abstract_space_after_pt = 0.0;
-             t.resolution.set("abstract_space_after_pt", "spec");
-             p.abstract_space_after_pt = 2.0;
-           },
-           {F("abstract_space_before", "info", "Abstract space before", "6 pt",
-              "No Abstract section detected", "school"),
-            F("abstract_space_after", "info", "Abstract space after", "0 pt", "2.0pt (deviation 2.00)",
-              "spec")}},
-      });
+  run_cases({check_abstract_layout},
+            {
+                {"baseline style wants flush left; abstract not located",
+                 [](TargetProfile& t, DocumentProfile&) { t.spec_key = "APA-Student"; },
+                 {F("abstract_indent", Severity::Info, "Abstract first-line indent",
+                    "Abstract text is flush left (no first-line indent)",
+                    "No Abstract section detected (nothing to change)", "spec"),
+                  F("abstract_new_page", Severity::Info, "Abstract on new page",
+                    "Abstract begins on a new page", "No Abstract section detected", "spec")}},
+                {"target indent without a resolution entry: empty source",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_first_line_indent_in = 0.5;
+                   p.abstract_first_line_indent_in = 0.505;
+                 },
+                 {F("abstract_indent", Severity::Pass, "Abstract first-line indent", "0.5\u2033",
+                    "0.505\u2033", "")}},
+                {"indent off",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_first_line_indent_in = 0.5;
+                   t.resolution.set("abstract_first_line_indent_in", "template");
+                   p.abstract_first_line_indent_in = 0.52;
+                 },
+                 {F("abstract_indent", Severity::Warn, "Abstract first-line indent", "0.5\u2033",
+                    "0.52\u2033", "template")}},
+                {"non-baseline target sets nothing",
+                 [](TargetProfile& t, DocumentProfile&) { t.reference_style = "APA"; },
+                 {}},
+                {"new page wanted false, measured true",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_new_page = false;
+                   t.resolution.set("abstract_new_page", "user");
+                   p.abstract_new_page = true;
+                 },
+                 {F("abstract_new_page", Severity::Warn, "Abstract on new page", "continues on the same page",
+                    "begins on a new page", "user")}},
+                {"space after from spec origin softened; space before not measured",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_space_before_pt = 6.0;
+                   t.abstract_space_after_pt = 0.0;
+                   t.resolution.set("abstract_space_after_pt", "spec");
+                   p.abstract_space_after_pt = 2.0;
+                 },
+                 {F("abstract_space_before", Severity::Info, "Abstract space before", "6 pt",
+                    "No Abstract section detected", "school"),
+                  F("abstract_space_after", Severity::Info, "Abstract space after", "0 pt",
+                    "2.0pt (deviation 2.00)", "spec")}},
+            });
 }
 
 TEST(AbstractChecks, HeadingAndKeywords) {
@@ -68,7 +71,7 @@ TEST(AbstractChecks, HeadingAndKeywords) {
                    p.abstract_heading_bold = false;
                  },
                  {Finding{.dimension = "abstract_heading",
-                          .severity = "warn",
+                          .severity = Severity::Warn,
                           .message = "Abstract heading",
                           .expected = "bold",
                           .actual = "not bold",
@@ -76,14 +79,14 @@ TEST(AbstractChecks, HeadingAndKeywords) {
                           .fix = FixAction{.dimension = "abstract_heading", .value = true}}}},
                 {"heading not located",
                  [](TargetProfile& t, DocumentProfile&) { t.abstract_heading_alignment = "center"; },
-                 {F("abstract_heading", "info", "Abstract heading", "centered",
+                 {F("abstract_heading", Severity::Info, "Abstract heading", "centered",
                     "No Abstract section detected (nothing to change)", "school")}},
                 {"abstract without a Keywords line",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.keywords_label_italic = true;
                    p.has_abstract = true;
                  },
-                 {F("keywords", "info", "Keywords line", "label italic",
+                 {F("keywords", Severity::Info, "Keywords line", "label italic",
                     "Abstract found, but it has no 'Keywords:' line (nothing to change)", "spec")}},
             });
   // A flush-left Keywords requirement is judged: a line indented half an inch differs.
@@ -94,11 +97,11 @@ TEST(AbstractChecks, HeadingAndKeywords) {
   p.keywords_indent_in = 0.5;
   std::vector<Finding> got = run_phases({check_abstract_heading_keywords}, p, t);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].severity, "warn");
+  EXPECT_EQ(got[0].severity, Severity::Warn);
   EXPECT_EQ(got[0].source, "school");
   EXPECT_EQ(got[0].fix, (FixAction{.dimension = "keywords", .value = true}));
   p.keywords_indent_in = 0.05;
-  EXPECT_EQ(run_phases({check_abstract_heading_keywords}, p, t).at(0).severity, "pass");
+  EXPECT_EQ(run_phases({check_abstract_heading_keywords}, p, t).at(0).severity, Severity::Pass);
 }
 
 TEST(AbstractChecks, PresenceAndFormat) {
@@ -106,7 +109,7 @@ TEST(AbstractChecks, PresenceAndFormat) {
             {
                 {"APA Professional, missing: soft",
                  [](TargetProfile& t, DocumentProfile&) { t.spec_key = "APA-Professional"; },
-                 {F("abstract", "info", "Abstract & Keywords",
+                 {F("abstract", Severity::Info, "Abstract & Keywords",
                     "An Abstract with Keywords is required (APA Professional)",
                     "No Abstract section detected", "spec")}},
                 {"APA Professional, present, nothing wanted: nothing",
@@ -117,7 +120,7 @@ TEST(AbstractChecks, PresenceAndFormat) {
                  {}},
                 {"IEEE, missing: hard",
                  [](TargetProfile& t, DocumentProfile&) { t.spec_key = "IEEE-Conference"; },
-                 {F("abstract", "fail", "Abstract section", "An Abstract section is required",
+                 {F("abstract", Severity::Fail, "Abstract section", "An Abstract section is required",
                     "No Abstract section detected", "spec")}},
                 {"style without an abstract",
                  [](TargetProfile& t, DocumentProfile&) { t.abstract_bold = true; },
@@ -128,7 +131,7 @@ TEST(AbstractChecks, PresenceAndFormat) {
                    t.abstract_font_size_pt = 10.0;
                    p.has_abstract = true;
                  },
-                 {F("abstract", "pass", "Abstract format", "Abstract formatting as specified",
+                 {F("abstract", Severity::Pass, "Abstract format", "Abstract formatting as specified",
                     "size could not be read", "spec")}},
             });
   // Problems carry the four wanted values; a zero target size falls back to the style's.
@@ -152,4 +155,4 @@ TEST(AbstractChecks, PresenceAndFormat) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

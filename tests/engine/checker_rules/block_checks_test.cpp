@@ -1,7 +1,13 @@
 // Captions, tables, equations, contents and notes.
 #include "engine/checker/check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using reader::EquationSample;
+using reader::TableGapSample;
+using reader::TableLineState;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -18,10 +24,11 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
              p.caption_count = 2;
              p.caption_font_size_pt = 8.005;
            },
-           {F("caption_size", "pass", "Figure/table caption font size", "8 pt", "8.005 pt", "spec"),
-            F("caption_position_table", "info", "Table caption position", "table caption above the table",
-              "No table caption position could be determined", "spec"),
-            F("caption_position_figure", "info", "Figure caption position", "figure caption below the figure",
+           {F("caption_size", Severity::Pass, "Figure/table caption font size", "8 pt", "8.005 pt", "spec"),
+            F("caption_position_table", Severity::Info, "Table caption position",
+              "table caption above the table", "No table caption position could be determined", "spec"),
+            F("caption_position_figure", Severity::Info, "Figure caption position",
+              "figure caption below the figure",
               "Figure caption position is not auto-checked (figures are embedded in paragraphs); verify it "
               "manually",
               "spec")}},
@@ -31,11 +38,11 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
              t.caption_line_spacing = 1.0;
              t.caption_space_before_pt = 6.0;
            },
-           {F("caption_size", "info", "Figure/table caption font size", "9 pt", "No captions detected",
-              "spec"),
-            F("caption_spacing", "info", "Figure/table caption line spacing", "1x", "No captions detected",
-              "spec"),
-            F("caption_space_before", "info", "Figure/table caption space before", "6 pt",
+           {F("caption_size", Severity::Info, "Figure/table caption font size", "9 pt",
+              "No captions detected", "spec"),
+            F("caption_spacing", Severity::Info, "Figure/table caption line spacing", "1x",
+              "No captions detected", "spec"),
+            F("caption_space_before", Severity::Info, "Figure/table caption space before", "6 pt",
               "No captions detected", "school")}},
           {"line spacing off; space graded",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -46,23 +53,23 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
              p.caption_line_spacing = 2.0;
              p.caption_space_after_pt = 12.0;
            },
-           {F("caption_spacing", "warn", "Figure/table caption line spacing", "1x", "2x", "spec"),
-            F("caption_space_after", "info", "Figure/table caption space after", "6 pt",
+           {F("caption_spacing", Severity::Warn, "Figure/table caption line spacing", "1x", "2x", "spec"),
+            F("caption_space_after", Severity::Info, "Figure/table caption space after", "6 pt",
               "12.0pt (deviation 6.00)", "spec")}},
           {"table positions tie goes to the first seen",
            [](TargetProfile& t, DocumentProfile& p) {
              t.caption_position_table = "top";
              p.caption_table_positions = {"bottom", "top"};
            },
-           {F("caption_position_table", "info", "Table caption position", "table caption above the table",
-              "table caption below the table", "spec")}},
+           {F("caption_position_table", Severity::Info, "Table caption position",
+              "table caption above the table", "table caption below the table", "spec")}},
           {"table positions match",
            [](TargetProfile& t, DocumentProfile& p) {
              t.caption_position_table = "top";
              p.caption_table_positions = {"top", "bottom", "top"};
            },
-           {F("caption_position_table", "pass", "Table caption position", "table caption above the table",
-              "Matches", "spec")}},
+           {F("caption_position_table", Severity::Pass, "Table caption position",
+              "table caption above the table", "Matches", "spec")}},
       });
   // APA typography: only an exact false is judged, and only with label-and-title pairs.
   TargetProfile t;
@@ -96,7 +103,7 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
                    t.table_lines = "three_line";
                    p.table_line_states = {good, bad};
                  },
-                 {F("table_lines", "warn", "Table rules (three-line academic table)", lines_exp,
+                 {F("table_lines", Severity::Warn, "Table rules (three-line academic table)", lines_exp,
                     "Table 2: vertical rules, no rule under the header", "spec")}},
                 {"other value: nothing",
                  [&](TargetProfile& t, DocumentProfile& p) {
@@ -123,7 +130,7 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
     return run_phases({check_table_gap}, p, t).at(0);
   };
   Finding f = gap(12.0, 19.2);
-  EXPECT_EQ(f.severity, "pass");
+  EXPECT_EQ(f.severity, Severity::Pass);
   EXPECT_EQ(
       f.expected,
       "at least 24 pt (one double-spaced line) above and below each table; 12 pt is accepted (below the "
@@ -133,10 +140,10 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
             "but acceptable)");
   EXPECT_EQ(f.source, "school");
   f = gap(11.9, 19.0);
-  EXPECT_EQ(f.severity, "warn");
+  EXPECT_EQ(f.severity, Severity::Warn);
   EXPECT_EQ(f.actual, "Table 1: above 11.9 pt");
   EXPECT_EQ(f.fix, (FixAction{.dimension = "table_gap", .value = 24.0}));
-  EXPECT_EQ(gap(12.0 - 1e-7, std::nullopt).severity, "pass");
+  EXPECT_EQ(gap(12.0 - 1e-7, std::nullopt).severity, Severity::Pass);
   f = gap(0.0, 0.0);
   EXPECT_EQ(f.actual, "Table 1: above 0 pt, below 0 pt");
 
@@ -152,7 +159,7 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
   p.table_gap_samples = {blank};
   EXPECT_EQ(
       run_phases({check_table_gap}, p, apa).at(0),
-      F("table_gap", "info", "Spacing between tables and the text",
+      F("table_gap", Severity::Info, "Spacing between tables and the text",
         "at least 24 pt (one double-spaced line) above and below each table; 12 pt is accepted (below the "
         "recommended 24 pt)",
         "The tables are already separated from the text by a blank line, so no spacing was added", "spec"));
@@ -161,7 +168,7 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
             {
                 {"no table text",
                  [](TargetProfile& t, DocumentProfile&) { t.table_space_before_pt = 0.0; },
-                 {F("table_space_before", "info", "Table cell paragraph space before", "0 pt",
+                 {F("table_space_before", Severity::Info, "Table cell paragraph space before", "0 pt",
                     "No table text detected", "school")}},
                 {"spec origin softened",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -170,7 +177,7 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
                    p.table_paragraph_count = 3;
                    p.table_space_after_pt = 10.0;
                  },
-                 {F("table_space_after", "info", "Table cell paragraph space after", "0 pt",
+                 {F("table_space_after", Severity::Info, "Table cell paragraph space after", "0 pt",
                     "10.0pt (deviation 10.00)", "spec")}},
             });
 }
@@ -191,7 +198,7 @@ TEST(EquationChecks, Cases) {
           {"no rule: nothing", [](TargetProfile&, DocumentProfile& p) { p.equation_samples = {eq(1)}; }, {}},
           {"rule without equations",
            [](TargetProfile& t, DocumentProfile&) { t.equation_size_pt = 12.0; },
-           {F("equation_format", "info", "Equations",
+           {F("equation_format", Severity::Info, "Equations",
               "Display equations follow the equation rules in your template",
               "No equations were found in the document, so the equation rules your template states do not "
               "apply to "
@@ -203,13 +210,13 @@ TEST(EquationChecks, Cases) {
              t.equation_font_family = "Cambria Math";
              p.equation_samples = {eq(1, false)};
            },
-           {F("equation_format", "info", "Equations",
+           {F("equation_format", Severity::Info, "Equations",
               "Display equations follow the equation rules in your template",
               "The document has inline equations only (maths inside a sentence). There is no displayed "
               "equation to "
               "align, number or space, so those rules are not judged.",
               "school"),
-            F("equation_font", "info", "Equation font", "Cambria Math, as specified in your template",
+            F("equation_font", Severity::Info, "Equation font", "Cambria Math, as specified in your template",
               "Not changed automatically: substituting the font inside Word equations can make symbols "
               "render as "
               "empty boxes. If it matters, set it in Word (Equation Tools -> Conversions) after applying the "
@@ -222,7 +229,7 @@ TEST(EquationChecks, Cases) {
              p.equation_samples = {eq(3)};
            },
            {Finding{.dimension = "equation_alignment",
-                    .severity = "warn",
+                    .severity = Severity::Warn,
                     .message = "Equation alignment",
                     .expected = "Display equations left-aligned",
                     .actual = "equation 3: alignment not set",
@@ -236,7 +243,8 @@ TEST(EquationChecks, Cases) {
              b.number_text = "(2)";
              p.equation_samples = {a, b};
            },
-           {F("equation_number_position", "info", "Equation numbering", "Display equations are not numbered",
+           {F("equation_number_position", Severity::Info, "Equation numbering",
+              "Display equations are not numbered",
               "equation 1, equation 2 carry a number ((1), (2)). Removing it would delete your own text, so "
               "it is "
               "reported only.",
@@ -259,9 +267,9 @@ TEST(EquationChecks, Cases) {
       got[0].actual,
       "equation 4 sit inside a table. A formula-plus-number layout built as a table is legitimate, so the "
       "number position was not judged.");
-  EXPECT_EQ(got[1].severity, "warn");
+  EXPECT_EQ(got[1].severity, Severity::Warn);
   EXPECT_EQ(got[1].fix, (FixAction{.dimension = "equation_number_position", .value = "right"}));
-  EXPECT_EQ(got[2].severity, "info");
+  EXPECT_EQ(got[2].severity, Severity::Info);
   EXPECT_TRUE(got[2].actual.starts_with("equation 2: the number follows the formula directly."));
   EXPECT_EQ(got[3].expected, "Every display equation carries a number");
 
@@ -274,7 +282,7 @@ TEST(EquationChecks, Cases) {
   p.equation_samples = {a, b, c};
   got = run_phases({check_equations}, p, size);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].severity, "warn");
+  EXPECT_EQ(got[0].severity, Severity::Warn);
   EXPECT_EQ(got[0].expected, "12 pt");
   EXPECT_EQ(got[0].actual,
             "equation 2: 13.0 pt (deviation 1.00); equation 3: Could not read (unable to determine "
@@ -295,8 +303,8 @@ TEST(ContentsAndNotes, Cases) {
             {
                 {"no contents",
                  [](TargetProfile& t, DocumentProfile&) { t.toc_heading_space_before_pt = 12.0; },
-                 {F("toc_heading_space_before", "info", "Table of contents heading space before", "12 pt",
-                    "No table of contents detected", "school")}},
+                 {F("toc_heading_space_before", Severity::Info, "Table of contents heading space before",
+                    "12 pt", "No table of contents detected", "school")}},
                 {"heading graded; entries reported",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.toc_heading_space_after_pt = 12.0;
@@ -306,9 +314,9 @@ TEST(ContentsAndNotes, Cases) {
                    p.toc_entry_space_before_pt = 0.0;
                    p.toc_entry_space_after_pt = 6.0;
                  },
-                 {F("toc_heading_space_after", "fail", "Table of contents heading space after", "12 pt",
-                    "6.0pt (deviation 6.00)", "school"),
-                  F("toc_entry_spacing", "info", "Table of contents entry spacing", "",
+                 {F("toc_heading_space_after", Severity::Fail, "Table of contents heading space after",
+                    "12 pt", "6.0pt (deviation 6.00)", "school"),
+                  F("toc_entry_spacing", Severity::Info, "Table of contents entry spacing", "",
                     "12 entries: space before 0 pt, space after 6 pt" + tail, "")}},
                 {"heading not identified; entries unread",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -318,16 +326,16 @@ TEST(ContentsAndNotes, Cases) {
                    p.toc_detected = true;
                    p.toc_entry_count = 5;
                  },
-                 {F("toc_heading_space_before", "info", "Table of contents heading space before", "0 pt",
-                    "The TOC heading paragraph could not be identified", "school"),
-                  F("toc_entry_spacing", "info", "Table of contents entry spacing", "space after 3 pt",
-                    "5 entries: could not be read" + tail, "template")}},
+                 {F("toc_heading_space_before", Severity::Info, "Table of contents heading space before",
+                    "0 pt", "The TOC heading paragraph could not be identified", "school"),
+                  F("toc_entry_spacing", Severity::Info, "Table of contents entry spacing",
+                    "space after 3 pt", "5 entries: could not be read" + tail, "template")}},
                 {"notes",
                  [](TargetProfile&, DocumentProfile& p) {
                    p.footnote_count = 3;
                    p.endnote_count = 1;
                  },
-                 {F("footnote", "info", "Footnotes / endnotes are not checked", "",
+                 {F("footnote", Severity::Info, "Footnotes / endnotes are not checked", "",
                     "3 footnotes and 1 endnote detected \u2014 their font, size, line spacing and paragraph "
                     "spacing "
                     "were left untouched; please verify them manually",
@@ -336,4 +344,4 @@ TEST(ContentsAndNotes, Cases) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

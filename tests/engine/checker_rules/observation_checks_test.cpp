@@ -1,7 +1,17 @@
 // MLA and APA observations, IEEE observations, template text and the byline.
 #include "engine/checker/check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::BoilerplateHit;
+using reader::DocumentProfile;
+using reader::IeeeAcknowledgment;
+using reader::IeeeCaptionLabel;
+using reader::IeeeFootnoteInfo;
+using reader::IeeeIndexTerms;
+using reader::NumberedBodyHead;
+using reader::TextStyleNote;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -22,14 +32,14 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
              p.mla_title_italic = true;
            },
            {Finding{.dimension = "mla_title_bold",
-                    .severity = "warn",
+                    .severity = Severity::Warn,
                     .message = "MLA paper title: bold",
                     .expected = "The MLA title is not bold",
                     .actual = "The title paragraph is bold",
                     .source = "spec",
                     .fix = FixAction{.dimension = "mla_title_bold", .value = false}},
             Finding{.dimension = "mla_title_italic",
-                    .severity = "warn",
+                    .severity = Severity::Warn,
                     .message = "MLA paper title: italic",
                     .expected = "The MLA title is not italic",
                     .actual = "The title paragraph is italic",
@@ -41,7 +51,7 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
              p.mla_title_index = 4;
              p.mla_title_alignment = "left";
            },
-           {F("mla_title_alignment", "info", "MLA paper title: placement and alignment",
+           {F("mla_title_alignment", Severity::Info, "MLA paper title: placement and alignment",
               "The title is centred and is neither bold nor italic; it sits after the upper-left "
               "name/instructor/course/date block",
               "Paragraph 4 looks like the title (alignment: left, bold: None, italic: None) - centre it "
@@ -59,9 +69,10 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
              p.first_page_left_lines = 2;
              p.first_page_left_texts = {"Name", "Course"};
            },
-           {F("title_format", "info", "Title format", "Centered, not bold / italic / underlined (MLA)",
-              "The title is not centered and underlined", "spec"),
-            F("first_page_heading", "info", "First-page heading block",
+           {F("title_format", Severity::Info, "Title format",
+              "Centered, not bold / italic / underlined (MLA)", "The title is not centered and underlined",
+              "spec"),
+            F("first_page_heading", Severity::Info, "First-page heading block",
               "Upper left: your name, instructor, course, date (double-spaced)",
               "Could not clearly detect the 4-line MLA heading block before the title (2 left-aligned "
               "line(s) "
@@ -76,18 +87,18 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
              p.author_note_index = 7;
              p.has_author_note = true;
            },
-           {F("body_title_repeat", "info", "Paper title repeated on the first page of the text",
+           {F("body_title_repeat", Severity::Info, "Paper title repeated on the first page of the text",
               "Many styles repeat the title at the top of the first text page",
               "The paper title also appears in the body - keep it only if your style asks for it", "doc"),
-            F("numbered_body_heads", "info", "Numbered section headings",
+            F("numbered_body_heads", Severity::Info, "Numbered section headings",
               "APA and MLA do not number section headings (only IEEE does)",
               "6 numbered heading(s): '1. A', '2. B', '3. C', '4. D'", "spec"),
-            F("author_note_position", "info", "Author Note placement",
+            F("author_note_position", Severity::Info, "Author Note placement",
               "The Author Note sits on the title page (APA professional papers)",
               "An Author Note was found at paragraph 7", "spec")}},
           {"author note expected",
            [](TargetProfile& t, DocumentProfile&) { t.spec_key = "APA-Professional"; },
-           {F("author_note", "info", "Author Note", "An Author Note is expected (APA Professional)",
+           {F("author_note", Severity::Info, "Author Note", "An Author Note is expected (APA Professional)",
               "No Author Note section detected", "spec")}},
       });
 }
@@ -127,7 +138,7 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
   EXPECT_EQ(got[2].dimension, "ieee_figure_ref_order");
   EXPECT_EQ(got[3].actual, "Found 'acknowledgement'");
   EXPECT_EQ(got[4].dimension, "template_boilerplate");
-  EXPECT_EQ(got[4].severity, "fail");
+  EXPECT_EQ(got[4].severity, Severity::Fail);
   EXPECT_TRUE(
       got[4].actual.starts_with("7 place(s): body paragraph 0: 'Abstract\u2014These instructions'; "));
   EXPECT_TRUE(got[4].actual.ends_with("; \u2026and 1 more"));
@@ -145,21 +156,21 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
                 t2 = apa;
                 p2 = q;
               },
-              {F("citation_range_style", "info", "Citation ranges in text",
+              {F("citation_range_style", Severity::Info, "Citation ranges in text",
                  "IEEE no longer uses an en dash for a range of references: write [1], [2], [3], [4] instead "
                  "of [1]-[4]",
                  "1 range(s) with a dash: '[1]\u2013[4]' (paragraph 5)", "spec"),
-               F("equation_number_style", "info", "Equation numbering style",
+               F("equation_number_style", Severity::Info, "Equation numbering style",
                  "One consistent style for all equation numbers",
                  "Mixed styles found: (1), [1] (IEEE asks for consistency, not one form)", "spec"),
-               F("template_boilerplate", "pass", "Template guidance text still in the document",
+               F("template_boilerplate", Severity::Pass, "Template guidance text still in the document",
                  "No template placeholder or guidance text", "None found", "spec")}},
              {"IEEE target without index terms",
               [](TargetProfile& t2, DocumentProfile&) { t2.spec_key = "IEEE-Conference"; },
-              {F("ieee_index_terms", "info", "Index Terms placement",
+              {F("ieee_index_terms", Severity::Info, "Index Terms placement",
                  "Index Terms as the last paragraph of the abstract", "No Index Terms paragraph was detected",
                  "spec"),
-               F("template_boilerplate", "pass", "Template guidance text still in the document",
+               F("template_boilerplate", Severity::Pass, "Template guidance text still in the document",
                  "No template placeholder or guidance text", "None found", "spec")}}});
 }
 
@@ -173,8 +184,8 @@ TEST(ObservationChecks, Byline) {
                    p.byline_size_pt = 11.005;
                    p.byline_line_count = 3;
                  },
-                 {F("byline_size", "pass", "Author block font size", "11 pt", "11.005 pt", "school"),
-                  F("byline_structure", "info", "Author block contents",
+                 {F("byline_size", Severity::Pass, "Author block font size", "11 pt", "11.005 pt", "school"),
+                  F("byline_structure", Severity::Info, "Author block contents",
                     "Name / affiliation / city and country / e-mail or ORCID (IEEE convention)",
                     "3 author line(s) found; check that every author has all four parts", "school")}},
                 {"off",
@@ -183,14 +194,14 @@ TEST(ObservationChecks, Byline) {
                    t.resolution.set("byline_size_pt", "user");
                    p.byline_size_pt = 10.5;
                  },
-                 {F("byline_size", "warn", "Author block font size", "11 pt", "10.5 pt", "user")}},
+                 {F("byline_size", Severity::Warn, "Author block font size", "11 pt", "10.5 pt", "user")}},
                 {"no author block",
                  [](TargetProfile& t, DocumentProfile&) { t.byline_size_pt = 11.0; },
-                 {F("byline_size", "info", "Author block font size", "11 pt",
+                 {F("byline_size", Severity::Info, "Author block font size", "11 pt",
                     "No author block detected (no Author/Affiliation style and no title-page author lines)",
                     "school")}},
             });
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -1,6 +1,9 @@
 #include "engine/checker/check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -8,43 +11,44 @@ using testing::run_cases;
 using testing::run_phases;
 
 TEST(PageNumberChecks, Position) {
-  run_cases({check_page_number},
-            {
-                {"style position on a non-baseline target: info",
-                 [](TargetProfile& t, DocumentProfile&) { t.reference_style = "APA"; },
-                 {F("page_number", "info", "Page number", "Page number at top-right of the header",
-                    "No page number found in the header or footer", "spec")}},
-                {"questionnaire bottom-center, found in the header right-aligned",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.page_number_position = "bottom-center";
-                   t.resolution.set("page_number_position", "questionnaire");
-                   p.page_number_present = true;
-                   p.page_number_in = "header";
-                   p.page_number_alignment = "right";
-                 },
-                 {F("page_number", "warn", "Page number position", "bottom-center of the footer",
-                    "Page number is placed in the header and right-aligned", "user")}},
-                {"unknown place and alignment; typed number",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.page_number_position = "top-center";
-                   p.page_number_present = true;
-                   p.page_number_is_static = true;
-                   p.page_number_static_text = "Page 3";
-                 },
-                 {F("page_number", "pass", "Page number", "top-center", "Present at top-center", "spec"),
-                  F("page_number", "info", "Page number is typed, not automatic",
-                    "An automatic PAGE field (so Word renumbers every page by itself)",
-                    "Typed page number \"Page 3\" \u2014 the fix replaces only the digits with a PAGE field "
-                    "and keeps "
-                    "the surrounding text",
-                    "doc")}},
-                {"no wanted position: nothing",
-                 [](TargetProfile&, DocumentProfile& p) {
-                   p.page_number_present = true;
-                   p.page_number_is_static = true;
-                 },
-                 {}},
-            });
+  run_cases(
+      {check_page_number},
+      {
+          {"style position on a non-baseline target: info",
+           [](TargetProfile& t, DocumentProfile&) { t.reference_style = "APA"; },
+           {F("page_number", Severity::Info, "Page number", "Page number at top-right of the header",
+              "No page number found in the header or footer", "spec")}},
+          {"questionnaire bottom-center, found in the header right-aligned",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.page_number_position = "bottom-center";
+             t.resolution.set("page_number_position", "questionnaire");
+             p.page_number_present = true;
+             p.page_number_in = "header";
+             p.page_number_alignment = "right";
+           },
+           {F("page_number", Severity::Warn, "Page number position", "bottom-center of the footer",
+              "Page number is placed in the header and right-aligned", "user")}},
+          {"unknown place and alignment; typed number",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.page_number_position = "top-center";
+             p.page_number_present = true;
+             p.page_number_is_static = true;
+             p.page_number_static_text = "Page 3";
+           },
+           {F("page_number", Severity::Pass, "Page number", "top-center", "Present at top-center", "spec"),
+            F("page_number", Severity::Info, "Page number is typed, not automatic",
+              "An automatic PAGE field (so Word renumbers every page by itself)",
+              "Typed page number \"Page 3\" \u2014 the fix replaces only the digits with a PAGE field "
+              "and keeps "
+              "the surrounding text",
+              "doc")}},
+          {"no wanted position: nothing",
+           [](TargetProfile&, DocumentProfile& p) {
+             p.page_number_present = true;
+             p.page_number_is_static = true;
+           },
+           {}},
+      });
 }
 
 TargetProfile target_with_key(const char* key) {
@@ -58,18 +62,18 @@ TEST(PageNumberChecks, BuiltInRunningHead) {
   DocumentProfile p;
   std::vector<Finding> got = run_phases({check_running_head_spec}, p, apa);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], F("running_head", "warn", "Running head",
+  EXPECT_EQ(got[0], F("running_head", Severity::Warn, "Running head",
                       "Short title in the header (\u2264 50 characters) + page number",
                       "No running-head text detected in the header (APA Professional requires a short title)",
                       "spec"));
 
   p.header_text = std::string(50, 'A');
-  EXPECT_EQ(
-      run_phases({check_running_head_spec}, p, apa)[0],
-      F("running_head", "pass", "Running head length", "\u2264 50 characters", "50 characters", "spec"));
+  EXPECT_EQ(run_phases({check_running_head_spec}, p, apa)[0],
+            F("running_head", Severity::Pass, "Running head length", "\u2264 50 characters", "50 characters",
+              "spec"));
   p.header_text = std::string(72, 'B');
   got = run_phases({check_running_head_spec}, p, apa);
-  EXPECT_EQ(got[0].severity, "warn");
+  EXPECT_EQ(got[0].severity, Severity::Warn);
   EXPECT_EQ(got[0].actual, "72 characters: " + std::string(60, 'B') + "\u2026");
 
   const TargetProfile mla = target_with_key("MLA");
@@ -81,9 +85,9 @@ TEST(PageNumberChecks, BuiltInRunningHead) {
   };
   EXPECT_EQ(mla_actual("", true).actual,
             "Header text detected: ''; MLA expects your last name followed by the page number");
-  EXPECT_EQ(mla_actual("\u0418\u0432\u0430\u043d\u043e\u0432 3", false).severity, "pass");
-  EXPECT_EQ(mla_actual("12", false).severity, "warn");
-  EXPECT_EQ(mla_actual("1 2", false).severity, "pass");
+  EXPECT_EQ(mla_actual("\u0418\u0432\u0430\u043d\u043e\u0432 3", false).severity, Severity::Pass);
+  EXPECT_EQ(mla_actual("12", false).severity, Severity::Warn);
+  EXPECT_EQ(mla_actual("1 2", false).severity, Severity::Pass);
   EXPECT_EQ(mla_actual("Smith", false).actual, "Running head has a name but no page number detected");
   EXPECT_EQ(mla_actual("", false).actual,
             "No header text detected (MLA requires a running head with your last name + page number)");
@@ -98,7 +102,7 @@ TEST(PageNumberChecks, ExplicitRunningHead) {
                    t.resolution.set("running_head_required", "template");
                    p.page_number_present = true;
                  },
-                 {F("running_head", "pass", "Running head", "A running head in the header",
+                 {F("running_head", Severity::Pass, "Running head", "A running head in the header",
                     "(page number in header)", "school")}},
                 {"not required, white space only",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -111,19 +115,19 @@ TEST(PageNumberChecks, ExplicitRunningHead) {
                    t.running_head_required = false;
                    p.header_text = "Smith's paper";
                  },
-                 {F("running_head", "info", "Running head (not required)", "No running head required",
+                 {F("running_head", Severity::Info, "Running head (not required)", "No running head required",
                     "Header text detected: \"Smith's paper\"", "spec")}},
                 {"author name in Cyrillic does not count",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.page_number_include_author_name = true;
                    p.header_text = "\u0418\u0432\u0430\u043d\u043e\u0432 3";
                  },
-                 {F("running_head_name", "warn", "Running head author name",
+                 {F("running_head_name", Severity::Warn, "Running head author name",
                     "Your last name followed by the page number (e.g., 'Smith 1')",
                     "No author name detected in the header", "spec")}},
                 {"required, nothing at all",
                  [](TargetProfile& t, DocumentProfile&) { t.running_head_required = true; },
-                 {F("running_head", "warn", "Running head",
+                 {F("running_head", Severity::Warn, "Running head",
                     "A running head in the header (short title or last name + page number)",
                     "No running-head text or page number detected in the header", "spec")}},
             });
@@ -142,7 +146,7 @@ TEST(FontAllowlistChecks, Cases) {
   p.font_size_by_family.set("Times New Roman", 12.0);
   std::vector<Finding> got = run_phases({check_font_allowlist}, p, t);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].severity, "pass");
+  EXPECT_EQ(got[0].severity, Severity::Pass);
   EXPECT_TRUE(got[0].expected.starts_with("One of: Times New Roman 12pt,")) << got[0].expected;
   EXPECT_EQ(got[0].actual, "Times New Roman 12 pt");
   const std::string allow = got[0].expected;
@@ -154,7 +158,7 @@ TEST(FontAllowlistChecks, Cases) {
                    p.font_family = "Calibri";
                    p.font_size_by_family.set("Calibri", 12.0);
                  },
-                 {F("font_size_by_font", "info", "Body text size for this font", "Calibri 11 pt",
+                 {F("font_size_by_font", Severity::Info, "Body text size for this font", "Calibri 11 pt",
                     "Calibri 12 pt" + tail, "spec")}},
                 {"size set by a school template",
                  [](TargetProfile& t, DocumentProfile& p) {
@@ -162,18 +166,19 @@ TEST(FontAllowlistChecks, Cases) {
                    p.font_family = "Calibri";
                    p.font_size_by_family.set("Calibri", 12.0);
                  },
-                 {F("font_allowlist", "pass", "Body font (APA allowlist)", allow, "Calibri 12 pt", "spec")}},
+                 {F("font_allowlist", Severity::Pass, "Body font (APA allowlist)", allow, "Calibri 12 pt",
+                    "spec")}},
                 {"outside font",
                  [](TargetProfile&, DocumentProfile& p) {
                    p.font_family = "Comic Sans MS";
                    p.font_size_pt = 12.0;
                  },
-                 {F("font_allowlist", "info", "Body font (APA allowlist)", allow,
+                 {F("font_allowlist", Severity::Info, "Body font (APA allowlist)", allow,
                     "Comic Sans MS (APA permits a range of readable fonts; verify your school's requirement)",
                     "spec")}},
                 {"no sizes at all",
                  [](TargetProfile&, DocumentProfile& p) { p.font_family = "Arial"; },
-                 {F("font_allowlist", "pass", "Body font (APA allowlist)", allow,
+                 {F("font_allowlist", Severity::Pass, "Body font (APA allowlist)", allow,
                     "font size is inherited from styles (no explicit run size)", "spec")}},
                 {"within 0.01 pt; only Arial off",
                  [](TargetProfile&, DocumentProfile& p) {
@@ -181,7 +186,7 @@ TEST(FontAllowlistChecks, Cases) {
                    p.font_size_by_family.set("Times New Roman", 12.005);
                    p.font_size_by_family.set("Arial", 12.0);
                  },
-                 {F("font_size_by_font", "info", "Body text size for this font", "Arial 11 pt",
+                 {F("font_size_by_font", Severity::Info, "Body text size for this font", "Arial 11 pt",
                     "Arial 12 pt" + tail, "spec")}},
             },
             base);
@@ -191,4 +196,4 @@ TEST(FontAllowlistChecks, Cases) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -1,6 +1,9 @@
 #include "engine/checker/check_fixture.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using testing::F;
@@ -23,30 +26,30 @@ TEST(ReferenceChecks, Numbering) {
              t.reference_numbered = true;
              entries(p, {"[1] A", "[2] B", "C", "D", "E"}, {false, false, true, false, false});
            },
-           {F("reference", "warn", "Reference sequential numbering", req, "2 of 5 entries not numbered",
-              "spec")}},
+           {F("reference", Severity::Warn, "Reference sequential numbering", req,
+              "2 of 5 entries not numbered", "spec")}},
           {"required, a blank among plain entries",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
              entries(p, {"A", "", "B", "C"});
            },
-           {F("reference", "warn", "Reference sequential numbering", req, "3 of 4 entries not numbered",
-              "spec")}},
+           {F("reference", Severity::Warn, "Reference sequential numbering", req,
+              "3 of 4 entries not numbered", "spec")}},
           {"required, none numbered",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
              t.resolution.set("reference_style", "school");
              entries(p, {"A", "B"});
            },
-           {F("reference", "fail", "Reference sequential numbering", req, "2 of 2 entries not numbered",
-              "school")}},
+           {F("reference", Severity::Fail, "Reference sequential numbering", req,
+              "2 of 2 entries not numbered", "school")}},
           {"required, all Word-numbered",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
              entries(p, {"A", "B", "C"}, {true, true, true});
            },
-           {F("reference", "pass", "Reference sequential numbering", "Entries numbered in order of citation",
-              "3 entries, auto-numbered by Word list", "spec")}},
+           {F("reference", Severity::Pass, "Reference sequential numbering",
+              "Entries numbered in order of citation", "3 entries, auto-numbered by Word list", "spec")}},
       });
 
   // Forbidden numbering carries its own fix with value false.
@@ -59,7 +62,7 @@ TEST(ReferenceChecks, Numbering) {
   p.reference_entries_italic = {true, true};
   const std::vector<Finding> got = run_phases({check_reference_list}, p, t);
   ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0].severity, "fail");
+  EXPECT_EQ(got[0].severity, Severity::Fail);
   EXPECT_EQ(got[0].message, "Reference entries carry list numbers");
   EXPECT_EQ(got[0].expected,
             "APA does not number reference entries \u2014 each entry starts with the author's name");
@@ -70,7 +73,7 @@ TEST(ReferenceChecks, Numbering) {
 
   // Only some numbered: warn; a Word-list number does not count.
   entries(p, {"1. Smith", "Jones"}, {false, true});
-  EXPECT_EQ(run_phases({check_reference_list}, p, t)[0].severity, "warn");
+  EXPECT_EQ(run_phases({check_reference_list}, p, t)[0].severity, Severity::Warn);
 }
 
 TEST(ReferenceChecks, HangingIndentAndTypography) {
@@ -81,15 +84,15 @@ TEST(ReferenceChecks, HangingIndentAndTypography) {
     p.reference_hanging_indent_in = got;
     return run_phases({check_reference_layout}, p, t).at(0);
   };
-  EXPECT_EQ(hang(0.5, 0.5), F("reference_hanging_indent", "pass", "Reference hanging indent", "0.5\u2033",
-                              "0.5\u2033", "spec"));
+  EXPECT_EQ(hang(0.5, 0.5), F("reference_hanging_indent", Severity::Pass, "Reference hanging indent",
+                              "0.5\u2033", "0.5\u2033", "spec"));
   EXPECT_EQ(hang(0.5, 0.53).actual, "0.53\u2033 (deviation 0.03\u2033)");
-  EXPECT_EQ(hang(0.5, 0.53).severity, "warn");
-  EXPECT_EQ(hang(0.5, 0.65).severity, "fail");
+  EXPECT_EQ(hang(0.5, 0.53).severity, Severity::Warn);
+  EXPECT_EQ(hang(0.5, 0.65).severity, Severity::Fail);
   EXPECT_EQ(hang(0.0, 0.25).actual, "0.25\u2033 (number column, hanging beyond the body)");
-  EXPECT_EQ(hang(0.0, 0.0).severity, "warn");
+  EXPECT_EQ(hang(0.0, 0.0).severity, Severity::Warn);
   EXPECT_EQ(hang(0.0, 0.0).actual, "0.0\u2033 (no hanging: number column not separated)");
-  EXPECT_EQ(hang(0.5, std::nullopt).severity, "info");
+  EXPECT_EQ(hang(0.5, std::nullopt).severity, Severity::Info);
 
   run_cases(
       {check_reference_layout},
@@ -100,20 +103,20 @@ TEST(ReferenceChecks, HangingIndentAndTypography) {
              t.resolution.set("reference_font_family", "spec");
              p.reference_font_family = "Arial";
            },
-           {F("reference_font", "fail", "Reference entry font", "Times New Roman", "Arial", "spec")}},
+           {F("reference_font", Severity::Fail, "Reference entry font", "Times New Roman", "Arial", "spec")}},
           {"font case-insensitive",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_font_family = "Times New Roman";
              p.reference_font_family = "times new roman";
            },
-           {F("reference_font", "pass", "Reference entry font", "Times New Roman", "times new roman",
+           {F("reference_font", Severity::Pass, "Reference entry font", "Times New Roman", "times new roman",
               "school")}},
           {"size inherited",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_size_pt = 12.0;
              p.reference_entries = {"A"};
            },
-           {F("reference_size", "info", "Reference entry font size", "12pt",
+           {F("reference_size", Severity::Info, "Reference entry font size", "12pt",
               "Could not read (the entries inherit this from the body text)", "school")}},
           {"spacing graded",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -122,9 +125,10 @@ TEST(ReferenceChecks, HangingIndentAndTypography) {
              p.reference_line_spacing = 1.0;
              p.reference_space_after_pt = 0.0;
            },
-           {F("reference_spacing", "fail", "Reference entry line spacing", "2x", "1.0x (deviation 1.00)",
-              "school"),
-            F("reference_space_after", "pass", "Reference entry space after", "0pt", "0.0pt", "school")}},
+           {F("reference_spacing", Severity::Fail, "Reference entry line spacing", "2x",
+              "1.0x (deviation 1.00)", "school"),
+            F("reference_space_after", Severity::Pass, "Reference entry space after", "0pt", "0.0pt",
+              "school")}},
       });
 }
 
@@ -137,7 +141,7 @@ TEST(ReferenceChecks, NewPageAndHeading) {
              t.reference_new_page = false;
              p.reference_new_page = true;
            },
-           {F("reference_new_page", "fail", "References on new page", "do not force a new page",
+           {F("reference_new_page", Severity::Fail, "References on new page", "do not force a new page",
               "Begins on a new page (a page break is present)", "school")}},
           {"heading by a Heading style",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -146,7 +150,7 @@ TEST(ReferenceChecks, NewPageAndHeading) {
              p.reference_entries = {"A"};
              p.reference_heading_is_style = true;
            },
-           {F("reference_heading", "pass", "Reference heading format",
+           {F("reference_heading", Severity::Pass, "Reference heading format",
               "bold, centered (supplied by the Heading style)", "Uses a Heading style", "school")}},
           {"only centring judged",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -155,14 +159,15 @@ TEST(ReferenceChecks, NewPageAndHeading) {
              p.reference_entries = {"A"};
              p.reference_heading_bold = true;
            },
-           {F("reference_heading", "fail", "Reference heading format", "centered",
+           {F("reference_heading", Severity::Fail, "Reference heading format", "centered",
               "The heading is not centered", "questionnaire")}},
           {"MLA style: Works Cited on its own page",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_style = "MLA";
              p.reference_new_page = false;
            },
-           {F("reference_new_page", "info", "Works Cited on new page", "Works Cited begin on a new page",
+           {F("reference_new_page", Severity::Info, "Works Cited on new page",
+              "Works Cited begin on a new page",
               "Works Cited heading does not begin on a new page (insert a page break before Works Cited)",
               "spec")}},
       });
@@ -176,11 +181,11 @@ TEST(ReferenceChecks, OrderAndHeadingFromTheStyle) {
                    t.reference_style = "APA";
                    p.reference_entries = {"Zeta, A. (2020).", "Alpha, B. (2019)."};
                  },
-                 {F("reference_sort", "info", "Reference list order",
+                 {F("reference_sort", Severity::Info, "Reference list order",
                     "Entries sorted alphabetically by first author's surname",
                     "Entries do not appear to be in alphabetical order (MLA/APA require alphabetical order)",
                     "spec"),
-                  F("reference_heading", "info", "Reference heading format",
+                  F("reference_heading", Severity::Info, "Reference heading format",
                     "References should be centered and bold at the top of a new page",
                     "The 'References' heading is not bold and not centered", "spec")}},
                 {"MLA bold centred heading, one entry",
@@ -190,7 +195,7 @@ TEST(ReferenceChecks, OrderAndHeadingFromTheStyle) {
                    p.reference_heading_bold = true;
                    p.reference_heading_centered = true;
                  },
-                 {F("reference_heading", "info", "Reference heading format",
+                 {F("reference_heading", Severity::Info, "Reference heading format",
                     "Works Cited should be centered and not bold at the top of a new page",
                     "The 'Works Cited' heading is bolded", "spec")}},
                 {"APA bold centred heading: nothing",
@@ -205,4 +210,4 @@ TEST(ReferenceChecks, OrderAndHeadingFromTheStyle) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

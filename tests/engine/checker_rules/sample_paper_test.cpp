@@ -14,7 +14,21 @@
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine {
+namespace tess::engine::checker {
+
+using reader::BoilerplateHit;
+using reader::DocumentProfile;
+using reader::EquationSample;
+using reader::HeadingFormatSample;
+using reader::IeeeCaptionLabel;
+using reader::IeeeFootnoteInfo;
+using reader::NumberedBodyHead;
+using reader::TableGapSample;
+using reader::TableLineState;
+using reader::TextStyleNote;
+using targets::list_specs;
+using targets::StyleSpec;
+using targets::target_from_spec;
 namespace {
 
 // The dimension keys of the pass, phase by phase.
@@ -102,7 +116,7 @@ void expect_vocabulary_and_order(const std::vector<Finding>& findings) {
   std::size_t phase = 0;
   for (const Finding& f : findings) {
     EXPECT_TRUE(vocab.count(f.dimension)) << f.dimension;
-    EXPECT_TRUE(f.severity == "pass" || f.severity == "info" || f.severity == "warn" || f.severity == "fail");
+    EXPECT_TRUE(f.severity.rank().has_value()) << f.severity.word();
     while (phase < PHASE_KEYS().size() && std::find(PHASE_KEYS()[phase].begin(), PHASE_KEYS()[phase].end(),
                                                     f.dimension) == PHASE_KEYS()[phase].end())
       ++phase;
@@ -310,4 +324,4 @@ TEST(SamplePaper, HandBuiltProfileAgainstEveryBuiltInSpecification) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::checker

@@ -12,6 +12,8 @@
 #include "engine/comment_rules/parsers.hpp"
 
 namespace tess::engine::comment_rules {
+
+using reader::TemplateComment;
 namespace {
 
 using core::Value;
@@ -246,7 +248,7 @@ TEST(CommentApply, HeadingsTitleAbstractKeywordsBodyToc) {
 }  // namespace
 }  // namespace tess::engine::comment_rules
 
-namespace tess::engine {
+namespace tess::engine::comment_rules {
 namespace {
 
 using core::Value;
@@ -391,4 +393,4 @@ TEST(ParseComments, OneCommentPerCategory) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::comment_rules

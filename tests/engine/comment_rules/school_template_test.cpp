@@ -11,7 +11,16 @@
 #include "engine/targets/school_template.hpp"
 #include "support/docx_builder.hpp"
 
-namespace tess::engine {
+namespace tess::engine::comment_rules {
+
+using reader::DocumentProfile;
+using reader::read_docx;
+using targets::build_target;
+using targets::target_from_template_docx;
+using targets::TargetProfile;
+using targets::TargetSources;
+using targets::template_services;
+using targets::TemplateServices;
 namespace {
 
 using core::Value;
@@ -119,4 +128,4 @@ TEST(SchoolTemplateComments, BuildTargetUsesTheCommentParser) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::comment_rules

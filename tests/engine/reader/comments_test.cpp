@@ -8,7 +8,7 @@
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/parse.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 namespace {
 
 namespace x = ooxml::xml;
@@ -74,4 +74,4 @@ TEST(TemplateComments, AnchorIsTheFirstBodyParagraphHoldingTheRangeStart) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tess::engine {
+namespace tess::engine::reader {
 namespace {
 
 // The profile's fields in declaration order, as the JSON report and the checks name them.
@@ -257,4 +257,4 @@ TEST(PaperSizes, TableOrderAndTolerance) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

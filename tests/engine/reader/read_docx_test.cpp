@@ -10,15 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.hpp"
+#include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/comments.hpp"
-#include "engine/reader/soft_breaks.hpp"
 #include "engine/reader/strict.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 namespace {
 
 using testing::DocxBuilder;
@@ -286,4 +286,4 @@ TEST(ReadDocx, CorpusFilesReadOrFailWithTheReadMessage) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -8,7 +8,7 @@
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 
-namespace tess::engine {
+namespace tess::engine::reader {
 namespace {
 
 std::string strict(std::string_view path) {
@@ -134,4 +134,4 @@ TEST(StrictRewrite, OnlyMarkupMembersDecideThatAPackageIsStrict) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::reader

@@ -15,7 +15,11 @@
 
 namespace {
 
-using namespace tess::engine;
+using namespace tess::engine::report;
+
+using tess::engine::checker::Finding;
+using tess::engine::checker::Severity;
+using tess::engine::targets::TargetProfile;
 namespace tt = tess::testing;
 using test::finding;
 
@@ -64,10 +68,13 @@ TEST(WordReport, GroupsConflictsAndSortedFindingsWithTags) {
   t.resolution.set("font_size_pt", "school");
   t.notes = {"A note"};
   const std::vector<Finding> findings = {
-      finding("a", "pass", "A"), finding("b", "fail", "B", "", "x|y"),
-      finding("c", "warn", "C"), finding("d", "fail", "D\nE"),
-      finding("e", "odd", "E"),  finding("f", "info", "F", "1", ""),
-      finding("g", "", "G"),
+      finding("a", Severity::Pass, "A"),
+      finding("b", Severity::Fail, "B", "", "x|y"),
+      finding("c", Severity::Warn, "C"),
+      finding("d", Severity::Fail, "D\nE"),
+      finding("e", Severity::from_word("odd"), "E"),
+      finding("f", Severity::Info, "F", "1", ""),
+      finding("g", Severity::from_word(""), "G"),
   };
   const Report rep = build_report("paper.docx", t, {}, findings);
   tt::TempDir dir;
@@ -108,7 +115,7 @@ TEST(WordReport, GroupsConflictsAndSortedFindingsWithTags) {
 
 TEST(WordReport, ControlCharactersOfADocumentDoNotFailTheSave) {
   Report rep;
-  rep.findings.push_back(finding("x", "warn", std::string("bad\x01text\x0b", 10)));
+  rep.findings.push_back(finding("x", Severity::Warn, std::string("bad\x01text\x0b", 10)));
   tt::TempDir dir;
   EXPECT_NO_THROW(build_docx_report(rep, dir.file("r.docx")));
 }
@@ -122,7 +129,7 @@ TEST(InteropWordReport, OpensInLibreOfficeAndPythonDocx) {
   if (!tt::soffice_available() && !tt::python_docx_available())
     GTEST_SKIP() << "neither soffice nor python3-docx is installed";
   Report rep = build_report("paper.docx", TargetProfile{}, {},
-                            {finding("margins", "fail", "Top margin", "1.0\"", "1.5\"")});
+                            {finding("margins", Severity::Fail, "Top margin", "1.0\"", "1.5\"")});
   tt::TempDir dir;
   const std::string path = dir.file("report.docx");
   build_docx_report(rep, path);

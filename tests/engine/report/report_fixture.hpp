@@ -6,9 +6,11 @@
 
 #include "engine/checker/finding.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::report::test {
 
-inline Finding finding(std::string dim, std::string sev, std::string msg, std::string exp = "",
+using checker::Finding;
+
+inline Finding finding(std::string dim, checker::Severity sev, std::string msg, std::string exp = "",
                        std::string act = "") {
   return Finding{.dimension = std::move(dim),
                  .severity = std::move(sev),
@@ -17,4 +19,4 @@ inline Finding finding(std::string dim, std::string sev, std::string msg, std::s
                  .actual = std::move(act)};
 }
 
-}  // namespace tess::engine::test
+}  // namespace tess::engine::report::test

@@ -14,8 +14,14 @@
 
 namespace {
 
-using namespace tess::engine;
+using namespace tess::engine::report;
+
 using tess::core::Value;
+using tess::engine::checker::Finding;
+using tess::engine::checker::Severity;
+using tess::engine::reader::DocumentProfile;
+using tess::engine::targets::SourceConflict;
+using tess::engine::targets::TargetProfile;
 using test::finding;
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -61,12 +67,12 @@ TargetProfile full_target() {
 }
 
 std::vector<Finding> mixed_findings() {
-  return {finding("columns", "pass", "Column layout", "1 column", "1 column"),
-          finding("margins", "fail", "Top margin", "1.0\"", "1.5\""),
-          finding("custom", "custom", "Unranked severity"),
-          finding("line_spacing", "warn", "Line spacing"),
-          finding("running_head", "fail", "Running head text | \"A\r\nB\"", "", "RUNNING | HEAD"),
-          finding("heading", "info", "Heading numbering is text", "1.", "")};
+  return {finding("columns", Severity::Pass, "Column layout", "1 column", "1 column"),
+          finding("margins", Severity::Fail, "Top margin", "1.0\"", "1.5\""),
+          finding("custom", Severity::from_word("custom"), "Unranked severity"),
+          finding("line_spacing", Severity::Warn, "Line spacing"),
+          finding("running_head", Severity::Fail, "Running head text | \"A\r\nB\"", "", "RUNNING | HEAD"),
+          finding("heading", Severity::Info, "Heading numbering is text", "1.", "")};
 }
 
 TEST(MarkdownReport, SmallestReportIsTheTwentyNineGoldenLines) {

@@ -15,7 +15,7 @@
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine {
+namespace tess::engine::report {
 namespace {
 
 namespace xml = ooxml::xml;
@@ -313,4 +313,4 @@ TEST(InteropComments, CommentsSurviveSavingAndOpenInLibreOffice) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::report

@@ -13,7 +13,7 @@
 #include "support/docx_builder.hpp"
 #include "target_fields_util.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -168,4 +168,4 @@ TEST_F(AiForm, ShippedTemplateRoundTrip) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

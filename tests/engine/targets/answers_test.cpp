@@ -10,7 +10,7 @@
 #include "core/errors.hpp"
 #include "core/value_json.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Dict;
@@ -258,4 +258,4 @@ TEST(Answers, CoerceAnswerTable) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -5,7 +5,7 @@
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/spec_tables.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Dict;
@@ -193,4 +193,4 @@ TEST(SizeForFont, NormalisedLookup) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

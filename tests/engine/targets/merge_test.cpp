@@ -11,7 +11,13 @@
 #include "support/docx_builder.hpp"
 #include "target_fields_util.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using comment_rules::CommentRules;
+using reader::DocumentProfile;
+using reader::DocxReadError;
+using reader::HeadingFormatSample;
+using reader::TemplateComment;
 namespace {
 
 using core::Value;
@@ -256,4 +262,4 @@ TEST_F(Merge, DefaultServicesParseTheTemplateComments) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -7,7 +7,7 @@
 #include "engine/targets/target_from_spec.hpp"
 #include "target_fields_util.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -139,4 +139,4 @@ TEST(PageOverrides, EntriesApplyInOrderIndependently) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -131,4 +131,4 @@ TEST(QuestionnaireSchema, HeadingLevelKeysAreTheRuleFieldsLessDesc) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace tess::engine {
+namespace tess::engine::targets {
+
+using comment_rules::CommentRules;
+using comment_rules::RuleGroup;
+using reader::DocumentProfile;
+using reader::HeadingFormatSample;
+using reader::TableGapSample;
+using reader::TableLineState;
+using reader::TemplateComment;
 namespace {
 
 using core::Value;
@@ -456,4 +464,4 @@ TEST(SchoolTemplate, MergeCommentValuesAdmitsOnlyAllowedSetKeys) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -9,7 +9,7 @@
 #include "engine/targets/spec_tables.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -377,4 +377,4 @@ TEST(StyleSpecRecord, BareSpecSerialisesWithDefaults) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

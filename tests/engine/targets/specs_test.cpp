@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 TEST(SpecLookup, AliasesAreTheSameRecords) {
@@ -76,4 +76,4 @@ TEST(SpecLookup, PageValuesThatOnlySomeSpecsRegulate) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

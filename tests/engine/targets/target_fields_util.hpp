@@ -6,7 +6,7 @@
 #include "core/value.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine::target_test {
+namespace tess::engine::targets::target_test {
 
 inline core::Dict all_fields(const TargetProfile& t) {
   core::Dict out;
@@ -19,4 +19,4 @@ inline std::string fields_repr(const TargetProfile& t) {
   return core::py_repr(core::Value(all_fields(t)));
 }
 
-}  // namespace tess::engine::target_test
+}  // namespace tess::engine::targets::target_test

@@ -8,7 +8,7 @@
 #include "engine/targets/specs.hpp"
 #include "target_fields_util.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -156,4 +156,4 @@ TEST(TargetFromSpec, TargetsAreCopies) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

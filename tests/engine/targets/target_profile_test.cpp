@@ -8,7 +8,7 @@
 #include "core/errors.hpp"
 #include "engine/targets/target_profile.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -222,4 +222,4 @@ TEST(OriginOfSource, NormalisesRawTags) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

@@ -7,7 +7,7 @@
 
 #include "core/errors.hpp"
 
-namespace tess::engine {
+namespace tess::engine::targets {
 namespace {
 
 using core::Value;
@@ -171,4 +171,4 @@ TEST(YamlReader, BudgetCountsAliasExpansions) {
 }
 
 }  // namespace
-}  // namespace tess::engine
+}  // namespace tess::engine::targets

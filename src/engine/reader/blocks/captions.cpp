@@ -1,0 +1,251 @@
+#include "engine/reader/blocks/captions.hpp"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/most_common.hpp"
+#include "engine/reader/format/units.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+const core::Regex& prefix_re() {
+  static const core::Regex re(CAPTION_PREFIX_RE, core::Regex::IGNORECASE);
+  return re;
+}
+const core::Regex& mention_re() {
+  static const core::Regex re(CAPTION_MENTION_RE, core::Regex::IGNORECASE);
+  return re;
+}
+const core::Regex& pure_label_re() {
+  static const core::Regex re(CAPTION_PURE_LABEL_RE, core::Regex::IGNORECASE);
+  return re;
+}
+const core::Regex& note_re() {
+  static const core::Regex re(R"((?i)^note\.\s)");
+  return re;
+}
+
+// Longest title line (code points) that still joins the caption above it.
+constexpr std::size_t CONTINUATION_MAX_LEN = 120;
+// Longest table note (code points).
+constexpr std::size_t NOTE_MAX_LEN = 200;
+
+std::string trimmed_text(const ooxml::Paragraph& para) {
+  return std::string(core::py_strip(para.text()));
+}
+
+bool is_blank_paragraph(const xmlNode* el) {
+  return xml::is(el, "w:p") && trimmed_text(ooxml::Paragraph(const_cast<xmlNode*>(el))).empty();
+}
+
+std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& para) {
+  std::vector<ooxml::Run> out;
+  for (const ooxml::Run& r : para.runs())
+    if (!core::py_strip(r.text()).empty()) out.push_back(r);
+  return out;
+}
+
+// Ties count as yes.
+std::optional<bool> majority(const std::vector<bool>& verdicts) {
+  if (verdicts.empty()) return std::nullopt;
+  std::size_t yes = 0;
+  for (bool v : verdicts) yes += v ? 1 : 0;
+  return yes * 2 >= verdicts.size();
+}
+
+}  // namespace
+
+bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::string name;
+  try {
+    if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));
+  } catch (const std::exception&) {
+    name.clear();
+  }
+  for (std::string_view kw : CAPTION_STYLE_KEYWORDS)
+    if (name.find(kw) != std::string::npos) return true;
+  try {
+    std::string text = trimmed_text(para);
+    if (text.empty()) return false;
+    if (!prefix_re().contains_match(text)) return false;
+    return !mention_re().contains_match(text);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para) {
+  const ooxml::Styles* styles = nullptr;
+  try {
+    styles = &doc.styles();
+  } catch (const std::exception&) {
+  }
+  static const ooxml::Styles no_styles(nullptr);
+  return is_caption_paragraph(styles ? *styles : no_styles, para);
+}
+
+void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
+  std::vector<ooxml::Paragraph> paras;
+  try {
+    paras = doc.paragraphs();
+  } catch (const std::exception&) {
+    return;
+  }
+  const ooxml::Styles& styles = doc.styles();
+  std::vector<ooxml::Paragraph> caps;
+  for (const ooxml::Paragraph& p : paras)
+    if (is_caption_paragraph(styles, p)) caps.push_back(p);
+  if (caps.empty()) return;
+  prof.caption_count = static_cast<int>(caps.size());
+
+  std::vector<double> sizes, spacings, befores, afters;
+  for (const ooxml::Paragraph& p : caps) {
+    std::optional<double> size = max_run_size_pt(p);
+    if (!size) {
+      try {
+        if (auto s = paragraph_style_of(styles, p)) size = pt(s->run_properties().size());
+      } catch (const std::exception&) {
+        size.reset();
+      }
+    }
+    if (size) sizes.push_back(*size);
+    if (auto ls = line_spacing_of_para(styles, p)) spacings.push_back(core::round_half_even(*ls, 2));
+    auto [before, after] = spacing_pair_of_para(styles, p);
+    befores.push_back(before);
+    afters.push_back(after);
+  }
+  prof.caption_font_size_pt = most_common(sizes);
+  prof.caption_line_spacing = most_common(spacings);
+  prof.caption_space_before_pt = most_common(befores);
+  prof.caption_space_after_pt = most_common(afters);
+
+  try {
+    std::vector<std::string> positions;
+    std::vector<xmlNode*> kids = xml::children(doc.body());
+    // The nearest child above and below each one that is not a blank paragraph, found in one pass each way
+    // (a long run of blank caption-styled paragraphs must not make the walk quadratic).
+    const std::size_t n = kids.size();
+    std::vector<bool> blank(n);
+    for (std::size_t i = 0; i < n; ++i) blank[i] = is_blank_paragraph(kids[i]);
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> above(n, NONE), below(n, NONE);
+    for (std::size_t i = 1; i < n; ++i) above[i] = blank[i - 1] ? above[i - 1] : i - 1;
+    for (std::size_t i = n; i-- > 1;) below[i - 1] = blank[i] ? below[i] : i;
+    auto is_table = [&](std::size_t k) { return k != NONE && xml::is(kids[k], "w:tbl"); };
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!xml::is(kids[i], "w:p") || !is_caption_paragraph(styles, ooxml::Paragraph(kids[i]))) continue;
+      bool up = is_table(above[i]), down = is_table(below[i]);
+      if (up && !down) positions.emplace_back("bottom");
+      if (down && !up) positions.emplace_back("top");
+    }
+    if (!positions.empty()) prof.caption_table_positions = std::move(positions);
+  } catch (const std::exception&) {
+    prof.caption_table_positions.clear();
+  }
+}
+
+std::vector<xmlNode*> body_block_sequence(const ooxml::Document& doc) {
+  std::vector<xmlNode*> seq;
+  for (xmlNode* c = xml::first_element_child(doc.body()); c != nullptr; c = xml::next_element(c))
+    if (xml::is(c, "w:p") || xml::is(c, "w:tbl")) seq.push_back(c);
+  return seq;
+}
+
+std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, const ooxml::Document& doc) {
+  auto cap = [&](std::ptrdiff_t k) {
+    if (k < 0 || k >= static_cast<std::ptrdiff_t>(seq.size()) || !xml::is(seq[k], "w:p")) return false;
+    try {
+      return is_caption_paragraph(doc, ooxml::Paragraph(seq[k]));
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  auto top = static_cast<std::ptrdiff_t>(j);
+  if (cap(top)) {
+    while (cap(top - 1)) --top;
+    return static_cast<std::size_t>(top);
+  }
+  if (cap(top - 1)) {
+    std::string text;
+    try {
+      if (top < static_cast<std::ptrdiff_t>(seq.size()) && xml::is(seq[top], "w:p"))
+        text = trimmed_text(ooxml::Paragraph(seq[top]));
+    } catch (const std::exception&) {
+      text.clear();
+    }
+    if (!text.empty() && core::cp_len(text) <= CONTINUATION_MAX_LEN) {
+      --top;
+      while (cap(top - 1)) --top;
+      return static_cast<std::size_t>(top);
+    }
+  }
+  return j;
+}
+
+bool is_table_note(const ooxml::Paragraph& para) {
+  try {
+    std::string text = trimmed_text(para);
+    if (text.empty() || core::cp_len(text) > NOTE_MAX_LEN) return false;
+    return note_re().match(text).has_value();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool same_p(const xmlNode* el, const ooxml::Paragraph& para) {
+  return el != nullptr && el == para.element();
+}
+
+nlohmann::ordered_json CaptionTypographySample::to_json() const {
+  nlohmann::ordered_json j;
+  j["caption_label_bold"] = caption_label_bold ? nlohmann::ordered_json(*caption_label_bold) : nullptr;
+  j["caption_title_italic"] = caption_title_italic ? nlohmann::ordered_json(*caption_title_italic) : nullptr;
+  j["count"] = count;
+  return j;
+}
+
+CaptionTypographySample sample_caption_typography(const ooxml::Document& doc) {
+  CaptionTypographySample out;
+  std::vector<xmlNode*> seq;
+  try {
+    seq = body_block_sequence(doc);
+  } catch (const std::exception&) {
+    return out;
+  }
+  const ooxml::Styles& styles = doc.styles();
+  std::vector<bool> labels, titles;
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    if (!xml::is(seq[i], "w:p")) continue;
+    ooxml::Paragraph para(seq[i]);
+    if (!is_caption_paragraph(styles, para)) continue;
+    std::string text = trimmed_text(para);
+    if (!pure_label_re().match(text)) continue;
+    std::vector<ooxml::Run> runs = non_blank_runs(para);
+    if (runs.empty()) continue;
+    labels.push_back(run_bool_with_style(doc, runs, para, RunFlag::Bold) == true);
+
+    // The title line is the next block only: a table right under the label ends the pairing.
+    if (i + 1 >= seq.size() || !xml::is(seq[i + 1], "w:p")) continue;
+    ooxml::Paragraph next(seq[i + 1]);
+    if (trimmed_text(next).empty() || is_caption_paragraph(styles, next)) continue;
+    std::vector<ooxml::Run> title_runs = non_blank_runs(next);
+    if (title_runs.empty()) continue;
+    titles.push_back(run_bool_with_style(doc, title_runs, next, RunFlag::Italic) == true);
+  }
+  out.count = static_cast<int>(labels.size());
+  out.caption_label_bold = majority(labels);
+  out.caption_title_italic = majority(titles);
+  return out;
+}
+
+}  // namespace tess::engine::reader

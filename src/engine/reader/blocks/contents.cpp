@@ -1,0 +1,128 @@
+#include "engine/reader/blocks/contents.hpp"
+
+#include <exception>
+
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/most_common.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+const core::Regex& style_id_re() {
+  static const core::Regex re(TOC_STYLE_ID_RE);
+  return re;
+}
+const core::Regex& title_re() {
+  static const core::Regex re(TOC_TITLE_RE);
+  return re;
+}
+
+// How many paragraphs above the first entry may hold the heading.
+constexpr std::size_t HEADING_SEARCH = 4;
+
+}  // namespace
+
+std::string toc_style_id_of(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    auto s = paragraph_style_of(styles, para);
+    if (!s) return {};
+    return core::py_lower(core::py_strip(s->style_id().value_or("")));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    std::string id = toc_style_id_of(styles, para);
+    if (auto m = style_id_re().match(id)) {
+      std::u32string digit = core::utf8_to_u32(m->group_or(1));
+      if (!digit.empty()) return core::py_decimal_value(digit[0]);
+    }
+    const xmlNode* p = para.element();
+    if (p == nullptr) return std::nullopt;
+    std::optional<int> level;
+    xml::walk(p, [&](xmlNode* n) {
+      if (!level && xml::is(n, "w:hyperlink") && xml::attr(n, "w:anchor").value_or("").starts_with("_Toc"))
+        level = 1;
+    });
+    if (level) return level;
+    xml::walk(p, [&](xmlNode* n) {
+      if (level || !xml::is(n, "w:instrText")) return;
+      std::string upper = core::py_upper(xml::text(n));
+      if (upper.find("_TOC") != std::string::npos || core::py_strip(upper).starts_with("TOC")) level = 1;
+    });
+    return level;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::string id = toc_style_id_of(styles, para);
+  for (std::string_view h : TOC_HEADING_STYLE_IDS)
+    if (id == h) return true;
+  if (toc_entry_level(styles, para)) return false;
+  std::string text(core::py_strip(para.text()));
+  return title_re().match(text).has_value();
+}
+
+std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
+  std::vector<ooxml::Paragraph> paras;
+  try {
+    paras = doc.paragraphs();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const ooxml::Styles& styles = doc.styles();
+  TocLocation loc;
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (toc_entry_level(styles, paras[i])) loc.entries.push_back(i);
+  if (loc.entries.empty()) return std::nullopt;
+  std::size_t f = loc.entries.front();
+  for (std::size_t d = 1; d <= HEADING_SEARCH && d <= f; ++d) {
+    if (is_toc_heading(styles, paras[f - d])) {
+      loc.heading = f - d;
+      break;
+    }
+  }
+  return loc;
+}
+
+void sample_toc(const ooxml::Document& doc, DocumentProfile& prof) {
+  auto loc = detect_toc(doc);
+  if (!loc) return;
+  prof.toc_detected = true;
+  prof.toc_entry_count = static_cast<int>(loc->entries.size());
+  std::vector<ooxml::Paragraph> paras;
+  try {
+    paras = doc.paragraphs();
+  } catch (const std::exception&) {
+    return;
+  }
+  const ooxml::Styles& styles = doc.styles();
+  if (loc->heading && *loc->heading < paras.size()) {
+    const ooxml::Paragraph& h = paras[*loc->heading];
+    prof.toc_heading_text = std::string(core::py_strip(h.text()));
+    auto [before, after] = spacing_pair_of_para(styles, h);
+    prof.toc_heading_space_before_pt = before;
+    prof.toc_heading_space_after_pt = after;
+  }
+  std::vector<double> befores, afters;
+  for (std::size_t i : loc->entries) {
+    if (i >= paras.size()) continue;
+    auto [before, after] = spacing_pair_of_para(styles, paras[i]);
+    befores.push_back(before);
+    afters.push_back(after);
+  }
+  prof.toc_entry_space_before_pt = most_common(befores);
+  prof.toc_entry_space_after_pt = most_common(afters);
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,46 @@
+// The table of contents: its entries (by contents styles, _Toc hyperlinks and contents or page-reference
+// fields, never by look), its heading just above the first entry, and their spacing. Only reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reader/profile.hpp"
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::reader {
+
+// Style id of a contents entry; group 1 is the level.
+inline constexpr std::string_view TOC_STYLE_ID_RE = R"((?i)^toc\s*(\d)$)";
+// Lower-cased style ids of a contents heading.
+inline constexpr std::string_view TOC_HEADING_STYLE_IDS[] = {"tocheading"};
+// The whole trimmed text of a contents heading.
+inline constexpr std::string_view TOC_TITLE_RE =
+    R"((?i)^\s*(table\s+of\s+contents|contents|目\s*录|目\s*次|目\s*錄)\s*$)";
+
+struct TocLocation {
+  std::optional<std::size_t> heading;  // body-paragraph index of the contents heading
+  std::vector<std::size_t> entries;    // ascending, never empty
+  bool operator==(const TocLocation&) const = default;
+};
+
+// The paragraph's style id, trimmed and lower-cased; empty when there is none. Never fails.
+std::string toc_style_id_of(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// The contents level of an entry paragraph ("toc0" gives 0, which is a level); nullopt for any other
+// paragraph. Never fails.
+std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// A contents-heading style id, else (when the paragraph is no entry) a contents title as the whole text.
+bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// Every body paragraph with an entry level, and the heading among the four paragraphs above the first entry
+// (nearest first); nullopt without entries or when the body cannot be read.
+std::optional<TocLocation> detect_toc(const ooxml::Document& doc);
+
+// Fills the seven contents fields of prof. A failure of the spacing reads reaches the caller.
+void sample_toc(const ooxml::Document& doc, DocumentProfile& prof);
+
+}  // namespace tess::engine::reader

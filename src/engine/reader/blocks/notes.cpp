@@ -1,0 +1,49 @@
+#include "engine/reader/blocks/notes.hpp"
+
+#include <exception>
+
+#include "core/number.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace xml = ooxml::xml;
+
+int count_note_entries(const ooxml::Document& doc, std::string_view tag) {
+  const bool foot = tag == "w:footnote";
+  const ooxml::Part* part = nullptr;
+  try {
+    auto parts = doc.part().related_by_type(foot ? xml::reltype::FOOTNOTES : xml::reltype::ENDNOTES);
+    if (parts.size() != 1 || parts.front() == nullptr) return 0;
+    part = parts.front();
+  } catch (const std::exception&) {
+    return 0;
+  }
+  const xmlNode* root = nullptr;
+  try {
+    root = part->root();
+  } catch (const std::exception&) {
+    return 0;
+  }
+  if (root == nullptr) return 0;
+  const xml::QName entry = foot ? xml::QName("w:footnote") : xml::QName("w:endnote");
+  int count = 0;
+  try {
+    for (const xmlNode* c = xml::first_element_child(root); c != nullptr; c = xml::next_element(c)) {
+      if (!xml::is(c, entry)) continue;
+      if (!xml::attr(c, "w:type").value_or("").empty()) continue;
+      std::int64_t id = core::py_parse_int(xml::attr(c, "w:id").value_or("")).value_or(0);
+      if (id > 0) ++count;
+    }
+  } catch (const std::exception&) {
+  }
+  return count;
+}
+
+void sample_notes(const ooxml::Document& doc, DocumentProfile& prof) {
+  prof.footnote_count = count_note_entries(doc, "w:footnote");
+  prof.endnote_count = count_note_entries(doc, "w:endnote");
+}
+
+}  // namespace tess::engine::reader

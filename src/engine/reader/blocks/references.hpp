@@ -1,0 +1,53 @@
+// The one locator of a document's reference list (references, bibliography, works cited): the heading and
+// the entry paragraphs under it, shared by the profile builder, the soft-break splitting of entries and the
+// fixer, so that the entries measured are the entries formatted.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::reader {
+
+// Substrings of a lower-cased reference heading ("Reference" alone is none).
+inline constexpr std::array<std::string_view, 7> REF_HEADING_MARKERS{
+    "references", "bibliography", "works cited", "reference list", "参考文献", "参考资料", "引用文献"};
+// Longest heading candidate, in code points after trimming.
+inline constexpr std::size_t REF_HEADING_MAX_LEN = 40;
+
+struct ReferenceSection {
+  std::optional<std::size_t> heading;  // index into the paragraph list
+  std::vector<std::size_t> entries;    // ascending, all after the heading; never empty with a heading
+  bool operator==(const ReferenceSection&) const = default;
+};
+
+// The first short paragraph holding a marker that is a styled heading or is followed by an entry-like
+// paragraph, with its non-empty paragraphs up to the next paragraph with a heading level. paras: the body
+// paragraphs in order. Catches nothing: a failing read reaches the caller.
+ReferenceSection find_reference_section(const ooxml::Styles& styles,
+                                        const std::vector<ooxml::Paragraph>& paras);
+ReferenceSection find_reference_section(const ooxml::Document& doc,
+                                        const std::vector<ooxml::Paragraph>& paras);
+
+// Whether a text reads like a bibliography entry (bracketed number, year, DOI or URL, or a sentence-like
+// citation).
+bool looks_like_reference_entry(std::string_view text);
+
+// False for template guidance text and for an i outside the list; every other paragraph is a real entry.
+bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i);
+
+// Splits every entry paragraph of the reference list at its soft line breaks (entries selected before any
+// split; a paragraph whose split fails is left as it was). Returns the number of paragraphs added, 0 without
+// a reference list. An error of the locator reaches the caller.
+int split_reference_soft_breaks(ooxml::Document& doc);
+
+// The body-paragraph indices of the reference entries after splitting them at soft line breaks: the fixer's
+// way of drawing the same line between body and references as the reader. Changes the document (the split);
+// errors of the locator reach the caller.
+std::vector<std::size_t> reference_paragraph_indices(ooxml::Document& doc);
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,163 @@
+#include "engine/reader/blocks/soft_breaks.hpp"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "ooxml/wml/document.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace x = ooxml::xml;
+
+namespace {
+
+// An unlinked node that is freed unless it is handed over to the tree, so that a split that gives up half-way
+// leaves the document as it was and leaks nothing.
+struct FreeNode {
+  void operator()(xmlNode* n) const noexcept { xmlFreeNode(n); }
+};
+using NodePtr = std::unique_ptr<xmlNode, FreeNode>;
+using Line = std::vector<NodePtr>;
+
+bool has_soft_break_child(const xmlNode* n) {
+  for (const xmlNode* c : x::children(n))
+    if (is_soft_break(c)) return true;
+  return false;
+}
+
+// The run's children other than its properties, cut at its soft breaks into deep-copied pieces (one more
+// piece than there are breaks; the breaks themselves are not copied).
+std::vector<Line> run_pieces(const xmlNode* run) {
+  std::vector<Line> pieces(1);
+  for (xmlNode* c : x::child_items(run)) {
+    if (x::is(c, "w:rPr")) continue;
+    if (is_soft_break(c))
+      pieces.emplace_back();
+    else
+      pieces.back().emplace_back(x::deep_copy(c));
+  }
+  return pieces;
+}
+
+// A new attribute-less w:r with a copy of the model run's first properties, holding the given elements.
+NodePtr new_run(xmlNode* model, Line& items) {
+  NodePtr run(x::new_element(model, "w:r"));
+  if (xmlNode* rpr = x::first_child(model, "w:rPr")) x::append_child(run.get(), x::deep_copy(rpr));
+  for (NodePtr& item : items) x::append_child(run.get(), item.release());
+  return run;
+}
+
+// Copies made unlinked carry their own namespace declarations; once in the tree those are redundant.
+void drop_redundant_namespaces(xmlNode* n) {
+  xmlDOMWrapCtxtPtr ctxt = xmlDOMWrapNewCtxt();
+  if (ctxt == nullptr) return;
+  constexpr int kRemoveRedundant = 1;  // XML_DOM_RECONNS_REMOVEREDUND, which libxml2 does not export
+  xmlDOMWrapReconcileNamespaces(ctxt, n, kRemoveRedundant);
+  xmlDOMWrapFreeCtxt(ctxt);
+}
+
+void remove_section_breaks(xmlNode* ppr) {
+  if (ppr == nullptr) return;
+  for (xmlNode* s : x::children(ppr, "w:sectPr")) x::remove(s);
+}
+
+}  // namespace
+
+bool is_soft_break(const xmlNode* node) {
+  if (x::is(node, "w:cr")) return true;
+  if (!x::is(node, "w:br")) return false;
+  const auto type = x::attr(node, "w:type");
+  return !type || *type == "textWrapping";
+}
+
+int split_paragraph_on_soft_breaks(xmlNode* p) {
+  if (p == nullptr || x::parent_element(p) == nullptr) return 0;
+
+  // Quick test: a paragraph without a soft break in the two places looked at is not copied at all.
+  bool any = has_soft_break_child(p);
+  if (!any)
+    for (const xmlNode* r : x::children(p, "w:r"))
+      if (has_soft_break_child(r)) {
+        any = true;
+        break;
+      }
+  if (!any) return 0;
+
+  xmlNode* ppr = x::first_child(p, "w:pPr");
+  std::vector<Line> lines(1);
+  for (xmlNode* c : x::child_items(p)) {
+    if (x::is(c, "w:pPr")) continue;
+    if (is_soft_break(c)) {
+      lines.emplace_back();
+    } else if (x::is(c, "w:r") && has_soft_break_child(c)) {
+      std::vector<Line> pieces = run_pieces(c);
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) lines.emplace_back();
+        if (!pieces[i].empty()) lines.back().push_back(new_run(c, pieces[i]));
+      }
+    } else {
+      // A run without breaks goes whole, its own attributes included, and so does anything else.
+      lines.back().emplace_back(x::deep_copy(c));
+    }
+  }
+  if (lines.size() < 2) return 0;
+
+  // Build the new paragraphs before touching the tree, so that a failure changes nothing.
+  const bool has_section_break = ppr != nullptr && x::first_child(ppr, "w:sectPr") != nullptr;
+  std::vector<NodePtr> new_paragraphs;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    NodePtr np(x::new_element(p, "w:p"));
+    if (ppr != nullptr) {
+      xmlNode* copy = x::append_child(np.get(), x::deep_copy(ppr));
+      if (i + 1 < lines.size()) remove_section_breaks(copy);
+    }
+    for (NodePtr& item : lines[i]) x::append_child(np.get(), item.release());
+    new_paragraphs.push_back(std::move(np));
+  }
+
+  // Every child but the properties goes; white space between children carries nothing in WordprocessingML.
+  for (xmlNode* c = p->children; c != nullptr;) {
+    xmlNode* next = c->next;
+    if (!x::is(c, "w:pPr")) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
+    }
+    c = next;
+  }
+  for (NodePtr& item : lines[0]) x::append_child(p, item.release());
+  xmlNode* previous = p;
+  for (NodePtr& np : new_paragraphs) previous = x::insert_after(previous, np.release());
+  // The section ended where the original paragraph mark stood: after the last piece, which holds it now.
+  if (has_section_break) remove_section_breaks(ppr);
+  for (xmlNode* n = p; n != previous->next; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) drop_redundant_namespaces(n);
+  return static_cast<int>(lines.size()) - 1;
+}
+
+int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs) {
+  int added = 0;
+  for (xmlNode* p : paragraphs) {
+    try {
+      added += split_paragraph_on_soft_breaks(p);
+    } catch (const std::exception&) {
+      // A paragraph that cannot be split keeps its shape; the others are still split.
+    }
+  }
+  return added;
+}
+
+int split_body_soft_breaks(ooxml::Document& doc) {
+  std::vector<xmlNode*> paragraphs;
+  try {
+    for (const auto& p : doc.paragraphs()) paragraphs.push_back(p.element());
+  } catch (const std::exception&) {
+    return 0;
+  }
+  const int added = split_paragraphs_on_soft_breaks(paragraphs);
+  if (added > 0) doc.mark_dirty();
+  return added;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,96 @@
+#include "engine/reader/blocks/table_gaps.hpp"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "core/unicode.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+struct Neighbour {
+  std::optional<double> gap;
+  bool blank = false;
+  const xmlNode* holder = nullptr;
+};
+
+bool is_blank(const ooxml::Paragraph& p) {
+  return core::py_strip(p.text()).empty();
+}
+
+}  // namespace
+
+bool starts_new_page(const xmlNode* el) {
+  try {
+    if (!xml::is(el, "w:p")) return false;
+    const xmlNode* ppr = xml::first_child(el, "w:pPr");
+    if (ppr == nullptr) return false;
+    if (xml::first_child(ppr, "w:pageBreakBefore") != nullptr) return true;
+    bool page = false;
+    xml::walk(el, [&](xmlNode* n) {
+      if (!page && xml::is(n, "w:br") && xml::attr(n, "w:type") == "page") page = true;
+    });
+    return page;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TableGapResult table_gap_samples(const ooxml::Document& doc) {
+  TableGapResult out;
+  std::vector<xmlNode*> seq;
+  try {
+    seq = body_block_sequence(doc);
+  } catch (const std::exception&) {
+    return out;
+  }
+  const ooxml::Styles& styles = doc.styles();
+  const auto n = static_cast<std::ptrdiff_t>(seq.size());
+
+  // side "after": the paragraph above a table (its space after is the gap); "before": the one below.
+  auto neighbour = [&](std::ptrdiff_t j, bool above) -> Neighbour {
+    if (j < 0 || j >= n || !xml::is(seq[j], "w:p")) return {};
+    ooxml::Paragraph para(seq[j]);
+    if (is_blank(para)) return {std::nullopt, true, nullptr};
+    if (above) {
+      auto k = static_cast<std::ptrdiff_t>(caption_block_top(seq, static_cast<std::size_t>(j), doc));
+      if (k != j || is_caption_paragraph(styles, para)) {
+        if (k - 1 >= 0 && xml::is(seq[k - 1], "w:p") && is_blank(ooxml::Paragraph(seq[k - 1])))
+          return {std::nullopt, true, nullptr};
+        ooxml::Paragraph top(seq[k]);
+        return {spacing_pair_of_para(styles, top).first, false, seq[k]};
+      }
+    }
+    auto [before, after] = spacing_pair_of_para(styles, para);
+    if (!above && is_table_note(para)) return {std::nullopt, true, nullptr};
+    return {above ? after : before, false, seq[j]};
+  };
+
+  int count = 0;
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (!xml::is(seq[i], "w:tbl")) continue;
+    TableGapSample s;
+    s.index = ++count;
+    Neighbour up = neighbour(i - 1, true);
+    Neighbour down = neighbour(i + 1, false);
+    s.before_pt = up.gap;
+    s.before_blank = up.blank;
+    s.after_pt = down.gap;
+    s.after_blank = down.blank;
+    if (up.holder) out.adjacent.insert(up.holder);
+    if (down.holder) out.adjacent.insert(down.holder);
+    s.before_same_page = i > 0 && !starts_new_page(seq[i - 1]);
+    s.after_same_page = i + 1 < n && !starts_new_page(seq[i + 1]);
+    out.samples.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,241 @@
+#include "engine/reader/blocks/tables.hpp"
+
+#include <exception>
+#include <unordered_set>
+
+#include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+// Every row's cell list; a table whose rows cannot be formed together falls back to row by row, so that one
+// bad row costs only itself.
+std::vector<std::optional<std::vector<ooxml::Cell>>> cell_rows_of(const ooxml::Table& tbl) {
+  try {
+    return tbl.cell_rows();
+  } catch (const std::exception&) {
+  }
+  std::vector<std::optional<std::vector<ooxml::Cell>>> out;
+  for (const ooxml::Row& row : tbl.rows()) {
+    try {
+      out.emplace_back(row.cells());
+    } catch (const std::exception&) {
+      out.emplace_back(std::nullopt);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<ooxml::Paragraph> iter_table_paragraphs(const ooxml::Document& doc) {
+  std::vector<ooxml::Paragraph> out;
+  std::vector<ooxml::Table> tables;
+  try {
+    tables = doc.tables();
+  } catch (const std::exception&) {
+    return out;
+  }
+  std::unordered_set<const xmlNode*> visited;
+  for (const ooxml::Table& tbl : tables) {
+    std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
+    try {
+      rows = cell_rows_of(tbl);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (const auto& cells : rows) {
+      if (!cells) continue;
+      for (const ooxml::Cell& cell : *cells) {
+        if (!visited.insert(cell.element()).second) continue;
+        try {
+          for (const ooxml::Paragraph& p : cell.paragraphs()) out.push_back(p);
+        } catch (const std::exception&) {
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<BorderReading> read_border(const xmlNode* box, std::string_view side) {
+  if (box == nullptr) return std::nullopt;
+  const xmlNode* el = nullptr;
+  for (const xmlNode* c = xml::first_element_child(box); c != nullptr; c = xml::next_element(c)) {
+    if (xml::namespace_uri(c) == xml::ns::W && xml::local_name(c) == side) {
+      el = c;
+      break;
+    }
+  }
+  if (el == nullptr) return std::nullopt;
+  BorderReading r;
+  if (auto v = xml::attr(el, "w:val"); v && !v->empty()) r.val = *v;
+  if (auto s = xml::attr(el, "w:sz"); s && !s->empty()) {
+    auto n = core::py_parse_int(*s);
+    if (n && *n >= INT32_MIN && *n <= INT32_MAX) r.sz = static_cast<int>(*n);
+  }
+  return r;
+}
+
+bool border_visible(const std::optional<BorderReading>& border) {
+  if (!border) return false;
+  std::string v = core::py_lower(border->val);
+  return v != "nil" && v != "none";
+}
+
+xmlNode* table_style_borders(const ooxml::Styles& styles, const ooxml::Table& tbl) {
+  try {
+    if (tbl.properties() == nullptr) return nullptr;
+    auto id = tbl.style_id();
+    if (!id || id->empty()) return nullptr;
+    for (const ooxml::Style& s : styles.all()) {
+      if (s.style_id() != id) continue;
+      xmlNode* tbl_pr = s.table_properties();
+      if (tbl_pr == nullptr) continue;
+      return xml::first_child(tbl_pr, "w:tblBorders");
+    }
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+xmlNode* table_style_borders(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  try {
+    return table_style_borders(doc.styles(), tbl);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNode* style_box,
+                                              const xmlNode* tc_pr, std::string_view side) {
+  if (tc_pr != nullptr) {
+    if (auto r = read_border(xml::first_child(tc_pr, "w:tcBorders"), side)) return r;
+  }
+  if (tbl_pr != nullptr) {
+    if (auto r = read_border(xml::first_child(tbl_pr, "w:tblBorders"), side)) return r;
+  }
+  return read_border(style_box, side);
+}
+
+bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr) {
+  if (tc_pr != nullptr) {
+    if (auto r = read_border(xml::first_child(tc_pr, "w:tcBorders"), "bottom")) return border_visible(r);
+  }
+  if (tbl_pr != nullptr) {
+    if (auto r = read_border(xml::first_child(tbl_pr, "w:tblBorders"), "insideH")) return border_visible(r);
+  }
+  return border_visible(read_border(style_box, "insideH"));
+}
+
+std::vector<xmlNode*> row_tc_prs(const std::optional<std::vector<ooxml::Cell>>& cells) {
+  std::vector<xmlNode*> out;
+  if (!cells) return out;
+  std::unordered_set<const xmlNode*> seen;
+  for (const ooxml::Cell& c : *cells) {
+    if (!seen.insert(c.element()).second) continue;
+    out.push_back(c.properties());
+  }
+  return out;
+}
+
+std::vector<xmlNode*> row_tc_prs(const ooxml::Row& row) {
+  try {
+    return row_tc_prs(std::optional<std::vector<ooxml::Cell>>(row.cells()));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl) {
+  std::vector<std::vector<xmlNode*>> out;
+  for (const auto& cells : tbl.cell_rows(ooxml::MergeGaps::Keep)) out.push_back(row_tc_prs(cells));
+  return out;
+}
+
+std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  std::size_t n_rows = 0;
+  try {
+    n_rows = tbl.rows().size();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (n_rows < 2) return std::nullopt;
+  xmlNode* tbl_pr = nullptr;
+  try {
+    tbl_pr = tbl.properties();
+  } catch (const std::exception&) {
+  }
+  const xmlNode* style_box = table_style_borders(doc, tbl);
+  std::vector<std::vector<xmlNode*>> prs;
+  try {
+    prs = table_row_tc_prs(tbl);
+  } catch (const std::exception&) {
+    prs.clear();
+  }
+  const std::vector<xmlNode*> none;
+  const std::vector<xmlNode*>& first = prs.empty() ? none : prs.front();
+  const std::vector<xmlNode*>& last = prs.empty() ? none : prs.back();
+  auto visible = [&](const xmlNode* tc_pr, std::string_view side) {
+    return border_visible(effective_border(tbl_pr, style_box, tc_pr, side));
+  };
+
+  TableLineState st;
+  st.rows = static_cast<int>(n_rows);
+  st.cols = static_cast<int>(first.size());
+  for (const xmlNode* tc : first) st.has_top = st.has_top || visible(tc, "top");
+  for (const xmlNode* tc : last) st.has_bottom = st.has_bottom || visible(tc, "bottom");
+  for (const auto& row : prs) {
+    for (const xmlNode* tc : row) {
+      if (visible(tc, "left") || visible(tc, "right") || visible(tc, "insideV")) st.has_vertical = true;
+      if (visible(tc, "insideH")) st.has_inside_h = true;
+    }
+  }
+  for (const xmlNode* tc : first)
+    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc);
+  st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
+  return st;
+}
+
+std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
+  std::vector<TableLineState> out;
+  std::vector<ooxml::Table> tables;
+  try {
+    tables = doc.tables();
+  } catch (const std::exception&) {
+    return out;
+  }
+  int index = 0;
+  for (const ooxml::Table& tbl : tables) {
+    ++index;
+    std::optional<TableLineState> st = table_line_state(doc, tbl);
+    if (!st) continue;
+    st->index = index;
+    out.push_back(*st);
+  }
+  return out;
+}
+
+std::string describe_table_lines(const std::optional<TableLineState>& state) {
+  if (!state) return "unknown";
+  std::vector<std::string_view> faults;
+  if (state->has_vertical) faults.push_back("vertical rules");
+  if (state->has_inside_h) faults.push_back("inner horizontal rules");
+  if (!state->has_top) faults.push_back("no top rule");
+  if (!state->has_bottom) faults.push_back("no bottom rule");
+  if (!state->has_header_line) faults.push_back("no rule under the header");
+  if (faults.empty()) return "three-line (top / header / bottom, no vertical rules)";
+  std::string out;
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    if (i) out += ", ";
+    out += faults[i];
+  }
+  return out;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,74 @@
+// Table primitives that the reader and the fixer share: the paragraphs in the cells of the body's tables
+// (each merged cell once), the border that really applies to one side of a cell, the distinct cells of a row,
+// and the rule sampling that tells a three-line table from a ruled one. Everything here only reads.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reader/profile.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/table.hpp"
+
+namespace tess::engine::reader {
+
+// One side of a border box as stored: w:val ("single" when absent or empty) and w:sz in eighths of a point
+// (0 when absent, empty or not a whole number).
+struct BorderReading {
+  std::string val = "single";
+  int sz = 0;
+  bool operator==(const BorderReading&) const = default;
+};
+
+// The paragraphs in the cells of the body's tables (direct w:tbl of w:body): table by table, row by row,
+// each w:tc once over the whole document (a span or a vertical merge gives its first cell's paragraphs once).
+// Rows whose cell list cannot be formed are skipped whole; nested tables are not entered. Never fails.
+std::vector<ooxml::Paragraph> iter_table_paragraphs(const ooxml::Document& doc);
+
+// The reading of `side` ("top", "bottom", "left", "right", "insideH", "insideV", looked up exactly as
+// written) in a border box (w:tcBorders, w:tblBorders); nullopt when the box or the side is absent.
+std::optional<BorderReading> read_border(const xmlNode* box, std::string_view side);
+
+// A rule is drawn unless the side is absent or its val, lower-cased, is "nil" or "none" (the size is
+// ignored).
+bool border_visible(const std::optional<BorderReading>& border);
+
+// The w:tblBorders of the table's style: the first w:style with the table's w:tblStyle id that has its own
+// w:tblPr (no base styles, no conditional formats). Null when there is none; never fails.
+xmlNode* table_style_borders(const ooxml::Document& doc, const ooxml::Table& tbl);
+xmlNode* table_style_borders(const ooxml::Styles& styles, const ooxml::Table& tbl);
+
+// The border applying to one side of a cell: the cell's w:tcBorders, then the table's w:tblBorders, then the
+// style's box, whichever first has the side (even "nil"); the same chain for every cell position.
+std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNode* style_box,
+                                              const xmlNode* tc_pr, std::string_view side);
+
+// The rule under a table's header row as a reader and a writer must both judge it: the first-row cell's own
+// bottom side, else the table's, else the style's inside-horizontal rule. The table's outer bottom border is
+// drawn under the last row only, so it never counts here.
+bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr);
+
+// The w:tcPr (or null) of each distinct cell of the row's cell list, in first-appearance order; empty when
+// the cell list cannot be formed. The Table overload forms every row's list in one pass (use it when
+// looking at many rows of one table); it lists the grid tolerantly, so that a vertical-merge continuation
+// without a start above (even in the first row) stands for itself instead of hiding its row.
+std::vector<xmlNode*> row_tc_prs(const ooxml::Row& row);
+std::vector<xmlNode*> row_tc_prs(const std::optional<std::vector<ooxml::Cell>>& cells);
+std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl);
+
+// The rules of one table as the check and the three-line fix both judge them (index left 0); nullopt for a
+// table of fewer than two rows or whose rows cannot be read. Never fails on document content.
+std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl);
+
+// One record per body table of two or more rows; index counts every body table from 1. A failure other
+// than the contained reads of the primitives reaches the caller.
+std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc);
+
+// The table's rule faults joined by ", ", the three-line text when there is none, "unknown" for no record.
+std::string describe_table_lines(const std::optional<TableLineState>& state);
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,163 @@
+#include "engine/reader/format/heading_format.hpp"
+
+#include <array>
+#include <exception>
+#include <vector>
+
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/units.hpp"
+
+namespace tess::engine::reader {
+
+namespace {
+
+struct PrefixPattern {
+  core::Regex re;
+  std::string_view kind;
+};
+
+const std::vector<PrefixPattern>& prefix_patterns() {
+  static const std::vector<PrefixPattern> patterns = [] {
+    std::vector<PrefixPattern> v;
+    v.push_back({core::Regex(R"(^\d+(?:\.\d+)+\.?\s)"), "number"});
+    v.push_back({core::Regex(R"(^\d+\)\s)"), "number_paren"});
+    v.push_back({core::Regex(R"(^\d+\.\s)"), "number"});
+    v.push_back({core::Regex(R"(^[IVXLCDM]+\.\s)"), "roman"});
+    v.push_back({core::Regex(R"(^[A-Z]\.\s)"), "upper_letter"});
+    v.push_back({core::Regex(R"(^[ivxlcdm]+\.\s)"), "lower_roman"});
+    v.push_back({core::Regex(R"(^[a-z]\)\s)"), "lower_letter"});
+    v.push_back({core::Regex(R"(^\(?[a-z]\)?\s)"), "lower_letter"});
+    return v;
+  }();
+  return patterns;
+}
+
+// All true -> true, all false -> false, anything else (a run that does not set it) -> nullopt.
+std::optional<bool> agreed(const std::vector<std::optional<bool>>& values) {
+  if (values.empty()) return std::nullopt;
+  bool all_true = true;
+  bool all_false = true;
+  for (const auto& v : values) {
+    if (v != true) all_true = false;
+    if (v != false) all_false = false;
+  }
+  if (all_true) return true;
+  if (all_false) return false;
+  return std::nullopt;
+}
+
+std::optional<bool> uppercase_of(std::string_view text) {
+  bool any_letter = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto c = core::decode_utf8_at(text, pos);
+    if (!c || !core::py_isalpha(*c)) continue;
+    any_letter = true;
+    if (core::py_islower(*c)) return false;
+  }
+  if (!any_letter) return std::nullopt;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> detect_number_prefix(std::optional<std::string_view> text) {
+  try {
+    std::string t(core::py_strip(text.value_or("")));
+    if (t.empty()) return std::nullopt;
+    for (const PrefixPattern& pattern : prefix_patterns())
+      if (pattern.re.match(t)) return std::string(pattern.kind);
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                          const ooxml::ParagraphProperties& doc_pf,
+                                          std::optional<std::string_view> doc_default_font) {
+  HeadingFormatSample out;
+  auto style = paragraph_style_of(styles, para);
+
+  out.alignment = alignment_key(para.properties().alignment());
+  if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
+  if (!out.alignment) out.alignment = "left";
+
+  std::vector<ooxml::Run> text_runs;
+  for (const ooxml::Run& r : para.runs())
+    if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
+
+  std::vector<std::optional<bool>> bolds, italics;
+  for (const ooxml::Run& r : text_runs) {
+    bolds.push_back(r.properties().bold());
+    italics.push_back(r.properties().italic());
+  }
+  out.bold = agreed(bolds);
+  out.italic = agreed(italics);
+  if ((!out.bold || !out.italic) && style) {
+    // Only the undecided values are read from the style; a failure leaves both as they were.
+    try {
+      ooxml::RunProperties srpr = style->run_properties();
+      std::optional<bool> bold = out.bold ? out.bold : srpr.bold();
+      std::optional<bool> italic = out.italic ? out.italic : srpr.italic();
+      out.bold = bold;
+      out.italic = italic;
+    } catch (const std::exception&) {
+    }
+  }
+
+  out.size_pt = max_run_size_pt(para);
+  if (!out.size_pt && style) {
+    try {
+      if (auto sz = style->run_properties().size()) out.size_pt = core::round_half_even(sz->pt(), 1);
+    } catch (const std::exception&) {
+    }
+  }
+
+  for (const ooxml::Run& r : text_runs) {
+    auto name = run_font_name(r);
+    if (name && !name->empty()) {
+      out.font_family = name;
+      break;
+    }
+  }
+  if (!out.font_family && style) {
+    try {
+      auto ascii = style->run_properties().font_attr("ascii");
+      if (ascii && !ascii->empty()) out.font_family = ascii;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!out.font_family && doc_default_font && !doc_default_font->empty())
+    out.font_family = std::string(*doc_default_font);
+
+  auto left = inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
+  auto first = inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
+  if (left && *left > 0) {
+    out.indent_in = left;
+  } else if (first && *first > 0) {
+    out.indent_in = first;
+  }
+  out.indent = out.indent_in.has_value();
+
+  std::string text(core::py_strip(para.text()));
+  out.uppercase = uppercase_of(text);
+
+  try {
+    out.page_break_before = para.properties().page_break_before();
+  } catch (const std::exception&) {
+    out.page_break_before = std::nullopt;
+  }
+
+  out.number_prefix = detect_number_prefix(text);
+
+  auto [before, after] = spacing_pair_of_para(styles, para, out.size_pt);
+  out.space_before_pt = before;
+  out.space_after_pt = after;
+  out.line_spacing = line_spacing_of_para(styles, para);
+  return out;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,210 @@
+#include "engine/reader/format/headings.hpp"
+
+#include <exception>
+
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/units.hpp"
+
+namespace tess::engine::reader {
+
+namespace {
+
+// Closing marks that keep a line from being a pseudo heading (the ASCII colon is among them).
+constexpr std::array<std::string_view, 12> PSEUDO_HEADING_END{".", "。", ",", "，", ";", "；",
+                                                              ":", "：", "?", "？", "!", "！"};
+
+template <std::size_t N>
+bool ends_with_any(std::string_view text, const std::array<std::string_view, N>& marks) {
+  for (std::string_view m : marks)
+    if (text.ends_with(m)) return true;
+  return false;
+}
+
+// Outline level value -> heading level; values of 9 and above mark body text, negative ones are invalid.
+std::optional<int> level_from_outline(std::int64_t v) {
+  if (v < 0 || v >= 9) return std::nullopt;
+  return static_cast<int>(v) + 1;
+}
+
+// The first run of decimal digits in s, saturated well above 9 so that long runs never overflow.
+std::optional<std::int64_t> first_digit_run(std::string_view s) {
+  std::size_t pos = 0;
+  std::optional<std::int64_t> value;
+  while (pos < s.size()) {
+    auto c = core::decode_utf8_at(s, pos);
+    if (!c) {
+      if (value) break;
+      continue;
+    }
+    if (core::py_isdecimal(*c)) {
+      std::int64_t d = core::py_decimal_value(*c);
+      value = value ? std::min<std::int64_t>(*value * 10 + d, 1000000) : d;
+    } else if (value) {
+      break;
+    }
+  }
+  return value;
+}
+
+const core::Regex& section_heading_re() {
+  static const core::Regex re(SECTION_HEADING_RE);
+  return re;
+}
+
+bool is_greek_letter(char32_t c) {
+  return (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2);
+}
+
+std::optional<std::string> heading_text(const ooxml::Paragraph& para) {
+  try {
+    return std::string(core::py_strip(para.text()));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+const std::array<std::string_view, 12>& DOC_TITLE_STYLE_KEYS() {
+  static const std::array<std::string_view, 12> keys = [] {
+    std::array<std::string_view, 12> out{};
+    std::size_t n = 0;
+    for (std::string_view k : TITLE_STYLE_KEYWORDS)
+      if (core::py_lower(k).find("sub") == std::string::npos && n < out.size()) out[n++] = k;
+    return out;
+  }();
+  return keys;
+}
+
+std::string normalize_style_name(std::string_view name) {
+  std::string kept;
+  std::size_t pos = 0;
+  while (pos < name.size()) {
+    std::size_t start = pos;
+    auto c = core::decode_utf8_at(name, pos);
+    if (!c) continue;
+    if (!core::py_isspace(*c)) kept.append(name.substr(start, pos - start));
+  }
+  return core::py_lower(kept);
+}
+
+std::optional<int> heading_level_from_name(std::optional<std::string_view> name) {
+  if (!name || name->empty()) return std::nullopt;
+  std::string n = normalize_style_name(*name);
+  for (std::string_view kw : HEADING_KEYWORDS) {
+    if (!std::string_view(n).starts_with(kw)) continue;
+    auto digits = first_digit_run(std::string_view(n).substr(kw.size()));
+    if (digits && *digits >= 1 && *digits <= 9) return static_cast<int>(*digits);
+  }
+  for (std::string_view kw : TITLE_STYLE_KEYWORDS) {
+    std::string k = normalize_style_name(kw);
+    if (!k.empty() && std::string_view(n).starts_with(k)) return 1;
+  }
+  return std::nullopt;
+}
+
+bool is_doc_title_style_name(std::optional<std::string_view> name) {
+  if (!name || name->empty()) return false;
+  std::string n = normalize_style_name(*name);
+  for (std::string_view kw : DOC_TITLE_STYLE_KEYS()) {
+    std::string k = normalize_style_name(kw);
+    if (!k.empty() && std::string_view(n).starts_with(k)) return true;
+  }
+  return false;
+}
+
+std::optional<int> style_outline_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    auto s = paragraph_style_of(styles, para);
+    if (!s) return std::nullopt;
+    auto raw = s->paragraph_properties().outline_level();
+    if (!raw) return std::nullopt;
+    auto v = core::py_parse_int(*raw);
+    if (!v) return std::nullopt;
+    return level_from_outline(*v);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  auto style = paragraph_style_of(styles, para);
+  if (style) {
+    auto name = style->name();
+    if (auto level = heading_level_from_name(name ? std::optional<std::string_view>(*name) : std::nullopt))
+      return level;
+  }
+  try {
+    if (auto raw = para.properties().outline_level()) {
+      if (auto v = core::py_parse_int(*raw)) return level_from_outline(*v);
+    }
+  } catch (const std::exception&) {
+  }
+  return style_outline_level(styles, para);
+}
+
+bool looks_like_equation(std::string_view text) {
+  if (text.find('=') == std::string_view::npos) return false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto c = core::decode_utf8_at(text, pos);
+    if (!c) continue;
+    if (is_greek_letter(*c)) return true;
+  }
+  return false;
+}
+
+bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt) {
+  auto text = heading_text(para);
+  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (ends_with_any(*text, PSEUDO_HEADING_END)) return false;
+  std::vector<ooxml::Run> text_runs;
+  try {
+    for (const ooxml::Run& r : para.runs())
+      if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (text_runs.empty()) return false;
+  for (const ooxml::Run& r : text_runs)
+    if (is_symbol_font(run_font_name(r))) return false;
+  if (looks_like_equation(*text)) return false;
+  for (const ooxml::Run& r : text_runs) {
+    try {
+      if (r.properties().bold() != true) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  double floor = min_pt.value_or(PSEUDO_HEADING_MIN_PT);
+  auto size = max_run_size_pt(para);
+  return size && *size >= floor;
+}
+
+bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  if (heading_level(styles, para)) return true;
+  return is_pseudo_heading(para);
+}
+
+bool is_section_heading_line(const ooxml::Paragraph& para) {
+  auto text = heading_text(para);
+  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (ends_with_any(*text, SENTENCE_END)) return false;
+  if (looks_like_equation(*text)) return false;
+  try {
+    return section_heading_re().match(*text).has_value();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool is_standalone_heading_shape(const ooxml::Paragraph& para) {
+  auto text = heading_text(para);
+  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  return !ends_with_any(*text, SENTENCE_END);
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,75 @@
+// Heading recognition: levels from style names and outline levels, the document-title style test, pseudo
+// headings (hand-made bold, large headings), numbered section lines and heading-shaped lines. Everything here
+// only reads; every test keeps its own containment (listed per function).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/styles.hpp"
+
+namespace tess::engine::reader {
+
+// --- levels from styles and outline levels
+// ------------------------------------------------------------------
+
+// Heading-style name prefixes (normalised: no white space, lower case), tried in this order.
+inline constexpr std::array<std::string_view, 17> HEADING_KEYWORDS{
+    "heading", "título", "titulo", "titre", "überschrift", "titel",    "标题",      "標題",        "题目",
+    "題目",    "見出し", "제목",   "kop",   "nagłówek",    "naglowek", "заголовок", "intestazione"};
+// Whole-title style name prefixes (level 1).
+inline constexpr std::array<std::string_view, 13> TITLE_STYLE_KEYWORDS{
+    "title", "subtitle", "标题",   "標題",   "题目",  "題目",     "見出し",
+    "제목",  "titel",    "título", "titulo", "titre", "заголовок"};
+// The title keywords that name the document's own title (every one without "sub").
+const std::array<std::string_view, 12>& DOC_TITLE_STYLE_KEYS();
+
+// A style name with all white space removed, lower-cased.
+std::string normalize_style_name(std::string_view name);
+
+// 1-9 from a heading style name ("Heading 2", "标题 ２", "Überschrift 3"), 1 for a title style name, else
+// nullopt.
+std::optional<int> heading_level_from_name(std::optional<std::string_view> name);
+// True for a document-title style name ("Title", "Titel", "题目"); false for "Subtitle".
+bool is_doc_title_style_name(std::optional<std::string_view> name);
+
+// The outline level of the paragraph's style's own w:outlineLvl plus one; outline levels 9 and above (body
+// text) and unreadable values give nullopt. Base styles are not followed. Never fails.
+std::optional<int> style_outline_level(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// The styled heading level of a paragraph: from its style's name first, then from its own w:outlineLvl, then
+// from its style's outline level. Outline levels 9 and above give no level. Never fails on readable
+// documents.
+std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// --- pseudo headings and heading lines
+// ----------------------------------------------------------------------
+
+// Longest heading text (code points) the shape tests accept.
+inline constexpr std::size_t PSEUDO_HEADING_MAX_LEN = 80;
+// Default size floor of is_pseudo_heading.
+inline constexpr double PSEUDO_HEADING_MIN_PT = 13.0;
+// Closing marks that end a sentence rather than a heading line (the ASCII colon is not among them).
+inline constexpr std::array<std::string_view, 11> SENTENCE_END{".", "。", "?", "？", "!", "！",
+                                                               ";", "；", ",", "，", "："};
+// A numbered section line: "2.1 Methods", "IV. Results", "A. Framework", "一、引言", "Chapter 3".
+inline constexpr std::string_view SECTION_HEADING_RE =
+    R"(^\s*(?:\d+(?:\.\d+)*\.?\s+\S|[IVXLC]+\.\s+\S|[A-Z]\.\s+\S|[一二三四五六七八九十]+[、.．]\s*\S|(?i:chapter|section|part)\s+(?:\d+|[IVXLC]+)\b))";
+
+// A short unstyled heading: no closing punctuation, every text run directly bold, no symbol font, not an
+// equation, and a largest explicit run size of at least min_pt (default PSEUDO_HEADING_MIN_PT). Read failures
+// give false.
+bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt = std::nullopt);
+// A styled or outline heading, or a pseudo heading at the default floor.
+bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+// A short numbered section line recognised by its text alone. Read failures give false.
+bool is_section_heading_line(const ooxml::Paragraph& para);
+// A short line without closing punctuation. Read failures give false.
+bool is_standalone_heading_shape(const ooxml::Paragraph& para);
+// A formula typed as text: an equals sign and a Greek letter.
+bool looks_like_equation(std::string_view text);
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,418 @@
+#include "engine/reader/format/inheritance.hpp"
+
+#include <exception>
+#include <set>
+
+#include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+using ooxml::Length;
+using ooxml::ParagraphProperties;
+using ooxml::Style;
+using ooxml::Styles;
+
+namespace {
+
+constexpr double EMU_PER_12PT = static_cast<double>(Length::EMU_PER_PT * 12);
+
+double round1(double v) {
+  return core::round_half_even(v, 1);
+}
+
+// A style's own w:sz in points (1 place); nullopt when absent or unreadable.
+std::optional<double> style_own_size(const Style& s) {
+  try {
+    if (auto sz = s.run_properties().size()) return round1(sz->pt());
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+// The chain from the paragraph's style upwards (empty without a style). A w:basedOn without w:val throws.
+std::vector<Style> style_chain_of(const Styles& styles, const ooxml::Paragraph& para) {
+  auto s = paragraph_style_of(styles, para);
+  if (!s) return {};
+  return styles.chain(*s);
+}
+
+ParagraphProperties own_properties(const ooxml::Paragraph& para) {
+  try {
+    return para.properties();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<RawLine> raw_line_from(const ParagraphProperties& ppr) {
+  if (!ppr.present()) return std::nullopt;
+  xmlNode* spacing = ooxml::xml::first_child(ppr.element(), "w:spacing");
+  if (spacing == nullptr) return std::nullopt;
+  auto line = ooxml::xml::attr(spacing, "w:line");
+  if (!line) return std::nullopt;
+  return RawLine{*line, ooxml::xml::attr(spacing, "w:lineRule")};
+}
+
+// The w:lineRule a format states; an unreadable rule or line counts as no rule.
+std::optional<ooxml::LineRule> readable_rule(const ParagraphProperties& pf) {
+  try {
+    auto rule = pf.line_rule();
+    if (rule) (void)pf.line();
+    return rule;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool is_height_rule(std::optional<ooxml::LineRule> rule) {
+  return rule == ooxml::LineRule::Exact || rule == ooxml::LineRule::AtLeast;
+}
+
+std::optional<double> spacing_value(const xmlNode* spacing, std::string_view lines_attr,
+                                    std::string_view plain_attr, double base) {
+  using ooxml::xml::QName;
+  namespace ns = ooxml::xml::ns;
+  if (auto lines = ooxml::xml::attr(spacing, QName(ns::W, lines_attr, "w"))) {
+    if (auto l = core::py_parse_float(*lines)) return round1(*l / 100.0 * LINE_TO_PT * base);
+  }
+  auto plain = ooxml::xml::attr(spacing, QName(ns::W, plain_attr, "w"));
+  if (!plain) return std::nullopt;
+  std::string_view text = core::py_strip(*plain);
+  std::string lower = core::py_lower(text);
+  if (lower.size() >= 2 && lower.ends_with("pt")) {
+    auto v = core::py_parse_float(text.substr(0, text.size() - 2));
+    if (v) return round1(*v);
+    return std::nullopt;
+  }
+  if (lower.size() >= 2 && lower.ends_with("in")) {
+    auto v = core::py_parse_float(text.substr(0, text.size() - 2));
+    if (v) return round1(*v * 72.0);
+    return std::nullopt;
+  }
+  auto v = core::py_parse_float(text);
+  if (v) return round1(*v / 20.0);
+  return std::nullopt;
+}
+
+template <class T>
+std::optional<T> read_pf(const ParagraphProperties& pf, PfAttr attr);
+
+template <>
+std::optional<ooxml::Alignment> read_pf(const ParagraphProperties& pf, PfAttr) {
+  return pf.alignment();
+}
+
+template <>
+std::optional<Length> read_pf(const ParagraphProperties& pf, PfAttr attr) {
+  switch (attr) {
+    case PfAttr::LeftIndent:
+      return pf.left_indent();
+    case PfAttr::FirstLineIndent:
+      return pf.first_line_indent();
+    case PfAttr::Alignment:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Where a paragraph's format is looked up, nearest first: its own properties, each style of its chain
+// (unreadable ones skipped) and the document defaults.
+std::vector<ParagraphProperties> cascade_of(const Styles& styles, const ooxml::Paragraph& para,
+                                            const ParagraphProperties& own) {
+  std::vector<ParagraphProperties> out;
+  if (own.present()) out.push_back(own);
+  for (const Style& st : style_chain_of(styles, para)) {
+    try {
+      ParagraphProperties ppr = st.paragraph_properties();
+      if (ppr.present()) out.push_back(ppr);
+    } catch (const std::exception&) {
+    }
+  }
+  out.push_back(styles.default_paragraph_properties());
+  return out;
+}
+
+template <class T>
+std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
+                         const ParagraphProperties& doc_pf, PfAttr attr) {
+  ParagraphProperties own = own_properties(para);
+  if (own.present()) {
+    if (auto v = read_pf<T>(own, attr)) return v;  // a malformed own value reaches the caller
+  }
+  try {
+    if (auto s = paragraph_style_of(styles, para))
+      if (auto v = read_pf<T>(s->paragraph_properties(), attr)) return v;
+  } catch (const std::exception&) {
+  }
+  try {
+    return read_pf<T>(doc_pf, attr);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<Style> paragraph_style_of(const Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    return styles.paragraph_style(para.style_id());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// --- font size
+// ----------------------------------------------------------------------------------------------
+
+std::optional<double> doc_default_size_pt(const Styles& styles) {
+  try {
+    auto raw = styles.default_run_properties().size_raw();
+    if (!raw) return std::nullopt;
+    auto v = core::py_parse_float(*raw);
+    if (!v) return std::nullopt;
+    return round1(*v / 2.0);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> style_chain_size_pt(const Styles& styles, const ooxml::Paragraph& para) {
+  std::optional<double> found;
+  if (auto s = paragraph_style_of(styles, para)) {
+    styles.walk_chain(*s, [&](const Style& st) {
+      found = style_own_size(st);
+      return !found;
+    });
+  }
+  if (found) return found;
+  // The document defaults are what every style chain inherits last.
+  return doc_default_size_pt(styles);
+}
+
+std::optional<double> font_size_hint(const Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    for (const ooxml::Run& r : para.runs()) {
+      std::string text = r.text();
+      if (core::py_strip(text).empty()) continue;
+      if (auto sz = r.properties().size()) return round1(sz->pt());
+    }
+  } catch (const std::exception&) {
+  }
+  return style_chain_size_pt(styles, para);
+}
+
+std::optional<double> max_run_size_pt(const ooxml::Paragraph& para) {
+  std::vector<ooxml::Run> runs;
+  try {
+    runs = para.runs();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  std::optional<double> best;
+  for (const ooxml::Run& r : runs) {
+    try {
+      auto sz = r.properties().size();
+      if (!sz) continue;
+      double v = sz->pt();
+      if (!best || v > *best) best = v;
+    } catch (const std::exception&) {
+    }
+  }
+  return best;
+}
+
+// --- line spacing
+// -------------------------------------------------------------------------------------------
+
+std::optional<RawLine> raw_line_pt(const Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    if (auto pair = raw_line_from(para.properties())) return pair;
+  } catch (const std::exception&) {
+  }
+  std::optional<RawLine> found;
+  if (auto s = paragraph_style_of(styles, para)) {
+    styles.walk_chain(*s, [&](const Style& st) {
+      try {
+        found = raw_line_from(st.paragraph_properties());
+      } catch (const std::exception&) {
+      }
+      return !found;
+    });
+  }
+  if (found) return found;
+  try {
+    return raw_line_from(styles.default_paragraph_properties());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> line_pt_multiple(const Styles& styles, const ooxml::Paragraph& para) {
+  auto raw = raw_line_pt(styles, para);
+  if (!raw) return std::nullopt;
+  std::string_view text = core::py_strip(raw->line);
+  std::string lower = core::py_lower(text);
+  if (lower.size() < 2 || !lower.ends_with("pt")) return std::nullopt;
+  if (raw->rule && !raw->rule->empty() && *raw->rule != "auto") return std::nullopt;
+  auto points = core::py_parse_float(text.substr(0, text.size() - 2));
+  if (!points) return std::nullopt;
+  auto size = font_size_hint(styles, para);
+  double base = (!size || *size == 0.0) ? 10.0 : *size;
+  if (base <= 0.0) return std::nullopt;
+  return core::round_half_even(*points / base, 2);
+}
+
+std::optional<double> line_spacing_of(const ParagraphProperties& pf) {
+  if (!pf.present()) return std::nullopt;
+  try {
+    auto rule = readable_rule(pf);
+    if (rule != ooxml::LineRule::Auto) return std::nullopt;
+    auto line = pf.line();
+    if (!line) return std::nullopt;
+    return core::round_half_even(static_cast<double>(line->emu()) / EMU_PER_12PT, 3);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Paragraph& para) {
+  ParagraphProperties own = own_properties(para);
+  std::optional<double> pt_multiple;
+  try {
+    pt_multiple = line_pt_multiple(styles, para);
+  } catch (const std::exception&) {
+  }
+  if (pt_multiple) return pt_multiple;
+  // A fixed or minimum height on the paragraph itself is no multiple, whatever its style says.
+  if (own.present() && is_height_rule(readable_rule(own))) return std::nullopt;
+
+  for (const ParagraphProperties& pf : cascade_of(styles, para, own))
+    if (auto v = line_spacing_of(pf)) return v;
+  // Nothing states a spacing: Word renders the paragraph single-spaced.
+  return 1.0;
+}
+
+// --- paragraph-format fallbacks
+// -----------------------------------------------------------------------------
+
+std::optional<ooxml::Alignment> pf_alignment(const Styles& styles, const ooxml::Paragraph& para,
+                                             const ParagraphProperties& doc_pf) {
+  return pf_attr<ooxml::Alignment>(styles, para, doc_pf, PfAttr::Alignment);
+}
+
+std::optional<Length> pf_length(const Styles& styles, const ooxml::Paragraph& para,
+                                const ParagraphProperties& doc_pf, PfAttr attr) {
+  return pf_attr<Length>(styles, para, doc_pf, attr);
+}
+
+SpacingPair ppr_spacing_pair(const ParagraphProperties& ppr, std::optional<double> base_size_pt) {
+  if (!ppr.present()) return {};
+  const xmlNode* spacing = ooxml::xml::first_child(ppr.element(), "w:spacing");
+  if (spacing == nullptr) return {};
+  double base = (base_size_pt && *base_size_pt != 0.0) ? *base_size_pt : 12.0;
+  return SpacingPair{spacing_value(spacing, "beforeLines", "before", base),
+                     spacing_value(spacing, "afterLines", "after", base)};
+}
+
+std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml::Paragraph& para,
+                                               std::optional<double> base_size_pt) {
+  std::optional<double> base = base_size_pt ? base_size_pt : max_run_size_pt(para);
+  SpacingPair out;
+  for (const ParagraphProperties& ppr : cascade_of(styles, para, own_properties(para))) {
+    SpacingPair p = ppr_spacing_pair(ppr, base);
+    if (!out.before) out.before = p.before;
+    if (!out.after) out.after = p.after;
+    if (out.before && out.after) break;
+  }
+  return {out.before.value_or(0.0), out.after.value_or(0.0)};
+}
+
+std::string effective_para_alignment(const Styles& styles, const ooxml::Paragraph& para) {
+  std::optional<ooxml::Alignment> a;
+  try {
+    a = para.properties().alignment();
+  } catch (const std::exception&) {
+  }
+  if (!a) {
+    try {
+      if (auto s = paragraph_style_of(styles, para)) a = s->paragraph_properties().alignment();
+    } catch (const std::exception&) {
+    }
+  }
+  if (a)
+    for (const auto& [value, name] : ALIGN_NAMES)
+      if (value == *a) return std::string(name);
+  return "left";
+}
+
+// --- bold and italic
+// ----------------------------------------------------------------------------------------
+
+std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<ooxml::Run>& runs,
+                                        const ooxml::Paragraph& para, RunFlag attr,
+                                        const xmlDoc* main_document) {
+  const ooxml::xml::QName name = attr == RunFlag::Bold ? "w:b" : "w:i";
+  if (runs.empty()) return std::nullopt;
+  bool any_true = false;
+  bool all_false = true;
+  for (const ooxml::Run& r : runs) {
+    std::optional<bool> v;
+    try {
+      v = r.properties().on_off(name);
+    } catch (const std::exception&) {
+    }
+    if (v == true) any_true = true;
+    if (v != false) all_false = false;
+  }
+  if (any_true) return true;
+  if (all_false) return false;
+
+  // Character styles: the first run whose character style says anything decides.
+  try {
+    for (const ooxml::Run& r : runs) {
+      ooxml::RunProperties rpr = r.properties();
+      if (!rpr.present()) continue;
+      auto sid = rpr.style_id();
+      if (!sid || sid->empty()) continue;
+      if (main_document == nullptr || r.element()->doc != main_document) continue;
+      auto cs = styles.by_id(*sid);
+      if (!cs) continue;
+      ooxml::RunProperties srpr = cs->run_properties();
+      if (!srpr.present()) continue;
+      xmlNode* el = ooxml::xml::first_child(srpr.element(), name);
+      if (el == nullptr) continue;
+      return ooxml::read_on_off_loose(el);
+    }
+  } catch (const std::exception&) {
+  }
+
+  std::optional<Style> s;
+  try {
+    s = styles.paragraph_style(para.style_id());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  std::set<std::optional<std::string>> visited;
+  while (s) {
+    auto id = s->style_id();
+    if (!visited.insert(id).second) break;
+    std::optional<bool> v;
+    try {
+      v = s->run_properties().on_off(name);
+    } catch (const std::exception&) {
+    }
+    if (v) return v;
+    s = styles.base_style(*s);
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> run_bool_with_style(const ooxml::Document& doc, const std::vector<ooxml::Run>& runs,
+                                        const ooxml::Paragraph& para, RunFlag attr) {
+  return run_bool_with_style(doc.styles(), runs, para, attr, doc.part().xml());
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,66 @@
+// Section numbers at the start of heading texts and front- and back-matter titles. Plain text in, plain
+// values out; nothing here touches a document or fails on text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tess::engine::reader {
+
+// A section number: (3) for "3 Results", (3, 2) for "3.2 Sample"; its length is the numbering depth. Numbers
+// beyond the int64 range saturate.
+using SectionNumber = std::vector<std::int64_t>;
+
+// Values of the single Chinese numerals.
+inline constexpr std::array<std::pair<std::string_view, int>, 10> ORD_CN{{{"一", 1},
+                                                                          {"二", 2},
+                                                                          {"三", 3},
+                                                                          {"四", 4},
+                                                                          {"五", 5},
+                                                                          {"六", 6},
+                                                                          {"七", 7},
+                                                                          {"八", 8},
+                                                                          {"九", 9},
+                                                                          {"十", 10}}};
+
+// Normalised front- and back-matter titles (see norm_matter_title).
+inline constexpr std::array<std::string_view, 21> MATTER_TITLES{"abstract",
+                                                                "abstractpage",
+                                                                "keywords",
+                                                                "contents",
+                                                                "tableofcontents",
+                                                                "references",
+                                                                "reference",
+                                                                "bibliography",
+                                                                "workscited",
+                                                                "appendix",
+                                                                "appendices",
+                                                                "acknowledgment",
+                                                                "acknowledgments",
+                                                                "acknowledgement",
+                                                                "acknowledgements",
+                                                                "摘要",
+                                                                "关键词",
+                                                                "目录",
+                                                                "参考文献",
+                                                                "附录",
+                                                                "致谢"};
+bool is_matter_title(std::string_view normalized);
+
+// Subtractive Roman numeral value, not checked for well-formedness ("IIX" is 8); 0 for empty text or any
+// character that is no Roman digit.
+std::int64_t roman_to_int(std::optional<std::string_view> s);
+// Chinese numeral value ("十二" 12, "二十三" 23); nullopt for empty text or a form this rule does not know.
+std::optional<std::int64_t> cn_to_int(std::optional<std::string_view> s);
+// The numbering at the start of a heading text: "2.1.3 Results", "Chapter IV", "III. Results", "A. Methods",
+// "三、引言"; nullopt when the text carries none.
+std::optional<SectionNumber> parse_section_number(std::optional<std::string_view> text);
+// Stripped, lower-cased, trailing colons (ASCII and full-width) removed, ASCII spaces deleted.
+std::string norm_matter_title(std::optional<std::string_view> text);
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,79 @@
+// The smallest read-side conversions every formatting sampler shares: lengths to inches and points, alignment
+// labels, the font a run names directly, East Asian text, the font of a reference entry, symbol fonts, and
+// the document's default font. None of them fails on document content: what cannot be read is nullopt (or
+// false).
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/lengths.hpp"
+#include "ooxml/wml/run.hpp"
+#include "ooxml/wml/styles.hpp"
+#include "ooxml/wml/values.hpp"
+
+namespace tess::engine::reader {
+
+// EMU to inches, rounded half to even to 3 places (57150 EMU -> 0.062).
+std::optional<double> inch(std::optional<ooxml::Length> emu);
+// EMU to points, rounded half to even to 1 place (130175 EMU -> 10.2).
+std::optional<double> pt(std::optional<ooxml::Length> length);
+
+// Paragraph alignment to the label used for body, heading, abstract and title-page measurements. The object
+// model reads "start" as left and "end" as right, so those arrive here as Left and Right.
+inline constexpr std::array<std::pair<ooxml::Alignment, std::string_view>, 9> ALIGN_MAP{{
+    {ooxml::Alignment::Left, "left"},
+    {ooxml::Alignment::Center, "center"},
+    {ooxml::Alignment::Right, "right"},
+    {ooxml::Alignment::Both, "justify"},
+    {ooxml::Alignment::Distribute, "justify"},
+    {ooxml::Alignment::LowKashida, "justify"},
+    {ooxml::Alignment::MediumKashida, "justify"},
+    {ooxml::Alignment::HighKashida, "justify"},
+    {ooxml::Alignment::ThaiDistribute, "justify"},
+}};
+// The ALIGN_MAP key of an alignment ("left", "center", "right", "justify"); nullopt for none.
+std::optional<std::string> alignment_key(std::optional<ooxml::Alignment> a);
+
+// The w:rFonts attributes run_font_name reads, in order.
+inline constexpr std::array<std::string_view, 4> FONT_ATTRS{"ascii", "hAnsi", "eastAsia", "cs"};
+
+// A whole text that is only a reference number: "12", "[3]", "(7)", "1.", "【3】、".
+inline constexpr std::string_view REF_MARKER_RE = R"(^[\[\(（【]?\s*\d{1,3}\s*[\]\)）】]?[\.,，、:：;；]?$)";
+
+// Lower-case name prefixes of symbol and math fonts (they say nothing about the body text size).
+inline constexpr std::array<std::string_view, 10> SYMBOL_FONT_NAMES{
+    "symbol",      "wingdings", "webdings",   "cambria math",      "mt extra",
+    "euclid math", "stix",      "asana math", "latin modern math", "xits math"};
+
+// The first non-empty ascii, hAnsi, eastAsia or cs name of the run's own w:rFonts, as written. Theme
+// attributes and w:hint are never read.
+std::optional<std::string> run_font_name(const ooxml::Run& run);
+
+// True when the text holds a code point of U+2E80-9FFF, U+AC00-D7AF, U+F900-FAFF or U+FF00-FFEF.
+bool has_east_asian(std::optional<std::string_view> text);
+
+// The font that counts as evidence for a reference entry's font: none for blank runs and runs holding only a
+// number marker; else ascii, hAnsi or cs; else eastAsia, but only when the run's text holds East Asian
+// characters.
+std::optional<std::string> ref_entry_font_name(const ooxml::Run& run);
+
+// True for a symbol or math font (a prefix test on the stripped, lower-cased name).
+bool is_symbol_font(std::optional<std::string_view> name);
+
+// The font the document defaults give Latin text: the first non-empty ascii, hAnsi, eastAsia or cs name of
+// w:docDefaults/w:rPrDefault/w:rPr/w:rFonts; when the defaults name only theme fonts (Word's own templates
+// do), the theme's major or minor Latin typeface, read from `theme_root` (the a:theme element of the
+// document's theme part; null when there is none). Nullopt when nothing names a font. Never fails.
+std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles,
+                                                 const xmlNode* theme_root = nullptr);
+// The same for a document, with the theme part related from its main part.
+std::optional<std::string> doc_default_font_name(const ooxml::Document& doc);
+
+}  // namespace tess::engine::reader

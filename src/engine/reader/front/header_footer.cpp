@@ -1,0 +1,113 @@
+#include "engine/reader/front/header_footer.hpp"
+
+#include <unordered_set>
+
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "ooxml/wml/fields.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace x = ooxml::xml;
+using ooxml::HeaderFooterType;
+
+void for_each_header_footer(const ooxml::Document& doc,
+                            const std::function<bool(const HeaderFooterEntry&)>& fn) {
+  std::vector<ooxml::Section> sections;
+  try {
+    sections = doc.sections();
+  } catch (const std::exception&) {
+    return;
+  }
+  bool even = false;
+  try {
+    even = doc.even_and_odd_headers();
+  } catch (const std::exception&) {
+    even = false;
+  }
+  for (const ooxml::Section& sec : sections) {
+    bool first = false;
+    try {
+      first = sec.title_page();
+    } catch (const std::exception&) {
+      first = false;
+    }
+    for (const bool header : {true, false}) {
+      const std::string kind = header ? "header" : "footer";
+      auto shown = [&](HeaderFooterType t) { return header ? sec.header(t) : sec.footer(t); };
+      if (!fn({shown(HeaderFooterType::Default), kind, "main"})) return;
+      if (first && !fn({shown(HeaderFooterType::First), kind, "first"})) return;
+      if (even && !fn({shown(HeaderFooterType::Even), kind, "even"})) return;
+    }
+  }
+}
+
+std::vector<ooxml::Paragraph> part_paragraphs(const xmlNode* root) {
+  std::vector<ooxml::Paragraph> out;
+  for (xmlNode* child = x::first_element_child(root); child != nullptr; child = x::next_element(child)) {
+    if (x::is(child, "w:p")) {
+      out.emplace_back(child);
+    } else if (x::is(child, "w:sdt")) {
+      for (xmlNode* p : x::children(x::first_child(child, "w:sdtContent"), "w:p")) out.emplace_back(p);
+    }
+  }
+  return out;
+}
+
+std::vector<ooxml::Paragraph> part_paragraphs(const ooxml::HeaderFooter& part) {
+  try {
+    return part_paragraphs(part.root());
+  } catch (const std::exception&) {
+    return part.paragraphs();
+  }
+}
+
+bool para_has_page_field(const ooxml::Paragraph& para) {
+  if (para.element() == nullptr) return false;
+  for (const ooxml::Field& f : ooxml::fields(para.element()))
+    if (ooxml::field_code(f.instruction) == "PAGE") return true;
+  return false;
+}
+
+std::string para_text_excl_fields(const ooxml::Paragraph& para) {
+  if (para.element() == nullptr) return para.text();
+  bool in_field = false;
+  std::unordered_set<const xmlNode*> skipped;
+  x::walk(para.element(), [&](xmlNode* el) {
+    if (x::is(el, "w:fldChar")) {
+      std::optional<std::string> type = x::attr(el, "w:fldCharType");
+      if (type == "begin")
+        in_field = true;
+      else if (type == "end")
+        in_field = false;
+    } else if (x::is(el, "w:fldSimple")) {
+      for (xmlNode* t : x::descendants(el, "w:t")) skipped.insert(t);
+    } else if (x::is(el, "w:t") && in_field) {
+      skipped.insert(el);
+    }
+  });
+  std::string out;
+  for (xmlNode* t : x::descendants(para.element(), "w:t"))
+    if (!skipped.contains(t)) out += x::text(t);
+  return std::string(core::py_strip(out));
+}
+
+std::optional<StaticPageNumber> detect_static_page_number(std::optional<std::string_view> text) {
+  static const core::Regex re(STATIC_PAGE_RE, core::Regex::IGNORECASE);
+  if (!text || text->empty()) return std::nullopt;
+  std::string_view s = core::py_strip(*text);
+  if (s.empty()) return std::nullopt;
+  int digits = 0;
+  for (char32_t c : core::utf8_to_u32(s))
+    if (core::py_isdigit(c) && ++digits > 3) return std::nullopt;
+  try {
+    std::optional<core::Match> m = re.match(s);
+    if (!m) return std::nullopt;
+    return StaticPageNumber{m->group_or("pre"), m->group_or("num"), m->group_or("suf")};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace tess::engine::reader

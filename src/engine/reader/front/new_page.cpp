@@ -1,0 +1,80 @@
+#include "engine/reader/front/new_page.hpp"
+
+#include "core/unicode.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace x = ooxml::xml;
+
+namespace {
+
+bool is_page_break(const xmlNode* br) {
+  return x::attr(br, "w:type") == "page";
+}
+
+}  // namespace
+
+bool para_page_break_before(const ooxml::Paragraph& para) {
+  try {
+    xmlNode* el = x::first_child(x::first_child(para.element(), "w:pPr"), "w:pageBreakBefore");
+    if (el == nullptr) return false;
+    std::optional<std::string> val = x::attr(el, "w:val");
+    if (!val) return true;
+    return *val == "1" || *val == "true" || *val == "on";
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool para_starts_with_page_break(const ooxml::Paragraph& para) {
+  try {
+    bool seen_text = false;
+    for (xmlNode* r : x::descendants(para.element(), "w:r")) {
+      bool has_text = false;
+      for (xmlNode* t : x::descendants(r, "w:t"))
+        if (!x::text(t).empty()) has_text = true;
+      if (has_text) {
+        seen_text = true;
+        continue;
+      }
+      if (seen_text) return false;
+      for (xmlNode* br : x::descendants(r, "w:br"))
+        if (is_page_break(br)) return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool para_rendered_at_page_top(const ooxml::Paragraph& para) {
+  try {
+    for (xmlNode* r : x::descendants(para.element(), "w:r")) {
+      for (xmlNode* c = x::first_element_child(r); c != nullptr; c = x::next_element(c)) {
+        if (x::is(c, "w:t") && !core::py_strip(x::text(c)).empty()) return false;
+        if (x::is(c, "w:lastRenderedPageBreak")) return true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool para_ends_with_page_break(const ooxml::Paragraph& para) {
+  try {
+    for (xmlNode* br : x::descendants(para.element(), "w:br"))
+      if (is_page_break(br)) return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
+                               const std::optional<ooxml::Paragraph>& cur_para) {
+  if (cur_para && (para_page_break_before(*cur_para) || para_starts_with_page_break(*cur_para) ||
+                   para_rendered_at_page_top(*cur_para)))
+    return true;
+  return prev_para && para_ends_with_page_break(*prev_para);
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,160 @@
+#include "engine/reader/front/page_numbers.hpp"
+
+#include <unordered_set>
+
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/front/header_footer.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace x = ooxml::xml;
+
+namespace {
+
+// The paragraphs of a header or footer; false when they cannot be obtained (that header or footer is
+// skipped).
+bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out) {
+  try {
+    out = part_paragraphs(e.part);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::vector<xmlNode*> tabs_in(const xmlNode* el) {
+  try {
+    return x::children(x::first_child(x::first_child(el, "w:pPr"), "w:tabs"), "w:tab");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::vector<xmlNode*> stops = tabs_in(para.element());
+  try {
+    if (std::optional<ooxml::Style> st = paragraph_style_of(styles, para)) {
+      std::unordered_set<std::string> seen;
+      std::optional<ooxml::Style> cur = st;
+      while (cur) {
+        std::string id = cur->style_id().value_or("");
+        if (!seen.insert(id).second) break;
+        for (xmlNode* t : tabs_in(cur->element())) stops.push_back(t);
+        cur = styles.base_style(*cur);
+      }
+    }
+  } catch (const std::exception&) {
+    // the stops collected so far stay in use
+  }
+  bool has_right_tab = false;
+  for (xmlNode* t : stops)
+    if (x::attr(t, "w:val") == "right") has_right_tab = true;
+  try {
+    int tab_count = 0;
+    for (xmlNode* r : x::descendants(para.element(), "w:r")) {
+      for (xmlNode* child = x::first_element_child(r); child != nullptr; child = x::next_element(child)) {
+        if (x::is(child, "w:tab")) {
+          ++tab_count;
+        } else if (x::is(child, "w:fldChar") && x::attr(child, "w:fldCharType") == "begin") {
+          return (has_right_tab && tab_count >= 1) || tab_count >= 2;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return false;
+}
+
+std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::string align = effective_para_alignment(styles, para);
+  if (align != "right" && page_field_pushed_right_by_tab(styles, para)) return "right";
+  return align;
+}
+
+PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
+  PageNumberInfo info;
+  const ooxml::Styles& styles = doc.styles();
+  for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
+    std::vector<ooxml::Paragraph> paras;
+    if (!readable_paragraphs(e, paras)) return true;
+    for (const ooxml::Paragraph& p : paras) {
+      if (para_has_page_field(p)) {
+        if (!info.has_field || (e.kind == "header" && info.location != "header")) {
+          info.has_field = true;
+          info.location = e.kind;
+          info.alignment = page_number_alignment(styles, p);
+        }
+        continue;
+      }
+      const std::string visible = para_text_excl_fields(p);
+      if (!detect_static_page_number(visible)) continue;
+      if (!info.has_static) {
+        info.has_static = true;
+        info.static_text = std::string(core::py_strip(visible));
+      }
+      if (!info.has_field && !info.location) {
+        info.location = e.kind;
+        info.alignment = effective_para_alignment(styles, p);
+      }
+    }
+    return true;
+  });
+  return info;
+}
+
+HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
+  std::vector<std::string> texts;
+  // A header that several sections show is one running head, not one per section.
+  std::unordered_set<const void*> seen_parts;
+  for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
+    if (e.kind != "header" || e.scope != "main") return true;
+    if (e.part.exists() && !seen_parts.insert(e.part.part()).second) return true;
+    std::vector<ooxml::Paragraph> paras;
+    if (!readable_paragraphs(e, paras)) return true;
+    for (const ooxml::Paragraph& p : paras) {
+      std::string t = para_text_excl_fields(p);
+      if (!t.empty()) texts.push_back(std::move(t));
+    }
+    return true;
+  });
+  std::string joined;
+  for (const std::string& t : texts) {
+    if (!joined.empty()) joined += ' ';
+    joined += t;
+  }
+  HeaderSummary out;
+  out.running_head_text = std::string(core::py_strip(joined));
+  PageNumberInfo info = read_page_number_info(doc);
+  out.page_number_present = info.present();
+  if (info.present()) out.page_number_right_aligned = info.alignment == "right";
+  return out;
+}
+
+void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof) {
+  try {
+    HeaderSummary summary = read_header_footer_info(doc);
+    PageNumberInfo info = read_page_number_info(doc);
+    prof.header_text = summary.running_head_text;
+    prof.page_number_present = summary.page_number_present;
+    prof.page_number_right_aligned = summary.page_number_right_aligned;
+    prof.page_number_in = info.location;
+    prof.page_number_alignment = info.alignment;
+    prof.page_number_is_static = info.has_static && !info.has_field;
+    prof.page_number_static_text = info.static_text;
+  } catch (const std::exception&) {
+    prof.header_text.clear();
+    prof.page_number_present = false;
+    prof.page_number_right_aligned.reset();
+    prof.page_number_in.reset();
+    prof.page_number_alignment.reset();
+    prof.page_number_is_static = false;
+    prof.page_number_static_text.clear();
+  }
+}
+
+}  // namespace tess::engine::reader

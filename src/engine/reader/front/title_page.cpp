@@ -1,0 +1,247 @@
+#include "engine/reader/front/title_page.hpp"
+
+#include <algorithm>
+
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/units.hpp"
+#include "engine/reader/front/new_page.hpp"
+
+namespace tess::engine::reader {
+
+namespace {
+
+std::string stripped_text(const ooxml::Paragraph& p) {
+  return std::string(core::py_strip(p.text()));
+}
+
+std::optional<std::string> style_name(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  std::optional<ooxml::Style> s = doc.paragraph_style(p);
+  if (!s) return std::nullopt;
+  return s->name();
+}
+
+std::string style_key(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  try {
+    return core::py_lower(core::py_strip(style_name(doc, p).value_or("")));
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+bool title_styled(const std::string& key) {
+  return key.find("paper title") != std::string::npos || key == "papertitle" || key == "title";
+}
+
+// Own w:jc, else the style's own, as an ALIGN_MAP label; nullopt when neither is set.
+std::optional<std::string> alignment_label(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+  return alignment_key(pf_alignment(styles, p, ooxml::ParagraphProperties{}));
+}
+
+// The first non-empty paragraph, when it may be a title at all: a styled or outline heading only in a
+// document-title style.
+std::optional<int> title_candidate(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (stripped_text(paras[i]).empty()) continue;
+    if (heading_level(doc.styles(), paras[i]) && !is_doc_title_style_name(style_name(doc, paras[i])))
+      return std::nullopt;
+    return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::string cue_text(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+  std::string out;
+  const std::size_t n = std::min<std::size_t>(paras.size(), TITLE_CUE_WINDOW);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out += '\n';
+    out += paras[i].text();
+  }
+  try {
+    for (const ooxml::Table& t : doc.tables())
+      for (const ooxml::Row& r : t.rows())
+        for (const ooxml::Cell& c : r.tc_cells()) {
+          out += '\n';
+          out += c.text();
+        }
+  } catch (const std::exception&) {
+    // what was gathered stays
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> title_size_of(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::optional<double> size = max_run_size_pt(para);
+  if (size && *size != 0.0) return size;
+  return style_chain_size_pt(styles, para);
+}
+
+std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) {
+  static const core::Regex section_number(TITLE_SECTION_NUMBER_RE);
+  static const core::Regex cue(TITLE_PAGE_CUE_RE);
+  static const core::Regex stop(AUTHOR_STOP_RE);
+  const ooxml::Styles& styles = doc.styles();
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const std::optional<int> t = title_candidate(doc, paras);
+  if (!t) return std::nullopt;
+  const ooxml::Paragraph& title = paras[*t];
+  if (!title_styled(style_key(doc, title)) && is_heading(styles, title)) {
+    const std::string text = title.text();
+    if (section_number.match(text)) return std::nullopt;
+    if (alignment_label(styles, title) != "center") return std::nullopt;
+  }
+  const std::string cues = cue_text(doc, paras);
+  if (!cue.search(cues)) return std::nullopt;
+  TitlePageStructure out;
+  out.title = *t;
+  const int n = static_cast<int>(paras.size());
+  for (int i = *t + 1; i < std::min(n, *t + AUTHOR_WINDOW); ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (s.empty()) continue;
+    if (stop.search(s)) break;
+    if (is_heading(styles, paras[i])) break;
+    if (core::cp_len(s) > AUTHOR_LINE_MAX) break;
+    out.authors.push_back(i);
+  }
+  return out;
+}
+
+std::optional<int> doc_title_index(const ooxml::Document& doc) {
+  const ooxml::Styles& styles = doc.styles();
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const std::optional<int> t = title_candidate(doc, paras);
+  if (!t) return std::nullopt;
+  const ooxml::Paragraph& title = paras[*t];
+  std::vector<ooxml::Run> runs;
+  for (const ooxml::Run& r : title.runs())
+    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+  if (runs.empty()) return std::nullopt;
+  if (run_bool_with_style(doc, runs, title, RunFlag::Bold) != true) return std::nullopt;
+  if (alignment_label(styles, title) != "center") return std::nullopt;
+  const std::optional<double> size = title_size_of(styles, title);
+  if (!size) return std::nullopt;
+  int later = 0;
+  for (std::size_t i = *t + 1; i < paras.size(); ++i)
+    if (!stripped_text(paras[i]).empty()) ++later;
+  if (later < 2) return std::nullopt;
+  for (std::size_t i = *t + 1; i < paras.size(); ++i) {
+    if (stripped_text(paras[i]).empty()) continue;
+    std::optional<double> s = title_size_of(styles, paras[i]);
+    if (s && *s >= *size) return std::nullopt;
+  }
+  return t;
+}
+
+namespace {
+
+void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
+  std::optional<TitlePageStructure> tp;
+  try {
+    tp = detect_title_page(doc);
+  } catch (const std::exception&) {
+    tp.reset();
+  }
+  if (!tp) return;
+  prof.title_page_detected = true;
+  const ooxml::Styles& styles = doc.styles();
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  auto para_at = [&](int i) -> std::optional<ooxml::Paragraph> {
+    if (i < 0 || i >= static_cast<int>(paras.size())) return std::nullopt;
+    return paras[i];
+  };
+  const std::optional<ooxml::Paragraph> title = para_at(tp->title);
+  if (!title) return;
+
+  prof.tp_title_alignment = alignment_label(styles, *title).value_or("left");
+
+  std::vector<std::optional<bool>> bolds;
+  for (const ooxml::Run& r : title->runs())
+    if (!core::py_strip(r.text()).empty()) bolds.push_back(r.properties().bold());
+  auto all_are = [&](bool v) {
+    return !bolds.empty() && std::all_of(bolds.begin(), bolds.end(), [&](const auto& b) { return b == v; });
+  };
+  if (all_are(true)) {
+    prof.tp_title_bold = true;
+  } else if (all_are(false)) {
+    prof.tp_title_bold = false;
+  } else {
+    bool bold = false;
+    try {
+      if (std::optional<ooxml::Style> st = paragraph_style_of(styles, *title))
+        if (std::optional<bool> b = st->run_properties().bold()) bold = *b;
+    } catch (const std::exception&) {
+      bold = false;
+    }
+    prof.tp_title_bold = bold;
+  }
+
+  for (int i : tp->authors) {
+    if (std::optional<ooxml::Paragraph> a = para_at(i)) {
+      prof.tp_author_alignment = alignment_label(styles, *a).value_or("left");
+      break;
+    }
+  }
+
+  const auto [before, after] = spacing_pair_of_para(styles, *title);
+  prof.tp_title_space_before_pt = before;
+  prof.tp_title_space_after_pt = after;
+
+  int last = tp->title;
+  std::optional<double> max_space;
+  for (int i : tp->authors) {
+    std::optional<ooxml::Paragraph> a = para_at(i);
+    if (!a) continue;
+    last = std::max(last, i);
+    const auto [b, f] = spacing_pair_of_para(styles, *a);
+    max_space = std::max({max_space.value_or(b), b, f});
+  }
+  prof.tp_author_space_max_pt = max_space;
+
+  if (!tp->authors.empty()) prof.tp_author_gap_paragraphs = std::max(0, tp->authors.front() - tp->title - 1);
+
+  try {
+    int end = tp->title;
+    for (int i : tp->authors) end = std::max(end, i);
+    std::string block;
+    for (int i = tp->title + 1; i <= end; ++i) {
+      std::optional<ooxml::Paragraph> p = para_at(i);
+      if (!p) continue;
+      const std::string s = stripped_text(*p);
+      if (s.empty()) continue;
+      if (!block.empty()) block += '\n';
+      block += s;
+    }
+    if (!block.empty()) prof.tp_author_block_text = block;
+  } catch (const std::exception&) {
+    prof.tp_author_block_text.reset();
+  }
+
+  if (last + 1 < static_cast<int>(paras.size()))
+    prof.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1]);
+}
+
+}  // namespace
+
+void sample_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
+  try {
+    fill_title_page(doc, prof);
+  } catch (const std::exception&) {
+    // A heuristic that cannot read one paragraph must not reject a readable document.
+    prof.title_page_detected = false;
+    prof.tp_title_alignment.reset();
+    prof.tp_title_bold.reset();
+    prof.tp_author_alignment.reset();
+    prof.tp_title_space_before_pt.reset();
+    prof.tp_title_space_after_pt.reset();
+    prof.tp_next_break_before.reset();
+    prof.tp_author_space_max_pt.reset();
+    prof.tp_author_gap_paragraphs.reset();
+    prof.tp_author_block_text.reset();
+  }
+}
+
+}  // namespace tess::engine::reader

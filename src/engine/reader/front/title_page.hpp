@@ -1,0 +1,44 @@
+// The paper's title: the title page of a journal article (title and author lines, located on an Abstract or
+// Keywords cue), the big centred bold title of a document without one, and the measurements of the title
+// page for the checks. The locators are the single source of these paragraphs for reader, checker and fixer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reader/profile.hpp"
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::reader {
+
+struct TitlePageStructure {
+  int title = 0;             // body-paragraph index of the title
+  std::vector<int> authors;  // ascending, each within title + 1 .. title + 7
+  bool operator==(const TitlePageStructure&) const = default;
+};
+
+// A hand-made first heading starting like "1." or "2.3)" is a section heading, not a title.
+inline constexpr std::string_view TITLE_SECTION_NUMBER_RE = R"(^\s*\d+(\.\d+)*\s*[\.\)])";
+inline constexpr std::string_view TITLE_PAGE_CUE_RE = R"((?i)\babstract\b|\bkeywords\b)";
+inline constexpr std::string_view AUTHOR_STOP_RE = R"((?i)\b(abstract|keywords)\b)";
+inline constexpr int TITLE_CUE_WINDOW = 60;
+inline constexpr int AUTHOR_WINDOW = 8;
+inline constexpr std::size_t AUTHOR_LINE_MAX = 90;
+
+// The title page, or nullopt. Failures of the reads reach the caller (the cue's table walk and the style key
+// are contained).
+std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
+
+// The index of a centred bold first paragraph strictly larger than every later paragraph of known size
+// (at least two of them), or nullopt. Failures reach the caller.
+std::optional<int> doc_title_index(const ooxml::Document& doc);
+
+// The paragraph's size: largest explicit run size, else its style chain's.
+std::optional<double> title_size_of(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// Fills title_page_detected and the nine tp_ fields. Any failure leaves all ten at their defaults.
+void sample_title_page(const ooxml::Document& doc, DocumentProfile& prof);
+
+}  // namespace tess::engine::reader

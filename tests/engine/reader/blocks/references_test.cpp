@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "blocks_fixture.hpp"
+#include "engine/reader/blocks/references.hpp"
+#include "engine/reader/format/boilerplate_cues.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using test::load_body;
+using testing::heading;
+using testing::p;
+
+ReferenceSection locate(const std::string& body) {
+  auto l = load_body(body, testing::basic_styles());
+  return find_reference_section(*l.doc, l.paras());
+}
+
+TEST(ReferenceSection, StyledHeadingWithEntries) {
+  auto r = locate(p("Intro") + heading(1, "References") + p("") + p("") + p("Smith, J. (2019). A.") + p("") +
+                  p("Doe, K. (2020). B.") + p("Roe, L. (2021). C."));
+  EXPECT_EQ(r.heading, 1u);
+  EXPECT_EQ(r.entries, (std::vector<std::size_t>{4, 6, 7}));
+}
+
+TEST(ReferenceSection, CandidatesAndCorroboration) {
+  struct Case {
+    std::string body;
+    ReferenceSection want;
+  };
+  const std::string entry = p("[1] A. Author, Title, 2019.");
+  std::vector<Case> cases{
+      {"", {}},
+      {p("Nothing to see") + p("Here either."), {}},
+      {p("See the References section for details.") + p("The results follow below."), {}},
+      {p("See the References section for details.") + entry, {0, {1}}},
+      {heading(1, "References") + p("") + heading(1, "Appendix A") + p("x"), {}},
+      {p("x") + heading(1, "References") + p(""), {}},
+      {p(std::string(28, 'x') + " Bibliography") + entry, {}},        // 41 code points
+      {p(std::string(27, 'x') + " Bibliography") + entry, {0, {1}}},  // exactly 40
+      {p("Reference") + entry, {}},
+      {p("REFERENCE LIST") + entry, {0, {1}}},
+      {p("参考文献") + entry, {0, {1}}},
+      // The first heading with entries wins; its entries end at the next heading.
+      {heading(1, "References") + entry + heading(1, "Chapter 2") + heading(1, "References") + entry,
+       {0, {1}}},
+      // An appendix title in the body style is an entry; in a heading style it ends the list.
+      {heading(1, "References") + entry + p("Appendix A") + heading(1, "Appendix B") + p("x"), {0, {1, 2}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
+}
+
+TEST(ReferenceSection, EntryLikeness) {
+  struct Case {
+    std::string_view text;
+    bool want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Smith, J. (2019). Title.", true},
+           {"[ 3 ] Author", true},
+           {"Thing (2020A) here", false},
+           {"Data from 2019 only", false},
+           {"A long text that ends in 2019, with more", true},
+           {"Text 2019年 over the limit of twenty-five", false},
+           {"see it RETRIEVED FROM somewhere", true},
+           {"doi:10.1/x", true},
+           {"A. B. C.", false},
+           {"Methods. Results. Discussion here", true},
+           {"methods. results. discussion here", false},
+           {"   ", false},
+       })
+    EXPECT_EQ(looks_like_reference_entry(c.text), c.want) << c.text;
+}
+
+TEST(ReferenceSection, RealEntriesAndBoilerplate) {
+  auto l = load_body(p("Smith (2019).") + p("") + p("Use style: Paper Title") +
+                     p("Name of Organization (of Affiliation)"));
+  auto paras = l.paras();
+  EXPECT_TRUE(is_real_ref_entry(paras, 0));
+  EXPECT_TRUE(is_real_ref_entry(paras, 1));
+  EXPECT_FALSE(is_real_ref_entry(paras, 2));
+  EXPECT_FALSE(is_real_ref_entry(paras, 3));
+  EXPECT_FALSE(is_real_ref_entry(paras, paras.size()));
+  EXPECT_FALSE(is_template_boilerplate_text(std::nullopt));
+  EXPECT_FALSE(is_template_boilerplate_text("  "));
+  EXPECT_TRUE(is_template_boilerplate_text("  XXX-X-XXXX-XXXX-X/XX/$31.00 "));
+}
+
+std::string glued(int n, std::string_view brk) {
+  std::string out = "<w:p><w:pPr><w:ind w:left=\"720\" w:hanging=\"720\"/></w:pPr>";
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) out += "<w:r>" + std::string(brk) + "</w:r>";
+    out += testing::run("Author" + std::to_string(i) + ", A. (2019). Title " + std::to_string(i) + ".");
+  }
+  return out + "</w:p>";
+}
+
+TEST(ReferenceIndices, GluedEntriesAreSplitFirst) {
+  auto l = load_body(p("Intro") + heading(1, "References") + glued(12, "<w:br/>"), testing::basic_styles());
+  auto idx = reference_paragraph_indices(*l.doc);
+  ASSERT_EQ(idx.size(), 12u);
+  EXPECT_EQ(idx.front(), 2u);
+  EXPECT_EQ(idx.back(), 13u);
+  auto paras = l.paras();
+  ASSERT_EQ(paras.size(), 14u);
+  EXPECT_EQ(paras[13].text(), "Author12, A. (2019). Title 12.");
+  EXPECT_EQ(paras[13].properties().ind_attr("hanging"), "720");
+  // Already separate: nothing more to split.
+  EXPECT_EQ(split_reference_soft_breaks(*l.doc), 0);
+  EXPECT_EQ(reference_paragraph_indices(*l.doc), idx);
+}
+
+TEST(ReferenceIndices, PageBreaksAndNoReferences) {
+  auto l = load_body(heading(1, "References") + glued(3, "<w:br w:type=\"page\"/>"), testing::basic_styles());
+  EXPECT_EQ(reference_paragraph_indices(*l.doc), (std::vector<std::size_t>{1}));
+  auto none = load_body(p("Body") + glued(3, "<w:br/>"), testing::basic_styles());
+  EXPECT_TRUE(reference_paragraph_indices(*none.doc).empty());
+  EXPECT_EQ(none.paras().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

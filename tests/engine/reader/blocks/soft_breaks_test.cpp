@@ -1,0 +1,168 @@
+#include "engine/reader/blocks/soft_breaks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/parse.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+namespace x = ooxml::xml;
+
+constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A body parsed from a fragment of its children.
+struct Body {
+  explicit Body(const std::string& children)
+      : doc(ooxml::parse_xml(std::string("<w:body xmlns:w=\"") + kW + "\">" + children + "</w:body>",
+                             "test")) {}
+  xmlNode* root() const { return xmlDocGetRootElement(doc.get()); }
+  std::vector<xmlNode*> paragraphs() const { return x::children(root(), "w:p"); }
+  ooxml::XmlDocPtr doc;
+};
+
+// A compact picture of a tree: local names, w:t texts in quotes, attributes in brackets, children in
+// parentheses.
+std::string shape(const xmlNode* n) {
+  std::string s(x::local_name(n));
+  for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+    xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
+    s += "[" + std::string(reinterpret_cast<const char*>(a->name)) + "=" + reinterpret_cast<const char*>(v) +
+         "]";
+    xmlFree(v);
+  }
+  if (x::is(n, "w:t")) return s + "'" + x::text(n) + "'";
+  const auto kids = x::child_items(n);
+  if (kids.empty()) return s;
+  s += "(";
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    if (i) s += " ";
+    s += kids[i]->type == XML_ELEMENT_NODE
+             ? shape(kids[i])
+             : std::string("#") + (kids[i]->type == XML_COMMENT_NODE ? "comment" : "pi");
+  }
+  return s + ")";
+}
+
+std::vector<std::string> shapes(const Body& b) {
+  std::vector<std::string> out;
+  for (const xmlNode* c : x::children(b.root())) out.push_back(shape(c));
+  return out;
+}
+
+using Shapes = std::vector<std::string>;
+
+TEST(SoftBreaks, WhatCountsAsASoftBreak) {
+  Body b(R"(<w:p><w:r><w:cr/><w:br/><w:br w:type="textWrapping" w:clear="all"/><w:br w:type="page"/>)"
+         R"(<w:br w:type="column"/><w:br w:type="other"/><w:t>x</w:t></w:r></w:p>)");
+  const auto kids = x::children(x::first_child(b.paragraphs()[0], "w:r"));
+  std::vector<bool> got;
+  for (const xmlNode* k : kids) got.push_back(is_soft_break(k));
+  EXPECT_EQ(got, (std::vector<bool>{true, true, true, false, false, false, false}));
+}
+
+// The worked example: breaks in runs, a bookmark between runs, two breaks in a row and a page break that
+// stays inside its piece.
+TEST(SoftBreaks, SplitsAParagraphIntoLines) {
+  Body b(
+      R"(<w:p w:rsidR="00A1"><w:pPr><w:jc w:val="center"/></w:pPr>)"
+      R"(<w:r w:rsidR="1"><w:rPr><w:b/></w:rPr><w:t>T1</w:t><w:br/></w:r>)"
+      R"(<w:r w:rsidR="2"><w:t>T2</w:t></w:r><w:bookmarkStart w:id="0" w:name="b"/>)"
+      R"(<w:r><w:rPr><w:i/></w:rPr><w:t>T3</w:t><w:br/><w:cr/><w:t>T4</w:t><w:br w:type="page"/></w:r></w:p>)"
+      R"(<w:p><w:r><w:t>after</w:t></w:r></w:p>)");
+  EXPECT_EQ(split_paragraph_on_soft_breaks(b.paragraphs()[0]), 3);
+  EXPECT_EQ(shapes(b),
+            (Shapes{
+                "p[rsidR=00A1](pPr(jc[val=center]) r(rPr(b) t'T1'))",
+                "p(pPr(jc[val=center]) r[rsidR=2](t'T2') bookmarkStart[id=0][name=b] r(rPr(i) t'T3'))",
+                "p(pPr(jc[val=center]))",
+                "p(pPr(jc[val=center]) r(rPr(i) t'T4' br[type=page]))",
+                "p(r(t'after'))",
+            }));
+  // The copies carry no namespace declarations of their own once they are in the tree.
+  const std::string xml = ooxml::serialize_xml(b.doc.get());
+  EXPECT_EQ(xml.find("xmlns:w"), xml.rfind("xmlns:w")) << xml;
+}
+
+TEST(SoftBreaks, EdgeCasesOfOneParagraph) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int added;
+    Shapes after;
+  };
+  const Case cases[] = {
+      {"no break: untouched",
+       R"(<w:p w:rsidR="1"><w:r w:rsidR="2"><w:t>a</w:t></w:r></w:p>)",
+       0,
+       {"p[rsidR=1](r[rsidR=2](t'a'))"}},
+      {"page and column breaks are no lines",
+       R"(<w:p><w:r><w:t>a</w:t><w:br w:type="page"/><w:br w:type="column"/></w:r></w:p>)",
+       0,
+       {"p(r(t'a' br[type=page] br[type=column]))"}},
+      {"break inside a hyperlink is not opened",
+       R"(<w:p><w:hyperlink w:anchor="x"><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:hyperlink></w:p>)",
+       0,
+       {"p(hyperlink[anchor=x](r(t'a' br t'b')))"}},
+      {"break directly in the paragraph",
+       R"(<w:p><w:r><w:t>a</w:t></w:r><w:br/><w:r><w:t>b</w:t></w:r></w:p>)",
+       1,
+       {"p(r(t'a'))", "p(r(t'b'))"}},
+      {"a run that holds only a break",
+       R"(<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:cr/></w:r><w:r><w:t>b</w:t></w:r></w:p>)",
+       1,
+       {"p(r(t'a'))", "p(r(t'b'))"}},
+      {"break at the start leaves an empty first paragraph",
+       R"(<w:p><w:pPr/><w:r><w:br/><w:t>a</w:t></w:r></w:p>)",
+       1,
+       {"p(pPr)", "p(pPr r(t'a'))"}},
+      {"break at the end adds an empty last paragraph",
+       R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr></w:pPr><w:r><w:t>a</w:t><w:br/></w:r></w:p>)",
+       1,
+       {"p(pPr(numPr(ilvl[val=0] numId[val=3])) r(t'a'))", "p(pPr(numPr(ilvl[val=0] numId[val=3])))"}},
+      {"comments and processing instructions move whole",
+       R"(<w:p><w:r><w:t>a</w:t></w:r><!--c--><w:br/><?pi x?><w:commentRangeStart w:id="4"/><w:r><w:t>b</w:t></w:r></w:p>)",
+       1,
+       {"p(r(t'a') #comment)", "p(#pi commentRangeStart[id=4] r(t'b'))"}},
+  };
+  for (const auto& c : cases) {
+    Body b(c.body);
+    EXPECT_EQ(split_paragraph_on_soft_breaks(b.paragraphs()[0]), c.added) << c.name;
+    EXPECT_EQ(shapes(b), c.after) << c.name;
+  }
+}
+
+// A section break belongs where the paragraph mark stood: with the last piece only.
+TEST(SoftBreaks, SectionBreakStaysWithTheLastPiece) {
+  Body b(R"(<w:p><w:pPr><w:jc w:val="left"/><w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:pPr>)"
+         R"(<w:r><w:t>a</w:t><w:br/><w:t>b</w:t><w:br/><w:t>c</w:t></w:r></w:p>)");
+  EXPECT_EQ(split_paragraph_on_soft_breaks(b.paragraphs()[0]), 2);
+  EXPECT_EQ(shapes(b), (Shapes{
+                           "p(pPr(jc[val=left]) r(t'a'))",
+                           "p(pPr(jc[val=left]) r(t'b'))",
+                           "p(pPr(jc[val=left] sectPr(pgSz[w=12240][h=15840])) r(t'c'))",
+                       }));
+}
+
+TEST(SoftBreaks, ParagraphOutsideATreeIsLeftAlone) {
+  Body b(R"(<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p>)");
+  xmlNode* p = x::detach(b.paragraphs()[0]);
+  EXPECT_EQ(split_paragraph_on_soft_breaks(p), 0);
+  xmlFreeNode(p);
+}
+
+TEST(SoftBreaks, ListOfParagraphsIsSplitOnceEach) {
+  Body b(R"(<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p><w:tbl/>)"
+         R"(<w:p><w:r><w:t>c</w:t><w:br/><w:t>d</w:t><w:br/><w:t>e</w:t></w:r></w:p>)");
+  EXPECT_EQ(split_paragraphs_on_soft_breaks(b.paragraphs()), 3);
+  EXPECT_EQ(shapes(b), (Shapes{"p(r(t'a'))", "p(r(t'b'))", "tbl", "p(r(t'c'))", "p(r(t'd'))", "p(r(t'e'))"}));
+  // A second pass finds nothing left to split.
+  EXPECT_EQ(split_paragraphs_on_soft_breaks(b.paragraphs()), 0);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/reader/builder/builder_fixture.hpp"
+#include "engine/reader/profile_builder.hpp"
+#include "engine/reader/read_docx.hpp"
+#include "support/docx_builder.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using namespace builder_test;
+
+DocumentProfile read_built(const testing::DocxBuilder& b, const std::string& name,
+                           const BuilderSamplers* s = nullptr) {
+  const std::string path = testing::test_temp_dir().file(name);
+  b.write(path);
+  return s ? read_docx(path, with(*s)) : read_docx(path);
+}
+
+std::string sect_break(int top_twips, const std::string& size = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>") {
+  return "<w:p><w:pPr><w:sectPr>" + size + "<w:pgMar w:top=\"" + std::to_string(top_twips) +
+         "\" w:bottom=\"1440\" w:left=\"1440\" w:right=\"1440\"/></w:sectPr></w:pPr></w:p>";
+}
+
+std::string body_text(int i) {
+  return para(run("Body sentence number " + std::to_string(i) + " ends here."));
+}
+
+// Modes over the sections, then the section that covers the most blocks overrides them.
+TEST(ProfileBuilderPageSetup, ModesThenTheBodySectionOverrides) {
+  testing::DocxBuilder b;
+  b.body(body_text(0) + body_text(1));
+  b.body(sect_break(540, "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"));  // 3 blocks, A4
+  for (int i = 0; i < 39; ++i) b.body(body_text(i));
+  b.body(sect_break(1080));  // 40 blocks
+  b.body(body_text(99));
+  b.sect_pr(
+      "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"540\" w:bottom=\"1440\" w:left=\"1440\" "
+      "w:right=\"1440\"/>");
+  DocumentProfile p = read_built(b, "sections.docx");
+  EXPECT_EQ(*p.margins.get("top"), 0.75);
+  EXPECT_EQ(*p.margins.get("left"), 1.0);
+  EXPECT_TRUE(p.margins_inconsistent);
+  EXPECT_EQ(p.paper_width_in, 8.27);  // the first section that states a width
+  EXPECT_EQ(p.paper_height_in, 11.69);
+  EXPECT_EQ(p.paper_size, "Letter");  // the body section's paper
+  EXPECT_EQ(p.body_section_count, 3);
+
+  // Without a body section the modes stand.
+  BuilderSamplers s = default_builder_samplers();
+  s.body_section = [](const ooxml::Document&) -> xmlNode* { return nullptr; };
+  p = read_built(b, "sections_modes.docx", &s);
+  EXPECT_EQ(*p.margins.get("top"), 0.375);
+  EXPECT_EQ(p.body_section_count, 0);
+}
+
+// The body font and size: symbol and math fonts count only when nothing else does, table text only when
+// the body has none, and the size per family comes from the body alone.
+TEST(ProfileBuilderFonts, SymbolFontsAndTableFallback) {
+  const std::string tnr = "<w:rFonts w:ascii=\"Times New Roman\"/><w:sz w:val=\"24\"/>";
+  const std::string math = "<w:rFonts w:ascii=\"Cambria Math\"/><w:sz w:val=\"28\"/>";
+  const std::string justified = "<w:jc w:val=\"both\"/>";
+  {
+    testing::DocxBuilder b;
+    for (int i = 0; i < 5; ++i) b.body(para(run("Plain words in a body sentence.", tnr), justified));
+    b.body(para(run("x", math) + run("y", math) + run("z", math) + run(" is a sentence.", math), justified));
+    DocumentProfile p = read_built(b, "fonts_math.docx");
+    EXPECT_EQ(p.font_family, "Times New Roman");
+    EXPECT_EQ(p.font_size_pt, 12.0);
+    ASSERT_EQ(p.font_size_by_family.size(), 1u);
+    EXPECT_EQ(*p.font_size_by_family.get("Times New Roman"), 12.0);
+  }
+  {
+    testing::DocxBuilder b;
+    b.body(para(run("Symbols only in this sentence.", "<w:rFonts w:ascii=\"Symbol\"/><w:sz w:val=\"22\"/>")));
+    DocumentProfile p = read_built(b, "fonts_symbol.docx");
+    EXPECT_EQ(p.font_family, "Symbol");
+    EXPECT_EQ(p.font_size_pt, 11.0);
+    EXPECT_TRUE(p.font_size_by_family.empty());
+  }
+  {
+    testing::DocxBuilder b;
+    b.body("<w:tbl><w:tr><w:tc>" +
+           para(run("Cell text", "<w:rFonts w:ascii=\"Calibri\"/><w:sz w:val=\"20\"/>")) +
+           "</w:tc></w:tr></w:tbl>");
+    DocumentProfile p = read_built(b, "fonts_table.docx");
+    EXPECT_EQ(p.font_family, "Calibri");
+    EXPECT_EQ(p.font_size_pt, 10.0);
+    EXPECT_TRUE(p.font_size_by_family.empty());
+    EXPECT_FALSE(p.line_spacing);
+    EXPECT_EQ(p.table_paragraph_count, 1);
+  }
+}
+
+// Ties go to the value met first; a line spacing of 1.149 and 1.151 are both 1.15.
+TEST(ProfileBuilderModes, TiesGoToTheFirstValue) {
+  testing::DocxBuilder b;
+  const std::vector<std::pair<std::string, std::string>> rows{
+      {"both", "480"}, {"left", "240"}, {"both", "240"}, {"left", "480"}};
+  for (const auto& [jc, line] : rows)
+    b.body(para(run("A body sentence that ends."),
+                "<w:spacing w:line=\"" + line + "\" w:lineRule=\"auto\"/><w:jc w:val=\"" + jc + "\"/>"));
+  DocumentProfile p = read_built(b, "ties.docx");
+  EXPECT_EQ(p.body_alignment, "justify");
+  EXPECT_EQ(p.line_spacing, 2.0);
+  EXPECT_EQ(p.first_line_indent_in, 0.0);  // no indent anywhere counts as 0.0
+}
+
+// Entries in a reference style narrow the list when at least two carry one; the others rejoin the body.
+TEST(ProfileBuilderReferences, NarrowingByStyleName) {
+  testing::DocxBuilder b;
+  b.styles(paper_styles() +
+           R"(<w:style w:type="paragraph" w:styleId="Bib"><w:name w:val=" Bibliography "/></w:style>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  for (int i = 0; i < 5; ++i)
+    b.body(para(run("Entry " + std::to_string(i) + ". A title."),
+                i % 2 == 0 ? "<w:pStyle w:val=\"Bib\"/>" : ""));
+  BuilderSamplers s = fake_samplers();
+  DocumentProfile p = read_built(b, "narrowing.docx", &s);
+  EXPECT_EQ(p.reference_entries,
+            (std::vector<std::string>{"Entry 0. A title.", "Entry 2. A title.", "Entry 4. A title."}));
+  EXPECT_EQ(p.reference_entries_italic.size(), 3u);
+  EXPECT_EQ(p.reference_text, "Entry 0. A title.\nEntry 2. A title.\nEntry 4. A title.");
+}
+
+// A reference entry holding a soft line break is two entries, split before the paragraph list is taken.
+TEST(ProfileBuilderReferences, SoftBreakInAnEntrySplitsIt) {
+  testing::DocxBuilder b;
+  b.styles(paper_styles());
+  b.body(body_text(1));
+  b.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  b.body(
+      "<w:p><w:r><w:t>Doe, J. (2020). First book.</w:t><w:br/><w:t>Roe, R. (2021). Second "
+      "book.</w:t></w:r></w:p>");
+  DocumentProfile p = read_built(b, "ref_soft_break.docx");
+  EXPECT_EQ(p.reference_entries,
+            (std::vector<std::string>{"Doe, J. (2020). First book.", "Roe, R. (2021). Second book."}));
+}
+
+// The document defaults speak for a Normal style that states no font or size.
+TEST(ProfileBuilderDefaults, DocumentDefaultsBackTheNormalStyle) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)");
+  b.doc_defaults(
+      R"(<w:rPrDefault><w:rPr><w:rFonts w:ascii="Georgia"/><w:sz w:val="22"/></w:rPr></w:rPrDefault>
+      <w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)");
+  b.body(para(run("A plain sentence of body text.")));
+  b.body(para(run("Another plain sentence follows.")));
+  DocumentProfile p = read_built(b, "doc_defaults.docx");
+  EXPECT_EQ(p.font_family, "Georgia");
+  EXPECT_EQ(p.font_size_pt, 11.0);
+  EXPECT_EQ(p.space_after_pt, 8.0);
+  EXPECT_EQ(p.line_spacing, 1.08);
+}
+
+// Reference entries whose runs and styles set no size take the document defaults' size, as Word shows them.
+TEST(ProfileBuilderDefaults, ReferenceSizeFallsBackToTheDocumentDefaults) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+      <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
+        <w:pPr><w:outlineLvl w:val="0"/></w:pPr></w:style>
+      <w:style w:type="paragraph" w:styleId="Big"><w:name w:val="Big Ref"/><w:basedOn w:val="Normal"/>
+        <w:rPr><w:sz w:val="28"/></w:rPr></w:style>)");
+  b.doc_defaults(R"(<w:rPrDefault><w:rPr><w:sz w:val="22"/></w:rPr></w:rPrDefault>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  b.body(para(run("Doe, J. (2020). A book.")));
+  b.body(para(run("Roe, R. (2021). An article.")));
+  b.body(para(run("Poe, E. (2019). A tale."), "<w:pStyle w:val=\"Big\"/>"));
+  BuilderSamplers s = fake_samplers();
+  DocumentProfile p = read_built(b, "ref_doc_defaults.docx", &s);
+  EXPECT_EQ(p.reference_size_pt, 11.0);  // two entries inherit 11 pt, one 14 pt from its style
+
+  // Without document defaults an entry whose chain sets nothing adds no size.
+  testing::DocxBuilder plain = b;
+  plain.doc_defaults("");
+  p = read_built(plain, "ref_no_defaults.docx", &s);
+  EXPECT_EQ(p.reference_size_pt, 14.0);
+}
+
+// A size value that cannot be read fails the read, in the body's run sampling as in the reference list.
+TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
+  const std::string bad = "<w:sz w:val=\"twelve\"/>";
+  testing::DocxBuilder in_table;
+  in_table.body(para(run("A sentence of body text that ends.")));
+  in_table.body("<w:tbl><w:tr><w:tc>" + para(run("Cell", bad)) + "</w:tc></w:tr></w:tbl>");
+  testing::DocxBuilder in_reference;
+  in_reference.styles(paper_styles());
+  in_reference.body(para(run("A sentence of body text that ends.")));
+  in_reference.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  in_reference.body(para(run("Doe, J. (2020). A book.", bad)));
+  BuilderSamplers s = fake_samplers();
+  for (const auto* b : {&in_table, &in_reference}) {
+    try {
+      read_built(*b, "bad_size.docx", &s);
+      ADD_FAILURE() << "read succeeded";
+    } catch (const DocxReadError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot parse the Word document content: ")) << e.what();
+    }
+  }
+}
+
+// With only short unpunctuated lines, the loose selection measures them.
+TEST(ProfileBuilderBody, LooseSelectionWhenNoLineQualifies) {
+  testing::DocxBuilder b;
+  b.body(para(run("Short line one"), "<w:jc w:val=\"right\"/>"));
+  b.body(para(run("Short line two"), "<w:jc w:val=\"right\"/>"));
+  DocumentProfile p = read_built(b, "loose.docx");
+  EXPECT_EQ(p.body_alignment, "right");
+}
+
+// Outline level 9 is Word's "body text": such a paragraph is body, not a tenth-level heading.
+TEST(ProfileBuilderBody, OutlineLevelNineIsBodyText) {
+  testing::DocxBuilder b;
+  b.body(
+      para(run("A sentence of body text that ends."), "<w:outlineLvl w:val=\"9\"/><w:jc w:val=\"center\"/>"));
+  b.body(para(run("Another sentence of body text."), "<w:jc w:val=\"center\"/>"));
+  DocumentProfile p = read_built(b, "outline9.docx");
+  EXPECT_EQ(p.heading_levels_used, 0);
+  EXPECT_TRUE(p.heading_styles.empty());
+  EXPECT_EQ(p.body_alignment, "center");
+}
+
+// Hostile styles: a base-style cycle and no Normal style still give a profile.
+TEST(ProfileBuilderDefaults, StyleCycleWithoutNormalStyle) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:styleId="A"><w:name w:val="Alpha"/><w:basedOn w:val="B"/></w:style>
+      <w:style w:type="paragraph" w:styleId="B"><w:name w:val="Beta"/><w:basedOn w:val="A"/></w:style>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"A\"/>"));
+  b.body(para(run("Doe, J. (2020). A book."), "<w:pStyle w:val=\"A\"/>"));
+  b.body(para(run("Roe, R. (2021). An article."), "<w:pStyle w:val=\"B\"/>"));
+  BuilderSamplers s = fake_samplers();
+  DocumentProfile p = read_built(b, "style_cycle.docx", &s);
+  EXPECT_EQ(p.reference_entries_numbered, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(p.reference_size_pt);
+  EXPECT_EQ(read_built(b, "style_cycle_real.docx").margins.size(), 4u);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

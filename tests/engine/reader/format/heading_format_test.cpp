@@ -1,0 +1,160 @@
+#include "engine/reader/format/heading_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include "format_fixture.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using test::load_body;
+using test::para_xml;
+using test::pstyle;
+using test::style_ref;
+using testing::run;
+
+TEST(DetectNumberPrefix, KindsInOrder) {
+  struct Case {
+    std::optional<std::string> text;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"1.2 Methods", "number"},           {"1.2. Methods", "number"},       {"1. Introduction", "number"},
+      {"1) Introduction", "number_paren"}, {"IV. Results", "roman"},         {"C. Results", "roman"},
+      {"A. Framework", "upper_letter"},    {"iv. Details", "lower_roman"},   {"a) Details", "lower_letter"},
+      {"(a) Details", "lower_letter"},     {"i) Details", "lower_letter"},   {"(i) Details", "lower_letter"},
+      {"a study of", "lower_letter"},      {"1 Introduction", std::nullopt}, {"1.2Methods", std::nullopt},
+      {"a. Details", std::nullopt},        {"第一章 绪论", std::nullopt},    {"", std::nullopt},
+      {std::nullopt, std::nullopt},        {"  2.1 Sample", "number"},       {"１. 方法", "number"},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string_view> t = c.text ? std::optional<std::string_view>(*c.text) : std::nullopt;
+    EXPECT_EQ(detect_number_prefix(t), c.want) << c.text.value_or("<none>");
+  }
+}
+
+const std::string STYLES =
+    pstyle("Normal", "Normal", "<w:rPr><w:rFonts w:ascii=\"Times New Roman\"/><w:sz w:val=\"24\"/></w:rPr>",
+           true) +
+    pstyle("Heading1", "heading 1",
+           "<w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/><w:spacing w:before=\"240\" w:after=\"120\"/>"
+           "<w:jc w:val=\"center\"/><w:outlineLvl w:val=\"0\"/><w:pageBreakBefore/></w:pPr>"
+           "<w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/><w:sz w:val=\"32\"/></w:rPr>") +
+    pstyle("Heading2", "heading 2", "<w:basedOn w:val=\"Heading1\"/>") + pstyle("Plain", "Plain", "");
+
+HeadingFormatSample sample(const std::string& ppr, const std::string& runs,
+                           const std::string& doc_font = "") {
+  auto l = load_body(para_xml(ppr, runs), STYLES);
+  ooxml::ParagraphProperties doc_pf = l.styles().by_id("Normal")->paragraph_properties();
+  return sample_heading_format(l.styles(), l.para(), doc_pf,
+                               doc_font.empty() ? std::nullopt : std::optional<std::string_view>(doc_font));
+}
+
+TEST(SampleHeadingFormat, StyledHeadingTakesItsStylesOwnValues) {
+  HeadingFormatSample s = sample(style_ref("Heading1"), run("1. INTRODUCTION"));
+  EXPECT_EQ(s.alignment, "center");
+  EXPECT_EQ(s.bold, true);
+  EXPECT_EQ(s.italic, std::nullopt);
+  EXPECT_EQ(s.size_pt, 16.0);
+  EXPECT_EQ(s.font_family, "Arial");
+  EXPECT_EQ(s.indent, false);
+  EXPECT_EQ(s.indent_in, std::nullopt);
+  EXPECT_EQ(s.number_prefix, "number");
+  EXPECT_EQ(s.uppercase, true);
+  EXPECT_EQ(s.page_break_before, std::nullopt);  // only the style sets it
+  EXPECT_EQ(s.space_before_pt, 12.0);
+  EXPECT_EQ(s.space_after_pt, 6.0);
+  EXPECT_EQ(s.line_spacing, 1.0);
+}
+
+TEST(SampleHeadingFormat, FieldByFieldFallbacks) {
+  // Bold agreement of the text runs; a run without a setting defers to the style.
+  EXPECT_EQ(sample("", run("A", "<w:b/>") + run("B", "<w:b/>")).bold, true);
+  EXPECT_EQ(sample(style_ref("Plain"), run("A", "<w:b/>") + run("B")).bold, std::nullopt);
+  EXPECT_EQ(sample(style_ref("Heading1"), run("A", "<w:b/>") + run("B")).bold, true);
+  EXPECT_EQ(sample(style_ref("Heading1"), run("A", "<w:b w:val=\"0\"/>")).bold, false);
+  EXPECT_EQ(sample("", run("A", "<w:b/>") + run("", "<w:b w:val=\"0\"/>")).bold, true);
+  // The style's own values only: Heading2 inherits everything and so gives none.
+  HeadingFormatSample inherited = sample(style_ref("Heading2"), run("Methods"));
+  EXPECT_EQ(inherited.bold, std::nullopt);
+  EXPECT_EQ(inherited.size_pt, std::nullopt);
+  EXPECT_EQ(inherited.font_family, std::nullopt);
+  EXPECT_EQ(sample(style_ref("Heading2"), run("Methods"), "Calibri").font_family, "Calibri");
+  // A blank run's size counts.
+  EXPECT_EQ(sample("", run(" ", "<w:sz w:val=\"36\"/>") + run("Text", "<w:sz w:val=\"28\"/>")).size_pt, 18.0);
+  // Fonts: the first text run that names one.
+  EXPECT_EQ(sample("", run(" ", "<w:rFonts w:ascii=\"Blank\"/>") + run("A") +
+                           run("B", "<w:rFonts w:hAnsi=\"Georgia\"/>"))
+                .font_family,
+            "Georgia");
+  // No text runs: bold, italic and font from the style only.
+  HeadingFormatSample empty = sample(style_ref("Heading1"), "");
+  EXPECT_EQ(empty.bold, true);
+  EXPECT_EQ(empty.font_family, "Arial");
+  EXPECT_EQ(empty.uppercase, std::nullopt);
+  // Alignment: nothing anywhere gives left; start reads as left.
+  EXPECT_EQ(sample(style_ref("Plain"), run("x")).alignment, "left");
+  EXPECT_EQ(sample("<w:jc w:val=\"start\"/>", run("x")).alignment, "left");
+  EXPECT_EQ(sample("<w:jc w:val=\"both\"/>", run("x")).alignment, "justify");
+}
+
+TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
+  struct Case {
+    const char* what;
+    std::string ppr, text;
+    std::optional<double> indent_in;
+    std::optional<bool> upper, page_break;
+  };
+  const Case cases[] = {
+      {"left indent", "<w:ind w:left=\"720\"/>", "Introduction", 0.5, false, std::nullopt},
+      {"first-line indent", "<w:ind w:left=\"0\" w:firstLine=\"360\"/>", "INTRODUCTION", 0.25, true,
+       std::nullopt},
+      {"hanging alone", "<w:ind w:hanging=\"360\"/>", "2.1", std::nullopt, std::nullopt, std::nullopt},
+      {"Chinese is upper case", "<w:pageBreakBefore/>", "绪论", std::nullopt, true, true},
+      {"page break off", "<w:pageBreakBefore w:val=\"0\"/>", "Intro", std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    HeadingFormatSample s = sample(c.ppr, run(c.text));
+    EXPECT_EQ(s.indent_in, c.indent_in) << c.what;
+    EXPECT_EQ(s.indent, c.indent_in.has_value()) << c.what;
+    EXPECT_EQ(s.uppercase, c.upper) << c.what;
+    EXPECT_EQ(s.page_break_before, c.page_break) << c.what;
+  }
+}
+
+TEST(SampleHeadingFormat, MalformedValuesOfTheParagraphReachTheCaller) {
+  auto l = load_body(
+      para_xml("", run("A", "<w:b w:val=\"maybe\"/>")) + para_xml("<w:jc w:val=\"numTab\"/>", run("B")),
+      STYLES);
+  EXPECT_THROW(sample_heading_format(l.styles(), l.para(0)), std::exception);
+  EXPECT_THROW(sample_heading_format(l.styles(), l.para(1)), std::exception);
+  // A malformed page break is contained.
+  auto pb = load_body(para_xml("<w:pageBreakBefore w:val=\"maybe\"/>", run("A")), STYLES);
+  EXPECT_EQ(sample_heading_format(pb.styles(), pb.para()).page_break_before, std::nullopt);
+}
+
+// The style answers only what the runs left open: a malformed setting the runs already decided is not read.
+TEST(SampleHeadingFormat, StyleFallbackReadsOnlyUndecidedValues) {
+  const std::string styles = STYLES +
+                             pstyle("OddBold", "Odd Bold", "<w:rPr><w:b w:val=\"yes\"/><w:i/></w:rPr>") +
+                             pstyle("OddItalic", "Odd Italic", "<w:rPr><w:b/><w:i w:val=\"yes\"/></w:rPr>");
+  auto l = load_body(para_xml(style_ref("OddBold"), run("Results", "<w:b/>")) +
+                         para_xml(style_ref("OddBold"), run("Results")) +
+                         para_xml(style_ref("OddItalic"), run("Results", "<w:i w:val=\"0\"/>")) +
+                         para_xml(style_ref("OddItalic"), run("Results")),
+                     styles);
+  HeadingFormatSample decided_bold = sample_heading_format(l.styles(), l.para(0));
+  EXPECT_EQ(decided_bold.bold, true);
+  EXPECT_EQ(decided_bold.italic, true);
+  // Both undecided and one of them unreadable: both stay as the runs left them.
+  HeadingFormatSample open = sample_heading_format(l.styles(), l.para(1));
+  EXPECT_EQ(open.bold, std::nullopt);
+  EXPECT_EQ(open.italic, std::nullopt);
+  HeadingFormatSample decided_italic = sample_heading_format(l.styles(), l.para(2));
+  EXPECT_EQ(decided_italic.bold, true);
+  EXPECT_EQ(decided_italic.italic, false);
+  EXPECT_EQ(sample_heading_format(l.styles(), l.para(3)).bold, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

@@ -1,0 +1,141 @@
+#include "engine/reader/format/heading_maps.hpp"
+
+#include <gtest/gtest.h>
+
+#include "format_fixture.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using test::load_body;
+using testing::run;
+
+// A line: "B<size> text" is a bold run of that size in points, anything else a plain line.
+std::string line(std::string_view text, int bold_pt = 0) {
+  if (bold_pt == 0) return testing::p(text);
+  return "<w:p>" + run(text, "<w:b/><w:sz w:val=\"" + std::to_string(bold_pt * 2) + "\"/>") + "</w:p>";
+}
+
+struct Doc {
+  test::Loaded l;
+  std::vector<ooxml::Paragraph> paras;
+};
+
+Doc doc_of(const std::string& body) {
+  Doc d{load_body(body, test::pstyle("Normal", "Normal", "", true)), {}};
+  d.paras = d.l.paras();
+  return d;
+}
+
+// The levels of every paragraph in document order (0: not in the map), and the map's own order as indices.
+std::vector<int> levels(const Doc& d, const LevelMap& m) {
+  std::vector<int> out;
+  for (const auto& p : d.paras) {
+    const int* v = m.get(p.element());
+    out.push_back(v ? *v : 0);
+  }
+  return out;
+}
+std::vector<std::size_t> order(const Doc& d, const LevelMap& m) {
+  std::vector<std::size_t> out;
+  for (const auto& [el, level] : m)
+    for (std::size_t i = 0; i < d.paras.size(); ++i)
+      if (d.paras[i].element() == el) out.push_back(i);
+  return out;
+}
+
+TEST(PseudoHeadingMap, LevelsBySize) {
+  auto d = doc_of(line("A", 16) + line("B", 14) + line("C", 14) + line("D", 12) + line("body text."));
+  EXPECT_EQ(levels(d, pseudo_heading_level_map(d.paras)), (std::vector<int>{1, 2, 2, 3, 0}));
+  auto same = doc_of(line("A", 14) + line("B", 14));
+  EXPECT_EQ(levels(same, pseudo_heading_level_map(same.paras)), (std::vector<int>{1, 1}));
+  // The default floor of these maps is 10 pt; a caller may raise it.
+  auto small = doc_of(line("A", 11) + line("B", 9));
+  EXPECT_EQ(levels(small, pseudo_heading_level_map(small.paras)), (std::vector<int>{1, 0}));
+  EXPECT_TRUE(pseudo_heading_level_map(small.paras, 13.0).empty());
+  EXPECT_TRUE(pseudo_heading_level_map({}).empty());
+  EXPECT_TRUE(structural_heading_map({}).empty());
+}
+
+TEST(PseudoHeadingMap, ExcludedParagraphsTakeNoPartInTheRanking) {
+  auto d = doc_of(line("Title", 20) + line("A", 16) + line("B", 14));
+  ParagraphSet exclude{d.paras[0].element()};
+  EXPECT_EQ(levels(d, pseudo_heading_level_map(d.paras, std::nullopt, &exclude)),
+            (std::vector<int>{0, 1, 2}));
+}
+
+TEST(PseudoHeadingMap, SizesThatRoundAlikeShareALevel) {
+  auto d = doc_of("<w:p>" + run("A", "<w:b/><w:sz w:val=\"14.02pt\"/>") + "</w:p>" + "<w:p>" +
+                  run("B", "<w:b/><w:sz w:val=\"28\"/>") + "</w:p>" + line("C", 12));
+  EXPECT_EQ(levels(d, pseudo_heading_level_map(d.paras)), (std::vector<int>{1, 1, 2}));
+}
+
+TEST(StructuralHeadingMap, MatterTitlesDroppedAndLevelsCompacted) {
+  auto d = doc_of(line("Abstract", 16) + line("Introduction", 14) + line("Methods", 12));
+  EXPECT_EQ(levels(d, pseudo_heading_level_map(d.paras)), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(levels(d, structural_heading_map(d.paras)), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(StructuralHeadingMap, NumberedLines) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"levels by depth",
+       line("1 Introduction") + line("2 Method") + line("2.1 Participants") + line("2.1.1 Age") +
+           line("3 Results"),
+       {1, 1, 2, 3, 1}},
+      {"below two pseudo levels",
+       line("Part A", 16) + line("Part B", 14) + line("1 Introduction") + line("1.1 Scope") +
+           line("2 Method"),
+       {1, 2, 3, 4, 3}},
+      {"capped at 5 below four pseudo levels",
+       line("a", 20) + line("b", 18) + line("c", 16) + line("d", 14) + line("1 Intro") + line("1.1 Scope") +
+           line("2 Method"),
+       {1, 2, 3, 4, 5, 5, 5}},
+      {"single top-level line", line("1 Introduction") + line("1.1 Scope"), {0, 0}},
+      {"first number is not 1", line("2 Method") + line("3 Results"), {0, 0}},
+      {"restart at 1", line("1 A") + line("2 B") + line("1 C") + line("2 D"), {1, 1, 1, 1}},
+      {"1, 1", line("1 A") + line("1 B"), {1, 1}},
+      {"gap 1, 3", line("1 A") + line("3 B"), {0, 0}},
+      {"repeat 1, 2, 2", line("1 A") + line("2 B") + line("2 C"), {0, 0, 0}},
+      {"roman and letters fail gate 3",
+       line("I. Introduction") + line("A. Background") + line("B. Scope") + line("II. Methods"),
+       {0, 0, 0, 0}},
+      {"a short body line breaks the numbering",
+       line("1 Introduction") + line("2020 was a good year") + line("2 Method"),
+       {0, 0, 0}},
+      {"deeper line outside the top numbers left out",
+       line("1 A") + line("1.1 Scope") + line("2 B") + line("2.3 Data") + line("3.1 Extra"),
+       {1, 2, 1, 2, 0}},
+      {"a pseudo heading is no candidate row",
+       line("1 Introduction", 16) + line("2 Method") + line("3 Results"),
+       {1, 0, 0}},
+      {"Chinese and chapter numbering",
+       line("一、引言") + line("二、方法") + line("Chapter 1") + line("Chapter 2"),
+       {1, 1, 1, 1}},
+      {"Chapter iv is no candidate", line("Chapter 1") + line("Chapter 2") + line("Chapter iv"), {1, 1, 0}},
+      {"depth 7 gets level 5", line("1 A") + line("2 B") + line("1.2.3.4.5.6.7 Detail"), {1, 1, 5}},
+  };
+  for (const Case& c : cases) {
+    auto d = doc_of(c.body);
+    EXPECT_EQ(levels(d, structural_heading_map(d.paras)), c.want) << c.what;
+  }
+  auto seven = doc_of(line("a", 30) + line("b", 28) + line("c", 26) + line("d", 24) + line("e", 22) +
+                      line("f", 20) + line("g", 18) + line("1 Intro") + line("2 Next"));
+  EXPECT_EQ(levels(seven, structural_heading_map(seven.paras)),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 5, 5}));
+}
+
+TEST(StructuralHeadingMap, PseudoEntriesThenTopRowsThenDeeperRows) {
+  auto d = doc_of(line("1 Introduction") + line("1.1 Scope") + line("Heading", 16) + line("2 Method") +
+                  line("1.1.1 Deep") + line("2.1 Sample"));
+  LevelMap m = structural_heading_map(d.paras);
+  EXPECT_EQ(order(d, m), (std::vector<std::size_t>{2, 0, 3, 1, 5, 4}));
+  EXPECT_EQ(levels(d, m), (std::vector<int>{2, 3, 1, 2, 4, 3}));
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

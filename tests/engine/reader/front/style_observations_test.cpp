@@ -1,0 +1,130 @@
+#include "engine/reader/front/style_observations.hpp"
+
+#include <gtest/gtest.h>
+
+#include "front_fixture.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using namespace tess::testing;
+using test::aligned;
+using test::load_body;
+using test::para_xml;
+using test::pstyle;
+using test::style_ref;
+
+std::string styles() {
+  return test::normal_and_heading1() +
+         pstyle("Heading2", "heading 2", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>") +
+         pstyle("LeftNormal", "Left Normal", "<w:pPr><w:jc w:val=\"left\"/></w:pPr>");
+}
+
+MlaApaObservations extras(const std::string& body) {
+  auto l = load_body(body, styles());
+  return sample_mla_apa_extras(*l.doc);
+}
+
+MlaTitleSample title(const std::string& body) {
+  auto l = load_body(body, styles());
+  return sample_mla_title(*l.doc);
+}
+
+std::string fill(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += p("text " + std::to_string(i));
+  return out;
+}
+
+TEST(MlaApa, TitleRepeat) {
+  EXPECT_TRUE(extras(p("My Paper") + fill(5) + p("MY \t PAPER")).body_title_repeat);
+  EXPECT_FALSE(extras(p("My Paper") + fill(4) + p("MY PAPER")).body_title_repeat);
+  std::string blanks;
+  for (int i = 0; i < 12; ++i) blanks += p("");
+  EXPECT_FALSE(
+      extras(blanks + p("Late") + fill(6) + p("Late")).body_title_repeat);  // no title in the first 12
+  // The title's own paragraph is never its own repeat.
+  EXPECT_FALSE(extras(fill(7) + p("Only once")).body_title_repeat);
+}
+
+TEST(MlaApa, NumberedHeadings) {
+  // Bold, sized styled headings: the structural map keeps them as hand-made heading shapes.
+  const auto h = [](std::string_view text) {
+    return para_xml(style_ref("Heading2"), run(text, "<w:b/><w:sz w:val=\"28\"/>"));
+  };
+  const std::string heads = h("2.1 Methods") + h("Methods") + h("IV. Results") + h("A) Design") +
+                            h("2019 in review") + h("Aim of the study") +
+                            h(std::string("1 ") + std::string(78, 'x'));
+  MlaApaObservations o = extras(heads);
+  std::vector<std::string> texts;
+  for (const auto& n : o.numbered_body_heads) texts.push_back(n.text);
+  // The structural map levels these styled headings by their numbering.
+  EXPECT_EQ(texts, (std::vector<std::string>{"2.1 Methods", "IV. Results", "A) Design", "2019 in review",
+                                             "1 " + std::string(48, 'x')}))
+      << "map entries: " << o.numbered_body_heads.size();
+}
+
+TEST(MlaApa, AuthorNote) {
+  const std::string sup = "<w:vertAlign w:val=\"superscript\"/>";
+  MlaApaObservations o =
+      extras(fill(3) + p("Author Note") + "<w:p>" + run("1", sup) + run(" Jane") + "</w:p>");
+  EXPECT_EQ(o.author_note_index, 3);
+  EXPECT_EQ(o.author_note_has_superscript, true);
+  o = extras(p("AUTHOR NOTES:") + p("plain") + "<w:p>" + run("1", sup) + "</w:p>");
+  EXPECT_EQ(o.author_note_index, 0);
+  EXPECT_EQ(o.author_note_has_superscript, false);
+  o = extras(fill(3));
+  EXPECT_EQ(o.author_note_index, std::nullopt);
+  EXPECT_EQ(o.author_note_has_superscript, std::nullopt);
+}
+
+TEST(Mla, FirstPageBlockAndTitle) {
+  const std::string block = aligned("left", "Jane Doe") + aligned("left", "Professor Roe") +
+                            aligned("left", "English 101") + p("") + aligned("left", "1 May 2024");
+  {
+    auto centred = aligned("center", "A Title", "<w:b w:val=\"0\"/>");
+    MlaApaObservations o = extras(block + centred + aligned("left", "Body"));
+    EXPECT_EQ(o.first_page_left_texts,
+              (std::vector<std::string>{"Jane Doe", "Professor Roe", "English 101", "1 May 2024"}));
+    MlaTitleSample t = title(block + centred);
+    EXPECT_EQ(t.index, 5);
+    EXPECT_EQ(t.alignment, "center");
+    EXPECT_EQ(t.bold, false);
+    EXPECT_EQ(t.italic, std::nullopt);
+    EXPECT_TRUE(t.certain);
+  }
+  {
+    const std::string by_style = para_xml(style_ref("LeftNormal"), run("Jane Doe")) + p("Roe");
+    EXPECT_TRUE(extras(by_style).first_page_left_texts.empty());
+    MlaTitleSample t = title(by_style + aligned("center", "Title"));
+    EXPECT_EQ(t.index, 0);
+    EXPECT_EQ(t.alignment, "left");
+    EXPECT_FALSE(t.certain);
+  }
+  EXPECT_EQ(title(block + aligned("both", "Title")).alignment, "both");
+  // "start" is the bidirectional name of left: such a line belongs to the block.
+  MlaTitleSample after_start = title(aligned("start", "Jane Doe") + aligned("center", "Title"));
+  EXPECT_EQ(after_start.index, 1);
+  EXPECT_TRUE(after_start.certain);
+  EXPECT_EQ(title(block).index, std::nullopt);
+  EXPECT_EQ(title("").index, std::nullopt);
+  MlaTitleSample linked =
+      title(block + para_xml("<w:jc w:val=\"center\"/>", "<w:hyperlink>" + run("Linked") + "</w:hyperlink>"));
+  EXPECT_EQ(linked.index, 5);
+  EXPECT_EQ(linked.bold, std::nullopt);
+  // The walk stops at the first non-blank paragraph without its own left alignment.
+  EXPECT_EQ(extras(aligned("left", "a") + p("b") + aligned("left", "c")).first_page_left_texts,
+            (std::vector<std::string>{"a"}));
+}
+
+TEST(Mla, ProfileFields) {
+  auto l = load_body(aligned("left", "Jane") + aligned("center", "Title"), styles());
+  DocumentProfile prof;
+  sample_mla_apa(*l.doc, prof);
+  EXPECT_EQ(prof.first_page_left_texts, (std::vector<std::string>{"Jane"}));
+  EXPECT_EQ(prof.mla_title_index, 1);
+  EXPECT_TRUE(prof.mla_title_certain);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader

@@ -1,0 +1,187 @@
+#include "engine/reader/front/title_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include "front_fixture.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using namespace tess::testing;
+using test::load_body;
+using test::para_xml;
+using test::pstyle;
+using test::style_ref;
+
+const std::string BOLD16 = "<w:b/><w:sz w:val=\"32\"/>";
+
+std::string styles() {
+  return pstyle("Normal", "Normal", "<w:rPr><w:sz w:val=\"24\"/></w:rPr>", true) +
+         pstyle("Title", "Title", "<w:basedOn w:val=\"Normal\"/><w:rPr><w:sz w:val=\"40\"/></w:rPr>") +
+         pstyle("Subtitle", "Subtitle", "<w:basedOn w:val=\"Normal\"/>") +
+         pstyle("Heading1", "heading 1",
+                "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+         pstyle("Centred", "Centred", "<w:pPr><w:jc w:val=\"center\"/></w:pPr>") +
+         pstyle("CentredChild", "Centred Child", "<w:basedOn w:val=\"Centred\"/>") +
+         pstyle("BoldOwn", "Bold Own", "<w:rPr><w:b/></w:rPr>") +
+         pstyle("BoldInherited", "Bold Inherited", "<w:basedOn w:val=\"BoldOwn\"/>");
+}
+
+std::optional<TitlePageStructure> detect(const std::string& body) {
+  auto l = load_body(body, styles());
+  return detect_title_page(*l.doc);
+}
+
+TEST(DetectTitlePage, FirstParagraphRules) {
+  const std::string cue = p("Abstract");
+  EXPECT_EQ(detect(""), std::nullopt);
+  EXPECT_EQ(detect(p("") + p("  ")), std::nullopt);
+  EXPECT_EQ(detect(p("Effects of Sleep on Memory") + p("Jane Doe") + cue), (TitlePageStructure{0, {1}}));
+  EXPECT_EQ(detect(p("") + p("Effects of Sleep on Memory") + cue), (TitlePageStructure{1, {}}));
+  EXPECT_EQ(detect(para_xml(style_ref("Heading1"), run("Introduction")) + cue), std::nullopt);
+  EXPECT_EQ(detect(para_xml(style_ref("Subtitle"), run("A Subtitle")) + cue), std::nullopt);
+  EXPECT_EQ(detect(para_xml(style_ref("Title"), run("A Paper")) + cue), (TitlePageStructure{0, {}}));
+  // Hand-made headings must be centred and unnumbered.
+  EXPECT_EQ(detect(p("1. Introduction", "<w:jc w:val=\"center\"/>", BOLD16) + cue), std::nullopt);
+  EXPECT_EQ(detect(p("1. Introduction") + cue), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(p("A Bold Title", "", BOLD16) + cue), std::nullopt);
+  EXPECT_EQ(detect(p("A Bold Title", style_ref("Centred"), BOLD16) + cue), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(p("A Bold Title", style_ref("CentredChild"), BOLD16) + cue), std::nullopt);
+  EXPECT_EQ(detect(p("A Bold Title", "<w:jc w:val=\"start\"/>", BOLD16) + cue), std::nullopt);
+}
+
+TEST(DetectTitlePage, Cues) {
+  const std::string title = p("Effects of Sleep on Memory");
+  EXPECT_EQ(detect(title + p("Some text")), std::nullopt);
+  EXPECT_EQ(detect(title + p("Keyword: sleep")), std::nullopt);
+  EXPECT_EQ(detect(title + p("KEYWORDS: sleep")), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(title + p("Abstract\u2014We study")), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(title + p("Abstracts")), std::nullopt);
+  std::string filler;
+  for (int i = 0; i < 59; ++i) filler += p("");
+  EXPECT_EQ(detect(title + filler + p("Keywords: x")), std::nullopt);  // the 61st paragraph
+  EXPECT_EQ(detect(title + filler.substr(0, filler.size() - p("").size()) + p("Keywords: x")),
+            (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(title + table({{"a", "Keywords: sleep"}})), (TitlePageStructure{0, {}}));
+}
+
+TEST(DetectTitlePage, AuthorLines) {
+  const std::string title = p("A Title");
+  EXPECT_EQ(detect(title + p("") + p("A. Author") + p("Example University") + p("Abstract")),
+            (TitlePageStructure{0, {2, 3}}));
+  EXPECT_EQ(detect(title + p(std::string(90, 'a')) + p("Abstract")), (TitlePageStructure{0, {1}}));
+  EXPECT_EQ(detect(title + p(std::string(91, 'a')) + p("b") + p("Abstract")), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(title + p("Department of Abstract Algebra") + p("x")), (TitlePageStructure{0, {}}));
+  EXPECT_EQ(detect(title + p("Jane") + para_xml(style_ref("Heading1"), run("Intro")) + p("Abstract")),
+            (TitlePageStructure{0, {1}}));
+  std::string eight;
+  for (int i = 0; i < 8; ++i) eight += p("line");
+  EXPECT_EQ(detect(title + eight + p("Abstract")), (TitlePageStructure{0, {1, 2, 3, 4, 5, 6, 7}}));
+}
+
+TEST(DocTitleIndex, BigCentredBoldTitle) {
+  const std::string title = p("Big Title", "<w:jc w:val=\"center\"/>", BOLD16);
+  const std::string body = p("Body text", "", "<w:sz w:val=\"24\"/>");
+  auto index = [](const std::string& b) {
+    auto l = load_body(b, styles());
+    return doc_title_index(*l.doc);
+  };
+  EXPECT_EQ(index(title + body + body), 0);
+  EXPECT_EQ(index(p("") + title + body + body), 1);
+  EXPECT_EQ(index(title + body + p("Chapter", "", BOLD16) + body), std::nullopt);
+  EXPECT_EQ(index(title + body), std::nullopt);
+  EXPECT_EQ(index(p("Big Title", "", BOLD16) + body + body), std::nullopt);
+  EXPECT_EQ(index(p("Big Title", "<w:jc w:val=\"center\"/>", "<w:sz w:val=\"32\"/>") + body + body),
+            std::nullopt);
+  EXPECT_EQ(
+      index(para_xml(style_ref("Heading1") + "<w:jc w:val=\"center\"/>", run("Big", BOLD16)) + body + body),
+      std::nullopt);
+  EXPECT_EQ(index(""), std::nullopt);
+}
+
+DocumentProfile sampled(const std::string& body, const std::string& st = styles()) {
+  auto l = load_body(body, st);
+  DocumentProfile prof;
+  sample_title_page(*l.doc, prof);
+  return prof;
+}
+
+TEST(SampleTitlePage, NoTitlePageKeepsDefaults) {
+  DocumentProfile prof = sampled(p("Just text") + p("more"));
+  EXPECT_FALSE(prof.title_page_detected);
+  EXPECT_EQ(prof.tp_title_alignment, std::nullopt);
+  EXPECT_EQ(prof.tp_title_bold, std::nullopt);
+  EXPECT_EQ(prof.tp_next_break_before, std::nullopt);
+}
+
+TEST(SampleTitlePage, TitleWithoutAuthors) {
+  DocumentProfile prof = sampled(p("A Title") + page_break() + p("Abstract"));
+  EXPECT_TRUE(prof.title_page_detected);
+  EXPECT_EQ(prof.tp_title_alignment, "left");
+  EXPECT_EQ(prof.tp_title_bold, false);
+  EXPECT_EQ(prof.tp_author_alignment, std::nullopt);
+  EXPECT_EQ(prof.tp_author_space_max_pt, std::nullopt);
+  EXPECT_EQ(prof.tp_author_gap_paragraphs, std::nullopt);
+  EXPECT_EQ(prof.tp_author_block_text, std::nullopt);
+  EXPECT_EQ(prof.tp_title_space_before_pt, 0.0);
+  EXPECT_EQ(prof.tp_next_break_before, true);  // the page-break paragraph right after the title
+}
+
+TEST(SampleTitlePage, TitleBoldAndAlignment) {
+  struct Case {
+    std::string title;
+    std::optional<std::string> align;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr>" + run("A", "<w:b/>") + run("B", "<w:b/>") + "</w:p>",
+       "justify", true},
+      {"<w:p>" + run("A", "<w:b w:val=\"0\"/>") + "</w:p>", "left", false},
+      {"<w:p><w:pPr>" + style_ref("BoldOwn") + "</w:pPr>" + run("A", "<w:b/>") + run("B") + "</w:p>", "left",
+       true},
+      {"<w:p><w:pPr>" + style_ref("BoldInherited") + "</w:pPr>" + run("A") + "</w:p>", "left", false},
+      {"<w:p><w:pPr>" + style_ref("Centred") + "</w:pPr>" + run("A") + "</w:p>", "center", false},
+      // The bidirectional names of left and right are read like them, not as an unreadable value.
+      {"<w:p><w:pPr><w:jc w:val=\"end\"/></w:pPr>" + run("A") + "</w:p>", "right", false},
+      {"<w:p><w:pPr><w:jc w:val=\"start\"/></w:pPr>" + run("A") + "</w:p>", "left", false},
+  };
+  for (const Case& c : cases) {
+    DocumentProfile prof = sampled(c.title + p("Keywords: x"));
+    ASSERT_TRUE(prof.title_page_detected) << c.title;
+    EXPECT_EQ(prof.tp_title_alignment, c.align) << c.title;
+    EXPECT_EQ(prof.tp_title_bold, c.bold) << c.title;
+  }
+}
+
+TEST(SampleTitlePage, AuthorBlock) {
+  const std::string authors =
+      p("A. Author", "<w:jc w:val=\"center\"/><w:spacing w:before=\"0\" w:after=\"240\"/>") + p("") +
+      p("Example University", "<w:spacing w:before=\"120\" w:after=\"0\"/>");
+  DocumentProfile prof = sampled(p("Title") + p("") + authors + p("Abstract"));
+  EXPECT_EQ(prof.tp_author_alignment, "center");
+  EXPECT_EQ(prof.tp_author_gap_paragraphs, 1);
+  EXPECT_EQ(prof.tp_author_space_max_pt, 12.0);
+  EXPECT_EQ(prof.tp_author_block_text, "A. Author\nExample University");
+  EXPECT_EQ(prof.tp_next_break_before, false);
+
+  DocumentProfile close = sampled(p("Title") + p("Jane Roe") + p("Keywords: a"));
+  EXPECT_EQ(close.tp_author_gap_paragraphs, 0);
+  EXPECT_EQ(close.tp_author_space_max_pt, 0.0);
+
+  // The block ends the document: nothing to measure after it.
+  DocumentProfile last = sampled(p("Keywords here") + p("Jane Roe"));
+  EXPECT_TRUE(last.title_page_detected);
+  EXPECT_EQ(last.tp_next_break_before, std::nullopt);
+}
+
+TEST(SampleTitlePage, AnUnreadableStyleLeavesTheDefaults) {
+  // A base-style reference without a value fails the spacing read of the title.
+  const std::string st = styles() + pstyle("Broken", "Broken", "<w:basedOn/>");
+  DocumentProfile prof = sampled(p("Title", style_ref("Broken")) + p("Abstract"), st);
+  EXPECT_FALSE(prof.title_page_detected);
+  EXPECT_EQ(prof.tp_title_alignment, std::nullopt);
+  EXPECT_EQ(prof.tp_title_bold, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader
