@@ -83,10 +83,10 @@ bool sets_new_page(const core::Dict& applied, std::string_view key) {
 }
 
 // The target built from the sources named on the command line; an input error is reported and gives 2.
-std::optional<engine::TargetProfile> build_target_or_report(const ParsedArgs& args) {
+std::optional<engine::targets::TargetProfile> build_target_or_report(const ParsedArgs& args) {
   try {
     return build_target_from_args(args);
-  } catch (const engine::DocxReadError& e) {
+  } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
   } catch (const core::ValueError& e) {
     error_line(std::string("Error: failed to build target profile: ") + e.what());
@@ -227,14 +227,14 @@ int cmd_fix(const ParsedArgs& args) {
     error_line("Error: output path points to the same file as the input (original is not overwritten).");
     return 2;
   }
-  const std::optional<engine::TargetProfile> target = build_target_or_report(args);
+  const std::optional<engine::targets::TargetProfile> target = build_target_or_report(args);
   if (!target) return 2;
 
   if (args.preview) {
     std::vector<std::string> lines;
     try {
       lines = engine::fixer::preview_fix(docx, *target, "en");
-    } catch (const engine::DocxReadError& e) {
+    } catch (const engine::reader::DocxReadError& e) {
       error_line(std::string("Error: ") + e.what());
       return 2;
     }
@@ -251,10 +251,10 @@ int cmd_fix(const ParsedArgs& args) {
     return 0;
   }
 
-  engine::CheckResult check;
+  engine::checker::CheckResult check;
   try {
-    check = engine::run_check(docx, *target);
-  } catch (const engine::DocxReadError& e) {
+    check = engine::checker::run_check(docx, *target);
+  } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
@@ -293,8 +293,8 @@ int cmd_fix(const ParsedArgs& args) {
   core::Dict summary;
   try {
     summary = engine::fixer::fix_docx(docx, out_path, *target, &check.findings,
-                                      &engine::resolve_spec(*target), options);
-  } catch (const engine::DocxReadError& e) {
+                                      &engine::targets::resolve_spec(*target), options);
+  } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   } catch (const core::ValueError& e) {

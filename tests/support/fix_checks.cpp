@@ -39,14 +39,14 @@ void collect(const xmlNode* n, bool without_marks, std::vector<std::string>& out
 }  // namespace
 
 std::vector<std::string> text_lines(const std::filesystem::path& docx, bool without_number_marks) {
-  engine::OpenedDocx opened = engine::open_docx(docx.string());
+  engine::reader::OpenedDocx opened = engine::reader::open_docx(docx.string());
   std::vector<std::string> out;
   if (const xmlNode* body = opened.document->body()) collect(body, without_number_marks, out);
   return out;
 }
 
 std::vector<CommentSeen> comments_in(const std::filesystem::path& docx) {
-  engine::OpenedDocx opened = engine::open_docx(docx.string());
+  engine::reader::OpenedDocx opened = engine::reader::open_docx(docx.string());
   std::vector<CommentSeen> out;
   ooxml::Part* part = opened.document->comments_part();
   if (part == nullptr || part->root() == nullptr) return out;

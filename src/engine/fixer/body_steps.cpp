@@ -9,9 +9,12 @@
 #include "engine/fixer/formatters/mla_title.hpp"
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
-#include "engine/reader/captions.hpp"
+#include "engine/reader/blocks/captions.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::is_caption_paragraph;
+using targets::PageMap;
 
 namespace {
 

@@ -77,16 +77,17 @@ struct TitlePageFormatResult {
 };
 
 struct FixContext {
-  FixContext(ooxml::Document& d, const TargetProfile& t, const StyleSpec& s, const std::vector<Finding>& f)
+  FixContext(ooxml::Document& d, const targets::TargetProfile& t, const targets::StyleSpec& s,
+             const std::vector<checker::Finding>& f)
       : doc(d), target(t), spec(s), findings(f) {}
 
   // --- Made by the preparation, read by the steps ---
   ooxml::Document& doc;                  // the document being fixed; the steps change only this
-  const TargetProfile& target;           // the formatting target
-  const StyleSpec& spec;                 // the specification in force (given, or resolved from the target)
-  const std::vector<Finding>& findings;  // the findings the fix acts on
-  std::optional<DocumentProfile> prof;   // measured before any formatting step; unset when unreadable
-  int split_count = 0;                   // paragraphs added by the soft-break split of the body
+  const targets::TargetProfile& target;  // the formatting target
+  const targets::StyleSpec& spec;        // the specification in force (given, or resolved from the target)
+  const std::vector<checker::Finding>& findings;  // the findings the fix acts on
+  std::optional<reader::DocumentProfile> prof;  // measured before any formatting step; unset when unreadable
+  int split_count = 0;                          // paragraphs added by the soft-break split of the body
 
   std::set<std::string, std::less<>> fix_dims;  // dimensions named by the findings' fix actions
   std::set<int> heading_only_levels;            // heading levels named by non-passing heading findings
@@ -115,7 +116,7 @@ struct FixContext {
 
   // The target's page settings (empty when it regulates none). The page-settings steps do nothing when
   // this is empty, whatever the findings ask for.
-  const PageMap& page() const { return target.page; }
+  const targets::PageMap& page() const { return target.page; }
   // A fix action of some finding names this dimension.
   bool wants(std::string_view dim) const { return fix_dims.find(dim) != fix_dims.end(); }
   // Records a real change of a step (the first write of a key fixes its position).

@@ -12,17 +12,38 @@
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer/summary_text.hpp"
+#include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/soft_breaks.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/reader/read_docx.hpp"
-#include "engine/reader/references.hpp"
-#include "engine/reader/soft_breaks.hpp"
 #include "engine/reader/strict.hpp"
-#include "engine/reader/title_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/package/package.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::run_check;
+using reader::build_document_profile;
+using reader::detect_title_page;
+using reader::DocumentProfile;
+using reader::DocxReadError;
+using reader::find_reference_section;
+using reader::normalize_strict_ooxml;
+using reader::open_docx;
+using reader::OpenedDocx;
+using reader::reference_paragraph_indices;
+using reader::ReferenceSection;
+using reader::split_paragraph_on_soft_breaks;
+using reader::STRICT_BASE;
+using reader::TitlePageStructure;
+using report::add_comment;
+using report::strip_our_comments;
+using targets::resolve_spec;
+using targets::StyleSpec;
+using targets::TargetProfile;
 
 namespace {
 
@@ -78,7 +99,7 @@ std::optional<DocumentProfile> measure(ooxml::Package& package) {
   try {
     auto copy = ooxml::Package::open_memory(package.save_to_memory());
     ooxml::Document copy_doc(*copy);
-    DocumentProfile prof = read_docx_impl(copy_doc);
+    DocumentProfile prof = build_document_profile(copy_doc);
     if (prof.soft_break_splits != 0) {
       // The reader split what the fixer could not: its indices would point elsewhere in this document.
       prof.doc_title_index.reset();

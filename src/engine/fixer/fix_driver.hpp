@@ -50,7 +50,8 @@ struct FixOptions {
 // the input cannot be opened; core::OSError "Could not write output file: <reason>" when the copy cannot be
 // written; and any error of a formatting step. The input file is never written.
 FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
-                    const TargetProfile& target, const std::vector<Finding>* findings = nullptr,
-                    const StyleSpec* spec = nullptr, const FixOptions& options = {});
+                    const targets::TargetProfile& target,
+                    const std::vector<checker::Finding>* findings = nullptr,
+                    const targets::StyleSpec* spec = nullptr, const FixOptions& options = {});
 
 }  // namespace tess::engine::fixer

@@ -4,9 +4,11 @@
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
-#include "engine/reader/section_numbers.hpp"
+#include "engine/reader/format/section_numbers.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::MATTER_TITLES;
 
 std::optional<ooxml::Alignment> align_enum(std::string_view word) {
   for (const auto& [w, a] : ALIGN_ENUM)

@@ -6,13 +6,22 @@
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
-#include "engine/reader/byline.hpp"
-#include "engine/reader/front_matter.hpp"
-#include "engine/reader/headings.hpp"
-#include "engine/reader/title_page.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/byline.hpp"
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::AbstractSection;
+using reader::BlockQuoteCandidate;
+using reader::detect_title_page;
+using reader::find_abstract_section;
+using reader::is_byline_style_name;
+using reader::is_heading;
+using reader::is_section_heading_line;
+using reader::TitlePageStructure;
 
 namespace {
 
@@ -85,7 +94,7 @@ std::vector<int> abstract_body_style_indices(const ooxml::Document& doc) {
   const std::vector<Paragraph> paras = doc.paragraphs();
   AbstractSection s = find_abstract_section(doc.styles(), paras);
   if (s.body.empty()) return {};
-  return engine::abstract_body_style_indices(paras, s.body);
+  return engine::reader::abstract_body_style_indices(paras, s.body);
 }
 
 std::set<int> abstract_body_indices(const ooxml::Document& doc) {

@@ -14,6 +14,13 @@
 
 namespace tess::engine::fixer {
 
+using checker::ALIGN_LABEL;
+using checker::label_of;
+using reader::DocumentProfile;
+using targets::MARGIN_DIMS;
+using targets::StyleSpec;
+using targets::TargetProfile;
+
 namespace {
 
 using core::Value;

@@ -31,12 +31,13 @@ inline constexpr std::string_view SUMMARY_IEEE_NOTE =
 // `ref_info`: the reference step's result whenever that step ran, else nullptr. `prof`: the profile measured
 // before the fix, nullptr when it could not be read. `head_info`: the heading step's result, nullptr when
 // omitted. Throws core::ValueError when a recorded value that a line shows as a number is none.
-std::string build_summary_text(const TargetProfile& target, const core::Dict& applied, const StyleSpec* spec,
-                               const ReferenceFormatResult* ref_info, const DocumentProfile* prof,
+std::string build_summary_text(const targets::TargetProfile& target, const core::Dict& applied,
+                               const targets::StyleSpec* spec, const ReferenceFormatResult* ref_info,
+                               const reader::DocumentProfile* prof,
                                const HeadingFormatResult* head_info = nullptr);
 
 // The specification's key as comments name it: "Custom" for "Other", an empty key or no specification.
-std::string spec_label(const StyleSpec* spec);
+std::string spec_label(const targets::StyleSpec* spec);
 // "single", "1.5 lines", "double" (within 1e-6), else the multiple in %g form and "x"; "" for a value that
 // is not a number.
 std::string line_spacing_label(const core::Value& v);
@@ -47,10 +48,10 @@ std::string align_label_of(const core::Value& v);
 // field holds nothing. Fields: font_family, font_size_pt, line_spacing, body_alignment, first_line_indent_in,
 // space_before_pt, space_after_pt and the abstract, caption, table and contents-heading spacings. An unknown
 // name gives `fallback`.
-core::Value before_value(const DocumentProfile* prof, std::string_view field,
+core::Value before_value(const reader::DocumentProfile* prof, std::string_view field,
                          const core::Value& fallback = core::Value("unknown"));
 // "top 1.00\" / bottom 1.00\" / left 1.25\" / right 1.25\"", "n/a" for a side not measured.
-std::string margins_before(const DocumentProfile* prof);
+std::string margins_before(const reader::DocumentProfile* prof);
 // The last body paragraph holding text (white space not counting), else the last body paragraph; unset
 // when the body has no paragraph.
 std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document& doc);

@@ -21,6 +21,13 @@
 #include "support/fix_checks.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::FixAction;
+using checker::Severity;
+using reader::DocxReadError;
+using targets::target_from_spec;
+using targets::TargetProfile;
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +41,7 @@ std::vector<std::string> keys_of(const core::Dict& d) {
   return out;
 }
 
-Finding finding(std::string dim, std::string severity, std::optional<FixAction> fix = std::nullopt) {
+Finding finding(std::string dim, Severity severity, std::optional<FixAction> fix = std::nullopt) {
   Finding f;
   f.dimension = std::move(dim);
   f.severity = std::move(severity);
@@ -180,12 +187,12 @@ TEST_F(FixDriver, AFileThatIsNoDocxIsAReadError) {
 TEST_F(FixDriver, StepsRunInTableOrderAndSeeTheGatesOfTheFindings) {
   const std::string in = paper(p("Introduction text.") + p("More text."));
   const std::vector<Finding> findings = {
-      finding("heading", "pass", action("heading", {1})),  // a passing finding's action still counts
-      finding("heading", "warn", action("heading", {3})),
-      finding("heading", "fail", action("heading", {0, 2})),
-      finding("font", "fail", action("font")),
-      finding("reference", "pass", action("reference_font")),
-      finding("margins", "info"),
+      finding("heading", Severity::Pass, action("heading", {1})),  // a passing finding's action still counts
+      finding("heading", Severity::Warn, action("heading", {3})),
+      finding("heading", Severity::Fail, action("heading", {0, 2})),
+      finding("font", Severity::Fail, action("font")),
+      finding("reference", Severity::Pass, action("reference_font")),
+      finding("margins", Severity::Info),
   };
   fix(in, dir_.file("out.docx"), findings);
   EXPECT_EQ(fakes.ran, (std::vector<std::string>{"observe", "change", "references", "headings"}));
@@ -202,7 +209,7 @@ TEST_F(FixDriver, NoFindingsGiveEmptyGatesAndAHeadingFindingWithoutLevelsScopesN
   EXPECT_TRUE(fakes.fix_dims.empty());
   EXPECT_TRUE(fakes.levels.empty());
   EXPECT_FALSE(fakes.heading_reported);
-  fix(in, dir_.file("b.docx"), {finding("heading", "warn", action("heading"))});
+  fix(in, dir_.file("b.docx"), {finding("heading", Severity::Warn, action("heading"))});
   EXPECT_TRUE(fakes.levels.empty());
   EXPECT_TRUE(fakes.heading_reported);
 }

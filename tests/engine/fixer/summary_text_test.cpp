@@ -13,6 +13,11 @@
 #include "support/docx_builder.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::DocumentProfile;
+using targets::get_spec;
+using targets::StyleSpec;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;

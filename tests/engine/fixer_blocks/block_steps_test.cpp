@@ -8,10 +8,17 @@
 #include "engine/fixer/formatters/block_steps.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
 #include "engine/targets/specs.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::FixAction;
+using checker::run_check;
+using checker::Severity;
+using targets::resolve_spec;
+using targets::TargetProfile;
 namespace {
 
 using namespace fixer;
@@ -102,7 +109,7 @@ TEST(BlockSteps, EveryBlockDeviationPassesTheCheckOfTheCopy) {
     SCOPED_TRACE(std::string(dim));
     bool fixable = false;
     for (const Finding& f : before)
-      if (f.severity != "pass" && f.fix && f.fix->dimension == dim) fixable = true;
+      if (f.severity != Severity::Pass && f.fix && f.fix->dimension == dim) fixable = true;
     EXPECT_TRUE(fixable);
   }
   std::vector<std::string> texts_before;
@@ -129,7 +136,7 @@ TEST(BlockSteps, EveryBlockDeviationPassesTheCheckOfTheCopy) {
   for (std::string_view dim : BLOCK_DIMS) {
     SCOPED_TRACE(std::string(dim));
     for (const Finding& f : of_dim(after, dim))
-      EXPECT_EQ(f.severity, "pass") << f.message << ": " << f.actual;
+      EXPECT_EQ(f.severity, Severity::Pass) << f.message << ": " << f.actual;
   }
   std::vector<std::string> texts_after;
   for (const auto& p : paper.doc().paragraphs()) texts_after.push_back(p.text());
@@ -157,8 +164,9 @@ core::Dict run_step(void (*step)(FixContext&), const TargetProfile& t,
 }
 
 Finding abstract_finding(core::Value value) {
-  return Finding{
-      .dimension = "abstract", .severity = "info", .fix = FixAction{.dimension = "abstract", .value = value}};
+  return Finding{.dimension = "abstract",
+                 .severity = Severity::Info,
+                 .fix = FixAction{.dimension = "abstract", .value = value}};
 }
 
 TEST(BlockSteps, GatesAndRecordedValues) {
@@ -254,4 +262,4 @@ TEST(BlockSteps, GatesAndRecordedValues) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

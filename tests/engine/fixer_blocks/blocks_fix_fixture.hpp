@@ -11,12 +11,20 @@
 #include <vector>
 
 #include "engine/checker/run_check.hpp"
-#include "engine/reader_format/format_fixture.hpp"
+#include "engine/reader/format/format_fixture.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/xml_fixture.hpp"
 #include "support/docx_builder.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+// The paragraph and table builders of the reader tests.
+using namespace reader::test;
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::TargetProfile;
 
 // The findings of one dimension.
 inline std::vector<Finding> of_dim(const std::vector<Finding>& all, std::string_view dim) {
@@ -62,14 +70,14 @@ class FixedPaper {
 inline void expect_all_pass(const std::vector<Finding>& fs, std::string_view what) {
   SCOPED_TRACE(std::string(what));
   ASSERT_FALSE(fs.empty());
-  for (const Finding& f : fs) EXPECT_EQ(f.severity, "pass") << f.message << ": " << f.actual;
+  for (const Finding& f : fs) EXPECT_EQ(f.severity, Severity::Pass) << f.message << ": " << f.actual;
 }
 
 // Some finding does not pass and carries a fix action of the dimension.
 inline void expect_fixable(const std::vector<Finding>& fs, std::string_view dim) {
   bool found = false;
   for (const Finding& f : fs)
-    if (f.severity != "pass" && f.fix && f.fix->dimension == dim) found = true;
+    if (f.severity != Severity::Pass && f.fix && f.fix->dimension == dim) found = true;
   EXPECT_TRUE(found) << "no fixable " << dim << " finding";
 }
 
@@ -85,4 +93,4 @@ inline std::vector<std::string> child_names(const xmlNode* n) {
   return out;
 }
 
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

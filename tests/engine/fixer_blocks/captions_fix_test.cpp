@@ -6,9 +6,13 @@
 
 #include "engine/fixer/formatters/captions.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::Severity;
+using targets::TargetProfile;
 namespace {
 
 using fixer::apply_caption_size;
@@ -62,7 +66,7 @@ TEST(CaptionFix, ApaPaperPassesTypographySizeAndSpacingAfterTheFix) {
   expect_all_pass(paper.check_copy(t, "caption_size"), "size");
   for (const Finding& f : paper.check_copy(t, "caption_spacing"))
     if (f.message.find("line spacing") != std::string::npos) {
-      EXPECT_EQ(f.severity, "pass") << f.actual;
+      EXPECT_EQ(f.severity, Severity::Pass) << f.actual;
     }
   EXPECT_TRUE(paper.check_copy(t, "caption_label_bold").empty());
   EXPECT_TRUE(paper.check_copy(t, "caption_title_italic").empty());
@@ -170,4 +174,4 @@ TEST(CaptionFix, CaptionsThatComplyThroughTheirStyleAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

@@ -12,7 +12,13 @@
 #include "ooxml/wml/table.hpp"
 #include "support/corpus.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::FixAction;
+using checker::Severity;
+using targets::resolve_spec;
+using targets::TargetProfile;
 namespace {
 
 using namespace fixer;
@@ -53,7 +59,7 @@ TEST(BlockCorpus, EveryBlockStepOverEveryReadableFile) {
   t.toc_heading_space_after_pt = 12.0;
   const std::vector<Finding> findings = {
       Finding{.dimension = "abstract",
-              .severity = "warn",
+              .severity = Severity::Warn,
               .fix = FixAction{.dimension = "abstract",
                                .value = core::Value(core::Dict{{"size_pt", core::Value(12.0)},
                                                                {"bold", core::Value(false)},
@@ -129,4 +135,4 @@ TEST(BlockCorpus, EveryBlockStepOverEveryReadableFile) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

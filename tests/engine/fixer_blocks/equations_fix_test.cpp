@@ -6,7 +6,11 @@
 #include "engine/fixer/formatters/equations.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::Severity;
+using targets::TargetProfile;
 namespace {
 
 using fixer::apply_equation_alignment;
@@ -72,7 +76,7 @@ TEST(EquationFix, BuiltPaperPassesEveryEquationCheckAfterTheFix) {
   expect_all_pass(paper.check_copy(t, "equation_alignment"), "alignment");
   expect_all_pass(paper.check_copy(t, "equation_size"), "size");
   for (const Finding& f : paper.check_copy(t, "equation_number_position"))
-    EXPECT_NE(f.severity, "warn") << f.actual;  // the table equation stays an info
+    EXPECT_NE(f.severity, Severity::Warn) << f.actual;  // the table equation stays an info
   expect_all_pass(paper.check_copy(t, "equation_line_spacing"), "line spacing");
 
   // A second fix finds nothing to do.
@@ -229,4 +233,4 @@ TEST(EquationFix, NoDisplayEquationNothingChanges) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

@@ -4,11 +4,16 @@
 
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
 #include "support/fix_checks.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::TargetProfile;
 namespace {
 
 struct Case {
@@ -133,7 +138,8 @@ TEST(BlockFixDocx, EachDeviationIsFixedAndTheCopyPassesItsCheck) {
     const std::vector<Finding> after = run_check(out, t).findings;
     // Every finding left passes (the typography checks report only what is wrong).
     for (const std::string& dim : c.dims)
-      for (const Finding& f : of_dim(after, dim)) EXPECT_EQ(f.severity, "pass") << dim << ": " << f.actual;
+      for (const Finding& f : of_dim(after, dim))
+        EXPECT_EQ(f.severity, Severity::Pass) << dim << ": " << f.actual;
     EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
     if (testing::python_docx_available()) {
       auto r = testing::run_command(std::string(testing::SYSTEM_PYTHON) + " -c " +
@@ -146,4 +152,4 @@ TEST(BlockFixDocx, EachDeviationIsFixedAndTheCopyPassesItsCheck) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

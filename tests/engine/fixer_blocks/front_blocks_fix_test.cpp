@@ -6,7 +6,11 @@
 #include "engine/fixer/formatters/mla_title.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::Severity;
+using targets::TargetProfile;
 namespace {
 
 using namespace fixer;
@@ -37,7 +41,7 @@ TEST(AbstractFix, IeeeAbstractFormatPassesAfterTheFixAndTheKeywordsLineStays) {
   t.abstract_first_line_indent_in = 0.0;
   t.resolution.set("abstract_first_line_indent_in", "user");
   expect_fixable(paper.check_input(t, "abstract"), "abstract");
-  for (const Finding& f : paper.check_input(t, "abstract_indent")) EXPECT_EQ(f.severity, "warn");
+  for (const Finding& f : paper.check_input(t, "abstract_indent")) EXPECT_EQ(f.severity, Severity::Warn);
 
   auto paras = paper.doc().paragraphs();
   const std::string keywords = xml_of(paras[4].element());
@@ -204,4 +208,4 @@ TEST(ContentsHeading, FoundByTheReadersLocatorOnly) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

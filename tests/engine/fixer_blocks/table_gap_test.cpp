@@ -6,9 +6,11 @@
 
 #include "engine/fixer/formatters/table_gap.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using targets::TargetProfile;
 namespace {
 
 using fixer::apply_table_gap;
@@ -113,4 +115,4 @@ TEST(TableGapFix, UnusableGapIsTheFailureResult) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

@@ -7,11 +7,14 @@
 
 #include "engine/fixer/formatters/three_line_tables.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
-#include "engine/reader/tables.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/tables.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using reader::sample_table_lines;
+using targets::TargetProfile;
 namespace {
 
 using fixer::apply_three_line_tables;
@@ -240,4 +243,4 @@ TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) 
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

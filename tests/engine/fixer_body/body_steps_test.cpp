@@ -6,6 +6,11 @@
 #include "formatter_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using reader::DocumentProfile;
+using targets::StyleSpec;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;

@@ -6,6 +6,9 @@
 #include "formatter_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using targets::FontSizeTable;
+using targets::PageMap;
 namespace {
 
 using tess::testing::DocxBuilder;

@@ -14,6 +14,12 @@
 #include "support/tools.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::StyleSpec;
+using targets::TargetProfile;
 namespace {
 
 using tess::testing::DocxBuilder;
@@ -94,7 +100,7 @@ std::string first_difference(const std::string& a, const std::string& b) {
 
 const Finding* finding_of(const std::vector<Finding>& fs, std::string_view dim) {
   for (const Finding& f : fs)
-    if (f.dimension == dim && f.severity != "pass") return &f;
+    if (f.dimension == dim && f.severity != Severity::Pass) return &f;
   return nullptr;
 }
 

@@ -6,6 +6,9 @@
 #include "formatter_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using targets::PageMap;
+using targets::TargetProfile;
 namespace {
 
 using tess::testing::DocxBuilder;

@@ -13,7 +13,9 @@
 #include "ooxml/wml/fields.hpp"
 #include "support/tools.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+using targets::TargetProfile;
 namespace {
 
 using fixer::apply_page_number;
@@ -412,4 +414,4 @@ TEST(PageNumberStep, LibreOfficeShowsTheNumberInTheHeader) {
 }
 
 }  // namespace
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

@@ -5,6 +5,13 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using reader::TableGapSample;
+using reader::TableLineState;
+using targets::TargetProfile;
 namespace {
 
 using testing::Lines;
@@ -132,7 +139,7 @@ TEST(PreviewBlockLines, BodySizeForTheFontFromTheSpecificationAllowList) {
             (Lines{"Body size for this font: Times New Roman 11 → 12 pt",
                    "Body size for this font: Arial 10 → 11 pt"}));
   // The check never binds a fix for it, so a real check's findings never open this gate.
-  const std::vector<Finding> info = {testing::finding("font_size_by_font", "info")};
+  const std::vector<Finding> info = {testing::finding("font_size_by_font", Severity::Info)};
   EXPECT_EQ(compute_changes(prof, target, "en", &info), Lines{});
   DocumentProfile single;
   single.font_family = "Times New Roman";

@@ -8,6 +8,11 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;
@@ -64,9 +69,9 @@ TEST(PreviewLineConvention, LanguageLabelsAndAlignmentNames) {
 }
 
 TEST(PreviewGates, FixDimensionsComeFromFixActionsOfEverySeverity) {
-  const std::vector<Finding> findings = {finding("font_size", "pass", "font_size"),
-                                         finding("margins", "fail"),
-                                         finding("reference", "warn", "reference_numbered")};
+  const std::vector<Finding> findings = {finding("font_size", Severity::Pass, "font_size"),
+                                         finding("margins", Severity::Fail),
+                                         finding("reference", Severity::Warn, "reference_numbered")};
   const FixDims dims = fix_dimensions(&findings);
   ASSERT_TRUE(dims);
   EXPECT_EQ(*dims, (std::set<std::string, std::less<>>{"font_size", "reference_numbered"}));
@@ -79,20 +84,21 @@ TEST(PreviewGates, FixDimensionsComeFromFixActionsOfEverySeverity) {
 
 TEST(PreviewGates, HeadingScopeAndReportedProblems) {
   EXPECT_EQ(heading_scope(nullptr), std::nullopt);
-  const std::vector<Finding> passing = {finding("heading", "pass", "heading", {1, 2})};
+  const std::vector<Finding> passing = {finding("heading", Severity::Pass, "heading", {1, 2})};
   EXPECT_EQ(heading_scope(&passing), std::set<int>{});
   EXPECT_FALSE(heading_problems_reported(&passing));
-  const std::vector<Finding> mixed = {
-      finding("heading", "fail", "heading", {3}), finding("heading", "warn", "heading", {0, 2}),
-      finding("heading", "fail", "heading"), finding("heading", "", "margins", {5})};
+  const std::vector<Finding> mixed = {finding("heading", Severity::Fail, "heading", {3}),
+                                      finding("heading", Severity::Warn, "heading", {0, 2}),
+                                      finding("heading", Severity::Fail, "heading"),
+                                      finding("heading", Severity::from_word(""), "margins", {5})};
   EXPECT_EQ(heading_scope(&mixed), (std::set<int>{2, 3}));
   EXPECT_TRUE(heading_problems_reported(&mixed));
   EXPECT_FALSE(heading_problems_reported(nullptr));
   // Only the finding's own dimension counts, and only "reference" itself.
-  const std::vector<Finding> refs = {finding("reference_hanging_indent", "fail", "reference"),
-                                     finding("x", "fail", "reference")};
+  const std::vector<Finding> refs = {finding("reference_hanging_indent", Severity::Fail, "reference"),
+                                     finding("x", Severity::Fail, "reference")};
   EXPECT_FALSE(reference_problems_reported(&refs));
-  const std::vector<Finding> ref = {finding("reference", "info")};
+  const std::vector<Finding> ref = {finding("reference", Severity::Info)};
   EXPECT_TRUE(reference_problems_reported(&ref));
   EXPECT_FALSE(reference_problems_reported(nullptr));
 }

@@ -4,6 +4,9 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;

@@ -4,6 +4,12 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using reader::HeadingFormatSample;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;
@@ -81,10 +87,10 @@ TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {
             (Lines{"Level 1 heading: 14pt → 16pt", "Level 2 heading: 13pt → 12pt"}));
   // Without findings the section adds nothing; a failing heading finding limits it to its levels.
   EXPECT_EQ(testing::open_lines(prof, target), Lines{});
-  const std::vector<Finding> passing = {finding("heading", "pass", "heading", {1, 2})};
+  const std::vector<Finding> passing = {finding("heading", Severity::Pass, "heading", {1, 2})};
   EXPECT_EQ(compute_changes(prof, target, "en", &passing), Lines{});
-  const std::vector<Finding> failing = {finding("heading", "pass", "heading", {1}),
-                                        finding("heading", "fail", "heading", {2})};
+  const std::vector<Finding> failing = {finding("heading", Severity::Pass, "heading", {1}),
+                                        finding("heading", Severity::Fail, "heading", {2})};
   EXPECT_EQ(compute_changes(prof, target, "en", &failing), Lines{"Level 2 heading: 13pt → 12pt"});
 }
 

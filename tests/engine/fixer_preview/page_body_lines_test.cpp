@@ -4,6 +4,10 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;

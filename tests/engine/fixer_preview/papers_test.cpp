@@ -8,6 +8,13 @@
 #include "support/docx_builder.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::read_docx;
+using targets::build_target;
+using targets::TargetProfile;
+using targets::TargetSources;
+using targets::template_services;
+using targets::TemplateServices;
 namespace {
 
 using testing::Lines;

@@ -6,6 +6,9 @@
 #include "support/docx_builder.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::DocxReadError;
+using targets::TargetProfile;
 namespace {
 
 using namespace tess::testing;

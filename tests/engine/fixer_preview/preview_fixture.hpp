@@ -10,8 +10,14 @@
 
 namespace tess::engine::fixer::testing {
 
+using checker::Finding;
+using checker::FixAction;
+using checker::Severity;
+using reader::DocumentProfile;
+using targets::TargetProfile;
+
 // A finding of `dimension` with `severity` and, unless `fix_dim` is empty, a fix action of `fix_dim`.
-inline Finding finding(std::string dimension, std::string severity, std::string fix_dim = "",
+inline Finding finding(std::string dimension, Severity severity, std::string fix_dim = "",
                        std::vector<int> levels = {}) {
   Finding f{.dimension = std::move(dimension), .severity = std::move(severity)};
   if (!fix_dim.empty()) f.fix = FixAction{.dimension = std::move(fix_dim), .levels = std::move(levels)};
@@ -21,7 +27,7 @@ inline Finding finding(std::string dimension, std::string severity, std::string 
 // Findings that open exactly the gates named: one failing finding per dimension, each with its fix action.
 inline std::vector<Finding> asking_for(std::initializer_list<const char*> dims) {
   std::vector<Finding> out;
-  for (const char* d : dims) out.push_back(finding(d, "fail", d));
+  for (const char* d : dims) out.push_back(finding(d, Severity::Fail, d));
   return out;
 }
 

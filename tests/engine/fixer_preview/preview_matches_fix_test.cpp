@@ -10,18 +10,24 @@
 
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_steps.hpp"
-#include "engine/reader/references.hpp"
-#include "engine/reader_blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/blocks_fixture.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/targets/specs.hpp"
 #include "preview_fixture.hpp"
 #include "support/docx_builder.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::CheckResult;
+using checker::run_check;
+using reader::reference_paragraph_indices;
+using targets::resolve_spec;
+using targets::TargetProfile;
 namespace {
 
 using testing::Lines;
 namespace tt = tess::testing;
-namespace bt = tess::engine::test;
+namespace bt = tess::engine::reader::test;
 
 // A step's record in `applied` (or in the reference result), and the label that starts its preview line.
 struct StepLine {

@@ -5,6 +5,11 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using testing::Lines;
@@ -131,7 +136,7 @@ TEST(PreviewReferenceLines, RewriteCountNeedsReportedProblemsAnExactIeeeStyleAnd
   TargetProfile target;
   target.reference_style = "IEEE";
   target.reference_rewrite = true;
-  const std::vector<Finding> reported = {testing::finding("reference", "warn")};
+  const std::vector<Finding> reported = {testing::finding("reference", Severity::Warn)};
   EXPECT_EQ(
       compute_changes(prof, target, "en", &reported),
       Lines{"Reference entry format: rewrite 1 entry into IEEE style (initials, quoted title, vol./no./pp., "

@@ -5,6 +5,12 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using reader::EquationSample;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;
@@ -32,9 +38,10 @@ TEST(PreviewStepLines, AbstractBodyHeadingAndKeywords) {
   target.keywords_label_italic = true;
   target.keywords_indent_in = 0.5;
   const core::Dict body{{"size_pt", 12.0}, {"bold", false}, {"alignment", "left"}, {"space_after_pt", 12.0}};
-  const std::vector<Finding> findings = {with_value(finding("abstract", "warn", "abstract"), Value(body)),
-                                         finding("abstract_heading", "warn", "abstract_heading"),
-                                         finding("keywords", "fail", "keywords")};
+  const std::vector<Finding> findings = {
+      with_value(finding("abstract", Severity::Warn, "abstract"), Value(body)),
+      finding("abstract_heading", Severity::Warn, "abstract_heading"),
+      finding("keywords", Severity::Fail, "keywords")};
   EXPECT_EQ(
       compute_changes(prof, target, "en", &findings),
       (Lines{"Abstract body format: 11pt → 12pt, not bold, Justified → Left",
@@ -44,7 +51,7 @@ TEST(PreviewStepLines, AbstractBodyHeadingAndKeywords) {
                    "关键词行：标签斜体，缩进 0\" → 0.5\""}));
   // Info findings never ask for a line, and no findings mean no such lines either.
   std::vector<Finding> info = findings;
-  for (Finding& f : info) f.severity = "info";
+  for (Finding& f : info) f.severity = Severity::Info;
   EXPECT_EQ(compute_changes(prof, target, "en", &info), Lines{});
   EXPECT_EQ(testing::open_lines(prof, target), Lines{});
   // A step whose values are already right changes nothing.
@@ -64,10 +71,11 @@ TEST(PreviewStepLines, CaptionTypographyAndMlaTitle) {
   prof.caption_title_italic = false;
   prof.mla_title_bold = true;
   prof.mla_title_italic = true;
-  const std::vector<Finding> findings = {finding("caption_label_bold", "warn", "caption_label_bold"),
-                                         finding("caption_title_italic", "warn", "caption_title_italic"),
-                                         finding("mla_title_bold", "warn", "mla_title_bold"),
-                                         finding("mla_title_italic", "info", "mla_title_italic")};
+  const std::vector<Finding> findings = {
+      finding("caption_label_bold", Severity::Warn, "caption_label_bold"),
+      finding("caption_title_italic", Severity::Warn, "caption_title_italic"),
+      finding("mla_title_bold", Severity::Warn, "mla_title_bold"),
+      finding("mla_title_italic", Severity::Info, "mla_title_italic")};
   EXPECT_EQ(compute_changes(prof, TargetProfile{}, "en", &findings),
             (Lines{"Caption label and title: label bold, title italic", "Paper title: not bold"}));
   EXPECT_EQ(compute_changes(prof, TargetProfile{}, "zh", &findings),
@@ -94,9 +102,9 @@ TEST(PreviewStepLines, DisplayEquationsCountedAgainstTheTarget) {
   target.equation_size_pt = 12.0;
   target.equation_number_position = "right";
   const std::vector<Finding> findings = {
-      finding("equation_alignment", "warn", "equation_alignment"),
-      finding("equation_number_position", "warn", "equation_number_position"),
-      finding("equation_size", "warn", "equation_size")};
+      finding("equation_alignment", Severity::Warn, "equation_alignment"),
+      finding("equation_number_position", Severity::Warn, "equation_number_position"),
+      finding("equation_size", Severity::Warn, "equation_size")};
   EXPECT_EQ(compute_changes(prof, target, "en", &findings),
             (Lines{"Equation alignment: 1 of 2 display equation(s) → Center",
                    "Equation numbers: 1 of 2 display equation(s) → number at the right margin",

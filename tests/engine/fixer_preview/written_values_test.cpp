@@ -5,6 +5,11 @@
 #include "preview_fixture.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::Severity;
+using reader::DocumentProfile;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;
@@ -38,7 +43,7 @@ TEST(PreviewWrittenValues, AFixedCopyPreviewsNoChangeForValuesItCannotHoldExactl
   target.heading_formats.set(1, core::Dict{{"size_pt", 13.3}});
   target.reference_hanging_indent_in = 0.25;
   target.reference_size_pt = 8.2;
-  const std::vector<Finding> heading = {testing::finding("heading", "fail", "heading", {1})};
+  const std::vector<Finding> heading = {testing::finding("heading", Severity::Fail, "heading", {1})};
   EXPECT_EQ(compute_changes(fixed, target, "en", nullptr), Lines{});
   EXPECT_EQ(heading_change_lines(fixed, target, "en", std::nullopt), Lines{});
 

@@ -6,10 +6,13 @@
 
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer_refs/refs_fixture.hpp"
-#include "engine/reader/references.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "support/corpus.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::reference_paragraph_indices;
+using targets::TargetProfile;
 namespace {
 
 TEST(ReferenceCorpus, EveryPartOverEveryReadableFile) {

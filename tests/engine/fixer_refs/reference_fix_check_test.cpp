@@ -10,12 +10,21 @@
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer_refs/refs_fixture.hpp"
-#include "engine/reader/references.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "support/tools.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using reader::reference_paragraph_indices;
+using targets::resolve_spec;
+using targets::StyleSpec;
+using targets::target_from_spec;
+using targets::TargetProfile;
 namespace {
 
 const char* A1 = "Alder, T. (2020). Parsing references. North Press.";
@@ -110,10 +119,10 @@ TEST(ReferenceFixCheck, ApaEntriesGetHangingIndentDoubleSpacingAndFont) {
                           "reference_space_before", "reference_space_after", "reference_heading"}) {
     const Finding* before = find(o.before, dim);
     ASSERT_NE(before, nullptr) << dim;
-    EXPECT_NE(before->severity, "pass") << dim;
+    EXPECT_NE(before->severity, Severity::Pass) << dim;
     const Finding* after = find(o.after, dim);
     ASSERT_NE(after, nullptr) << dim;
-    EXPECT_EQ(after->severity, "pass") << dim << ": " << after->actual;
+    EXPECT_EQ(after->severity, Severity::Pass) << dim << ": " << after->actual;
   }
   EXPECT_TRUE(o.result.hanging_applied);
   EXPECT_EQ(o.result.entry_reformatted, 3);
@@ -135,10 +144,10 @@ TEST(ReferenceFixCheck, IeeeListIsNumberedNormalisedAndRewritten) {
   EXPECT_EQ(o.texts_after[5], "[3] E. Dunn, A third entry. Field Press, 2018.");
   const Finding* ref = find(o.after, "reference");
   ASSERT_NE(ref, nullptr);
-  EXPECT_EQ(ref->severity, "pass") << ref->message << ": " << ref->actual;
+  EXPECT_EQ(ref->severity, Severity::Pass) << ref->message << ": " << ref->actual;
   const Finding* hang = find(o.after, "reference_hanging_indent");
   ASSERT_NE(hang, nullptr);
-  EXPECT_EQ(hang->severity, "pass") << hang->actual;
+  EXPECT_EQ(hang->severity, Severity::Pass) << hang->actual;
 }
 
 TEST(ReferenceFixCheck, NumberingAddedKeepsEveryWord) {
@@ -157,7 +166,7 @@ TEST(ReferenceFixCheck, NumberingAddedKeepsEveryWord) {
   expect_same_words(o);
   const Finding* ref = find(o.after, "reference");
   ASSERT_NE(ref, nullptr);
-  EXPECT_EQ(ref->severity, "pass") << ref->message << ": " << ref->actual;
+  EXPECT_EQ(ref->severity, Severity::Pass) << ref->message << ": " << ref->actual;
 }
 
 TEST(ReferenceFixCheck, NumbersRemovedForAnUnnumberedStyle) {
@@ -185,7 +194,7 @@ TEST(ReferenceFixCheck, HeadingGetsItsPageBreakBoldAndCentring) {
   for (const char* dim : {"reference_new_page", "reference_heading"}) {
     const Finding* after = find(o.after, dim);
     ASSERT_NE(after, nullptr) << dim;
-    EXPECT_EQ(after->severity, "pass") << dim << ": " << after->actual;
+    EXPECT_EQ(after->severity, Severity::Pass) << dim << ": " << after->actual;
   }
   expect_same_words(o);
 }

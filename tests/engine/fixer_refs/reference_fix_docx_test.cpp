@@ -11,6 +11,12 @@
 #include "engine/targets/target_from_spec.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::target_from_spec;
+using targets::TargetProfile;
 namespace {
 
 using core::Value;
@@ -85,7 +91,7 @@ TEST(ReferenceFixDocx, IeeeListNumberedAndIndentedThroughTheWholeFix) {
   for (const char* dim : {"reference", "reference_hanging_indent"}) {
     const Finding* f = find(findings, dim);
     ASSERT_NE(f, nullptr) << dim;
-    EXPECT_EQ(f->severity, "pass") << dim << ": " << f->actual;
+    EXPECT_EQ(f->severity, Severity::Pass) << dim << ": " << f->actual;
   }
 
   // A second fix renumbers nothing.
@@ -115,7 +121,7 @@ TEST(ReferenceFixDocx, ApaEntriesAndHeadingThroughTheWholeFix) {
   for (const char* dim : {"reference_hanging_indent", "reference_spacing", "reference_new_page"}) {
     const Finding* f = find(findings, dim);
     ASSERT_NE(f, nullptr) << dim;
-    EXPECT_EQ(f->severity, "pass") << dim << ": " << f->actual;
+    EXPECT_EQ(f->severity, Severity::Pass) << dim << ": " << f->actual;
   }
   const Finding* ref = find(findings, "reference");
   ASSERT_NE(ref, nullptr);

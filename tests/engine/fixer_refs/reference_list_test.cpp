@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/fixer_refs/refs_fixture.hpp"
-#include "engine/reader/references.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/targets/specs.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::Finding;
+using reader::reference_paragraph_indices;
+using targets::get_spec;
+using targets::TargetProfile;
 namespace {
 
 using test::Loaded;

@@ -5,11 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/reader_format/format_fixture.hpp"
+#include "engine/reader/format/format_fixture.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 
-namespace tess::engine::test {
+namespace tess::engine::fixer::test {
+
+// The paragraph and table builders of the reader tests.
+using namespace reader::test;
 
 // An entry paragraph: raw run XML when it starts with '<', else one plain run of that text.
 inline std::string entry_xml(std::string_view e, std::string_view ppr = "") {
@@ -39,4 +42,4 @@ inline std::string t_text(const ooxml::Paragraph& p) {
   return out;
 }
 
-}  // namespace tess::engine::test
+}  // namespace tess::engine::fixer::test

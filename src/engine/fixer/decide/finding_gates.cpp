@@ -2,6 +2,8 @@
 
 namespace tess::engine::fixer {
 
+using checker::Finding;
+
 FixDims fix_dimensions(FindingList findings) {
   if (!findings) return std::nullopt;
   FixDims dims{std::in_place};
@@ -21,7 +23,7 @@ std::optional<std::set<int>> heading_scope(FindingList findings) {
   if (!findings) return std::nullopt;
   std::set<int> levels;
   for (const Finding& f : *findings) {
-    if (!f.fix || f.fix->dimension != "heading" || f.severity == "pass") continue;
+    if (!f.fix || f.fix->dimension != "heading" || f.severity == checker::Severity::Pass) continue;
     for (int lvl : f.fix->levels)
       if (lvl > 0) levels.insert(lvl);
   }
@@ -33,7 +35,7 @@ namespace {
 bool problems_reported(FindingList findings, std::string_view dimension) {
   if (!findings) return false;
   for (const Finding& f : *findings)
-    if (f.dimension == dimension && f.severity != "pass") return true;
+    if (f.dimension == dimension && f.severity != checker::Severity::Pass) return true;
   return false;
 }
 

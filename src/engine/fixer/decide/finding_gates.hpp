@@ -17,7 +17,7 @@ namespace tess::engine::fixer {
 
 // The findings of a check, or unset when the caller has none (every gate is then open). An empty list is
 // not the same: it closes every gate.
-using FindingList = const std::vector<Finding>*;
+using FindingList = const std::vector<checker::Finding>*;
 
 // The dimensions that the findings' fix actions name, whatever the findings' severities; unset when no
 // findings are given.

@@ -6,6 +6,8 @@
 
 namespace tess::engine::fixer {
 
+using checker::has_leading_number;
+
 const core::Regex& NUM_MARKER_ANY_RE() {
   static const core::Regex re(R"(^\s*(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s*)");
   return re;

@@ -9,6 +9,6 @@
 
 namespace tess::engine::fixer {
 
-std::string running_head_text(const std::string& path, const TargetProfile& target);
+std::string running_head_text(const std::string& path, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer

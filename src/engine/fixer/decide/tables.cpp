@@ -6,6 +6,12 @@
 
 namespace tess::engine::fixer {
 
+using reader::TableGapSample;
+using targets::resolve_spec;
+using targets::spec_is_baseline;
+using targets::StyleSpec;
+using targets::TargetProfile;
+
 namespace {
 
 constexpr double GAP_SLACK = 1e-6;

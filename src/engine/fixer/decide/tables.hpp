@@ -18,14 +18,14 @@ struct TableGapWanted {
 
 // The target's gap and minimum, each falling back to the specification's when the target follows a
 // built-in specification; unset when no gap is wanted.
-std::optional<TableGapWanted> table_gap_wanted(const TargetProfile& target);
+std::optional<TableGapWanted> table_gap_wanted(const targets::TargetProfile& target);
 
 // A side whose current spacing is `current_pt` gets the gap: it is below the gap and below the minimum,
 // each less a millionth of a point.
 bool table_gap_side_short(double current_pt, const TableGapWanted& wanted);
 
 // The smallest measured gap that a fix would raise, or unset when it would raise none.
-std::optional<double> shortest_gap_to_fix(const std::vector<TableGapSample>& samples,
+std::optional<double> shortest_gap_to_fix(const std::vector<reader::TableGapSample>& samples,
                                           const TableGapWanted& wanted);
 
 }  // namespace tess::engine::fixer

@@ -7,10 +7,14 @@
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/front_matter.hpp"
+#include "engine/reader/front/front_matter.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::abstract_body_style_indices;
+using reader::AbstractSection;
+using reader::find_abstract_section;
 
 namespace {
 

@@ -13,6 +13,8 @@
 
 namespace tess::engine::fixer {
 
+using checker::Finding;
+
 namespace {
 
 // A side of a spacing pair: the target's value when a fix action asks for that side, else unset (even when

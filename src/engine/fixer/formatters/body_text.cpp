@@ -6,11 +6,18 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/units.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
+
+using checker::as_float;
+using reader::pt;
+using reader::run_font_name;
+using targets::FontSizeTable;
+using targets::PageMap;
+using targets::size_for_font;
 
 namespace {
 

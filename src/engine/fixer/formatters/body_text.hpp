@@ -31,7 +31,7 @@
 namespace tess::engine::fixer {
 
 // The value of a page key; None when absent.
-core::Value page_get(const PageMap& page, std::string_view key);
+core::Value page_get(const targets::PageMap& page, std::string_view key);
 
 // One run's font and size. A non-empty font sets the ascii, hAnsi and cs slots (dropping their theme
 // attributes) and the eastAsia slot unless the run pairs a different East Asian font with its Latin one
@@ -44,7 +44,7 @@ bool set_run_font(ooxml::Run run, const std::optional<std::string>& font, const 
 // note-reference runs passed over. `styles` (optional) gives the fonts the runs inherit, so that an East
 // Asian font a style pairs with the Latin one is kept. False without looking at the paragraphs when both
 // values are absent.
-bool apply_font_and_size(const PageMap& page, const std::vector<ooxml::Paragraph>& paras,
+bool apply_font_and_size(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
                          const ooxml::Styles* styles = nullptr);
 
 // A paragraph's line spacing: a multiple of single spacing, or an absolute height (exact or at-least).
@@ -60,26 +60,26 @@ LineSpacing effective_line_spacing(const ooxml::Styles& styles, const ooxml::Par
 
 // "line_spacing" as a multiple (w:line = round(x * 240), rule auto) on each paragraph whose effective
 // spacing is not already a multiple within 0.01 of it. Throws core::ValueError when the value is no number.
-bool apply_line_spacing(const PageMap& page, const std::vector<ooxml::Paragraph>& paras,
+bool apply_line_spacing(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
                         const ooxml::Styles& styles);
 
 // "body_alignment" (through ALIGN_ENUM) as each paragraph's own w:jc; paragraphs that hold only a picture and
 // display equations keep theirs. An unknown word changes nothing.
-bool apply_alignment(const PageMap& page, const std::vector<ooxml::Paragraph>& paras);
+bool apply_alignment(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras);
 
 // "first_line_indent_in" (inches; negative is a hanging indent) as each paragraph's own first-line indent,
 // and its left indent set to 0. Numbered and bulleted paragraphs (own or style numbering), paragraphs that
 // hold only a picture and display equations keep their indents. Throws core::ValueError when the value is
 // no number.
-bool apply_first_line_indent(const PageMap& page, const std::vector<ooxml::Paragraph>& paras,
+bool apply_first_line_indent(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
                              const ooxml::Styles& styles);
 
 // "space_after_pt" / "space_before_pt" through write_one_spacing (which also drops the lines attribute of
 // that side). apply_para_spacing takes the page key and the side.
-bool apply_space_after(const PageMap& page, const std::vector<ooxml::Paragraph>& paras);
-bool apply_space_before(const PageMap& page, const std::vector<ooxml::Paragraph>& paras);
-bool apply_para_spacing(const PageMap& page, const std::vector<ooxml::Paragraph>& paras, std::string_view key,
-                        ooxml::SpacingSide side);
+bool apply_space_after(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras);
+bool apply_space_before(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras);
+bool apply_para_spacing(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
+                        std::string_view key, ooxml::SpacingSide side);
 
 // Each non-blank run's size set to what `pairs` lists for the run's own font (names compared without case,
 // white space or quotes); runs whose font is not listed, and comment-reference runs, are left alone. The
@@ -89,6 +89,6 @@ struct SizeByFontResult {
   core::OrderedMap<std::string, double> detail;
 };
 SizeByFontResult apply_size_by_font_family(const std::vector<ooxml::Paragraph>& paras,
-                                           const FontSizeTable& pairs);
+                                           const targets::FontSizeTable& pairs);
 
 }  // namespace tess::engine::fixer

@@ -9,13 +9,20 @@
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/captions.hpp"
-#include "engine/reader/inheritance.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::body_block_sequence;
+using reader::CAPTION_PURE_LABEL_RE;
+using reader::is_caption_paragraph;
+using reader::line_spacing_of_para;
+using reader::spacing_pair_of_para;
+using reader::style_chain_size_pt;
 
 namespace xml = ooxml::xml;
 

@@ -5,10 +5,13 @@
 
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/contents.hpp"
+#include "engine/reader/blocks/contents.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::detect_toc;
+using reader::TocLocation;
 
 namespace {
 

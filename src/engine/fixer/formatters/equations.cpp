@@ -7,7 +7,7 @@
 
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/paragraph_walk.hpp"
+#include "engine/reader/blocks/paragraph_walk.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/math.hpp"
 #include "ooxml/wml/values.hpp"
@@ -15,6 +15,9 @@
 #include "ooxml/xml/order.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::iter_all_paragraphs;
+using reader::WalkItem;
 
 namespace xml = ooxml::xml;
 

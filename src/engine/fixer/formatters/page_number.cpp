@@ -8,7 +8,7 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/soft_errors.hpp"
-#include "engine/reader/header_footer.hpp"
+#include "engine/reader/front/header_footer.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/fields.hpp"
@@ -16,6 +16,14 @@
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::detect_static_page_number;
+using reader::para_has_page_field;
+using reader::para_text_excl_fields;
+using reader::part_paragraphs;
+using reader::StaticPageNumber;
+using targets::page_number_layout;
+using targets::PageNumberPlacement;
 
 namespace x = ooxml::xml;
 using ooxml::HeaderFooter;

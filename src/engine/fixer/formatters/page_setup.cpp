@@ -13,6 +13,15 @@
 
 namespace tess::engine::fixer {
 
+using checker::as_float;
+using reader::PAPER_SIZES;
+using reader::PAPER_TOL_IN;
+using reader::PaperSize;
+using targets::MARGIN_DIMS;
+using targets::MarginDim;
+using targets::PageMap;
+using targets::TargetProfile;
+
 namespace {
 
 using ooxml::Length;

@@ -29,19 +29,19 @@ std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-se
 
 // The margin keys of `page` ("margin_top_in", … in inches) on every section. A value that is no number
 // throws core::ValueError.
-bool apply_margins(ooxml::Document& doc, const PageMap& page);
+bool apply_margins(ooxml::Document& doc, const targets::PageMap& page);
 
 // "header_distance_in" of `page` as every section's w:pgMar/@w:header. A value that is no number changes
 // nothing; a section that cannot be read or written is skipped.
-bool apply_header_distance(ooxml::Document& doc, const PageMap& page);
+bool apply_header_distance(ooxml::Document& doc, const targets::PageMap& page);
 
 // target.paper_size on every section, each keeping its orientation (wider than high is landscape). A
 // section within the reader's paper tolerance of the wanted size is left alone; a rewritten one loses its
 // printer paper code. An unknown paper name changes nothing.
-bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target);
+bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target);
 
 // target.columns (at least 1) on every section: w:cols/@w:num, and w:space 425 twips for two or more
 // columns when the section names no gap. Every section is given a w:cols.
-bool apply_columns(ooxml::Document& doc, const TargetProfile& target);
+bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer

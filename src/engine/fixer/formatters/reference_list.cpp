@@ -8,13 +8,17 @@
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
 #include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/references.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::find_reference_section;
+using reader::ReferenceSection;
+using targets::TargetProfile;
 
 namespace {
 

@@ -40,7 +40,7 @@ struct ReferenceFixSwitches {
 // before/after, then the heading's page break and its bold and alignment. An empty index list does nothing at
 // all. Catches nothing: an index outside the list throws std::out_of_range, an unreadable present value
 // ValueError.
-ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetProfile& target,
+ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                              const std::vector<std::size_t>& ref_indices,
                                              const ReferenceFixSwitches& sw);
 

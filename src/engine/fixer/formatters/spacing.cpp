@@ -1,9 +1,11 @@
 #include "engine/fixer/formatters/spacing.hpp"
 
 #include "core/unicode.hpp"
-#include "engine/reader/tables.hpp"
+#include "engine/reader/blocks/tables.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::iter_table_paragraphs;
 
 bool write_one_spacing(ooxml::Paragraph para, ooxml::SpacingSide side, const core::Value& val_pt) {
   bool changed = ooxml::drop_lines_spacing(para, side);

@@ -7,12 +7,18 @@
 #include "core/unicode.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
-#include "engine/reader/captions.hpp"
-#include "engine/reader/inheritance.hpp"
-#include "engine/reader/table_gaps.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::body_block_sequence;
+using reader::caption_block_top;
+using reader::is_caption_paragraph;
+using reader::spacing_pair_of_para;
+using reader::starts_new_page;
 
 namespace xml = ooxml::xml;
 

@@ -5,12 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/reader/tables.hpp"
+#include "engine/reader/blocks/tables.hpp"
 #include "ooxml/wml/table.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
 namespace tess::engine::fixer {
+
+using reader::table_line_state;
+using reader::TableLineState;
 
 namespace xml = ooxml::xml;
 

@@ -12,6 +12,13 @@
 
 namespace tess::engine::fixer {
 
+using reader::DocumentProfile;
+using reader::TableLineState;
+using targets::FontSizeTable;
+using targets::resolve_spec;
+using targets::size_for_font;
+using targets::TargetProfile;
+
 namespace {
 
 // One numeric row: gate and label key, the profile's and the target's value, the tolerance, the format.

@@ -16,8 +16,8 @@
 namespace tess::engine::fixer {
 
 struct ChangeContext {
-  const DocumentProfile& prof;
-  const TargetProfile& target;
+  const reader::DocumentProfile& prof;
+  const targets::TargetProfile& target;
   std::string L;  // "en" or "zh"
   FindingList findings;
   FixDims fix_dims;

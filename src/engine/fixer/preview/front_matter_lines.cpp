@@ -12,6 +12,15 @@
 
 namespace tess::engine::fixer {
 
+using checker::join;
+using checker::title_page_spacing_plan;
+using checker::TitlePageSpacingPlan;
+using reader::BlockQuoteCandidate;
+using reader::DocumentProfile;
+using targets::resolve_spec;
+using targets::StyleSpec;
+using targets::TargetProfile;
+
 namespace {
 
 std::string one_decimal(double x) {

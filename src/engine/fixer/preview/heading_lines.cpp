@@ -14,6 +14,16 @@
 
 namespace tess::engine::fixer {
 
+using checker::join;
+using checker::number_prefix_hint;
+using reader::DocumentProfile;
+using reader::HeadingFormatSample;
+using targets::HeadingFormatTable;
+using targets::HeadingLevelFormat;
+using targets::resolve_heading_formats;
+using targets::TargetProfile;
+using targets::TEXT_IS_LOCKED;
+
 namespace {
 
 constexpr std::int64_t MAX_LEVEL = 1000;

@@ -12,6 +12,14 @@
 
 namespace tess::engine::fixer {
 
+using checker::as_float;
+using checker::describe_paper_size;
+using reader::DocumentProfile;
+using targets::MARGIN_DIMS;
+using targets::MarginDim;
+using targets::page_number_layout;
+using targets::PageNumberPlacement;
+
 namespace {
 
 using core::opt_value;

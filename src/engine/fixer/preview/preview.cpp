@@ -12,6 +12,12 @@
 
 namespace tess::engine::fixer {
 
+using checker::CheckResult;
+using checker::Finding;
+using checker::run_check;
+using reader::DocumentProfile;
+using targets::TargetProfile;
+
 std::string g(double x) {
   return core::fmt_g(x);
 }

@@ -19,25 +19,25 @@ namespace tess::engine::fixer {
 
 // Checks the document against the target and returns its change lines only (no notes, no no-change
 // message). A DocxReadError of the check passes through unchanged.
-std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
+std::vector<std::string> compute_changes(const std::string& input_path, const targets::TargetProfile& target,
                                          std::string_view lang = "en");
 
 // The change lines from a check that has already run: `prof` and `findings` as the check gave them
 // (`findings` unset opens every gate), `rh_text` the running-head text a fix would write into the header
 // (its line is listed only with it). Opens no document. Errors of a section reach the caller; no partial
 // list is returned.
-std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
-                                         std::string_view lang, FindingList findings,
-                                         std::string_view rh_text = {});
+std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
+                                         const targets::TargetProfile& target, std::string_view lang,
+                                         FindingList findings, std::string_view rh_text = {});
 
 // The whole preview of the fix command: checks the document, then the change lines followed by the notes,
 // or the no-change message followed by the notes. Writes nothing.
-std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
+std::vector<std::string> preview_fix(const std::string& input_path, const targets::TargetProfile& target,
                                      std::string_view lang = "en");
 
 // The notes that follow a preview: the table-text note when the document has paragraphs inside tables. A
 // note is no change.
-std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang = "en");
+std::vector<std::string> preview_notes(const reader::DocumentProfile& prof, std::string_view lang = "en");
 
 // The no-change message in the language.
 std::string no_change_text(std::string_view lang = "en");
@@ -53,8 +53,8 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
 
 // The heading lines: one per level of the target's rules that the document has headings of and that
 // `only_levels` (unset: every level) contains, in ascending level order.
-std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const TargetProfile& target,
-                                              std::string_view L,
+std::vector<std::string> heading_change_lines(const reader::DocumentProfile& prof,
+                                              const targets::TargetProfile& target, std::string_view L,
                                               const std::optional<std::set<int>>& only_levels);
 
 }  // namespace tess::engine::fixer

@@ -4,6 +4,9 @@
 
 namespace tess::engine::fixer {
 
+using checker::ALIGN_LABEL;
+using checker::label_of;
+
 std::string lang_of(std::string_view lang) {
   return lang == "zh" ? "zh" : "en";
 }

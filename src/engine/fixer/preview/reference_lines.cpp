@@ -13,6 +13,10 @@
 
 namespace tess::engine::fixer {
 
+using checker::join;
+using reader::DocumentProfile;
+using targets::TargetProfile;
+
 namespace {
 
 using core::opt_value;

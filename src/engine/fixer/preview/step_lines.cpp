@@ -12,6 +12,16 @@
 
 namespace tess::engine::fixer {
 
+using checker::Finding;
+using checker::FixAction;
+using checker::join;
+using reader::DocumentProfile;
+using reader::EquationSample;
+using targets::resolve_spec;
+using targets::spec_is_baseline;
+using targets::StyleSpec;
+using targets::TargetProfile;
+
 namespace {
 
 using core::Value;
@@ -41,7 +51,9 @@ std::string step_label(const ChangeContext& cx, std::string_view key) {
 const FixAction* asked(const ChangeContext& cx, std::string_view dim) {
   if (!cx.findings) return nullptr;
   for (const Finding& f : *cx.findings)
-    if (f.fix && f.fix->dimension == dim && (f.severity == "warn" || f.severity == "fail")) return &*f.fix;
+    if (f.fix && f.fix->dimension == dim &&
+        (f.severity == checker::Severity::Warn || f.severity == checker::Severity::Fail))
+      return &*f.fix;
   return nullptr;
 }
 
