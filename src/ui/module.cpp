@@ -6,8 +6,8 @@
 
 #include "cli/gui_api.h"
 #include "core/errors.hpp"
-#include "ui/shell.hpp"
 #include "ui/tk/interp.hpp"
+#include "ui/window/entry.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ extern "C" __attribute__((visibility("default"))) int tessaline_gui_main(const T
   try {
     tess::ui::HostServices services;
     services.app_version = host->app_version != nullptr ? host->app_version() : "dev";
-    tess::ui::run_window(services);
+    tess::ui::window::main(services);
     return 0;
   } catch (const tess::ui::tk::TclError& e) {
     fill(error, "TclError", e.what());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -27,6 +28,18 @@ void pump(int ms) {
   ip.after(ms, [&done] { done = true; });
   while (!done) ip.call({"update"}), ::usleep(2000);
   ip.call({"update"});
+}
+
+bool wait_until(const std::function<bool()>& ready, int timeout_ms) {
+  auto& ip = tk_app();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    ip.call({"update"});
+    if (ready()) return true;
+    ::usleep(3000);
+  }
+  ip.call({"update"});
+  return ready();
 }
 
 fs::path screenshot_dir() {

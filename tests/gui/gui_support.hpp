@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ui/tk/interp.hpp"
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 ui::tk::Interp& tk_app();
 // Runs the event loop for about `ms` milliseconds.
 void pump(int ms);
+// Runs the event loop until `ready` holds (true) or a generous time-out passes (false): on a busy
+// machine a condition is waited for, never a fixed time.
+bool wait_until(const std::function<bool()>& ready, int timeout_ms = 30000);
 // Where the tests write screenshots: <build>/gui-screenshots.
 fs::path screenshot_dir();
 // Takes a screenshot of the whole screen into <build>/gui-screenshots/<name>.png.

@@ -76,12 +76,12 @@ TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
     ASSERT_FALSE(app.empty()) << "no window appeared";
     auto& ip = tk_app();
     const std::string title = ip.call({"send", app, "wm", "title", "."});
-    EXPECT_EQ(title, lang == "en" ? "Tessaline Pro" : "r o v a v u");
+    EXPECT_EQ(title, "Tessaline Pro");
     EXPECT_EQ(ip.call({"send", app, "winfo", "ismapped", "."}), "1");
     EXPECT_EQ(ip.call({"send", app, "image", "width", "tess_window_icon"}), "256");
-    const std::string privacy = ip.call({"send", app, ".header.privacy", "cget", "-text"});
+    const std::string privacy = ip.call({"send", app, ".backdrop.privacy.text", "cget", "-text"});
     EXPECT_EQ(privacy, lang == "en" ? "Your thesis never leaves your computer" : "论文不离开这台电脑");
-    const std::string font = ip.call({"send", app, ".header.privacy", "cget", "-font"});
+    const std::string font = ip.call({"send", app, ".backdrop.privacy.text", "cget", "-font"});
     const std::string family = ip.call({"send", app, "font", "actual", font, "-family"});
     EXPECT_EQ(family, lang == "en" ? "Noto Sans" : "Noto Sans CJK SC");
 

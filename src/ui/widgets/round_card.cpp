@@ -1,11 +1,28 @@
 #include "ui/widgets/round_card.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ui/widgets/geometry.hpp"
 #include "ui/widgets/widget.hpp"
 
 namespace tess::ui::widgets {
+
+namespace {
+std::unordered_map<std::string, std::weak_ptr<RoundCard>>& live_cards() {
+  static std::unordered_map<std::string, std::weak_ptr<RoundCard>> map;
+  return map;
+}
+}  // namespace
+
+std::shared_ptr<RoundCard> RoundCard::at(const std::string& path) {
+  auto& map = live_cards();
+  auto it = map.find(path);
+  if (it == map.end()) return nullptr;
+  auto obj = it->second.lock();
+  if (!obj) map.erase(it);
+  return obj;
+}
 
 std::shared_ptr<RoundCard> RoundCard::create(const std::string& path, const CardOptions& o) {
   auto& ip = tk::interp();
@@ -36,6 +53,7 @@ std::shared_ptr<RoundCard> RoundCard::create(const std::string& path, const Card
   // The first size request waits for the idle moment; it is cancelled with the card.
   ip.after_idle(guarded(card, [](RoundCard& c) { c.sync_request(); }), path);
   keep_with_window(path, card);
+  live_cards()[path] = card;
   return card;
 }
 

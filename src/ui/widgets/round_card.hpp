@@ -31,6 +31,9 @@ class RoundCard {
   // Creates the card as the frame `path` (its parent must exist).
   static std::shared_ptr<RoundCard> create(const std::string& path, const CardOptions& options = {});
 
+  // The live card made as the window `path`, or nullptr.
+  static std::shared_ptr<RoundCard> at(const std::string& path);
+
   const std::string& path() const { return path_; }
   const std::string& inner() const { return inner_; }
   const std::string& canvas() const { return cv_; }

@@ -1,11 +1,28 @@
 #include "ui/widgets/scroll_area.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ui/widgets/wheel.hpp"
 #include "ui/widgets/widget.hpp"
 
 namespace tess::ui::widgets {
+
+namespace {
+std::unordered_map<std::string, std::weak_ptr<ScrollArea>>& live_areas() {
+  static std::unordered_map<std::string, std::weak_ptr<ScrollArea>> map;
+  return map;
+}
+}  // namespace
+
+std::shared_ptr<ScrollArea> ScrollArea::at(const std::string& path) {
+  auto& map = live_areas();
+  auto it = map.find(path);
+  if (it == map.end()) return nullptr;
+  auto obj = it->second.lock();
+  if (!obj) map.erase(it);
+  return obj;
+}
 
 std::shared_ptr<ScrollArea> ScrollArea::create(const std::string& path, std::string_view bg_view) {
   auto& ip = tk::interp();
@@ -35,6 +52,7 @@ std::shared_ptr<ScrollArea> ScrollArea::create(const std::string& path, std::str
             if (s.bar_needed_) s.schedule_hide();
           }));
   keep_with_window(path, a);
+  live_areas()[path] = a;
   return a;
 }
 

@@ -21,6 +21,9 @@ class ScrollArea {
  public:
   static std::shared_ptr<ScrollArea> create(const std::string& path, std::string_view bg = theme::BG);
 
+  // The live area made as the window `path`, or nullptr.
+  static std::shared_ptr<ScrollArea> at(const std::string& path);
+
   const std::string& path() const { return path_; }
   const std::string& inner() const { return inner_; }
   const std::string& canvas() const { return cv_; }

@@ -1,0 +1,248 @@
+// The main window: one object per process that owns the Tk root and everything the window's
+// panels share (language, fonts, version, the workflow's window-level state, the inputs' Tk
+// variables, the repaint gate, the open popups). It builds the whole content, keeps the layout
+// converged while content and size change, and rebuilds everything on a language switch.
+//
+// The panels are filled by their own builders (build_left, build_right and the dialogs), each in
+// its own source file; the skeleton only leaves their places ready.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.hpp"
+#include "ui/platform/dpi.hpp"
+#include "ui/tk/interp.hpp"
+#include "ui/widgets/theme.hpp"
+
+namespace tess::ui {
+namespace tk {
+class Fonts;
+}
+namespace widgets {
+class ModalShell;
+class RoundCard;
+class ScrollArea;
+}  // namespace widgets
+}  // namespace tess::ui
+
+namespace tess::ui::window {
+
+// The window module's names for a few theme colours.
+inline constexpr std::string_view PAPER = theme::BG;
+inline constexpr std::string_view INK = theme::TEXT;
+inline constexpr std::string_view BODY = theme::TEXT;
+inline constexpr std::string_view MUTED = theme::TEXT_2;
+inline constexpr std::string_view LINE = theme::BORDER;
+inline constexpr std::string_view ACCENT = theme::PRIMARY;
+inline constexpr std::string_view OKC = theme::SUCCESS;
+// A link under the pointer, and the tooltip.
+inline constexpr std::string_view LINK_HOVER = "#33465c";
+inline constexpr std::string_view TIP_BG = "#2C2C2A";
+inline constexpr std::string_view TIP_FG = "#FFFFFF";
+
+// A text that a rebuild renders again in the language then in force: a text key and its
+// arguments.
+struct TextSpec {
+  std::string key;
+  std::vector<core::Value> args;
+};
+
+// The status line: a key to render again, or else a plain text shown as it is (an error detail),
+// with its kind ("idle", "run", "ok", "warn", "err").
+struct StatusLine {
+  std::optional<TextSpec> spec;
+  std::string kind = "idle";
+  std::string text;
+};
+
+class App;
+
+// Holds the main window's repaint gate closed for one block; blocks nest and only the outermost
+// one lets the window paint again. An error leaving the block still releases its level.
+class PausedPaint {
+ public:
+  explicit PausedPaint(App& app);
+  ~PausedPaint();
+  PausedPaint(const PausedPaint&) = delete;
+  PausedPaint& operator=(const PausedPaint&) = delete;
+
+ private:
+  App* app_;
+};
+
+class App {
+ public:
+  // Builds the window on `root` ("." in the program; a toplevel in tests), which the caller has
+  // created and withdrawn. Returns once the content is built; the caller shows the window.
+  explicit App(std::string root = ".", std::string version = "dev");
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // --- texts ---
+  std::string tr(std::string_view key, const std::vector<core::Value>& args = {}) const;
+  std::string render(const TextSpec& spec) const;
+  // The separator glyph of the current language.
+  std::string sep() const;
+  // The path of a child of the root ("name" -> ".name" or ".app.name").
+  std::string child(std::string_view name) const;
+  // A font role's named font in the current language.
+  const std::string& font(std::string_view role) const;
+
+  // --- window-level events ---
+  void on_destroy(const tk::Event* e = nullptr);
+  void on_wheel(const tk::Event& e);
+  void on_resize();
+  void schedule_first_layout();
+  void on_first_frame_ready(std::function<void()> cb);
+
+  // --- layout convergence and the repaint gate ---
+  void relayout_all();
+  void relayout_pass();
+  bool area_needs_more_height();
+  static bool needs_more_height(int pinned, int natural) { return natural > pinned + 1; }
+  void freeze_paint(bool freeze);
+  void thaw_paint();
+  void freeze_win_paint(const std::string& win, bool freeze, bool redraw = true);
+  PausedPaint paused_paint() { return PausedPaint(*this); }
+  void flush_frame();
+
+  // --- busy flag and language switch ---
+  void set_busy(bool busy);
+  // Switches the interface language and rebuilds the window. Refused while a check or fix runs.
+  void set_lang(const std::string& lang);
+  // True (and nothing else happens) when an action started by a click must be turned away
+  // because a check or fix is running: clicks queued during the run reach their handlers inside
+  // its frame flushes.
+  bool refuse_while_busy() const { return busy; }
+
+  // --- skeleton ---
+  void build();
+  void build_style();
+  void build_backdrop();
+  void sync_columns(std::optional<int> width = std::nullopt);
+  void build_header();
+  void nav_sep(const std::string& path);
+  int header_height();
+  int top_gap();
+  void place_header();
+  void build_footer();
+  void build_statusbar();
+
+  // --- links, tooltips, popups, icon ---
+  std::string link(const std::string& path, const std::string& text, std::function<void()> cmd,
+                   std::string_view fg = ACCENT, const std::string& tooltip = {});
+  void attach_tooltip(const std::string& widget, const std::string& text);
+  void track(const std::string& win);
+  void close_one(const std::string& win);
+  void close_popups();
+  void center(const std::string& win, int w, int h);
+  void apply_window_icon();
+  void reapply_window_icon();
+  void on_window_mapped(const tk::Event* e = nullptr);
+
+  // --- display scale and dialog fitting ---
+  double ui_scale();
+  std::optional<platform::DisplaySnapshot> snap_display();
+  void heal_display(const std::optional<platform::DisplaySnapshot>& snap);
+  void fit_modal(widgets::ModalShell& win, int width);
+
+  // --- the panels' seams (filled by the input panel, the workflow and the dialogs) ---
+  void restore_last_session();
+  void build_left(const std::string& parent);
+  void build_right(const std::string& parent);
+  void enable_drag_drop();
+  void refresh_rows();
+  void sync_ui();
+  void set_report(const std::string& text, bool placeholder = false,
+                  const std::optional<std::string>& summary = std::nullopt,
+                  const std::optional<TextSpec>& summary_spec = std::nullopt);
+  void set_bar(const std::string& state, const std::optional<std::string>& key = std::nullopt);
+  void set_status(const std::string& text, const std::string& kind = "idle",
+                  const std::optional<TextSpec>& spec = std::nullopt);
+  void help_dialog();
+  void about_dialog();
+  void feedback_dialog();
+  void start_launch_check();
+
+  // --- state ---
+  std::string root;
+  std::string lang;
+  std::unique_ptr<tk::Fonts> fonts;
+  std::string version;
+  std::optional<double> last_scale;
+  std::vector<std::string> popups;
+  std::string bar_state = "idle";
+  std::string report_text;
+  std::string report_summary;
+  std::optional<TextSpec> report_summary_spec;
+  bool report_is_placeholder = true;
+  int step_index = 0;
+  bool busy = false;
+  int paint_depth = 0;
+  bool paint_frozen = false;
+  bool closing = false;
+  std::optional<tk::TimerId> resize_after;
+  bool first_layout_done = false;
+  bool first_layout_flushed = false;
+  std::function<void()> first_frame_cb;
+  std::string phase = "idle";
+  std::optional<int> last_issues;
+  std::string checked_path;
+  std::string last_output;
+  StatusLine status_spec;
+
+  // The inputs: names of Tk string variables (they outlive every rebuild), and plain values.
+  std::string spec_key, school_template, ai_json, docx_path, source_mode, school_ref_style;
+  core::Value questionnaire_data;
+  bool adv_enabled = true;
+  std::vector<core::Value> manual_recent_items;
+  std::vector<std::string> ai_recent_items;
+
+  int screen_w = 0, screen_h = 0;
+  std::string start_geometry;
+  std::optional<std::string> window_icon;
+
+  // Widgets of the current build (replaced by every build).
+  std::vector<std::weak_ptr<widgets::RoundCard>> extra_cards;
+  std::string backdrop;
+  std::weak_ptr<widgets::ScrollArea> main_scroll;
+  std::string main_frame;
+  std::weak_ptr<widgets::RoundCard> left_card, right_card;
+  std::string hdr_brand, hdr_nav, hdr_privacy;
+  std::string hdr_brand_win, hdr_nav_win, hdr_privacy_win, hdr_sep_item;
+  std::string lang_toggle;  // the language link of the header
+  std::string bar_dot, bar_right;
+  std::string status_dot, status_lbl, summary_lbl;
+
+  // How many builds ran (the first one by the constructor).
+  int builds = 0;
+
+  // Callbacks that reach this object only while it lives (the root may outlive it).
+  template <class F>
+  tk::Callback guarded(F fn) {
+    return [alive = std::weak_ptr<bool>(alive_), self = this, fn] {
+      if (alive.lock()) fn(*self);
+    };
+  }
+  template <class F>
+  tk::EventFn on_event(F fn) {
+    return [alive = std::weak_ptr<bool>(alive_), self = this, fn](const tk::Event& e) {
+      if (alive.lock()) fn(*self, e);
+      return tk::Flow::Continue;
+    };
+  }
+
+  tk::Interp& ip() const;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::optional<int> applied_top_gap_;
+};
+
+}  // namespace tess::ui::window

@@ -1,0 +1,67 @@
+#include "ui/window/entry.hpp"
+
+#include <memory>
+
+#include "ui/platform/dpi.hpp"
+#include "ui/tk/interp.hpp"
+#include "ui/window/app.hpp"
+
+namespace tess::ui::window {
+
+std::string position_part(const std::string& geometry) {
+  const auto plus = geometry.find('+');
+  if (plus == std::string::npos || plus < 1) return {};
+  return geometry.substr(plus);
+}
+
+void main(const HostServices& host) {
+  platform::pin_process_dpi_awareness();
+  tk::InterpOptions options;
+  options.withdrawn = true;
+  tk::Interp ip(options);
+  App app(".", host.app_version);
+
+  // The window is mapped off screen at its final size, laid out and painted there, and moved to
+  // its place only once the first complete frame is out, so no half-built frame ever shows.
+  const std::string final_geo = app.start_geometry;
+  bool moved_off = false;
+  if (!final_geo.empty()) moved_off = ip.try_call({"wm", "geometry", ".", "+20000+20000"});
+  ip.call({"wm", "deiconify", "."});
+  try {
+    ip.call({"raise", "."});
+    ip.call({"update", "idletasks"});
+    ip.call({"focus", "-force", "."});
+    ip.call({"wm", "attributes", ".", "-topmost", 1});
+    ip.after(
+        120,
+        [&ip] {
+          ip.call({"wm", "attributes", ".", "-topmost", 0});
+        },
+        ".");
+  } catch (const std::exception&) {
+  }
+  for (int ms : {0, 80, 400}) {
+    try {
+      ip.after(ms, app.guarded([](App& a) { a.reapply_window_icon(); }), ".");
+    } catch (const std::exception&) {
+    }
+  }
+  if (moved_off) {
+    auto done = std::make_shared<bool>(false);
+    auto place_on_screen = [&ip, done, pos = position_part(final_geo), final_geo] {
+      if (*done) return;
+      *done = true;
+      try {
+        ip.call({"wm", "geometry", ".", pos.empty() ? final_geo : pos});
+        ip.call({"update", "idletasks"});
+      } catch (const std::exception&) {
+      }
+    };
+    app.on_first_frame_ready(place_on_screen);
+    ip.after(4000, place_on_screen, ".");
+  }
+  app.schedule_first_layout();
+  ip.main_loop();
+}
+
+}  // namespace tess::ui::window

@@ -1,0 +1,25 @@
+// Long texts in cards and dialogs: a vertically scrolling frame, and labels whose wrap length
+// follows the width of their container (making their card and scroll area measure themselves
+// again, since those pin the size of their content).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/window/app.hpp"
+
+namespace tess::ui::window {
+
+// Packs a canvas and a themed vertical scrollbar into `parent` and returns the frame that holds
+// the content; the wheel scrolls it wherever the pointer is inside its toplevel.
+std::string scroll_frame(const std::string& parent, std::string_view bg = PAPER);
+
+// Keeps `label`'s wrap length at the width of `container` less `padx` on each side (from the
+// container's next <Configure>, or 30 ms from now), and has the nearest enclosing card and
+// scroll area re-measured after every change.
+void auto_wrap(const std::string& label, const std::string& container, int padx);
+
+// Refreshes the nearest card, then the nearest scroll area, that encloses `widget`.
+void refresh_enclosing(const std::string& widget);
+
+}  // namespace tess::ui::window
