@@ -15,6 +15,7 @@
 #include "ui/texts/language_file.hpp"
 #include "ui/texts/strings.hpp"
 #include "ui/tk/fonts.hpp"
+#include "ui/widgets/modal_shell.hpp"
 #include "ui/widgets/round_card.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
@@ -516,6 +517,101 @@ TEST_F(MainWindow, StylesOfTheThemedControls) {
   EXPECT_EQ(ip.call({list, "cget", "-background"}), std::string(theme::SURFACE));
   EXPECT_EQ(ip.call({list, "cget", "-selectbackground"}), std::string(theme::SELECT_LIST_SEL_BG));
   ip.call({"destroy", cb});
+}
+
+TEST_F(MainWindow, FirstFrameIsFlushedOnceAndCallsBackOnce) {
+  auto& ip = tk_app();
+  // Registered after the first frame went out: never called, and the poll does nothing more.
+  int late = 0;
+  app->on_first_frame_ready([&] { ++late; });
+  app->schedule_first_layout();
+  ip.call({"update"});
+  EXPECT_EQ(late, 0);
+
+  const std::string other = ".fresh";
+  ip.call({"toplevel", other});
+  ip.call({"wm", "withdraw", other});
+  {
+    App b(other);
+    int replaced = 0, called = 0;
+    b.on_first_frame_ready([&] { ++replaced; });
+    b.on_first_frame_ready([&] {
+      ++called;
+      throw core::ValueError("a failing first-frame callback");
+    });
+    b.schedule_first_layout();  // no real width yet: it polls
+    EXPECT_FALSE(b.first_layout_flushed);
+    EXPECT_FALSE(b.first_layout_done);
+    ip.call({"wm", "deiconify", other});
+    ASSERT_TRUE(wait_until([&] { return b.first_layout_flushed; }));
+    EXPECT_TRUE(b.first_layout_done);
+    EXPECT_EQ(b.paint_depth, 0);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(called, 1);
+    b.schedule_first_layout();
+    EXPECT_EQ(called, 1);
+  }
+  ip.call({"destroy", other});
+}
+
+TEST_F(MainWindow, WindowIconComesBackOnlyForTheWindowsOwnMap) {
+  auto& ip = tk_app();
+  ASSERT_EQ(app->window_icon, std::optional<std::string>("tess_window_icon"));
+  auto has_photo = [&] {
+    const auto names = ip.call_list({"image", "names"});
+    return std::find(names.begin(), names.end(), "tess_window_icon") != names.end();
+  };
+  ip.call({"image", "delete", "tess_window_icon"});
+  app->window_icon.reset();
+  tk::Event e;
+  e.widget = app->child("footer");
+  app->on_window_mapped(&e);
+  EXPECT_FALSE(has_photo());
+  e.widget = root;
+  app->on_window_mapped(&e);
+  EXPECT_TRUE(has_photo());
+
+  ip.call({"image", "delete", "tess_window_icon"});
+  app->window_icon.reset();
+  app->closing = true;
+  app->reapply_window_icon();
+  EXPECT_FALSE(has_photo());
+}
+
+TEST_F(MainWindow, DialogsAreFittedToTheirContentAndTheScreen) {
+  auto& ip = tk_app();
+  EXPECT_DOUBLE_EQ(app->ui_scale(), 1.0);  // the test screen has 96 pixels per inch
+  const auto snap = app->snap_display();
+  ASSERT_TRUE(snap);
+  ASSERT_TRUE(snap->geo);
+  app->heal_display(snap);
+  app->heal_display(std::nullopt);
+  EXPECT_EQ(ip.call({"wm", "geometry", root}).substr(0, 8), "1126x944");
+
+  widgets::ModalOptions options;
+  options.width = 600;
+  options.height = 300;
+  options.sticky_actions = true;
+  auto m = widgets::ModalShell::create(app->child("dlg"), root, "Review", options);
+  m->add_primary_action("OK");
+  const std::string block = m->content() + ".block";
+  ip.call({"frame", block, "-height", 200, "-width", 100});
+  ip.call({"pack", block});
+  ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", m->path()}) == "1"; }));
+  const int x = num("x", m->path());
+  app->fit_modal(*m, 640);
+  const int need = num("reqheight", m->inner()) + 6 + num("reqheight", m->button_bar());
+  EXPECT_TRUE(wait_until([&] { return num("height", m->path()) == need; })) << need;
+  EXPECT_EQ(num("width", m->path()), 640);
+  EXPECT_EQ(num("x", m->path()), x);
+
+  // Taller than the screen: capped at the room above the taskbar, at the top.
+  ip.call({block, "configure", "-height", 2000});
+  app->fit_modal(*m, 640);
+  EXPECT_TRUE(wait_until([&] { return num("height", m->path()) == 1024 - 56 - 8; }))
+      << num("height", m->path());
+  EXPECT_EQ(num("y", m->path()), 8);
+  ip.call({"destroy", m->path()});
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
     const std::string title = ip.call({"send", app, "wm", "title", "."});
     EXPECT_EQ(title, "Tessaline Pro");
     EXPECT_EQ(ip.call({"send", app, "winfo", "ismapped", "."}), "1");
+    // Mapped off screen first, then moved to its start place once the first frame is out.
+    EXPECT_TRUE(wait_until([&] {
+      return ip.call({"send", app, "wm", "geometry", "."}) == "1126x944+77+8";
+    })) << ip.call({"send", app, "wm", "geometry", "."});
     EXPECT_EQ(ip.call({"send", app, "image", "width", "tess_window_icon"}), "256");
     const std::string privacy = ip.call({"send", app, ".backdrop.privacy.text", "cget", "-text"});
     EXPECT_EQ(privacy, lang == "en" ? "Your thesis never leaves your computer" : "论文不离开这台电脑");

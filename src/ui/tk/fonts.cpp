@@ -28,7 +28,9 @@ void Fonts::rebuild(std::string_view lang) {
     installed.emplace(families.begin(), families.end());
   } catch (const std::exception&) {
   }
-  ++generation_;
+  // Generations count across every font set of the process, so two sets never share a name.
+  static int last_generation = 0;
+  generation_ = ++last_generation;
   std::map<std::string, std::pair<std::string, int>, std::less<>> fresh;
   for (const auto& [role, triple] : font_spec(lang_, installed)) {
     const std::string name = "tess_font_" + role + "_" + std::to_string(generation_);
