@@ -10,6 +10,7 @@
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
@@ -153,9 +154,7 @@ void select_fix_paragraphs(FixContext& ctx) {
   // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
   // caption steps own them.
   try {
-    std::vector<xmlNode*> seq;
-    for (xmlNode* c : ooxml::xml::children(doc.body()))
-      if (ooxml::xml::is(c, "w:p") || ooxml::xml::is(c, "w:tbl")) seq.push_back(c);
+    std::vector<xmlNode*> seq = ooxml::block_elements(doc.body());
     ParaSet adjacent;
     for (std::size_t i = 0; i < seq.size(); ++i) {
       if (!ooxml::xml::is(seq[i], "w:tbl")) continue;

@@ -4,6 +4,7 @@
 
 #include "ooxml/package/package.hpp"
 #include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 #include "ooxml/xml/parse.hpp"
@@ -36,7 +37,7 @@ std::string_view header_footer_type_xml(HeaderFooterType t) {
 
 std::vector<xmlNode*> section_elements(const xmlNode* body) {
   std::vector<xmlNode*> out;
-  for (xmlNode* c = xml::first_element_child(body); c != nullptr; c = xml::next_element(c)) {
+  for (xmlNode* c : children_through_controls(body)) {
     if (xml::is(c, "w:p")) {
       if (xmlNode* s = xml::child_path(c, {"w:pPr", "w:sectPr"})) out.push_back(s);
     } else if (xml::is(c, "w:sectPr")) {
@@ -54,25 +55,24 @@ xmlNode* HeaderFooter::root() const {
 
 std::vector<Paragraph> HeaderFooter::paragraphs() const {
   std::vector<Paragraph> out;
-  for (xmlNode* p : xml::children(root(), "w:p")) out.emplace_back(p);
-  return out;
-}
-
-std::vector<Paragraph> HeaderFooter::paragraphs_with_content_controls() const {
-  std::vector<Paragraph> out;
-  for (xmlNode* c = xml::first_element_child(root()); c != nullptr; c = xml::next_element(c)) {
-    if (xml::is(c, "w:p")) {
-      out.emplace_back(c);
-    } else if (xml::is(c, "w:sdt")) {
-      for (xmlNode* p : xml::children(xml::first_child(c, "w:sdtContent"), "w:p")) out.emplace_back(p);
-    }
-  }
+  for (xmlNode* p : children_through_controls(root(), "w:p")) out.emplace_back(p);
   return out;
 }
 
 std::vector<Table> HeaderFooter::tables() const {
   std::vector<Table> out;
-  for (xmlNode* t : xml::children(root(), "w:tbl")) out.emplace_back(t);
+  for (xmlNode* t : children_through_controls(root(), "w:tbl")) out.emplace_back(t);
+  return out;
+}
+
+std::vector<Block> HeaderFooter::blocks() const {
+  std::vector<Block> out;
+  for (xmlNode* c : block_elements(root())) {
+    if (xml::is(c, "w:p"))
+      out.emplace_back(Paragraph(c));
+    else
+      out.emplace_back(Table(c));
+  }
   return out;
 }
 
@@ -254,22 +254,22 @@ xmlNode* Document::body() const {
 
 std::vector<Paragraph> Document::paragraphs() const {
   std::vector<Paragraph> out;
-  for (xmlNode* p : xml::children(body(), "w:p")) out.emplace_back(p);
+  for (xmlNode* p : children_through_controls(body(), "w:p")) out.emplace_back(p);
   return out;
 }
 
 std::vector<Table> Document::tables() const {
   std::vector<Table> out;
-  for (xmlNode* t : xml::children(body(), "w:tbl")) out.emplace_back(t);
+  for (xmlNode* t : children_through_controls(body(), "w:tbl")) out.emplace_back(t);
   return out;
 }
 
 std::vector<Block> Document::blocks() const {
   std::vector<Block> out;
-  for (xmlNode* c = xml::first_element_child(body()); c != nullptr; c = xml::next_element(c)) {
+  for (xmlNode* c : block_elements(body())) {
     if (xml::is(c, "w:p"))
       out.emplace_back(Paragraph(c));
-    else if (xml::is(c, "w:tbl"))
+    else
       out.emplace_back(Table(c));
   }
   return out;

@@ -26,18 +26,19 @@ class Package;
 class Part;
 class Document;
 
-// The section properties of a body in order: each w:sectPr in the w:pPr of a direct body paragraph, then the
-// body's own w:sectPr.
+// The section properties of a body in order: each w:sectPr in the w:pPr of a body paragraph (content controls
+// seen through), then the body's own w:sectPr.
 std::vector<xmlNode*> section_elements(const xmlNode* body);
 
-// A body block: a paragraph or a table.
-using Block = std::variant<Paragraph, Table>;
 
 enum class HeaderFooterType { Default, First, Even };
 std::string_view header_footer_type_xml(HeaderFooterType t);  // "default", "first", "even"
 
 // A header or footer part (root w:hdr or w:ftr), or none: a section that no definition reaches shows an
 // empty one, which has no part and no paragraphs.
+// A body block: a paragraph or a table.
+using Block = std::variant<Paragraph, Table>;
+
 class HeaderFooter {
  public:
   HeaderFooter() = default;
@@ -46,11 +47,11 @@ class HeaderFooter {
   bool exists() const { return part_ != nullptr; }
   xmlNode* root() const;  // w:hdr / w:ftr, null when none
 
-  std::vector<Paragraph> paragraphs() const;  // direct w:p
-  // Direct w:p plus the w:p of the first w:sdtContent of each direct w:sdt (page-number content controls),
-  // in document order.
-  std::vector<Paragraph> paragraphs_with_content_controls() const;
-  std::vector<Table> tables() const;  // direct w:tbl
+  // The part's own paragraphs and tables, content controls seen through (see content_controls.hpp); the
+  // paragraphs of its tables are not among them.
+  std::vector<Paragraph> paragraphs() const;
+  std::vector<Table> tables() const;
+  std::vector<Block> blocks() const;  // both, in document order
   // Appends an empty paragraph (marks the part changed).
   Paragraph add_paragraph();
 
@@ -135,11 +136,13 @@ class Document {
   xmlNode* element() const;  // w:document
   xmlNode* body() const;     // w:body, null when missing
 
-  std::vector<Paragraph> paragraphs() const;  // direct w:p of the body
-  std::vector<Table> tables() const;          // direct w:tbl of the body
-  std::vector<Block> blocks() const;          // direct w:p and w:tbl, in order
+  // The body's paragraphs and tables, content controls seen through: the blocks of a block-level w:sdt are
+  // body blocks in its place (see content_controls.hpp).
+  std::vector<Paragraph> paragraphs() const;
+  std::vector<Table> tables() const;
+  std::vector<Block> blocks() const;  // both, in document order
   xmlNode* final_section_properties() const;  // the body's own w:sectPr
-  // Sections in order: each w:sectPr in the w:pPr of a direct body paragraph, then the body's w:sectPr.
+  // Sections in order: each w:sectPr in the w:pPr of a body paragraph, then the body's w:sectPr.
   std::vector<Section> sections() const;
 
   // Parts related from the main document by type (nullptr when there is none; the first when several).

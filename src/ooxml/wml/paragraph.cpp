@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
@@ -19,19 +20,13 @@ ParagraphProperties Paragraph::properties() const {
 
 std::vector<Run> Paragraph::runs() const {
   std::vector<Run> out;
-  for (xmlNode* r : xml::children(p_, "w:r")) out.emplace_back(r);
+  for (xmlNode* r : run_elements(p_, false)) out.emplace_back(r);
   return out;
 }
 
 std::vector<Run> Paragraph::text_runs() const {
   std::vector<Run> out;
-  for (xmlNode* c = xml::first_element_child(p_); c != nullptr; c = xml::next_element(c)) {
-    if (xml::is(c, "w:r")) {
-      out.emplace_back(c);
-    } else if (xml::is(c, "w:hyperlink")) {
-      for (xmlNode* r : xml::children(c, "w:r")) out.emplace_back(r);
-    }
-  }
+  for (xmlNode* r : run_elements(p_, true)) out.emplace_back(r);
   return out;
 }
 

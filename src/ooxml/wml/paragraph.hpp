@@ -23,11 +23,11 @@ class Paragraph {
   std::optional<std::string> style_id() const { return properties().style_id(); }
   xmlNode* section_properties() const { return properties().section_properties(); }
 
-  // The direct w:r children.
+  // The paragraph's w:r, those of inline content controls included (see content_controls.hpp).
   std::vector<Run> runs() const;
-  // The runs that make the text: direct w:r and the w:r of direct w:hyperlink children, in order.
+  // The runs that make the text: runs() and the w:r of hyperlinks, in order.
   std::vector<Run> text_runs() const;
-  // The concatenated text of text_runs(); nothing from w:ins, w:fldSimple, w:sdt or w:smartTag.
+  // The concatenated text of text_runs(); nothing from w:ins, w:fldSimple or w:smartTag.
   std::string text() const;
   std::vector<xmlNode*> hyperlinks() const;  // direct w:hyperlink children
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/unicode.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::ooxml {
@@ -23,10 +24,10 @@ bool drop_leading_chars(Paragraph& para, std::int64_t n_chars) {
   // Check every child the count reaches before cutting anything.
   std::vector<std::pair<Run, std::size_t>> cuts;  // run, code points it loses
   std::int64_t remaining = n_chars;
-  for (xmlNode* c = xml::first_element_child(para.element()); c != nullptr && remaining > 0;
-       c = xml::next_element(c)) {
+  for (xmlNode* c : children_through_controls(para.element())) {
+    if (remaining <= 0) break;
     if (xml::is(c, "w:hyperlink")) {
-      for (xmlNode* r : xml::children(c, "w:r"))
+      for (xmlNode* r : children_through_controls(c, "w:r"))
         if (!Run(r).text().empty()) return false;
       continue;
     }

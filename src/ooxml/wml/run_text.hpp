@@ -14,14 +14,14 @@ namespace tess::ooxml {
 bool is_plain_run(const Run& run);
 
 // Removes the first n_chars code points of the paragraph text, on condition that every one of them lies in
-// a plain run. The w:r and w:hyperlink children are checked in order until the count is covered: a hyperlink
+// a plain run. The w:r and w:hyperlink children (content controls seen through) are checked in order until the count is covered: a hyperlink
 // with text, a run that is not plain, or running out of children gives up and leaves the paragraph exactly
 // as it was (false). Otherwise each covered run loses its covered characters from the front and keeps its
 // w:rPr; a run whose text is used up stays with its properties only. 0 changes nothing and gives true; a
 // negative count gives false.
 bool drop_leading_chars(Paragraph& para, std::int64_t n_chars);
 
-// Gives new_run a deep copy of the run properties of the paragraph's first direct run (other than new_run
+// Gives new_run a deep copy of the run properties of the paragraph's first run (other than new_run
 // and comment-reference runs) whose text is not blank. Without such a run, or when it has no w:rPr, new_run
 // is left as it is. Never throws.
 void inherit_run_format(Run& new_run, const Paragraph& para);

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/values.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
@@ -78,13 +79,13 @@ xmlNode* Cell::get_or_add_properties() {
 
 std::vector<Paragraph> Cell::paragraphs() const {
   std::vector<Paragraph> out;
-  for (xmlNode* p : xml::children(tc_, "w:p")) out.emplace_back(p);
+  for (xmlNode* p : children_through_controls(tc_, "w:p")) out.emplace_back(p);
   return out;
 }
 
 std::vector<Table> Cell::tables() const {
   std::vector<Table> out;
-  for (xmlNode* t : xml::children(tc_, "w:tbl")) out.emplace_back(t);
+  for (xmlNode* t : children_through_controls(tc_, "w:tbl")) out.emplace_back(t);
   return out;
 }
 
@@ -122,23 +123,24 @@ int Row::grid_before() const {
 
 std::vector<Cell> Row::tc_cells() const {
   std::vector<Cell> out;
-  for (xmlNode* tc : xml::children(tr_, "w:tc")) out.emplace_back(tc);
+  for (xmlNode* tc : children_through_controls(tr_, "w:tc")) out.emplace_back(tc);
   return out;
 }
 
 std::vector<Cell> Row::cells(MergeGaps gaps) const {
-  // The rows above decide the continuations: resolve from the table's first row down to this one.
+  // The rows above decide the continuations: resolve from the table's first row down to this one (rows
+  // may sit in content controls, so the walk starts at the table).
   std::vector<xmlNode*> rows;
-  for (xmlNode* tr = tr_; tr != nullptr; tr = xml::previous_element(tr))
-    if (xml::is(tr, "w:tr")) rows.push_back(tr);
+  if (xmlNode* tbl = container_through_controls(tr_)) rows = children_through_controls(tbl, "w:tr");
   RowIndex above;
   RowIndex current;
   std::optional<std::vector<Cell>> result;
   bool first = true;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    result = resolve_row(Row(*it), first ? nullptr : &above, gaps, current);
+  for (xmlNode* tr : rows) {
+    result = resolve_row(Row(tr), first ? nullptr : &above, gaps, current);
     std::swap(above, current);
     first = false;
+    if (tr == tr_) break;
   }
   if (!result)
     throw ValueError("the cells of this table row cannot be listed (a vertical merge without a start)");
@@ -161,7 +163,7 @@ xmlNode* Table::borders() const {
 
 std::vector<Row> Table::rows() const {
   std::vector<Row> out;
-  for (xmlNode* tr : xml::children(tbl_, "w:tr")) out.emplace_back(tr);
+  for (xmlNode* tr : children_through_controls(tbl_, "w:tr")) out.emplace_back(tr);
   return out;
 }
 

@@ -23,8 +23,9 @@ class Cell {
 
   xmlNode* properties() const;  // w:tcPr or null
   xmlNode* get_or_add_properties();
-  std::vector<Paragraph> paragraphs() const;  // direct w:p
-  std::vector<Table> tables() const;          // direct w:tbl (nested tables)
+  // The cell's own paragraphs and nested tables, content controls seen through (see content_controls.hpp).
+  std::vector<Paragraph> paragraphs() const;
+  std::vector<Table> tables() const;
   std::string text() const;                   // paragraph texts joined with "\n"
   // w:gridSpan/@w:val (1 when absent); ValueError when unreadable or beyond the grid limit.
   int grid_span() const;
@@ -47,7 +48,7 @@ class Row {
 
   xmlNode* properties() const;  // w:trPr or null
   int grid_before() const;      // w:trPr/w:gridBefore/@w:val, 0 when absent; ValueError when unreadable
-  std::vector<Cell> tc_cells() const;  // the direct w:tc children, one entry each
+  std::vector<Cell> tc_cells() const;  // the row's w:tc (content controls seen through), one entry each
   // The row's cell list over the grid (see the file comment); walks the rows above this one. Throws
   // ValueError when the list cannot be formed.
   std::vector<Cell> cells(MergeGaps gaps = MergeGaps::Fail) const;
@@ -65,7 +66,7 @@ class Table {
   xmlNode* properties() const;                  // w:tblPr or null
   std::optional<std::string> style_id() const;  // w:tblPr/w:tblStyle/@w:val
   xmlNode* borders() const;                     // w:tblPr/w:tblBorders or null
-  std::vector<Row> rows() const;                // direct w:tr
+  std::vector<Row> rows() const;                // w:tr, content controls seen through
 
   // Every row's cell list, in row order, in one pass. A row whose list cannot be formed is nullopt.
   std::vector<std::optional<std::vector<Cell>>> cell_rows(MergeGaps gaps = MergeGaps::Fail) const;

@@ -46,7 +46,7 @@ int page_fields(const ooxml::HeaderFooter& part) {
 
 std::string visible(const ooxml::HeaderFooter& part) {
   std::string out;
-  for (const ooxml::Paragraph& para : part.paragraphs_with_content_controls()) out += "[" + para.text() + "]";
+  for (const ooxml::Paragraph& para : part.paragraphs()) out += "[" + para.text() + "]";
   return out;
 }
 
@@ -132,7 +132,7 @@ TEST(PageNumberPart, OnePartOutcomesTable) {
     EXPECT_EQ(ensure_page_number_in_part(part, c.align), c.want);
     EXPECT_EQ(visible(part), c.text_after);
     std::string jcs;
-    for (const ooxml::Paragraph& para : part.paragraphs_with_content_controls()) jcs += jc_of(para);
+    for (const ooxml::Paragraph& para : part.paragraphs()) jcs += jc_of(para);
     EXPECT_EQ(jcs, c.jc_after);
     EXPECT_EQ(page_fields(part), 1);
     // A second pass over its own output writes nothing.

@@ -123,7 +123,7 @@ TEST(Corpus, EveryFileReadsThroughTheViews) {
       for (auto type : {HeaderFooterType::Default, HeaderFooterType::First, HeaderFooterType::Even}) {
         try {
           for (const HeaderFooter& hf : {s.header(type), s.footer(type)})
-            for (const Paragraph& para : hf.paragraphs_with_content_controls())
+            for (const Paragraph& para : hf.paragraphs())
               read_paragraph(para, chars, refusals);
         } catch (const KeyError&) {
           ++refusals;

@@ -29,11 +29,11 @@ TEST(DocumentBody, BlocksParagraphsTablesAndSections) {
          "</w:sdtContent></w:sdt>" + p("three"));
   auto pkg = open(b);
   Document doc(*pkg);
-  EXPECT_EQ(doc.paragraphs().size(), 3u);
-  EXPECT_EQ(doc.paragraphs()[2].text(), "three");
+  EXPECT_EQ(doc.paragraphs().size(), 4u);
+  EXPECT_EQ(doc.paragraphs()[2].text(), "in sdt");
   EXPECT_EQ(doc.tables().size(), 1u);
   auto blocks = doc.blocks();
-  ASSERT_EQ(blocks.size(), 4u);
+  ASSERT_EQ(blocks.size(), 5u);
   EXPECT_TRUE(std::holds_alternative<Table>(blocks[2]));
   auto sections = doc.sections();
   ASSERT_EQ(sections.size(), 2u);
@@ -107,9 +107,9 @@ TEST(DocumentSections, HeaderContentControlsAndTables) {
                               tess::testing::table({{"cell"}}) + p("c"));
   auto pkg = open(b);
   HeaderFooter h = Document(*pkg).sections().at(0).header();
-  EXPECT_EQ(h.paragraphs().size(), 2u);
+  EXPECT_EQ(h.paragraphs().size(), 3u);
   std::string texts;
-  for (const auto& para : h.paragraphs_with_content_controls()) texts += para.text();
+  for (const auto& para : h.paragraphs()) texts += para.text();
   EXPECT_EQ(texts, "abc");
   EXPECT_EQ(h.tables().size(), 1u);
 }

@@ -28,9 +28,9 @@ TEST(ParagraphText, AsWordGivesIt) {
     <w:r><w:t/></w:r>
   </w:p>)");
   Paragraph p(root(d));
-  EXPECT_EQ(p.text(), "A \tB\nC\n\n-\tlink");
-  EXPECT_EQ(p.runs().size(), 2u);       // direct runs only
-  EXPECT_EQ(p.text_runs().size(), 3u);  // plus the hyperlink's
+  EXPECT_EQ(p.text(), "A \tB\nC\n\n-\tlinksdt");
+  EXPECT_EQ(p.runs().size(), 3u);       // direct runs and the content control's
+  EXPECT_EQ(p.text_runs().size(), 4u);  // plus the hyperlink's
   EXPECT_EQ(p.style_id(), "Body");
 }
 

@@ -157,7 +157,8 @@ int count_ieee_rewrites(const std::vector<std::string>& texts) {
 bool para_has_field(const ooxml::Paragraph& para) {
   namespace x = ooxml::xml;
   for (xmlNode* c = x::first_element_child(para.element()); c != nullptr; c = x::next_element(c)) {
-    if (x::is(c, "w:fldChar") || x::is(c, "w:instrText") || x::is(c, "w:hyperlink") ||
+    // A content control (a citation, say) is never rewritten away: its paragraph keeps its text as it is.
+    if (x::is(c, "w:fldChar") || x::is(c, "w:instrText") || x::is(c, "w:hyperlink") || x::is(c, "w:sdt") ||
         x::is(c, "w:footnoteReference") || x::is(c, "w:endnoteReference"))
       return true;
     if (x::is(c, "w:r") &&

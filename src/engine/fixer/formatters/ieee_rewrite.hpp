@@ -35,9 +35,9 @@ std::optional<std::string> apa_to_ieee(std::string_view text);
 // The change preview's count: the entry texts that are not blank, do not read as IEEE and convert.
 int count_ieee_rewrites(const std::vector<std::string>& texts);
 
-// Holds a field, link or note reference: a direct w:fldChar, w:instrText, w:hyperlink, w:footnoteReference
-// or w:endnoteReference, or a direct run holding w:fldChar, w:instrText or w:hyperlink. A bookmark alone
-// does not count.
+// Holds a field, link, note reference or content control: a direct w:fldChar, w:instrText, w:hyperlink,
+// w:sdt, w:footnoteReference or w:endnoteReference, or a direct run holding w:fldChar, w:instrText or
+// w:hyperlink. A bookmark alone does not count.
 bool para_has_field(const ooxml::Paragraph& para);
 
 // Rewrites the entries at these body-paragraph indices whose text lies in one run (comment-reference runs

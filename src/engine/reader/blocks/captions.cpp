@@ -10,6 +10,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -131,7 +132,7 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
 
   try {
     std::vector<std::string> positions;
-    std::vector<xmlNode*> kids = xml::children(doc.body());
+    std::vector<xmlNode*> kids = ooxml::children_through_controls(doc.body());
     // The nearest child above and below each one that is not a blank paragraph, found in one pass each way
     // (a long run of blank caption-styled paragraphs must not make the walk quadratic).
     const std::size_t n = kids.size();
@@ -155,10 +156,7 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
 }
 
 std::vector<xmlNode*> body_block_sequence(const ooxml::Document& doc) {
-  std::vector<xmlNode*> seq;
-  for (xmlNode* c = xml::first_element_child(doc.body()); c != nullptr; c = xml::next_element(c))
-    if (xml::is(c, "w:p") || xml::is(c, "w:tbl")) seq.push_back(c);
-  return seq;
+  return ooxml::block_elements(doc.body());
 }
 
 std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, const ooxml::Document& doc) {

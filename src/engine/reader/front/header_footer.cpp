@@ -4,6 +4,7 @@
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -45,13 +46,7 @@ void for_each_header_footer(const ooxml::Document& doc,
 
 std::vector<ooxml::Paragraph> part_paragraphs(const xmlNode* root) {
   std::vector<ooxml::Paragraph> out;
-  for (xmlNode* child = x::first_element_child(root); child != nullptr; child = x::next_element(child)) {
-    if (x::is(child, "w:p")) {
-      out.emplace_back(child);
-    } else if (x::is(child, "w:sdt")) {
-      for (xmlNode* p : x::children(x::first_child(child, "w:sdtContent"), "w:p")) out.emplace_back(p);
-    }
-  }
+  for (xmlNode* p : ooxml::children_through_controls(root, "w:p")) out.emplace_back(p);
   return out;
 }
 

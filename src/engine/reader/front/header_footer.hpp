@@ -31,8 +31,8 @@ struct HeaderFooterEntry {
 void for_each_header_footer(const ooxml::Document& doc,
                             const std::function<bool(const HeaderFooterEntry&)>& fn);
 
-// The paragraphs of a header or footer root (w:hdr / w:ftr): its direct w:p, and the w:p of the first
-// w:sdtContent of each direct w:sdt, in document order; tables are not entered.
+// The paragraphs of a header or footer root (w:hdr / w:ftr), content controls seen through, in document order;
+// tables are not entered.
 std::vector<ooxml::Paragraph> part_paragraphs(const xmlNode* root);
 std::vector<ooxml::Paragraph> part_paragraphs(const ooxml::HeaderFooter& part);
 

@@ -12,6 +12,7 @@
 #include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -152,9 +153,7 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
 
   try {
     // Body items numbered in order; for each, the position of the first table after it.
-    std::vector<xmlNode*> items;
-    for (xmlNode* c = x::first_element_child(doc.body()); c != nullptr; c = x::next_element(c))
-      if (x::is(c, "w:p") || x::is(c, "w:tbl")) items.push_back(c);
+    std::vector<xmlNode*> items = ooxml::block_elements(doc.body());
     std::unordered_map<const xmlNode*, std::size_t> position;
     for (std::size_t j = items.size(); j-- > 0;) position[items[j]] = j;
     std::vector<std::optional<std::size_t>> next_table(items.size() + 1);

@@ -7,6 +7,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/profile.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -79,7 +80,7 @@ std::vector<BodySectionEntry> body_sections(const ooxml::Document& doc) {
   }
   if (body == nullptr) return out;
   int pending = 0;
-  for (xmlNode* child = x::first_element_child(body); child != nullptr; child = x::next_element(child)) {
+  for (xmlNode* child : ooxml::children_through_controls(body)) {
     if (x::is(child, "w:p")) {
       ++pending;
       xmlNode* sect = x::first_child(x::first_child(child, "w:pPr"), "w:sectPr");
