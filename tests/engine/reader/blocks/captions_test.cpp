@@ -232,7 +232,7 @@ TEST(TableGaps, NoTablesAndSdtBetween) {
                      "</w:sdtContent></w:sdt>" + testing::table({{"x"}}));
   auto r = table_gap_samples(*l.doc);
   ASSERT_EQ(r.samples.size(), 1u);
-  EXPECT_EQ(r.samples[0].before_pt, 12.0);
+  EXPECT_EQ(r.samples[0].before_pt, 8.0);  // the control's paragraph (default spacing) is right above the table
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ TEST(ParagraphWalk, BodyFirstThenCellsThenNested) {
                      "<w:sdt><w:sdtContent>" + p("in sdt") + "</w:sdtContent></w:sdt>");
   std::vector<std::pair<std::string, bool>> got;
   for (const auto& it : iter_all_paragraphs(*l.doc)) got.emplace_back(it.para.text(), it.in_table);
-  std::vector<std::pair<std::string, bool>> want{{"A", false}, {"B", false}, {"eq", true}, {"(1)", true},
+  // A body-level content control's paragraph is a body paragraph in its place.
+  std::vector<std::pair<std::string, bool>> want{{"A", false}, {"B", false}, {"in sdt", false}, {"eq", true}, {"(1)", true},
                                                  {"c1", true}, {"c2", true}, {"n1", true}, {"span", true},
                                                  {"m", true},  {"x", true},  {"y", true}};
   EXPECT_EQ(got, want);

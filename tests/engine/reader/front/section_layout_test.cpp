@@ -126,7 +126,7 @@ TEST(BodySections, ConferenceTemplateChoosesTheTwoColumnBody) {
   for (int i = 0; i < 2; ++i) body += p("title");
   body += section_break("<w:pgMar w:top=\"540\"/><w:cols w:num=\"1\"/>", "");
   body += p("author") + section_break("<w:cols w:num=\"3\"/>");
-  // Paragraphs inside a body-level content control are no blocks.
+  // Paragraphs inside a body-level content control are blocks in its place.
   body += "<w:sdt><w:sdtContent>" + p("in control") + p("in control") + "</w:sdtContent></w:sdt>";
   for (int i = 0; i < 39; ++i) body += p("body text");
   body += section_break("<w:pgMar w:top=\"1080\"/><w:cols w:num=\"2\"/>");
@@ -137,7 +137,7 @@ TEST(BodySections, ConferenceTemplateChoosesTheTwoColumnBody) {
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].blocks, 3);
   EXPECT_EQ(entries[1].blocks, 2);
-  EXPECT_EQ(entries[2].blocks, 40);
+  EXPECT_EQ(entries[2].blocks, 42);
   EXPECT_EQ(entries[3].blocks, 1);
   xmlNode* chosen = body_section(*l.doc);
   ASSERT_EQ(chosen, entries[2].sect_pr);
