@@ -592,10 +592,17 @@ class Pass {
         heading_styles_.push_back("level" + std::to_string(*lvl));
       heading_levels_.insert(*lvl);
     }
+    // A paragraph set in a fixed or minimum line height has no multiple; when most of the body is set that
+    // way, the few other paragraphs do not speak for it and the spacing stays unread.
+    std::size_t heights = 0;
     for (const Paragraph& p : body_paras_) {
-      if (auto sp = line_spacing_of_para(styles_, p)) spacing_samples_.push_back(*sp);
+      if (has_height_line_rule(styles_, p))
+        ++heights;
+      else if (auto sp = line_spacing_of_para(styles_, p))
+        spacing_samples_.push_back(*sp);
       sample_paragraph(p, true, true);
     }
+    if (heights * 2 > body_paras_.size()) spacing_samples_.clear();
   }
 
   void table_text() {

@@ -4,6 +4,9 @@
 #include <exception>
 
 #include "ooxml/package/zip_io.hpp"
+#include "ooxml/wml/lengths.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/parse.hpp"
 
 namespace tess::engine::reader {
 
@@ -44,7 +47,103 @@ void replace_all(std::string& data, const std::string& from, const std::string& 
   data = std::move(out);
 }
 
+// The units a universal measure may end in.
+constexpr std::array<std::string_view, 6> MEASURE_UNITS{"pt", "in", "cm", "mm", "pc", "pi"};
+
+bool ends_in_unit(std::string_view v) {
+  return v.size() > 2 &&
+         std::find(MEASURE_UNITS.begin(), MEASURE_UNITS.end(), v.substr(v.size() - 2)) != MEASURE_UNITS.end();
+}
+
+// Whether the text may hold a universal measure in an attribute (a unit right before a closing quote).
+bool may_hold_measure(std::string_view data) {
+  for (std::string_view unit : MEASURE_UNITS)
+    for (char quote : {'"', '\''}) {
+      std::string needle(unit);
+      needle += quote;
+      if (data.find(needle) != std::string_view::npos) return true;
+    }
+  return false;
+}
+
+// The attributes written in twips (a universal measure is allowed in their place), per WordprocessingML
+// element.
+struct TwipsAttributes {
+  std::string_view element;
+  std::initializer_list<std::string_view> attributes;
+};
+
+const std::array<TwipsAttributes, 24> TWIPS_ATTRIBUTES{{
+    {"spacing", {"before", "after", "line", "val"}},
+    {"ind", {"left", "right", "start", "end", "hanging", "firstLine"}},
+    {"pgSz", {"w", "h"}},
+    {"pgMar", {"top", "bottom", "left", "right", "header", "footer", "gutter"}},
+    {"tab", {"pos"}},
+    {"cols", {"space"}},
+    {"col", {"w", "space"}},
+    {"gridCol", {"w"}},
+    {"tblInd", {"w"}},
+    {"tblW", {"w"}},
+    {"tcW", {"w"}},
+    {"tblCellSpacing", {"w"}},
+    {"wBefore", {"w"}},
+    {"wAfter", {"w"}},
+    {"top", {"w"}},
+    {"bottom", {"w"}},
+    {"left", {"w"}},
+    {"right", {"w"}},
+    {"start", {"w"}},
+    {"end", {"w"}},
+    {"trHeight", {"val"}},
+    {"framePr", {"w", "h", "hSpace", "vSpace", "x", "y"}},
+    {"defaultTabStop", {"val"}},
+    {"lnNumType", {"distance"}},
+}};
+
+bool is_twips_attribute(std::string_view element, std::string_view attribute) {
+  for (const TwipsAttributes& t : TWIPS_ATTRIBUTES)
+    if (t.element == element)
+      return std::find(t.attributes.begin(), t.attributes.end(), attribute) != t.attributes.end();
+  return false;
+}
+
 }  // namespace
+
+std::string whole_twips_measures(std::string data) {
+  if (!may_hold_measure(data)) return data;
+  try {
+    ooxml::XmlDocPtr doc = ooxml::parse_xml(data, "part");
+    namespace x = ooxml::xml;
+    const std::string_view w = x::ns::W;
+    bool changed = false;
+    x::walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* el) {
+      if (x::namespace_uri(el) != w) return;
+      const std::string_view element = x::local_name(el);
+      for (xmlAttr* a = el->properties; a != nullptr; a = a->next) {
+        if (a->ns == nullptr || a->ns->href == nullptr || reinterpret_cast<const char*>(a->ns->href) != w)
+          continue;
+        const std::string_view name = reinterpret_cast<const char*>(a->name);
+        if (!is_twips_attribute(element, name)) continue;
+        xmlChar* raw = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
+        if (raw == nullptr) continue;
+        const std::string value = reinterpret_cast<const char*>(raw);
+        xmlFree(raw);
+        if (!ends_in_unit(value)) continue;
+        try {
+          const std::string twips = std::to_string(ooxml::parse_universal_measure(value).to_twips());
+          xmlSetNsProp(el, a->ns, a->name, reinterpret_cast<const xmlChar*>(twips.c_str()));
+          changed = true;
+        } catch (const std::exception&) {
+          // not a measure after all: the reader judges the value as written
+        }
+      }
+    });
+    if (changed) return ooxml::serialize_xml(doc.get());
+  } catch (const std::exception&) {
+    // a part that does not parse is left for the package reader to refuse
+  }
+  return data;
+}
 
 const std::vector<std::pair<std::string, std::string>>& strict_ns_sorted() {
   static const std::vector<std::pair<std::string, std::string>> sorted = [] {
@@ -76,8 +175,11 @@ std::optional<std::string> normalize_strict_ooxml(const std::string& path) {
     });
     if (!strict) return std::nullopt;
 
-    for (auto& e : entries)
-      if (is_markup_member(e.name)) e.data = rewrite_strict_ns(std::move(e.data));
+    for (auto& e : entries) {
+      if (!is_markup_member(e.name)) continue;
+      e.data = rewrite_strict_ns(std::move(e.data));
+      if (e.name.starts_with("word/") && !e.name.ends_with(".rels")) e.data = whole_twips_measures(std::move(e.data));
+    }
     return ooxml::write_zip(entries);
   } catch (const std::exception&) {
     return std::nullopt;

@@ -1,7 +1,8 @@
 // Strict packages (ISO/IEC 29500 Strict) spell their namespaces and relationship types under another base
 // than the Transitional ones that the object model reads. When a package fails to open, the reader makes an
 // in-memory copy with every Strict namespace replaced by its Transitional twin and opens that copy instead.
-// The file on disk is never changed and no temporary file is written.
+// Measures are written the Transitional way too (see whole_twips_measures). The file on disk is never changed
+// and no temporary file is written.
 #pragma once
 
 #include <array>
@@ -53,6 +54,13 @@ const std::vector<std::pair<std::string, std::string>>& strict_ns_sorted();
 // The content of one package member with every Strict namespace replaced by its Transitional equivalent (a
 // plain substring replacement, wherever the namespace occurs).
 std::string rewrite_strict_ns(std::string data);
+
+// The content of one WordprocessingML part with every universal measure ("11.40pt", "1in", "2.5cm") of an
+// attribute written in twips (spacing, indents, page size and margins, tab stops, column and table widths)
+// turned into whole twips, as Word writes them when it saves the package as Transitional: the reader then
+// reads a Strict package exactly like its Transitional re-save. A part that holds none, or does not parse,
+// comes back as it was.
+std::string whole_twips_measures(std::string data);
 
 // A rewritten in-memory copy (ZIP bytes) of the package at `path` when it is a Strict package; nullopt when
 // no .xml or .rels member mentions the Strict base, or when the file cannot be read or rewritten. Never

@@ -108,6 +108,31 @@ TEST(StrictRewrite, RewritesEveryMarkupMemberOfAStrictPackage) {
   EXPECT_TRUE(normalize_strict_ooxml(std::string(TESS_CORPUS_DIR) + "/features/pandoc/command/7691.docx"));
 }
 
+// Strict packages may write twips-valued attributes as universal measures; the copy holds the whole twips a
+// Transitional re-save writes, and nothing else changes.
+TEST(StrictRewrite, UniversalMeasuresBecomeWholeTwips) {
+  const std::string w = std::string(testing::NS_W);
+  const std::string part =
+      "<w:document xmlns:w=\"" + w + "\"><w:body><w:p><w:pPr>"
+      R"(<w:spacing w:before="6pt" w:after="0.5in" w:line="11.40pt" w:lineRule="auto"/>)"
+      R"(<w:ind w:left="2.54cm" w:hanging="-3.5mm" w:firstLineChars="200"/><w:tabs><w:tab w:val="right" w:pos="1pc"/></w:tabs>)"
+      R"(</w:pPr><w:r><w:rPr><w:sz w:val="11pt"/><w:spacing w:val="1.5pt"/></w:rPr><w:t>6pt and 1in stay text</w:t></w:r></w:p>)"
+      R"(<w:sectPr><w:pgSz w:w="8.5in" w:h="11in"/><w:pgMar w:top="54pt" w:bottom="1440" w:left="x.5in" w:right="1in" w:header="0.5in" w:footer="0.5in" w:gutter="0"/></w:sectPr>)"
+      "</w:body></w:document>";
+  const std::string out = whole_twips_measures(part);
+  for (const char* want :
+       {R"(w:before="120")", R"(w:after="720")", R"(w:line="228")", R"(w:lineRule="auto")", R"(w:left="1440")",
+        R"(w:hanging="-198")", R"(w:firstLineChars="200")", R"(w:pos="240")", R"(w:sz w:val="11pt")",
+        R"(w:spacing w:val="30")", "6pt and 1in stay text", R"(w:w="12240")", R"(w:h="15840")",
+        R"(w:top="1080")", R"(w:bottom="1440")", R"(w:left="x.5in")", R"(w:header="720")"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+  // Nothing to do, or a part that does not parse: the bytes come back as they were.
+  const std::string plain = "<w:document xmlns:w=\"" + w + "\"><w:body><w:p/></w:body></w:document>";
+  EXPECT_EQ(whole_twips_measures(plain), plain);
+  const std::string broken = "<w:document><w:spacing w:line=\"11pt\">";
+  EXPECT_EQ(whole_twips_measures(broken), broken);
+}
+
 TEST(StrictRewrite, OnlyMarkupMembersDecideThatAPackageIsStrict) {
   DocxBuilder transitional_package;
   transitional_package.body(testing::p("Some text"));

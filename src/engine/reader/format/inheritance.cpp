@@ -72,9 +72,16 @@ bool is_height_rule(std::optional<ooxml::LineRule> rule) {
 }
 
 std::optional<double> spacing_value(const xmlNode* spacing, std::string_view lines_attr,
-                                    std::string_view plain_attr, double base) {
+                                    std::string_view plain_attr, std::string_view auto_attr, double base) {
   using ooxml::xml::QName;
   namespace ns = ooxml::xml::ns;
+  // Automatic spacing ignores the number written beside it: Word and LibreOffice lay out 14 pt.
+  if (auto automatic = ooxml::xml::attr(spacing, QName(ns::W, auto_attr, "w"))) {
+    try {
+      if (ooxml::parse_on_off(core::py_strip(*automatic))) return AUTO_SPACING_PT;
+    } catch (const std::exception&) {
+    }
+  }
   if (auto lines = ooxml::xml::attr(spacing, QName(ns::W, lines_attr, "w"))) {
     if (auto l = core::py_parse_float(*lines)) return round1(*l / 100.0 * LINE_TO_PT * base);
   }
@@ -135,6 +142,17 @@ std::vector<ParagraphProperties> cascade_of(const Styles& styles, const ooxml::P
   return out;
 }
 
+// The document's paragraph defaults, which every paragraph inherits last; nullopt when they are silent or
+// unreadable.
+template <class T>
+std::optional<T> default_pf(const Styles& styles, PfAttr attr) {
+  try {
+    return read_pf<T>(styles.default_paragraph_properties(), attr);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 template <class T>
 std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
                          const ParagraphProperties& doc_pf, PfAttr attr) {
@@ -148,10 +166,10 @@ std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
   } catch (const std::exception&) {
   }
   try {
-    return read_pf<T>(doc_pf, attr);
+    if (auto v = read_pf<T>(doc_pf, attr)) return v;
   } catch (const std::exception&) {
-    return std::nullopt;
   }
+  return default_pf<T>(styles, attr);
 }
 
 }  // namespace
@@ -295,6 +313,20 @@ std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Pa
   return 1.0;
 }
 
+bool has_height_line_rule(const Styles& styles, const ooxml::Paragraph& para) {
+  try {
+    for (const ParagraphProperties& pf : cascade_of(styles, para, own_properties(para))) {
+      if (!pf.present()) continue;
+      const xmlNode* spacing = ooxml::xml::first_child(pf.element(), "w:spacing");
+      if (spacing == nullptr) continue;
+      if (auto rule = ooxml::xml::attr(spacing, "w:lineRule")) return *rule == "exact" || *rule == "atLeast";
+      if (ooxml::xml::attr(spacing, "w:line")) return false;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 // --- paragraph-format fallbacks
 // -----------------------------------------------------------------------------
 
@@ -313,8 +345,8 @@ SpacingPair ppr_spacing_pair(const ParagraphProperties& ppr, std::optional<doubl
   const xmlNode* spacing = ooxml::xml::first_child(ppr.element(), "w:spacing");
   if (spacing == nullptr) return {};
   double base = (base_size_pt && *base_size_pt != 0.0) ? *base_size_pt : 12.0;
-  return SpacingPair{spacing_value(spacing, "beforeLines", "before", base),
-                     spacing_value(spacing, "afterLines", "after", base)};
+  return SpacingPair{spacing_value(spacing, "beforeLines", "before", "beforeAutospacing", base),
+                     spacing_value(spacing, "afterLines", "after", "afterAutospacing", base)};
 }
 
 std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml::Paragraph& para,
@@ -342,6 +374,7 @@ std::string effective_para_alignment(const Styles& styles, const ooxml::Paragrap
     } catch (const std::exception&) {
     }
   }
+  if (!a) a = default_pf<ooxml::Alignment>(styles, PfAttr::Alignment);
   if (a)
     for (const auto& [value, name] : ALIGN_NAMES)
       if (value == *a) return std::string(name);
@@ -395,19 +428,16 @@ std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  std::set<std::optional<std::string>> visited;
-  while (s) {
-    auto id = s->style_id();
-    if (!visited.insert(id).second) break;
-    std::optional<bool> v;
+  if (!s) return std::nullopt;
+  std::optional<bool> found;
+  styles.walk_chain(*s, [&](const Style& st) {
     try {
-      v = s->run_properties().on_off(name);
+      found = st.run_properties().on_off(name);
     } catch (const std::exception&) {
     }
-    if (v) return v;
-    s = styles.base_style(*s);
-  }
-  return std::nullopt;
+    return !found;
+  });
+  return found;
 }
 
 std::optional<bool> run_bool_with_style(const ooxml::Document& doc, const std::vector<ooxml::Run>& runs,

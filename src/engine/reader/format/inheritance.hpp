@@ -1,8 +1,8 @@
 // Effective formatting of paragraphs and runs: font size, line spacing, paragraph-format fallbacks, space
 // before and after, alignment, and bold/italic through character and paragraph styles. Each rule has its own
 // fixed fallback order (they are deliberately not one general routine); every base-style walk ends at a style
-// already visited. The document defaults are the last step of the size, line-spacing and spacing chains, as
-// Word renders them. Everything here only reads.
+// already visited. The document defaults are the last step of every chain (size, line spacing, spacing,
+// indents and alignment), as Word renders them. Everything here only reads.
 //
 // Failures: a w:basedOn without w:val reaches the caller from every style walk; the other contained and
 // propagated reads are listed per function.
@@ -78,14 +78,20 @@ std::optional<double> line_spacing_of(const ooxml::ParagraphProperties& pf);
 // paragraph defaults; 1.0 when nothing states one.
 std::optional<double> line_spacing_of_para(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
+// Whether the paragraph's line spacing is a fixed or minimum height (w:lineRule "exact" or "atLeast"): the
+// first of the paragraph, its style chain and the document defaults that states a rule or a line decides (a
+// line without a rule is a multiple). Never fails.
+bool has_height_line_rule(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
 // --- paragraph-format fallbacks
 // -----------------------------------------------------------------------------
 
 enum class PfAttr { Alignment, LeftIndent, FirstLineIndent };
 
 // One paragraph-format property: the paragraph's own (a read failure reaches the caller), else the paragraph
-// style's own (failures ignored, no base styles), else doc_pf's (an empty view gives nullopt; failures give
-// nullopt). Zero lengths and left alignment are values and stop the fallback.
+// style's own (failures ignored, no base styles), else doc_pf's (an empty view or a failure gives nothing),
+// else the document's paragraph defaults (w:pPrDefault). Zero lengths and left alignment are values and stop
+// the fallback.
 std::optional<ooxml::Alignment> pf_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
                                              const ooxml::ParagraphProperties& doc_pf);
 std::optional<ooxml::Length> pf_length(const ooxml::Styles& styles, const ooxml::Paragraph& para,
@@ -100,9 +106,12 @@ struct SpacingPair {
   bool operator==(const SpacingPair&) const = default;
 };
 
-// Space before and after in points (1 place) from one w:pPr: w:beforeLines/w:afterLines (hundredths of a line
-// at base_size_pt, 12.0 when unset or zero) win over w:before/w:after (twips, or a "pt" or "in" suffix).
-// Unreadable values are unset.
+// What automatic paragraph spacing (w:beforeAutospacing, w:afterAutospacing) lays out, in points.
+inline constexpr double AUTO_SPACING_PT = 14.0;
+
+// Space before and after in points (1 place) from one w:pPr: automatic spacing that is on reads
+// AUTO_SPACING_PT; else w:beforeLines/w:afterLines (hundredths of a line at base_size_pt, 12.0 when unset or
+// zero) win over w:before/w:after (twips, or a "pt" or "in" suffix). Unreadable values are unset.
 SpacingPair ppr_spacing_pair(const ooxml::ParagraphProperties& ppr,
                              std::optional<double> base_size_pt = std::nullopt);
 
@@ -120,8 +129,8 @@ inline constexpr std::array<std::pair<ooxml::Alignment, std::string_view>, 4> AL
     {ooxml::Alignment::Both, "both"},
 }};
 
-// The paragraph's own w:jc, else its style's own, as an ALIGN_NAMES name; "left" when neither is set or
-// readable. Never fails.
+// The paragraph's own w:jc, else its style's own, else the document's paragraph defaults', as an ALIGN_NAMES
+// name; "left" when none is set or readable. Never fails.
 std::string effective_para_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
 // --- bold and italic

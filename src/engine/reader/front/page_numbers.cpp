@@ -5,6 +5,8 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
+#include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -13,15 +15,49 @@ namespace x = ooxml::xml;
 
 namespace {
 
-// The paragraphs of a header or footer; false when they cannot be obtained (that header or footer is
+// The paragraphs of a header or footer, with those of its tables in their place when `with_tables` (a page
+// number is often set in a layout table); false when they cannot be obtained (that header or footer is
 // skipped).
-bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out) {
+bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out,
+                         bool with_tables = false) {
   try {
-    out = part_paragraphs(e.part);
+    if (!with_tables) {
+      out = part_paragraphs(e.part);
+      return true;
+    }
+    out.clear();
+    for (xmlNode* p : ooxml::paragraphs_with_tables(e.part.root())) out.emplace_back(p);
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The alignment ("right", "center") of the last positional tab before the paragraph's PAGE field; nullopt
+// when there is none, it is left-aligned, or the paragraph has no PAGE field.
+std::optional<std::string> positional_tab_before_page_field(const ooxml::Paragraph& para) {
+  const xmlNode* begin = nullptr;
+  for (const ooxml::Field& f : ooxml::fields(para.element())) {
+    if (ooxml::field_code(f.instruction) == "PAGE") {
+      begin = f.begin;
+      break;
+    }
+  }
+  if (begin == nullptr) return std::nullopt;
+  std::optional<std::string> last;
+  bool reached = false;
+  x::walk(
+      para.element(),
+      [&](xmlNode* n) {
+        if (reached || n == begin) {
+          reached = true;
+          return;
+        }
+        if (x::is(n, "w:ptab")) last = x::attr(n, "w:alignment");
+      },
+      false);
+  if (last == "right" || last == "center") return last;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -38,14 +74,10 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
   std::vector<xmlNode*> stops = tabs_in(para.element());
   try {
     if (std::optional<ooxml::Style> st = paragraph_style_of(styles, para)) {
-      std::unordered_set<std::string> seen;
-      std::optional<ooxml::Style> cur = st;
-      while (cur) {
-        std::string id = cur->style_id().value_or("");
-        if (!seen.insert(id).second) break;
-        for (xmlNode* t : tabs_in(cur->element())) stops.push_back(t);
-        cur = styles.base_style(*cur);
-      }
+      styles.walk_chain(*st, [&](const ooxml::Style& s) {
+        for (xmlNode* t : tabs_in(s.element())) stops.push_back(t);
+        return true;
+      });
     }
   } catch (const std::exception&) {
     // the stops collected so far stay in use
@@ -71,6 +103,11 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
 }
 
 std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  // A positional tab (Word's own header layouts) places what follows it whatever the paragraph's alignment.
+  try {
+    if (auto placed = positional_tab_before_page_field(para)) return *placed;
+  } catch (const std::exception&) {
+  }
   std::string align = effective_para_alignment(styles, para);
   if (align != "right" && page_field_pushed_right_by_tab(styles, para)) return "right";
   return align;
@@ -81,7 +118,7 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
   const ooxml::Styles& styles = doc.styles();
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     std::vector<ooxml::Paragraph> paras;
-    if (!readable_paragraphs(e, paras)) return true;
+    if (!readable_paragraphs(e, paras, true)) return true;
     for (const ooxml::Paragraph& p : paras) {
       if (para_has_page_field(p)) {
         if (!info.has_field || (e.kind == "header" && info.location != "header")) {

@@ -23,11 +23,13 @@ std::vector<xmlNode*> tabs_in(const xmlNode* el);
 // (on the paragraph or up its style chain), or after two or more tabs.
 bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
-// The effective alignment of a paragraph holding a page field ("left", "center", "right", "both"), "right"
-// when the field is pushed right by a tab.
+// The effective alignment of a paragraph holding a page field ("left", "center", "right", "both"): the
+// alignment of a right or centre positional tab (w:ptab) before the PAGE field, else the paragraph's own,
+// "right" when the field is pushed right by a tab.
 std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
-// The page-number reading over every header and footer shown (all scopes). A failure (a dangling header
+// The page-number reading over every header and footer shown (all scopes), the paragraphs of their tables
+// included. A failure (a dangling header
 // reference, an unreadable paragraph) reaches the caller.
 PageNumberInfo read_page_number_info(const ooxml::Document& doc);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "format_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -286,6 +288,52 @@ TEST(PfAttr, ParagraphThenStyleThenDocumentFormat) {
   EXPECT_EQ(pf_length(l.styles(), l.para(3), {}, PfAttr::FirstLineIndent), ooxml::Length::twips(-360));
 }
 
+TEST(PfAttr, TheDocumentDefaultsEndTheChain) {
+  const std::string defaults = ppr_default(R"(<w:jc w:val="both"/><w:ind w:left="360" w:firstLine="720"/>)");
+  auto l = load_body(testing::p("a") + para_xml(R"(<w:jc w:val="left"/><w:ind w:firstLine="0"/>)", run("b")),
+                     NORMAL_PLAIN, defaults);
+  EXPECT_EQ(pf_alignment(l.styles(), l.para(0), {}), ooxml::Alignment::Both);
+  EXPECT_EQ(pf_length(l.styles(), l.para(0), {}, PfAttr::FirstLineIndent), ooxml::Length::twips(720));
+  EXPECT_EQ(pf_length(l.styles(), l.para(0), {}, PfAttr::LeftIndent), ooxml::Length::twips(360));
+  EXPECT_EQ(effective_para_alignment(l.styles(), l.para(0)), "both");
+  // Anything nearer still wins.
+  EXPECT_EQ(pf_alignment(l.styles(), l.para(1), {}), ooxml::Alignment::Left);
+  EXPECT_EQ(pf_length(l.styles(), l.para(1), {}, PfAttr::FirstLineIndent), ooxml::Length::twips(0));
+  EXPECT_EQ(effective_para_alignment(l.styles(), l.para(1)), "left");
+  // Unreadable defaults are silent.
+  auto bad = load_body(testing::p("a"), NORMAL_PLAIN, ppr_default(R"(<w:jc w:val="bogus"/>)"));
+  EXPECT_EQ(pf_alignment(bad.styles(), bad.para(), {}), std::nullopt);
+  EXPECT_EQ(effective_para_alignment(bad.styles(), bad.para()), "left");
+}
+
+TEST(HasHeightLineRule, NearestStatementDecides) {
+  struct Case {
+    const char* what;
+    std::string own, defaults;
+    bool want;
+  };
+  const std::string exact_style =
+      pstyle("Normal", "Normal", "", true) +
+      pstyle("Exact", "Exact", ppr(R"(<w:spacing w:line="400" w:lineRule="exact"/>)")) +
+      pstyle("Under", "Under", "<w:basedOn w:val=\"Exact\"/>");
+  const Case cases[] = {
+      {"nothing", "", "", false},
+      {"own exact", R"(<w:spacing w:line="400" w:lineRule="exact"/>)", "", true},
+      {"own at least", R"(<w:spacing w:line="400" w:lineRule="atLeast"/>)", "", true},
+      {"own auto", R"(<w:spacing w:line="480" w:lineRule="auto"/>)", "", false},
+      {"from the style", style_ref("Exact"), "", true},
+      {"from the base style", style_ref("Under"), "", true},
+      {"own line without rule is a multiple", style_ref("Exact") + R"(<w:spacing w:line="480"/>)", "", false},
+      {"from the defaults", "", ppr_default(R"(<w:spacing w:line="400" w:lineRule="exact"/>)"), true},
+      {"spacing without a line says nothing", R"(<w:spacing w:after="0"/>)",
+       ppr_default(R"(<w:spacing w:line="300" w:lineRule="atLeast"/>)"), true},
+  };
+  for (const Case& c : cases) {
+    auto l = load_body(para_xml(c.own, run("x")), exact_style, c.defaults);
+    EXPECT_EQ(has_height_line_rule(l.styles(), l.para()), c.want) << c.what;
+  }
+}
+
 TEST(PfAttr, MalformedOwnValueReachesTheCallerStyleOnesDoNot) {
   auto own = load_body(para_xml(R"(<w:jc w:val="numTab"/>)", run("a")) + para_xml(R"(<w:jc/>)", run("b")),
                        NORMAL_PLAIN);
@@ -322,6 +370,12 @@ TEST(PprSpacingPair, UnitsLinesAndRounding) {
       {R"(w:before="5" w:after="15")", std::nullopt, {0.2, 0.8}},  // ties to even
       {R"(w:after="-40")", std::nullopt, {std::nullopt, -2.0}},
       {R"(w:line="480")", std::nullopt, {std::nullopt, std::nullopt}},
+      // Automatic spacing is laid out as 14 pt whatever is written beside it.
+      {R"(w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="true")", std::nullopt, {14.0, 14.0}},
+      {R"(w:beforeLines="100" w:beforeAutospacing="on")", 12.0, {14.0, std::nullopt}},
+      {R"(w:afterAutospacing="1")", std::nullopt, {std::nullopt, 14.0}},
+      {R"(w:before="100" w:beforeAutospacing="0")", std::nullopt, {5.0, std::nullopt}},
+      {R"(w:before="100" w:beforeAutospacing="bogus")", std::nullopt, {5.0, std::nullopt}},
   };
   for (const Case& c : cases) {
     auto l = load_body(para_xml(spacing(c.attrs), run("x")), NORMAL_PLAIN);
@@ -466,6 +520,27 @@ TEST(RunBoolWithStyle, CharacterStylesOnlyForRunsOfTheMainDocument) {
   auto l = test::load(b);
   ooxml::Paragraph hp = l.doc->sections().at(0).header().paragraphs().at(0);
   EXPECT_EQ(run_bool_with_style(*l.doc, hp.runs(), hp, RunFlag::Bold), std::nullopt);
+}
+
+// A styles part of thousands of styles each based on the next: the bold walk is capped like every other
+// chain walk (refused past the cap), and stays fast.
+TEST(RunBoolWithStyle, LongStyleChainIsRefusedQuickly) {
+  std::string styles = NORMAL_PLAIN;
+  const int n = 5000;
+  for (int i = 0; i < n; ++i)
+    styles += pstyle("S" + std::to_string(i), "S" + std::to_string(i),
+                     i + 1 < n ? "<w:basedOn w:val=\"S" + std::to_string(i + 1) + "\"/>" : rpr("<w:b/>"));
+  std::string body;
+  for (int i = 0; i < 200; ++i) body += para_xml(style_ref("S0"), run("x"));
+  auto l = load_body(body, styles);
+  const auto start = std::chrono::steady_clock::now();
+  for (const ooxml::Paragraph& p : l.paras())
+    EXPECT_THROW(run_bool_with_style(*l.doc, p.runs(), p, RunFlag::Bold), std::exception);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  // A chain within the cap is still walked to its end.
+  auto short_chain = load_body(para_xml(style_ref("S4990"), run("x")), styles);
+  EXPECT_EQ(run_bool_with_style(*short_chain.doc, short_chain.runs(), short_chain.para(), RunFlag::Bold), true);
 }
 
 }  // namespace

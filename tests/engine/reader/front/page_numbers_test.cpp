@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -40,6 +42,12 @@ TEST(PageNumbers, NothingFound) {
   EXPECT_EQ(read_header_footer_info(*none.doc), (HeaderSummary{"", false, std::nullopt}));
 }
 
+std::string ptab(std::string_view alignment) {
+  return R"(<w:r><w:ptab w:relativeTo="margin" w:alignment=")" + std::string(alignment) +
+         R"(" w:leader="none"/></w:r>)";
+}
+const std::string PTAB_RIGHT = ptab("right");
+
 TEST(PageNumbers, AlignmentWithTabsAndTabStops) {
   const std::string field = complex_field("PAGE", "1");
   struct Case {
@@ -73,6 +81,17 @@ TEST(PageNumbers, AlignmentWithTabsAndTabStops) {
        para_xml(style_ref("Header"), complex_field("STYLEREF 1", "Ch") + run("\t") + field),
        styles_with_header(RIGHT_TAB), "left"},
       {"end aligned reads as right", para_xml("<w:jc w:val=\"end\"/>", field), plain, "right"},
+      // Word's header layouts place the number with a positional tab.
+      {"positional tab right", para_xml(style_ref("Header"), run("T") + PTAB_RIGHT + field), plain, "right"},
+      {"positional tab right before a simple field", para_xml("", PTAB_RIGHT + simple_field(" PAGE ", "1")),
+       plain, "right"},
+      {"positional tab centre in a right-aligned paragraph",
+       para_xml("<w:jc w:val=\"right\"/>", ptab("center") + field), plain, "center"},
+      {"the last positional tab decides", para_xml("", ptab("center") + run("x") + PTAB_RIGHT + field),
+       plain, "right"},
+      {"left positional tab leaves the alignment", para_xml("<w:jc w:val=\"center\"/>", ptab("left") + field),
+       plain, "center"},
+      {"positional tab after the field does not place it", para_xml("", field + PTAB_RIGHT), plain, "left"},
   };
   for (const Case& c : cases) {
     auto l = with_header(c.para, "", c.styles);
@@ -81,6 +100,45 @@ TEST(PageNumbers, AlignmentWithTabsAndTabStops) {
     EXPECT_EQ(info.location, "header") << c.name;
     EXPECT_EQ(info.alignment, c.want) << c.name;
   }
+}
+
+// Layout tables in headers and footers (MLA templates): the number in a cell is found and placed by its
+// paragraph, nested tables and content controls included; the running head does not take cell text.
+TEST(PageNumbers, InsideHeaderAndFooterTables) {
+  const std::string right = "<w:jc w:val=\"right\"/>";
+  auto footer = with_header("", table({{"Doe"}}) + "<w:tbl><w:tr><w:tc>" + p("left") + "</w:tc><w:tc>" +
+                                    para_xml(right, simple_field(" PAGE ", "1")) + "</w:tc></w:tr></w:tbl>");
+  PageNumberInfo info = read_page_number_info(*footer.doc);
+  EXPECT_TRUE(info.has_field);
+  EXPECT_EQ(info.location, "footer");
+  EXPECT_EQ(info.alignment, "right");
+
+  auto nested = with_header("<w:tbl><w:tr><w:tc><w:sdt><w:sdtContent><w:tbl><w:tr><w:tc>" +
+                            para_xml("<w:jc w:val=\"center\"/>", run("Page ") + complex_field("PAGE", "2")) +
+                            "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>" + p("") + "</w:tc></w:tr></w:tbl>" + p(""));
+  info = read_page_number_info(*nested.doc);
+  EXPECT_EQ(info.location, "header");
+  EXPECT_EQ(info.alignment, "center");
+  EXPECT_EQ(read_header_footer_info(*nested.doc).running_head_text, "");
+
+  auto typed = with_header("", "<w:tbl><w:tr><w:tc>" + para_xml(right, run("Page 3")) + "</w:tc></w:tr></w:tbl>");
+  info = read_page_number_info(*typed.doc);
+  EXPECT_TRUE(info.has_static);
+  EXPECT_EQ(info.static_text, "Page 3");
+}
+
+// A header style based on thousands of others: the tab-stop walk is capped like every chain walk and stays
+// fast; the stops found before the cap still count.
+TEST(PageNumbers, LongStyleChainUnderTheHeaderStyle) {
+  std::string styles = pstyle("Normal", "Normal", "", true) + pstyle("Header", "header", "<w:basedOn w:val=\"S0\"/>" + RIGHT_TAB);
+  for (int i = 0; i < 5000; ++i)
+    styles += pstyle("S" + std::to_string(i), "S" + std::to_string(i),
+                     "<w:basedOn w:val=\"S" + std::to_string(i + 1) + "\"/>");
+  auto l = with_header(para_xml(style_ref("Header"), run("T\t") + complex_field("PAGE", "1")), "", styles);
+  const auto start = std::chrono::steady_clock::now();
+  PageNumberInfo info = read_page_number_info(*l.doc);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(info.alignment, "right");
 }
 
 TEST(PageNumbers, HeaderDecidesOverFooterInEitherOrder) {

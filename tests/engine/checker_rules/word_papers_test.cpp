@@ -1,0 +1,250 @@
+// Papers as Word writes them, checked whole: document-default indents and alignment, positional tabs, page
+// numbers in header and footer tables, Strict measures, exact and automatic spacing, and content controls
+// (Word's bibliography, table of contents, title and abstract placeholders). Each gives the finding a
+// student would expect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/checker/run_check.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "support/docx_builder.hpp"
+
+namespace tess::engine::checker {
+namespace {
+
+using namespace tess::testing;
+using namespace std::string_literals;
+
+CheckResult check(const DocxBuilder& b, const std::string& spec = "APA-Student") {
+  static int n = 0;
+  const std::string path = test_temp_dir().file("word_paper_" + std::to_string(++n) + ".docx");
+  b.write(path);
+  return run_check(path, targets::target_from_spec(spec));
+}
+
+const Finding* finding(const CheckResult& r, std::string_view dimension) {
+  for (const Finding& f : r.findings)
+    if (f.dimension == dimension) return &f;
+  return nullptr;
+}
+
+std::string control(const std::string& content, const std::string& props = "") {
+  return "<w:sdt><w:sdtPr>" + props + "</w:sdtPr><w:sdtContent>" + content + "</w:sdtContent></w:sdt>";
+}
+
+const std::string TEXT =
+    "Sleep supports the consolidation of memories formed during the day, and students who sleep well "
+    "remember more of what they studied.";
+
+std::string body_paragraphs(int n, std::string_view ppr = "") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += p(TEXT, ppr);
+  return out;
+}
+
+// Times New Roman 12 pt, double spaced, as every APA fixture here has it unless it says otherwise.
+const std::string APA_RUN_DEFAULTS =
+    R"(<w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/><w:sz w:val="24"/></w:rPr></w:rPrDefault>)";
+
+DocxBuilder paper(const std::string& body, const std::string& ppr_default = R"(<w:spacing w:line="480" w:lineRule="auto"/>)") {
+  DocxBuilder b;
+  b.body(body).doc_defaults(APA_RUN_DEFAULTS + "<w:pPrDefault><w:pPr>" + ppr_default + "</w:pPr></w:pPrDefault>");
+  return b;
+}
+
+TEST(WordPapers, IndentAndAlignmentFromTheDocumentDefaults) {
+  auto r = check(paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:ind w:firstLine="720"/>)"));
+  EXPECT_EQ(r.profile.first_line_indent_in, 0.5);
+  ASSERT_NE(finding(r, "first_line_indent"), nullptr);
+  EXPECT_EQ(finding(r, "first_line_indent")->severity, Severity::Pass);
+
+  auto j = check(paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:jc w:val="both"/>)"));
+  EXPECT_NE(j.profile.body_alignment, "left");
+  ASSERT_NE(finding(j, "alignment"), nullptr);
+  EXPECT_NE(finding(j, "alignment")->severity, Severity::Pass);
+}
+
+TEST(WordPapers, PageNumberAfterAPositionalTab) {
+  DocxBuilder b = paper(body_paragraphs(4));
+  b.header("header1.xml", "<w:p>" + run("SLEEP AND MEMORY") +
+                              R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)" +
+                              complex_field("PAGE", "1") + "</w:p>");
+  auto r = check(b);
+  EXPECT_EQ(r.profile.page_number_in, "header");
+  EXPECT_EQ(r.profile.page_number_alignment, "right");
+  ASSERT_NE(finding(r, "page_number"), nullptr);
+  EXPECT_EQ(finding(r, "page_number")->severity, Severity::Pass);
+
+  DocxBuilder c = paper(body_paragraphs(4));
+  c.footer("footer1.xml", "<w:p>" + R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="center" w:leader="none"/></w:r>)"s +
+                              simple_field("PAGE", "1") + "</w:p>");
+  EXPECT_EQ(check(c).profile.page_number_alignment, "center");
+}
+
+TEST(WordPapers, PageNumberInAFooterTable) {
+  DocxBuilder b = paper(body_paragraphs(4));
+  b.footer("footer1.xml", "<w:tbl><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol w:w=\"4680\"/></w:tblGrid><w:tr>" +
+                              "<w:tc>"s + p("Doe") + "</w:tc><w:tc><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" +
+                              simple_field(" PAGE ", "1") + "</w:p></w:tc></w:tr></w:tbl>" + p(""));
+  auto r = check(b, "MLA");
+  EXPECT_TRUE(r.profile.page_number_present);
+  EXPECT_EQ(r.profile.page_number_in, "footer");
+  EXPECT_EQ(r.profile.page_number_alignment, "right");
+  ASSERT_NE(finding(r, "page_number"), nullptr);
+  EXPECT_EQ(finding(r, "page_number")->actual.find("No page number found"), std::string::npos);
+}
+
+TEST(WordPapers, StrictMeasuresReadLikeTheirTransitionalResave) {
+  const std::string ten_pt = R"(<w:rPrDefault><w:rPr><w:sz w:val="20"/></w:rPr></w:rPrDefault>)";
+  for (const bool strict : {false, true}) {
+    DocxBuilder b;
+    b.body(body_paragraphs(6, strict ? R"(<w:spacing w:line="11.40pt" w:lineRule="auto"/>)"
+                                     : R"(<w:spacing w:line="228" w:lineRule="auto"/>)"))
+        .doc_defaults(ten_pt)
+        .sect_pr(strict ? R"(<w:pgSz w:w="8.5in" w:h="11in"/><w:pgMar w:top="54pt" w:bottom="1in" w:left="0.625in" w:right="0.625in" w:header="0.5in" w:footer="0.5in" w:gutter="0"/>)"
+                        : R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1080" w:bottom="1440" w:left="900" w:right="900" w:header="720" w:footer="720" w:gutter="0"/>)");
+    if (strict) b.strict();
+    auto r = check(b, "IEEE-Conference");
+    EXPECT_EQ(r.profile.line_spacing, 0.95) << (strict ? "strict" : "transitional");
+    const std::optional<double>* top = r.profile.margins.get("top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(*top, 0.75) << (strict ? "strict" : "transitional");
+  }
+}
+
+TEST(WordPapers, ExactLineSpacingIsUnreadable) {
+  const std::string body_style = style("paragraph", "BodyText", "Body Text",
+                                       R"(<w:pPr><w:spacing w:line="400" w:lineRule="exact"/></w:pPr>)");
+  DocxBuilder b = paper(body_paragraphs(8, R"(<w:pStyle w:val="BodyText"/>)") + body_paragraphs(2), "");
+  b.styles(body_style);
+  auto r = check(b);
+  EXPECT_EQ(r.profile.line_spacing, std::nullopt);
+  ASSERT_NE(finding(r, "line_spacing"), nullptr);
+  EXPECT_EQ(finding(r, "line_spacing")->actual.rfind("Could not read", 0), 0u) << finding(r, "line_spacing")->actual;
+
+  // A minority set exactly does not hide the spacing of the rest.
+  DocxBuilder c = paper(body_paragraphs(2, R"(<w:spacing w:line="400" w:lineRule="exact"/>)") + body_paragraphs(8));
+  EXPECT_EQ(check(c).profile.line_spacing, 2.0);
+}
+
+TEST(WordPapers, AutomaticSpacingReadsFourteenPoints) {
+  auto r = check(paper(body_paragraphs(
+      6, R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1" w:line="480" w:lineRule="auto"/>)")));
+  EXPECT_EQ(r.profile.space_before_pt, 14.0);
+  EXPECT_EQ(r.profile.space_after_pt, 14.0);
+  // Switched off, the number beside it counts.
+  auto off = check(paper(body_paragraphs(6, R"(<w:spacing w:before="100" w:beforeAutospacing="0"/>)")));
+  EXPECT_EQ(off.profile.space_before_pt, 5.0);
+}
+
+std::string reference_entries(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += p("Author" + std::string(1, static_cast<char>('A' + i % 26)) + ", B. (20" + std::to_string(10 + i % 10) +
+                 "). A study of sleep number " + std::to_string(i + 1) + ". Journal of Sleep, " + std::to_string(i + 3) +
+                 "(2), 1-10.",
+             R"(<w:ind w:left="720" w:hanging="720"/>)");
+  return out;
+}
+
+const std::string BIBLIOGRAPHY_PROPS =
+    R"(<w:id w:val="111"/><w:docPartObj><w:docPartGallery w:val="Bibliographies"/><w:docPartUnique/></w:docPartObj>)";
+
+TEST(WordPapers, ReferencesInsideABibliographyControl) {
+  DocxBuilder b = paper(body_paragraphs(6) + page_break() +
+                        control(control(p("References", R"(<w:jc w:val="center"/>)", "<w:b/>") +
+                                            control(reference_entries(27), R"(<w:bibliography/>)"),
+                                        ""),
+                                BIBLIOGRAPHY_PROPS));
+  auto r = check(b);
+  EXPECT_EQ(r.profile.reference_entries.size(), 27u);
+  for (const Finding& f : r.findings)
+    EXPECT_EQ(f.actual.find("No reference entries detected"), std::string::npos) << f.dimension;
+}
+
+TEST(WordPapers, TableOfContentsInsideItsControl) {
+  const std::string toc_props =
+      R"(<w:docPartObj><w:docPartGallery w:val="Table of Contents"/><w:docPartUnique/></w:docPartObj>)";
+  std::string entries = "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr>" +
+                        complex_field("TOC \\o \"1-3\" \\h \\z \\u", "") + "</w:p>";
+  for (int i = 1; i <= 3; ++i)
+    entries += "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr><w:hyperlink w:anchor=\"_Toc" + std::to_string(i) +
+               "\">" + run("Chapter " + std::to_string(i) + "\t" + std::to_string(i + 2)) + "</w:hyperlink></w:p>";
+  DocxBuilder b = paper(control(p("Contents", "<w:pStyle w:val=\"TOCHeading\"/>") + entries, toc_props) +
+                        page_break() + heading(1, "Chapter 1") + body_paragraphs(4));
+  b.styles(basic_styles() + style("paragraph", "TOC1", "toc 1", "") +
+           style("paragraph", "TOCHeading", "TOC Heading", "<w:basedOn w:val=\"Heading1\"/>"));
+  auto r = check(b);
+  EXPECT_TRUE(r.profile.toc_detected);
+  EXPECT_GE(r.profile.toc_entry_count, 3);
+}
+
+// Word's APA student paper template: the title typed in an inline control, the abstract and the references
+// in block controls, section titles starting their page through their style, and the page number placed by
+// a positional tab.
+DocxBuilder apa_template_paper() {
+  const std::string styles =
+      style("paragraph", "Normal", "Normal", "", true) +
+      style("paragraph", "Title", "Title",
+            R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="1440"/><w:jc w:val="center"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style("paragraph", "SectionTitle", "Section Title",
+            R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:pageBreakBefore/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style("paragraph", "Heading1", "heading 1",
+            R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:keepNext/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style("paragraph", "Bibliography", "Bibliography",
+            R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr>)") +
+      style("paragraph", "Header", "header",
+            R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:line="240" w:lineRule="auto"/></w:pPr>)");
+  const std::string centre = R"(<w:jc w:val="center"/>)";
+  const std::string title_props = R"(<w:alias w:val="Title:"/><w:tag w:val=""/><w:id w:val="7"/><w:dataBinding w:xpath="/ns1:coreProperties[1]/ns0:title[1]" w:storeItemID="{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"/><w:text/>)";
+  const std::string title = "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr>" +
+                            control(run("Effects of Sleep on Memory in First-Year Students"), title_props) + "</w:p>";
+  std::string body = title + p("") + p("Jane Doe", centre) + p("Department of Psychology, Example University", centre) +
+                     p("PSY 101: Introduction to Psychology", centre) + p("Dr. Alan Smith", centre) +
+                     p("September 1, 2026", centre);
+  body += control(p("Abstract", R"(<w:pStyle w:val="SectionTitle"/>)") +
+                      p("This study examined sleep and memory in first-year students, who slept more or less than "
+                        "seven hours. Students who slept longer remembered more of what they studied."),
+                  R"(<w:alias w:val="Abstract"/><w:id w:val="8"/>)");
+  body += "<w:p><w:pPr><w:pStyle w:val=\"SectionTitle\"/></w:pPr>" +
+          control(run("Effects of Sleep on Memory in First-Year Students"), title_props) + "</w:p>";
+  body += body_paragraphs(12, R"(<w:ind w:firstLine="720"/>)");
+  body += p("Method", R"(<w:pStyle w:val="Heading1"/>)") + body_paragraphs(6, R"(<w:ind w:firstLine="720"/>)");
+  std::string refs;
+  for (int i = 0; i < 12; ++i)
+    refs += p("Author" + std::string(1, static_cast<char>('A' + i)) + ", B. (2019). Sleep and memory study " +
+                  std::to_string(i + 1) + ". Journal of Sleep Research, 12(3), 1-10.",
+              R"(<w:pStyle w:val="Bibliography"/>)");
+  body += control(control(p("References", R"(<w:pStyle w:val="SectionTitle"/>)") + control(refs, "<w:bibliography/>"), ""),
+                  BIBLIOGRAPHY_PROPS);
+  DocxBuilder b = paper(body);
+  b.styles(styles)
+      .header("header1.xml", "<w:p><w:pPr><w:pStyle w:val=\"Header\"/></w:pPr>" +
+                                 R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)"s +
+                                 complex_field("PAGE", "1") + "</w:p>");
+  return b;
+}
+
+TEST(WordPapers, ApaStudentTemplateGivesNoFalseFindings) {
+  auto r = check(apa_template_paper());
+  EXPECT_EQ(r.profile.page_number_alignment, "right");
+  EXPECT_TRUE(r.profile.title_page_detected);
+  EXPECT_EQ(r.profile.tp_title_bold, true);
+  EXPECT_EQ(r.profile.reference_entries.size(), 12u);
+  for (const Finding& f : r.findings) {
+    // A page break that a section title takes only from its style is not read as a new page yet, so the
+    // two new-page readings are left out here.
+    const bool new_page = f.dimension == "title_page_new_page" || f.dimension == "reference_new_page";
+    const bool watched = !new_page && (f.dimension.starts_with("page_number") ||
+                                       f.dimension.starts_with("title_page") || f.dimension.starts_with("reference"));
+    if (watched) {
+      EXPECT_TRUE(f.severity == Severity::Pass || f.severity == Severity::Info)
+          << f.dimension << ": " << f.message << " / " << f.actual;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::checker
