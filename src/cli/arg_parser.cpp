@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "core/unicode.hpp"
+#include "core/value.hpp"
+
 namespace tess::cli {
 
 namespace {
@@ -27,11 +30,7 @@ struct EarlyExit {
 
 // Display width in code points (our help texts hold no wide characters).
 int text_length(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80) ++n;
-  }
-  return n;
+  return static_cast<int>(core::cp_len(s));
 }
 
 std::string spaces(int n) {
@@ -42,51 +41,11 @@ std::string pad_right(const std::string& s, int width) {
   return s + spaces(width - text_length(s));
 }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) out += sep;
-    out += items[i];
-  }
-  return out;
-}
-
-// Python's repr() of a text, as argparse shows values in its messages.
-std::string repr(const std::string& s) {
-  const bool has_single = s.find('\'') != std::string::npos;
-  const bool has_double = s.find('"') != std::string::npos;
-  const char quote = (has_single && !has_double) ? '"' : '\'';
-  std::string out(1, quote);
-  for (unsigned char c : s) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == static_cast<unsigned char>(quote)) {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += quote;
-  return out;
-}
-
 std::string quoted_list(const std::vector<std::string>& items) {
   std::vector<std::string> q;
   q.reserve(items.size());
-  for (const auto& item : items) q.push_back(repr(item));
-  return join(q, ", ");
+  for (const auto& item : items) q.push_back(core::py_repr_str(item));
+  return core::join(q, ", ");
 }
 
 // Greedy word wrap on white space, as textwrap does for our plain help texts.
@@ -241,21 +200,21 @@ std::vector<std::string> ArgumentParser::visible_command_names() const {
 }
 
 std::string ArgumentParser::command_metavar() const {
-  return "{" + join(visible_command_names(), ",") + "}";
+  return "{" + core::join(visible_command_names(), ",") + "}";
 }
 
 std::string ArgumentParser::invocation(const Argument& arg) const {
   if (arg.kind == Kind::Positional) return arg.dest;
-  if (arg.kind != Kind::Value) return join(arg.option_strings, ", ");
+  if (arg.kind != Kind::Value) return core::join(arg.option_strings, ", ");
   const std::string metavar = arg.choices.empty() ? [&] {
     std::string up = arg.dest;
     std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
     return up;
   }()
-                                                   : "{" + join(arg.choices, ",") + "}";
+                                                   : "{" + core::join(arg.choices, ",") + "}";
   std::vector<std::string> parts;
   for (const auto& s : arg.option_strings) parts.push_back(s + " " + metavar);
-  return join(parts, ", ");
+  return core::join(parts, ", ");
 }
 
 std::string ArgumentParser::usage_part(const Argument& arg) const {
@@ -277,7 +236,7 @@ std::string ArgumentParser::format_usage_body(int width) const {
   std::vector<std::string> all{prog_};
   all.insert(all.end(), opt_parts.begin(), opt_parts.end());
   all.insert(all.end(), pos_parts.begin(), pos_parts.end());
-  const std::string one_line = join(all, " ");
+  const std::string one_line = core::join(all, " ");
   const std::string prefix = "usage: ";
   const int prefix_len = text_length(prefix);
   if (prefix_len + text_length(one_line) <= width) return one_line;
@@ -290,14 +249,14 @@ std::string ArgumentParser::format_usage_body(int width) const {
     int line_len = with_prefix ? prefix_len - 1 : indent_len - 1;
     for (const auto& part : parts) {
       if (line_len + 1 + text_length(part) > width && !line.empty()) {
-        lines.push_back(indent + join(line, " "));
+        lines.push_back(indent + core::join(line, " "));
         line.clear();
         line_len = indent_len - 1;
       }
       line.push_back(part);
       line_len += text_length(part) + 1;
     }
-    if (!line.empty()) lines.push_back(indent + join(line, " "));
+    if (!line.empty()) lines.push_back(indent + core::join(line, " "));
     if (with_prefix && !lines.empty()) lines.front() = lines.front().substr(indent.size());
     return lines;
   };
@@ -329,7 +288,7 @@ std::string ArgumentParser::format_usage_body(int width) const {
     }
     lines.insert(lines.begin(), prog_);
   }
-  return join(lines, "\n");
+  return core::join(lines, "\n");
 }
 
 std::string ArgumentParser::format_usage() const {
@@ -339,7 +298,7 @@ std::string ArgumentParser::format_usage() const {
 std::string ArgumentParser::format_help() const {
   const int width = help_width();
   std::string text = "usage: " + format_usage_body(width) + "\n\n";
-  if (!description_.empty()) text += join(wrap(description_, std::max(width, 11)), "\n") + "\n\n";
+  if (!description_.empty()) text += core::join(wrap(description_, std::max(width, 11)), "\n") + "\n\n";
 
   // The help column depends on the longest invocation over both sections.
   int max_len = 0;
@@ -399,7 +358,7 @@ class ArgumentParser::State {
 
   [[noreturn]] void error(const std::string& message) const { throw UsageError{&p_, message}; }
   static std::string name_of(const Argument& arg) {
-    return arg.option_strings.empty() ? arg.dest : join(arg.option_strings, "/");
+    return arg.option_strings.empty() ? arg.dest : core::join(arg.option_strings, "/");
   }
   std::optional<Match> as_option(const std::string& token) const;
   bool is_option_like(const std::string& token) const;
@@ -452,7 +411,7 @@ std::optional<ArgumentParser::State::Match> ArgumentParser::State::as_option(con
   if (matches.size() > 1) {
     std::vector<std::string> names;
     for (const auto& m : matches) names.push_back(m.option_string);
-    error("ambiguous option: " + token + " could match " + join(names, ", "));
+    error("ambiguous option: " + token + " could match " + core::join(names, ", "));
   }
   if (matches.size() == 1) return matches.front();
   if (looks_like_negative_number(token)) return std::nullopt;
@@ -470,7 +429,7 @@ bool ArgumentParser::State::is_option_like(const std::string& token) const {
 
 void ArgumentParser::State::store_value(const Argument& arg, const std::string& value) {
   if (!arg.choices.empty() && std::find(arg.choices.begin(), arg.choices.end(), value) == arg.choices.end()) {
-    error("argument " + name_of(arg) + ": invalid choice: " + repr(value) + " (choose from " +
+    error("argument " + name_of(arg) + ": invalid choice: " + core::py_repr_str(value) + " (choose from " +
           quoted_list(arg.choices) + ")");
   }
   ns_.values[arg.dest] = value;
@@ -525,7 +484,7 @@ size_t ArgumentParser::State::consume_option(const Match& match, const std::vect
       const std::string following = std::string("-") + (*rest)[0];
       const Argument* next_arg = p_.find_option(following);
       if (next_arg == nullptr)
-        error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
+        error("argument " + name_of(*arg) + ": ignored explicit argument " + core::py_repr_str(*rest));
       if (next_arg->kind == Kind::Value) {
         // A value option inside a cluster takes the remaining characters as its value.
         for (const Argument* a : actions) take(*a);
@@ -541,7 +500,7 @@ size_t ArgumentParser::State::consume_option(const Match& match, const std::vect
       rest = rest->size() > 1 ? std::optional<std::string>(rest->substr(1)) : std::nullopt;
       continue;
     }
-    error("argument " + name_of(*arg) + ": ignored explicit argument " + repr(*rest));
+    error("argument " + name_of(*arg) + ": ignored explicit argument " + core::py_repr_str(*rest));
   }
   for (const Argument* a : actions) take(*a);
   return next;
@@ -581,7 +540,7 @@ void ArgumentParser::State::run(const std::vector<std::string>& args, size_t beg
       const auto it = std::find_if(p_.commands_.begin(), p_.commands_.end(),
                                    [&](const Command& c) { return c.name == token; });
       if (it == p_.commands_.end()) {
-        error("argument cmd: invalid choice: " + repr(token) + " (choose from " +
+        error("argument cmd: invalid choice: " + core::py_repr_str(token) + " (choose from " +
               quoted_list(p_.visible_command_names()) + ")");
       }
       ns_.command = it->name;
@@ -596,7 +555,7 @@ void ArgumentParser::State::run(const std::vector<std::string>& args, size_t beg
 
   std::vector<std::string> missing;
   for (size_t k = next_positional; k < positionals.size(); ++k) missing.push_back(positionals[k]->dest);
-  if (!missing.empty()) error("the following arguments are required: " + join(missing, ", "));
+  if (!missing.empty()) error("the following arguments are required: " + core::join(missing, ", "));
 }
 
 ParseResult ArgumentParser::parse(const std::vector<std::string>& args) const {
@@ -608,7 +567,7 @@ ParseResult ArgumentParser::parse(const std::vector<std::string>& args) const {
     State state(*this, ns, extras);
     state.run(args, 0);
     if (extras.empty()) return ns;
-    message = "unrecognized arguments: " + join(extras, " ");
+    message = "unrecognized arguments: " + core::join(extras, " ");
   } catch (const EarlyExit& e) {
     return ParseOutcome{0, e.out, {}};
   } catch (const UsageError& e) {

@@ -24,11 +24,7 @@ namespace {
 constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = 64u << 20;
 
 bool ends_with_docx(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string tail = path.substr(path.size() - 5);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".docx";
+  return path.size() >= 5 && core::ascii_lower(path.substr(path.size() - 5)) == ".docx";
 }
 
 template <class T>

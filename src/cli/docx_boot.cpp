@@ -14,6 +14,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/paths.hpp"
+#include "core/unicode.hpp"
 #include "ooxml/package/part_templates.hpp"
 
 namespace tess::cli::docx_boot {
@@ -121,12 +122,6 @@ ReadCheck verify() {
   }
 }
 
-std::string join(const std::vector<std::string>& items, const std::string& sep) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i];
-  return out;
-}
-
 nlohmann::ordered_json check_json(const ReadCheck& check) {
   if (const auto* n = std::get_if<std::int64_t>(&check)) return *n;
   return std::get<std::string>(check);
@@ -175,7 +170,7 @@ int apply(const std::optional<std::string>& base_dir) {
   const std::string found = find_templates_dir(bases);
   if (found.empty()) {
     last().reasons.push_back("未在候选目录下找到 docx/templates（候选：" +
-                             (bases.empty() ? "(无)" : join(bases, ", ")) + "）");
+                             (bases.empty() ? "(无)" : core::join(bases, ", ")) + "）");
     return 0;
   }
   last().templates_dir = found;

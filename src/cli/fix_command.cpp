@@ -70,12 +70,6 @@ std::string g(const Value& v) {
   return core::py_str(v);
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? std::string(sep) : "") + parts[i];
-  return out;
-}
-
 // A page-break record asks for the break (a plain flag counts as itself).
 bool sets_new_page(const core::Dict& applied, std::string_view key) {
   if (const core::Dict* r = record(applied, key)) return is_true(*r, "new_page");
@@ -124,7 +118,7 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
         if (!key.starts_with("margin_") || !key.ends_with("_in")) continue;
         items.push_back(key.substr(7, key.size() - 10) + " " + plain(v) + std::string(INCH));
       }
-      if (!items.empty()) lines.push_back("Margins" + std::string(ARROW) + join(items, ", "));
+      if (!items.empty()) lines.push_back("Margins" + std::string(ARROW) + core::join(items, ", "));
     }
     if (is_true(a, "font_family")) {
       std::string line = "Body font" + std::string(ARROW) + plain(get(a, "font_family"));
@@ -166,7 +160,7 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     if (parts.empty() && is_set(*tl, "after_pt"))
       parts.push_back("gap after the title set to " + g(get(*tl, "after_pt")) + " pt");
     if (parts.empty()) parts.emplace_back("adjusted");
-    lines.push_back("Title page spacing" + std::string(ARROW) + join(parts, "; "));
+    lines.push_back("Title page spacing" + std::string(ARROW) + core::join(parts, "; "));
   }
   if (sets_new_page(a, "text_new_page"))
     lines.push_back("Body text" + std::string(ARROW) +
@@ -177,7 +171,8 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     std::vector<std::string> parts;
     if (is_true(*kw, "label_italic")) parts.emplace_back("label set in italics");
     if (is_set(*kw, "indent_in")) parts.push_back(g(get(*kw, "indent_in")) + std::string(INCH) + " indent");
-    lines.push_back("Keywords line" + std::string(ARROW) + (parts.empty() ? "formatted" : join(parts, ", ")));
+    lines.push_back("Keywords line" + std::string(ARROW) +
+                    (parts.empty() ? "formatted" : core::join(parts, ", ")));
   }
   if (is_true(summary, "reference_style")) {
     const std::string kind = is_true(summary, "reference_numbered") ? "Numbered [n]" : "Author-Year";
@@ -201,7 +196,7 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
       parts.push_back("before " + g(get(a, "equation_space_before_pt")) + " pt");
     if (is_set(a, "equation_space_after_pt"))
       parts.push_back("after " + g(get(a, "equation_space_after_pt")) + " pt");
-    lines.push_back("Equation spacing" + std::string(ARROW) + join(parts, ", "));
+    lines.push_back("Equation spacing" + std::string(ARROW) + core::join(parts, ", "));
   }
   if (is_true(a, "equation_alignment"))
     lines.push_back("Equation alignment" + std::string(ARROW) + plain(get(a, "equation_alignment")));

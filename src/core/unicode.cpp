@@ -393,6 +393,15 @@ std::vector<std::string> py_split(std::string_view s, std::string_view sep, int 
   return out;
 }
 
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
 std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
   std::vector<std::string> out;
   std::size_t i = 0, start = 0;

@@ -73,6 +73,8 @@ std::vector<std::string> py_split(std::string_view s);
 // str.split(sep, maxsplit): exact separator, empty pieces kept ("" -> [""]);
 // maxsplit < 0 means no limit. ValueError on an empty separator.
 std::vector<std::string> py_split(std::string_view s, std::string_view sep, int maxsplit = -1);
+// sep.join(parts).
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
 // str.splitlines(keepends): breaks at \n, \r, \r\n, \v, \f, U+001C-001E, U+0085, U+2028,
 // U+2029; a final line break adds no empty line.

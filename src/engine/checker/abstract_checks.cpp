@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/number.hpp"
+#include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/checker/abstract_descriptions.hpp"
 #include "engine/checker/grading.hpp"
@@ -189,7 +190,7 @@ void check_abstract_presence(CheckContext& ctx) {
     problems.push_back("space after " + g_text(*p.abstract_space_after_pt) + " pt");
   if (problems.empty()) {
     ctx.add("abstract", Severity::Pass, "Abstract format", "Abstract formatting as specified",
-            observations.empty() ? "matches" : join(observations, ", "), "spec");
+            observations.empty() ? "matches" : core::join(observations, ", "), "spec");
     return;
   }
   std::vector<std::string> wanted;
@@ -201,8 +202,8 @@ void check_abstract_presence(CheckContext& ctx) {
                          {"bold", opt_value(bold)},
                          {"alignment", opt_value(align)},
                          {"space_after_pt", opt_value(after)}};
-  ctx.add("abstract", Severity::Warn, "Abstract format", join(wanted, ", "), join(problems, ", "), "spec",
-          FixAction{.dimension = "abstract", .value = core::Value(value), .note = ""});
+  ctx.add("abstract", Severity::Warn, "Abstract format", core::join(wanted, ", "), core::join(problems, ", "),
+          "spec", FixAction{.dimension = "abstract", .value = core::Value(value), .note = ""});
 }
 
 }  // namespace tess::engine::checker

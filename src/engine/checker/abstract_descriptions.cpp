@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/unicode.hpp"
 #include "engine/checker/finding.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/reader/profile.hpp"
@@ -13,7 +14,7 @@ using reader::DocumentProfile;
 namespace {
 
 std::string joined_or_dash(const std::vector<std::string>& parts) {
-  return parts.empty() ? "\u2014" : join(parts, ", ");
+  return parts.empty() ? "\u2014" : core::join(parts, ", ");
 }
 
 std::string flag_word(bool on, std::string_view word) {

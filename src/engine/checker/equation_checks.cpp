@@ -1,6 +1,7 @@
 // Display equations: alignment, number position, size, spacing and line spacing, and a note on the equation
 // font. Anything whose correction would insert or delete text (numbers, tab characters) is reported as info
 // without a fix; layout problems warn and carry the fix action of their dimension.
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 
@@ -16,7 +17,7 @@ using Samples = std::vector<const EquationSample*>;
 std::string eq_ids(const Samples& records) {
   std::vector<std::string> labels;
   for (const EquationSample* r : records) labels.push_back("equation " + std::to_string(r->index));
-  return join(labels, ", ");
+  return core::join(labels, ", ");
 }
 
 std::string eq_id(const EquationSample* r) {
@@ -39,8 +40,8 @@ void check_alignment(CheckContext& ctx, const Samples& disp) {
     ctx.add("equation_alignment", Severity::Pass, "Equation alignment", expected,
             std::to_string(disp.size()) + " display equation(s), all " + want, origin);
   else
-    ctx.add("equation_alignment", Severity::Warn, "Equation alignment", expected, join(bad, "; "), origin,
-            FixAction{.dimension = "equation_alignment", .value = core::Value(want)});
+    ctx.add("equation_alignment", Severity::Warn, "Equation alignment", expected, core::join(bad, "; "),
+            origin, FixAction{.dimension = "equation_alignment", .value = core::Value(want)});
 }
 
 void check_number_position(CheckContext& ctx, const Samples& disp) {
@@ -70,7 +71,7 @@ void check_number_position(CheckContext& ctx, const Samples& disp) {
       std::vector<std::string> numbers;
       for (const EquationSample* r : with_num) numbers.push_back(*r->number_text);
       add(Severity::Info, "Display equations are not numbered",
-          eq_ids(with_num) + " carry a number (" + join(numbers, ", ") +
+          eq_ids(with_num) + " carry a number (" + core::join(numbers, ", ") +
               "). Removing it would delete your own text, so it is reported only.");
     } else {
       add(Severity::Pass, "Display equations are not numbered",
@@ -169,8 +170,9 @@ void check_equations(CheckContext& ctx) {
         ctx.add(std::string(row.dim), Severity::Pass, std::string(row.message), expected,
                 std::to_string(disp.size()) + " display equation(s), all at " + g_text(*want) + unit, origin);
       else
-        ctx.add(std::string(row.dim), Severity::Warn, std::string(row.message), expected, join(bad, "; "),
-                origin, FixAction{.dimension = std::string(row.dim), .value = core::Value(*want)});
+        ctx.add(std::string(row.dim), Severity::Warn, std::string(row.message), expected,
+                core::join(bad, "; "), origin,
+                FixAction{.dimension = std::string(row.dim), .value = core::Value(*want)});
     }
   }
   const std::string font = t.equation_font_family.value_or("");

@@ -25,7 +25,7 @@ std::string allowlist_text(const StyleSpec& spec) {
   } else {
     items = spec.font_allowlist;
   }
-  return "One of: " + join(items, ", ");
+  return "One of: " + core::join(items, ", ");
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ void check_font_allowlist(CheckContext& ctx) {
   for (const auto& fs : family_sizes)
     if (!is_allowed(fs.first)) outside.push_back(fs.first);
   if (!outside.empty())
-    ctx.add(
-        "font_allowlist", Severity::Info, "Body font (APA allowlist)", allowlist_text(spec),
-        join(outside, ", ") + " (APA permits a range of readable fonts; verify your school's requirement)",
-        "spec");
+    ctx.add("font_allowlist", Severity::Info, "Body font (APA allowlist)", allowlist_text(spec),
+            core::join(outside, ", ") +
+                " (APA permits a range of readable fonts; verify your school's requirement)",
+            "spec");
 
   std::vector<std::string> wanted;
   std::vector<std::string> current;
@@ -70,8 +70,8 @@ void check_font_allowlist(CheckContext& ctx) {
   if (!wanted.empty()) {
     ctx.add("font_size_by_font", Severity::Info,
             std::string("Body text size for ") + (wanted.size() == 1 ? "this font" : "these fonts"),
-            join(wanted, ", "),
-            join(current, ", ") +
+            core::join(wanted, ", "),
+            core::join(current, ", ") +
                 " (APA pairs each allowed font with a size, e.g. Times New Roman 12 pt / Calibri, Arial or "
                 "Georgia 11 "
                 "pt; switching font is an option too)",
@@ -80,9 +80,10 @@ void check_font_allowlist(CheckContext& ctx) {
     std::vector<std::string> shown;
     for (const auto& [family, size] : family_sizes)
       shown.push_back(family + " " + pt_txt(std::optional<double>(size)) + " pt");
-    ctx.add("font_allowlist", Severity::Pass, "Body font (APA allowlist)", allowlist_text(spec),
-            shown.empty() ? "font size is inherited from styles (no explicit run size)" : join(shown, ", "),
-            "spec");
+    ctx.add(
+        "font_allowlist", Severity::Pass, "Body font (APA allowlist)", allowlist_text(spec),
+        shown.empty() ? "font size is inherited from styles (no explicit run size)" : core::join(shown, ", "),
+        "spec");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/errors.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
+#include "core/unicode.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_profile.hpp"
 
@@ -84,7 +85,7 @@ void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::v
       .dimension = "heading",
       .severity = Severity::Info,
       .message = "Level " + std::to_string(lvl) + " heading numbering/case (left as-is on purpose)",
-      .expected = join(text_bits, ", "),
+      .expected = core::join(text_bits, ", "),
       .actual =
           "Text is never rewritten (format-only tool). Add the numbering or uppercasing yourself, or use "
           "Word multi-level list numbering.",
@@ -113,15 +114,6 @@ std::string num_text(double x) {
 
 std::string g_text(double x) {
   return core::fmt_g(x);
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
 }
 
 }  // namespace tess::engine::checker

@@ -67,7 +67,5 @@ double as_float(const core::Value& v);
 std::string num_text(double x);
 // "%g".
 std::string g_text(double x);
-// Joins texts with a separator.
-std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
 }  // namespace tess::engine::checker

@@ -57,7 +57,7 @@ void check_heading_levels(CheckContext& ctx) {
     std::vector<std::string> names;
     for (const std::string& name : prof.heading_styles)
       if (!name.empty()) names.push_back(name);
-    const std::string joined = join(names, ", ");
+    const std::string joined = core::join(names, ", ");
     actual = "Detected " + std::to_string(prof.heading_levels_used) +
              " levels (styles: " + (joined.empty() ? "none" : joined) + ")";
     sev = ctx.soften(Severity::Pass, origin, "heading");
@@ -93,8 +93,8 @@ struct LevelComparison {
 
   std::string actual_text() const {
     std::vector<std::string> parts = act_bits;
-    if (!unreadable.empty()) parts.push_back("could not read: " + join(unreadable, ", "));
-    return parts.empty() ? "Matches" : join(parts, ", ");
+    if (!unreadable.empty()) parts.push_back("could not read: " + core::join(unreadable, ", "));
+    return parts.empty() ? "Matches" : core::join(parts, ", ");
   }
 };
 
@@ -193,12 +193,13 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
   const std::string message = "Level " + std::to_string(lvl) + " heading format";
   if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
     ctx.add("heading", ctx.soften(Severity::Info, hf_origin, "heading"), message, describe_heading(want),
-            "Could not read: " + join(cmp.unreadable, ", "), hf_origin);
+            "Could not read: " + core::join(cmp.unreadable, ", "), hf_origin);
   } else {
     const Severity sev =
         ctx.soften(cmp.exp_bits.empty() ? Severity::Pass : Severity::Fail, hf_origin, "heading");
-    ctx.add("heading", sev, message, cmp.exp_bits.empty() ? describe_heading(want) : join(cmp.exp_bits, ", "),
-            cmp.actual_text(), hf_origin);
+    ctx.add("heading", sev, message,
+            cmp.exp_bits.empty() ? describe_heading(want) : core::join(cmp.exp_bits, ", "), cmp.actual_text(),
+            hf_origin);
   }
   append_text_lock_note(ctx.findings, lvl, text_bits, hf_origin);
 }
@@ -237,7 +238,7 @@ void check_heading_formats(CheckContext& ctx) {
         "heading", ctx.soften(Severity::Warn, hf_origin, "heading"),
         "Level " + std::to_string(lvl) + " heading format",
         "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")",
-        cur.empty() ? "Could not read" : join(cur, ", "), hf_origin);
+        cur.empty() ? "Could not read" : core::join(cur, ", "), hf_origin);
   }
 }
 

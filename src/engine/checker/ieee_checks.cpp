@@ -52,14 +52,15 @@ void ieee_observations(CheckContext& ctx) {
     if (!problems.empty()) {
       problems.resize(std::min<std::size_t>(4, problems.size()));
       add("ieee_caption_label", "Table/figure caption labels",
-          "Tables: 'TABLE I' (Roman numerals); figures: 'Fig. 1.'", join(problems, "; "));
+          "Tables: 'TABLE I' (Roman numerals); figures: 'Fig. 1.'", core::join(problems, "; "));
     }
     if (!periods.empty())
       add("ieee_caption_period", "Table caption punctuation",
           "No full stop at the end of an IEEE table caption",
           std::to_string(periods.size()) + " table caption(s) end with a period: " +
-              join(first_n(periods, 3, [](const IeeeCaptionLabel* r) { return core::py_repr_str(r->text); }),
-                   ", "));
+              core::join(
+                  first_n(periods, 3, [](const IeeeCaptionLabel* r) { return core::py_repr_str(r->text); }),
+                  ", "));
   }
   if (const auto* ok = p.ieee_caption_position.get("figure_ref_order_ok"); ok && *ok == false)
     add("ieee_figure_ref_order", "Order of first references to figures",
@@ -88,16 +89,16 @@ void ieee_observations(CheckContext& ctx) {
     add("ieee_abstract_numbered_refs", "Numbered citations or equations in the abstract",
         "The abstract carries no numbered citations or numbered equations",
         std::to_string(p.ieee_abstract_numbered_refs.size()) + " found: " +
-            join(first_n(p.ieee_abstract_numbered_refs, 4,
-                         [](const IeeeAbstractRef& r) { return core::py_repr_str(r.text); }),
-                 ", "));
+            core::join(first_n(p.ieee_abstract_numbered_refs, 4,
+                               [](const IeeeAbstractRef& r) { return core::py_repr_str(r.text); }),
+                       ", "));
   if (!p.ieee_numbered_singular_heads.empty())
     add("ieee_singular_heads", "Plural section headings",
         "IEEE uses plural headings (e.g. 'Introduction', 'References')",
         "Numbered singular heading(s): " +
-            join(first_n(p.ieee_numbered_singular_heads, 4,
-                         [](const NumberedBodyHead& r) { return core::py_repr_str(r.text); }),
-                 ", "));
+            core::join(first_n(p.ieee_numbered_singular_heads, 4,
+                               [](const NumberedBodyHead& r) { return core::py_repr_str(r.text); }),
+                       ", "));
 }
 
 std::string place_word(const std::string& where) {
@@ -114,29 +115,29 @@ void check_ieee_observations(CheckContext& ctx) {
     ctx.add("citation_range_style", Severity::Info, "Citation ranges in text",
             "IEEE no longer uses an en dash for a range of references: write [1], [2], [3], [4] instead of "
             "[1]-[4]",
-            std::to_string(p.citation_range_en_dash.size()) +
-                " range(s) with a dash: " + join(first_n(p.citation_range_en_dash, 4, note_entry), "; "),
+            std::to_string(p.citation_range_en_dash.size()) + " range(s) with a dash: " +
+                core::join(first_n(p.citation_range_en_dash, 4, note_entry), "; "),
             "spec");
   if (!p.suffix_name_comma.empty())
     ctx.add("name_suffix_style", Severity::Info, "Name suffixes (Jr., Sr., III)",
             "No comma before Jr., Sr., or III (e.g. 'Michael Smith Jr.')",
-            std::to_string(p.suffix_name_comma.size()) +
-                " occurrence(s) with a comma: " + join(first_n(p.suffix_name_comma, 4, note_entry), "; "),
+            std::to_string(p.suffix_name_comma.size()) + " occurrence(s) with a comma: " +
+                core::join(first_n(p.suffix_name_comma, 4, note_entry), "; "),
             "spec");
   if (p.equation_number_styles.size() > 1)
     ctx.add("equation_number_style", Severity::Info, "Equation numbering style",
             "One consistent style for all equation numbers",
-            "Mixed styles found: " + join(p.equation_number_styles, ", ") +
+            "Mixed styles found: " + core::join(p.equation_number_styles, ", ") +
                 " (IEEE asks for consistency, not one form)",
             "spec");
   const auto& hits = p.boilerplate_hits;
   if (!hits.empty()) {
-    std::string entries = join(first_n(hits, 6,
-                                       [](const BoilerplateHit& h) {
-                                         return place_word(h.where) + " " + std::to_string(h.index) + ": " +
-                                                core::py_repr_str(h.text);
-                                       }),
-                               "; ");
+    std::string entries = core::join(first_n(hits, 6,
+                                             [](const BoilerplateHit& h) {
+                                               return place_word(h.where) + " " + std::to_string(h.index) +
+                                                      ": " + core::py_repr_str(h.text);
+                                             }),
+                                     "; ");
     if (hits.size() > 6) entries += "; \u2026and " + std::to_string(hits.size() - 6) + " more";
     ctx.add("template_boilerplate", Severity::Fail, "Template guidance text still in the document",
             "No template placeholder or guidance text (IEEE: 'Failure to remove template text \u2026 may "

@@ -61,10 +61,11 @@ void check_mla_apa_observations(CheckContext& ctx) {
     std::vector<std::string> quoted;
     for (std::size_t i = 0; i < std::min<std::size_t>(4, p.numbered_body_heads.size()); ++i)
       quoted.push_back(core::py_repr_str(p.numbered_body_heads[i].text));
-    ctx.add("numbered_body_heads", Severity::Info, "Numbered section headings",
-            "APA and MLA do not number section headings (only IEEE does)",
-            std::to_string(p.numbered_body_heads.size()) + " numbered heading(s): " + join(quoted, ", "),
-            "spec");
+    ctx.add(
+        "numbered_body_heads", Severity::Info, "Numbered section headings",
+        "APA and MLA do not number section headings (only IEEE does)",
+        std::to_string(p.numbered_body_heads.size()) + " numbered heading(s): " + core::join(quoted, ", "),
+        "spec");
   }
   if (p.author_note_index) {
     ctx.add("author_note_position", Severity::Info, "Author Note placement",
@@ -93,7 +94,7 @@ void check_mla_title_format(CheckContext& ctx) {
   if (p.title_underline) problems.emplace_back("underlined");
   if (!problems.empty())
     ctx.add("title_format", Severity::Info, "Title format", "Centered, not bold / italic / underlined (MLA)",
-            "The title is " + join(problems, " and "), "spec");
+            "The title is " + core::join(problems, " and "), "spec");
   else
     ctx.add("title_format", Severity::Pass, "Title format", "Centered, not bold/italic/underlined",
             "Centered, unformatted", "spec");
@@ -108,8 +109,8 @@ void check_mla_first_page_heading(CheckContext& ctx) {
     std::vector<std::string> quoted;
     for (std::size_t i = 0; i < std::min<std::size_t>(4, texts.size()); ++i)
       quoted.push_back(core::py_repr_str(texts[i]));
-    actual +=
-        " (" + std::to_string(texts.size()) + " left-aligned line(s) detected: " + join(quoted, "; ") + ")";
+    actual += " (" + std::to_string(texts.size()) +
+              " left-aligned line(s) detected: " + core::join(quoted, "; ") + ")";
   }
   ctx.add("first_page_heading", Severity::Info, "First-page heading block",
           "Upper left: your name, instructor, course, date (double-spaced)", actual, "spec");

@@ -92,8 +92,8 @@ void check_page_number(CheckContext& ctx) {
   if (p.page_number_alignment && !p.page_number_alignment->empty() && *p.page_number_alignment != want_align)
     problems.push_back(*p.page_number_alignment + "-aligned");
   if (!problems.empty())
-    ctx.add("page_number", sev, "Page number position", label, "Page number is " + join(problems, " and "),
-            origin);
+    ctx.add("page_number", sev, "Page number position", label,
+            "Page number is " + core::join(problems, " and "), origin);
   else
     ctx.add("page_number", Severity::Pass, "Page number", label, "Present at " + label, origin);
   if (p.page_number_is_static)

@@ -241,7 +241,7 @@ void check_reference_heading_explicit(CheckContext& ctx) {
   std::vector<std::string> wanted;
   if (bold) wanted.push_back(*bold ? "bold" : "not bold");
   if (centered) wanted.push_back(*centered ? "centered" : "left-aligned");
-  const std::string want_text = join(wanted, ", ");
+  const std::string want_text = core::join(wanted, ", ");
   const DocumentProfile& p = ctx.prof;
   if (p.reference_entries.empty()) {
     ctx.add("reference_heading", Severity::Info, "Reference heading format", want_text,
@@ -259,7 +259,7 @@ void check_reference_heading_explicit(CheckContext& ctx) {
   if (centered && p.reference_heading_centered != *centered)
     devs.push_back(p.reference_heading_centered ? "centered" : "not centered");
   ctx.add("reference_heading", devs.empty() ? Severity::Pass : Severity::Fail, "Reference heading format",
-          want_text, devs.empty() ? "Matches" : "The heading is " + join(devs, " and "), origin);
+          want_text, devs.empty() ? "Matches" : "The heading is " + core::join(devs, " and "), origin);
 }
 
 void check_reference_new_page_spec(CheckContext& ctx) {
@@ -320,7 +320,7 @@ void check_reference_heading_spec(CheckContext& ctx) {
     expected += " and bold";
   expected += " at the top of a new page";
   ctx.add("reference_heading", Severity::Info, "Reference heading format", expected,
-          "The '" + label + "' heading is " + join(devs, " and "), "spec");
+          "The '" + label + "' heading is " + core::join(devs, " and "), "spec");
 }
 
 }  // namespace tess::engine::checker

@@ -23,7 +23,7 @@ std::string count(const std::vector<std::string>& entries) {
 
 // The entries joined by line feeds and stripped as a whole, for the line-start rules.
 std::string joined_stripped(const std::vector<std::string>& entries) {
-  return std::string(core::py_strip(join(entries, "\n")));
+  return std::string(core::py_strip(core::join(entries, "\n")));
 }
 
 const core::Regex& year_re() {
@@ -35,7 +35,7 @@ const core::Regex& year_re() {
 
 RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style) {
   static const core::Regex re(R"(\(\s*\d{4}\s*\))");
-  if (re.contains_match(join(entries, "\n")))
+  if (re.contains_match(core::join(entries, "\n")))
     return {Severity::Pass,
             prefix(style) + "Detected author-year form with '(year)' (" + count(entries) + " entries)"};
   return {Severity::Warn,

@@ -2,6 +2,7 @@
 // inside table cells.
 #include <cmath>
 
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 #include "engine/reader/blocks/tables.hpp"
@@ -42,7 +43,7 @@ void check_table_lines(CheckContext& ctx) {
     ctx.add("table_lines", Severity::Pass, message, expected,
             std::to_string(states.size()) + " table(s), all three-line", origin);
   else
-    ctx.add("table_lines", Severity::Warn, message, expected, join(bad, "; "), origin);
+    ctx.add("table_lines", Severity::Warn, message, expected, core::join(bad, "; "), origin);
 }
 
 void check_table_gap(CheckContext& ctx) {
@@ -99,17 +100,17 @@ void check_table_gap(CheckContext& ctx) {
     }
     const std::string head = "Table " + std::to_string(sample.index) + ": ";
     if (!shorts.empty())
-      short_list.push_back(head + join(shorts, ", "));
+      short_list.push_back(head + core::join(shorts, ", "));
     else if (!softs.empty())
-      soft_list.push_back(head + join(softs, ", "));
+      soft_list.push_back(head + core::join(softs, ", "));
   }
   if (!short_list.empty()) {
-    ctx.add("table_gap", Severity::Warn, message, expected, join(short_list, "; "), origin,
+    ctx.add("table_gap", Severity::Warn, message, expected, core::join(short_list, "; "), origin,
             FixAction{.dimension = "table_gap", .value = core::Value(*want)});
   } else if (judged > 0) {
     std::string actual = std::to_string(samples.size()) + " table(s), enough space around each";
     if (!soft_list.empty())
-      actual += " (" + join(soft_list, "; ") + " \u2014 below the recommended " + g_text(*want) +
+      actual += " (" + core::join(soft_list, "; ") + " \u2014 below the recommended " + g_text(*want) +
                 " pt, but acceptable)";
     ctx.add("table_gap", Severity::Pass, message, expected, actual, origin);
   } else {

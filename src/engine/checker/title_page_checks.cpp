@@ -66,8 +66,8 @@ void judge_points(const core::Dict& vals, std::string_view key, std::string_view
 
 std::string problems_or_readings(const std::vector<std::string>& problems,
                                  const std::vector<std::string>& readings) {
-  if (!problems.empty()) return "Title page: " + join(problems, ", ");
-  return readings.empty() ? "Matches" : join(readings, ", ");
+  if (!problems.empty()) return "Title page: " + core::join(problems, ", ");
+  return readings.empty() ? "Matches" : core::join(readings, ", ");
 }
 
 // A wanted page break: the target's value with its origin ("school" when none), else the style's value
@@ -236,7 +236,7 @@ void check_title_page_layout(CheckContext& ctx) {
     }
   }
 
-  std::string expected = join(parts, "; ");
+  std::string expected = core::join(parts, "; ");
   if (!expected.empty()) {
     const std::string first(core::cp_prefix(expected, 1));
     expected = core::py_upper(first) + expected.substr(first.size());
@@ -278,7 +278,7 @@ void check_title_page_content(CheckContext& ctx) {
         "title_page_content", Severity::Info, "Title page content",
         "An APA Style student title page also lists the course number and name, the instructor name, and the "
         "assignment due date",
-        "Not found on the title page: " + join(missing, ", ") +
+        "Not found on the title page: " + core::join(missing, ", ") +
             ". This tool never adds text, so please add these yourself",
         "spec");
   } else {

@@ -4,6 +4,7 @@
 
 #include "core/number.hpp"
 #include "core/regex.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/finding.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/reader/profile.hpp"
@@ -77,7 +78,7 @@ std::string tp_expected_text(const core::Dict& vals) {
   number("title_page_title_size_pt", "title ");
   if (const core::Value* v = present(vals, "title_page_title_font"); v && v->is_str() && !v->as_str().empty())
     parts.push_back("title font " + v->as_str());
-  return join(parts, ", ");
+  return core::join(parts, ", ");
 }
 
 TitlePageSpacingPlan title_page_spacing_plan(const TargetProfile& target, const StyleSpec& spec,

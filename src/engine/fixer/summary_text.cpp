@@ -98,15 +98,6 @@ std::string general(const Value& v) {
   return core::fmt_g(to_real(v));
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 std::string running_head_line(const Value& v) {
   std::string text;
   std::string kind;
@@ -140,7 +131,7 @@ std::optional<std::string> page_number_line(const Value& v) {
     actions.push_back(
         plain(get(d, "removed_elsewhere")) +
         " page number(s) removed from the other location so two numbers never appear on a page");
-  const std::string what = actions.empty() ? "position set" : join(actions, ", ");
+  const std::string what = actions.empty() ? "position set" : core::join(actions, ", ");
   return "Page number: " + what + " (" + alignment + "-aligned in the " + location + ")";
 }
 
@@ -158,7 +149,7 @@ std::string title_page_layout_line(const Value& v) {
       actions.emplace_back(
           "the extra paragraph spacing between the remaining title page elements was cleared to 0 pt");
   }
-  const std::string what = actions.empty() ? "position and spacing set" : join(actions, "; ");
+  const std::string what = actions.empty() ? "position and spacing set" : core::join(actions, "; ");
   return "Title page layout: " + what +
          ". No empty paragraph was inserted or removed to move anything on the "
          "title page.";
@@ -191,7 +182,7 @@ std::string margins_after(const TargetProfile& target, const Value& recorded) {
   if (alike) return two_decimals(sides.front().second) + "\" on all four sides";
   std::vector<std::string> parts;
   for (const auto& [side, v] : sides) parts.push_back(std::string(side) + " " + two_decimals(v) + "\"");
-  return join(parts, " / ");
+  return core::join(parts, " / ");
 }
 
 bool reference_changed(const ReferenceFormatResult& r) {
@@ -359,7 +350,7 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       const std::string style = target.reference_style && !target.reference_style->empty()
                                     ? " (" + *target.reference_style + ")"
                                     : "";
-      lines.push_back("Reference list" + style + ": " + join(actions, "; "));
+      lines.push_back("Reference list" + style + ": " + core::join(actions, "; "));
     }
     if (ref_info->rewritten != 0)
       lines.push_back(

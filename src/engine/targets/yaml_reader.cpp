@@ -5,7 +5,6 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,57 +16,39 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/unicode.hpp"
 
 namespace tess::engine::targets {
 namespace {
 
-constexpr std::string_view kTagPrefix = "tag:yaml.org,2002:";
+constexpr std::string_view TAG_PREFIX = "tag:yaml.org,2002:";
 
 [[noreturn]] void fail(const std::string& msg) {
   throw core::ValueError(msg);
 }
 
-// Decodes the text once to refuse invalid UTF-8 and the characters a YAML stream may not hold (C0 and C1
-// controls other than tab, line feed, carriage return and NEL; DEL; U+FFFE and U+FFFF).
+// Refuses invalid UTF-8 (with Python's decoding message) and the characters a YAML stream may not hold (C0
+// and C1 controls other than tab, line feed, carriage return and NEL; DEL; U+FFFE and U+FFFF).
 void check_stream_characters(std::string_view s) {
-  std::size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    std::size_t len;
-    if (c < 0x80) {
-      cp = c, len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F, len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F, len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07, len = 4;
-    } else {
-      fail("'utf-8' codec can't decode byte at position " + std::to_string(i) + ": invalid start byte");
-    }
-    if (i + len > n)
-      fail("'utf-8' codec can't decode bytes at position " + std::to_string(i) + ": unexpected end of data");
-    for (std::size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80)
-        fail("'utf-8' codec can't decode byte at position " + std::to_string(i) +
-             ": invalid continuation byte");
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      fail("'utf-8' codec can't decode bytes at position " + std::to_string(i) + ": invalid encoding");
-    bool printable = cp == 0x09 || cp == 0x0A || cp == 0x0D || (cp >= 0x20 && cp <= 0x7E) || cp == 0x85 ||
-                     (cp >= 0xA0 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+  try {
+    core::check_utf8(s);
+  } catch (const core::UnicodeDecodeError& e) {
+    fail(e.what());
+  }
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t at = i;
+    const char32_t cp = *core::decode_utf8_at(s, i);
+    const bool printable = cp == 0x09 || cp == 0x0A || cp == 0x0D || (cp >= 0x20 && cp <= 0x7E) ||
+                           cp == 0x85 || (cp >= 0xA0 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+                           cp >= 0x10000;
     if (!printable) {
       char buf[128];
       std::snprintf(buf, sizeof buf,
                     "unacceptable character #x%04x: special characters are not allowed (position %zu)",
-                    static_cast<unsigned>(cp), i);
+                    static_cast<unsigned>(cp), at);
       fail(buf);
     }
-    i += len;
   }
 }
 
@@ -78,10 +59,10 @@ bool is_digit(char c) {
 // --- The YAML 1.1 implicit types of plain scalars -------------------------------------------------------
 
 bool is_bool_word(std::string_view s) {
-  static constexpr std::string_view kWords[] = {"yes",  "Yes",  "YES",  "no",    "No",    "NO",
-                                                "true", "True", "TRUE", "false", "False", "FALSE",
-                                                "on",   "On",   "ON",   "off",   "Off",   "OFF"};
-  for (auto w : kWords)
+  static constexpr std::string_view BOOL_WORDS[] = {"yes",  "Yes",  "YES",  "no",    "No",    "NO",
+                                                    "true", "True", "TRUE", "false", "False", "FALSE",
+                                                    "on",   "On",   "ON",   "off",   "Off",   "OFF"};
+  for (auto w : BOOL_WORDS)
     if (s == w) return true;
   return false;
 }
@@ -324,8 +305,7 @@ double parse_decimal(const std::string& s, const std::string& original) {
 
 core::Value construct_float(std::string_view text) {
   std::string original(text);
-  std::string v = strip_underscores(text);
-  for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string v = core::ascii_lower(strip_underscores(text));
   double sign = 1.0;
   if (!v.empty() && v[0] == '-') sign = -1.0;
   if (!v.empty() && (v[0] == '-' || v[0] == '+')) v.erase(0, 1);
@@ -354,27 +334,24 @@ core::Value construct_float(std::string_view text) {
 core::Value resolve_plain(std::string_view s) {
   if (s.empty()) return core::Value();
   if (is_bool_word(s)) {
-    std::string lower(s);
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return core::Value(bool_value(lower));
+    return core::Value(bool_value(core::ascii_lower(s)));
   }
   if (matches_float(s)) return construct_float(s);
   if (matches_int(s)) return construct_int(s);
-  if (s == "<<") no_constructor(std::string(kTagPrefix) + "merge");
+  if (s == "<<") no_constructor(std::string(TAG_PREFIX) + "merge");
   if (s == "~" || s == "null" || s == "Null" || s == "NULL") return core::Value();
   if (matches_timestamp(s)) return core::Value(std::string(s));  // dates are kept as their text
-  if (s == "=") no_constructor(std::string(kTagPrefix) + "value");
+  if (s == "=") no_constructor(std::string(TAG_PREFIX) + "value");
   return core::Value(std::string(s));
 }
 
 core::Value construct_tagged_scalar(const std::string& tag, const std::string& text) {
-  if (tag.rfind(kTagPrefix, 0) == 0) {
-    std::string_view t = std::string_view(tag).substr(kTagPrefix.size());
+  if (tag.rfind(TAG_PREFIX, 0) == 0) {
+    std::string_view t = std::string_view(tag).substr(TAG_PREFIX.size());
     if (t == "str") return core::Value(text);
     if (t == "null") return core::Value();
     if (t == "bool") {
-      std::string lower = text;
-      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::string lower = core::ascii_lower(text);
       if (lower == "yes" || lower == "no" || lower == "true" || lower == "false" || lower == "on" ||
           lower == "off")
         return core::Value(bool_value(lower));
@@ -413,13 +390,13 @@ class Converter {
         if (tag == "!") return core::Value(node.Scalar());
         return construct_tagged_scalar(tag, node.Scalar());
       case YAML::NodeType::Sequence: {
-        if (!(tag == "?" || tag == "!" || tag == std::string(kTagPrefix) + "seq")) no_constructor(tag);
+        if (!(tag == "?" || tag == "!" || tag == std::string(TAG_PREFIX) + "seq")) no_constructor(tag);
         core::List out;
         for (const auto& item : node) out.push_back(convert(item, depth + 1));
         return core::Value(std::move(out));
       }
       case YAML::NodeType::Map: {
-        if (!(tag == "?" || tag == "!" || tag == std::string(kTagPrefix) + "map")) no_constructor(tag);
+        if (!(tag == "?" || tag == "!" || tag == std::string(TAG_PREFIX) + "map")) no_constructor(tag);
         std::vector<std::pair<YAML::Node, YAML::Node>> pairs;
         flatten(node, pairs, depth);
         core::Dict out;

@@ -50,14 +50,7 @@ constexpr std::string_view EAGER_CONTENT_TYPES[] = {
 };
 
 bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+  return a.size() == b.size() && core::ascii_lower(a) == core::ascii_lower(b);
 }
 
 bool is_xml_content_type(std::string_view ct) {

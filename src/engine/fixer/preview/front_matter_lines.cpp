@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/number.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/fixer/preview/change_context.hpp"
@@ -12,7 +13,6 @@
 
 namespace tess::engine::fixer {
 
-using checker::join;
 using checker::title_page_spacing_plan;
 using checker::TitlePageSpacingPlan;
 using reader::BlockQuoteCandidate;
@@ -34,7 +34,7 @@ std::string_view label_sep(const ChangeContext& cx) {
 void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::string>& parts,
                std::string_view joiner) {
   if (parts.empty()) return;
-  cx.add(cx.label(key) + std::string(label_sep(cx)) + join(parts, joiner));
+  cx.add(cx.label(key) + std::string(label_sep(cx)) + core::join(parts, joiner));
 }
 
 void title_page_line(ChangeContext& cx) {

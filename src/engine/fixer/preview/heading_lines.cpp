@@ -14,7 +14,6 @@
 
 namespace tess::engine::fixer {
 
-using checker::join;
 using checker::number_prefix_hint;
 using reader::DocumentProfile;
 using reader::HeadingFormatSample;
@@ -96,7 +95,7 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     const std::vector<std::string> bits = level_bits(want, got->second, L);
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
-    lines.push_back(label + (zh ? "：" : ": ") + join(bits, zh ? "，" : ", "));
+    lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
   }
   return lines;
 }

@@ -13,7 +13,6 @@
 
 namespace tess::engine::fixer {
 
-using checker::join;
 using reader::DocumentProfile;
 using targets::TargetProfile;
 
@@ -97,7 +96,7 @@ void heading_line(ChangeContext& cx) {
     items.emplace_back(*t.reference_heading_centered ? (zh ? "居中" : "centered")
                                                      : (zh ? "左对齐" : "left-aligned"));
   if (items.empty()) return;
-  cx.add(cx.label("ref_heading") + (zh ? "：" : ": ") + join(items, zh ? "、" : ", "));
+  cx.add(cx.label("ref_heading") + (zh ? "：" : ": ") + core::join(items, zh ? "、" : ", "));
 }
 
 struct DiffRow {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/targets/specs.hpp"
@@ -14,7 +15,6 @@ namespace tess::engine::fixer {
 
 using checker::Finding;
 using checker::FixAction;
-using checker::join;
 using reader::DocumentProfile;
 using reader::EquationSample;
 using targets::resolve_spec;
@@ -63,7 +63,7 @@ bool zh(const ChangeContext& cx) {
 
 void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::string>& parts) {
   if (parts.empty()) return;
-  cx.add(step_label(cx, key) + (zh(cx) ? "：" : ": ") + join(parts, zh(cx) ? "，" : ", "));
+  cx.add(step_label(cx, key) + (zh(cx) ? "：" : ": ") + core::join(parts, zh(cx) ? "，" : ", "));
 }
 
 // "<prefix>%g<unit> → %g<unit>" when the two differ (an unmeasured value differs from any wanted one).
