@@ -8,6 +8,7 @@
 #include "cli/console.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "core/json_optional.hpp"
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
@@ -25,11 +26,6 @@ constexpr std::size_t MAX_QUESTIONNAIRE_BYTES = 64u << 20;
 
 bool ends_with_docx(const std::string& path) {
   return path.size() >= 5 && core::ascii_lower(path.substr(path.size() - 5)) == ".docx";
-}
-
-template <class T>
-nlohmann::ordered_json opt(const std::optional<T>& v) {
-  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
 }
 
 // A message line as valid UTF-8 (paths may carry other bytes).
@@ -82,20 +78,20 @@ nlohmann::ordered_json report_to_json(const std::string& docx_path, const engine
   nlohmann::ordered_json margins = nlohmann::ordered_json::object();
   for (const char* side : {"top", "bottom", "left", "right"}) {
     const auto* v = prof.margins.get(side);
-    margins[side] = v ? opt(*v) : nlohmann::ordered_json(nullptr);
+    margins[side] = v ? core::json_or_null(*v) : nlohmann::ordered_json(nullptr);
   }
   p["margins"] = std::move(margins);
   p["margins_inconsistent"] = prof.margins_inconsistent;
-  p["font_family"] = opt(prof.font_family);
-  p["font_size_pt"] = opt(prof.font_size_pt);
-  p["line_spacing"] = opt(prof.line_spacing);
-  p["body_alignment"] = opt(prof.body_alignment);
-  p["first_line_indent_in"] = opt(prof.first_line_indent_in);
-  p["space_after_pt"] = opt(prof.space_after_pt);
+  p["font_family"] = core::json_or_null(prof.font_family);
+  p["font_size_pt"] = core::json_or_null(prof.font_size_pt);
+  p["line_spacing"] = core::json_or_null(prof.line_spacing);
+  p["body_alignment"] = core::json_or_null(prof.body_alignment);
+  p["first_line_indent_in"] = core::json_or_null(prof.first_line_indent_in);
+  p["space_after_pt"] = core::json_or_null(prof.space_after_pt);
   p["table_paragraph_count"] = prof.table_paragraph_count;
   p["heading_levels_used"] = prof.heading_levels_used;
   p["reference_entries"] = prof.reference_entries.size();
-  p["reference_hanging_indent_in"] = opt(prof.reference_hanging_indent_in);
+  p["reference_hanging_indent_in"] = core::json_or_null(prof.reference_hanging_indent_in);
   j["profile"] = std::move(p);
   return j;
 }
