@@ -6,16 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_optional.hpp"
+
 namespace tess::engine::reader {
 
 using nlohmann::ordered_json;
 
 namespace {
-
-template <class T>
-ordered_json opt(const std::optional<T>& v) {
-  return v ? ordered_json(*v) : ordered_json(nullptr);
-}
 
 template <class T>
 ordered_json list(const std::vector<T>& items) {
@@ -39,8 +36,8 @@ template <class V>
 ordered_json map_json(const core::OrderedMap<std::string, V>& m) {
   ordered_json out = ordered_json::object();
   for (const auto& [k, v] : m) {
-    if constexpr (requires(const V& x) { opt(x); })
-      out[k] = opt(v);
+    if constexpr (requires(const V& x) { core::json_or_null(x); })
+      out[k] = core::json_or_null(v);
     else
       out[k] = v;
   }
@@ -51,19 +48,19 @@ ordered_json map_json(const core::OrderedMap<std::string, V>& m) {
 
 ordered_json HeadingFormatSample::to_json() const {
   ordered_json j = ordered_json::object();
-  j["alignment"] = opt(alignment);
-  j["bold"] = opt(bold);
-  j["italic"] = opt(italic);
-  j["indent"] = opt(indent);
-  j["indent_in"] = opt(indent_in);
-  j["font_family"] = opt(font_family);
-  j["size_pt"] = opt(size_pt);
-  j["number_prefix"] = opt(number_prefix);
-  j["uppercase"] = opt(uppercase);
-  j["page_break_before"] = opt(page_break_before);
-  j["space_before_pt"] = opt(space_before_pt);
-  j["space_after_pt"] = opt(space_after_pt);
-  j["line_spacing"] = opt(line_spacing);
+  j["alignment"] = core::json_or_null(alignment);
+  j["bold"] = core::json_or_null(bold);
+  j["italic"] = core::json_or_null(italic);
+  j["indent"] = core::json_or_null(indent);
+  j["indent_in"] = core::json_or_null(indent_in);
+  j["font_family"] = core::json_or_null(font_family);
+  j["size_pt"] = core::json_or_null(size_pt);
+  j["number_prefix"] = core::json_or_null(number_prefix);
+  j["uppercase"] = core::json_or_null(uppercase);
+  j["page_break_before"] = core::json_or_null(page_break_before);
+  j["space_before_pt"] = core::json_or_null(space_before_pt);
+  j["space_after_pt"] = core::json_or_null(space_after_pt);
+  j["line_spacing"] = core::json_or_null(line_spacing);
   return j;
 }
 
@@ -72,16 +69,16 @@ ordered_json TemplateComment::to_json() const {
   j["id"] = id;
   j["author"] = author;
   j["text"] = text;
-  j["anchor"] = opt(anchor);
+  j["anchor"] = core::json_or_null(anchor);
   return j;
 }
 
 ordered_json TableGapSample::to_json() const {
   ordered_json j = ordered_json::object();
   j["index"] = index;
-  j["before_pt"] = opt(before_pt);
+  j["before_pt"] = core::json_or_null(before_pt);
   j["before_blank"] = before_blank;
-  j["after_pt"] = opt(after_pt);
+  j["after_pt"] = core::json_or_null(after_pt);
   j["after_blank"] = after_blank;
   j["before_same_page"] = before_same_page;
   j["after_same_page"] = after_same_page;
@@ -108,13 +105,13 @@ ordered_json EquationSample::to_json() const {
   j["display"] = display;
   j["display_count"] = display_count;
   j["inline_count"] = inline_count;
-  j["alignment"] = opt(alignment);
+  j["alignment"] = core::json_or_null(alignment);
   j["align_para"] = align_para;
-  j["size_pt"] = opt(size_pt);
-  j["space_before_pt"] = opt(space_before_pt);
-  j["space_after_pt"] = opt(space_after_pt);
-  j["line_spacing"] = opt(line_spacing);
-  j["number_text"] = opt(number_text);
+  j["size_pt"] = core::json_or_null(size_pt);
+  j["space_before_pt"] = core::json_or_null(space_before_pt);
+  j["space_after_pt"] = core::json_or_null(space_after_pt);
+  j["line_spacing"] = core::json_or_null(line_spacing);
+  j["number_text"] = core::json_or_null(number_text);
   j["number_at_right"] = number_at_right;
   j["number_by_tab"] = number_by_tab;
   j["in_table"] = in_table;
@@ -145,9 +142,9 @@ ordered_json NumberedBodyHead::to_json() const {
 
 ordered_json BlockQuoteCandidate::to_json() const {
   ordered_json j = ordered_json::object();
-  j["idx"] = opt(idx);
+  j["idx"] = core::json_or_null(idx);
   j["words"] = words;
-  j["left_indent_in"] = opt(left_indent_in);
+  j["left_indent_in"] = core::json_or_null(left_indent_in);
   j["has_quote"] = has_quote;
   return j;
 }
@@ -200,7 +197,7 @@ ordered_json IeeeCoi::to_json() const {
 ordered_json IeeeBiography::to_json() const {
   ordered_json j = ordered_json::object();
   j["para"] = para;
-  j["name_bold"] = opt(name_bold);
+  j["name_bold"] = core::json_or_null(name_bold);
   j["text"] = text;
   return j;
 }
@@ -225,24 +222,24 @@ ordered_json DocumentProfile::to_json() const {
   ordered_json j = ordered_json::object();
   j["margins"] = map_json(margins);
   j["margins_inconsistent"] = margins_inconsistent;
-  j["columns"] = opt(columns);
+  j["columns"] = core::json_or_null(columns);
   j["body_section_count"] = body_section_count;
-  j["paper_size"] = opt(paper_size);
-  j["paper_width_in"] = opt(paper_width_in);
-  j["paper_height_in"] = opt(paper_height_in);
+  j["paper_size"] = core::json_or_null(paper_size);
+  j["paper_width_in"] = core::json_or_null(paper_width_in);
+  j["paper_height_in"] = core::json_or_null(paper_height_in);
 
-  j["font_family"] = opt(font_family);
+  j["font_family"] = core::json_or_null(font_family);
   j["font_size_by_family"] = map_json(font_size_by_family);
-  j["font_size_pt"] = opt(font_size_pt);
-  j["line_spacing"] = opt(line_spacing);
-  j["body_alignment"] = opt(body_alignment);
-  j["first_line_indent_in"] = opt(first_line_indent_in);
-  j["space_after_pt"] = opt(space_after_pt);
-  j["space_before_pt"] = opt(space_before_pt);
+  j["font_size_pt"] = core::json_or_null(font_size_pt);
+  j["line_spacing"] = core::json_or_null(line_spacing);
+  j["body_alignment"] = core::json_or_null(body_alignment);
+  j["first_line_indent_in"] = core::json_or_null(first_line_indent_in);
+  j["space_after_pt"] = core::json_or_null(space_after_pt);
+  j["space_before_pt"] = core::json_or_null(space_before_pt);
 
   j["table_paragraph_count"] = table_paragraph_count;
-  j["table_space_before_pt"] = opt(table_space_before_pt);
-  j["table_space_after_pt"] = opt(table_space_after_pt);
+  j["table_space_before_pt"] = core::json_or_null(table_space_before_pt);
+  j["table_space_after_pt"] = core::json_or_null(table_space_after_pt);
   j["table_gap_samples"] = list(table_gap_samples);
   j["table_line_states"] = list(table_line_states);
 
@@ -251,10 +248,10 @@ ordered_json DocumentProfile::to_json() const {
   j["toc_detected"] = toc_detected;
   j["toc_entry_count"] = toc_entry_count;
   j["toc_heading_text"] = toc_heading_text;
-  j["toc_heading_space_before_pt"] = opt(toc_heading_space_before_pt);
-  j["toc_heading_space_after_pt"] = opt(toc_heading_space_after_pt);
-  j["toc_entry_space_before_pt"] = opt(toc_entry_space_before_pt);
-  j["toc_entry_space_after_pt"] = opt(toc_entry_space_after_pt);
+  j["toc_heading_space_before_pt"] = core::json_or_null(toc_heading_space_before_pt);
+  j["toc_heading_space_after_pt"] = core::json_or_null(toc_heading_space_after_pt);
+  j["toc_entry_space_before_pt"] = core::json_or_null(toc_entry_space_before_pt);
+  j["toc_entry_space_after_pt"] = core::json_or_null(toc_entry_space_after_pt);
 
   j["footnote_count"] = footnote_count;
   j["endnote_count"] = endnote_count;
@@ -270,35 +267,35 @@ ordered_json DocumentProfile::to_json() const {
   j["reference_heading_is_style"] = reference_heading_is_style;
   j["reference_heading_bold"] = reference_heading_bold;
   j["reference_heading_centered"] = reference_heading_centered;
-  j["reference_hanging_indent_in"] = opt(reference_hanging_indent_in);
-  j["reference_font_family"] = opt(reference_font_family);
-  j["reference_size_pt"] = opt(reference_size_pt);
-  j["reference_line_spacing"] = opt(reference_line_spacing);
-  j["reference_space_before_pt"] = opt(reference_space_before_pt);
-  j["reference_space_after_pt"] = opt(reference_space_after_pt);
+  j["reference_hanging_indent_in"] = core::json_or_null(reference_hanging_indent_in);
+  j["reference_font_family"] = core::json_or_null(reference_font_family);
+  j["reference_size_pt"] = core::json_or_null(reference_size_pt);
+  j["reference_line_spacing"] = core::json_or_null(reference_line_spacing);
+  j["reference_space_before_pt"] = core::json_or_null(reference_space_before_pt);
+  j["reference_space_after_pt"] = core::json_or_null(reference_space_after_pt);
 
   j["header_text"] = header_text;
   j["page_number_present"] = page_number_present;
-  j["page_number_right_aligned"] = opt(page_number_right_aligned);
-  j["page_number_in"] = opt(page_number_in);
-  j["page_number_alignment"] = opt(page_number_alignment);
+  j["page_number_right_aligned"] = core::json_or_null(page_number_right_aligned);
+  j["page_number_in"] = core::json_or_null(page_number_in);
+  j["page_number_alignment"] = core::json_or_null(page_number_alignment);
   j["page_number_is_static"] = page_number_is_static;
   j["page_number_static_text"] = page_number_static_text;
-  j["header_distance_in"] = opt(header_distance_in);
+  j["header_distance_in"] = core::json_or_null(header_distance_in);
 
-  j["reference_new_page"] = opt(reference_new_page);
+  j["reference_new_page"] = core::json_or_null(reference_new_page);
   j["has_abstract"] = has_abstract;
   j["has_author_note"] = has_author_note;
-  j["abstract_first_line_indent_in"] = opt(abstract_first_line_indent_in);
-  j["abstract_font_size_pt"] = opt(abstract_font_size_pt);
-  j["abstract_bold"] = opt(abstract_bold);
-  j["abstract_alignment"] = opt(abstract_alignment);
-  j["abstract_space_before_pt"] = opt(abstract_space_before_pt);
-  j["abstract_space_after_pt"] = opt(abstract_space_after_pt);
-  j["abstract_new_page"] = opt(abstract_new_page);
+  j["abstract_first_line_indent_in"] = core::json_or_null(abstract_first_line_indent_in);
+  j["abstract_font_size_pt"] = core::json_or_null(abstract_font_size_pt);
+  j["abstract_bold"] = core::json_or_null(abstract_bold);
+  j["abstract_alignment"] = core::json_or_null(abstract_alignment);
+  j["abstract_space_before_pt"] = core::json_or_null(abstract_space_before_pt);
+  j["abstract_space_after_pt"] = core::json_or_null(abstract_space_after_pt);
+  j["abstract_new_page"] = core::json_or_null(abstract_new_page);
 
   j["caption_count"] = caption_count;
-  j["byline_size_pt"] = opt(byline_size_pt);
+  j["byline_size_pt"] = core::json_or_null(byline_size_pt);
   j["byline_line_count"] = byline_line_count;
 
   j["boilerplate_hits"] = list(boilerplate_hits);
@@ -319,28 +316,28 @@ ordered_json DocumentProfile::to_json() const {
 
   j["body_title_repeat"] = body_title_repeat;
   j["numbered_body_heads"] = list(numbered_body_heads);
-  j["author_note_index"] = opt(author_note_index);
-  j["author_note_has_superscript"] = opt(author_note_has_superscript);
+  j["author_note_index"] = core::json_or_null(author_note_index);
+  j["author_note_has_superscript"] = core::json_or_null(author_note_has_superscript);
   j["first_page_left_texts"] = list(first_page_left_texts);
 
-  j["caption_label_bold"] = opt(caption_label_bold);
-  j["caption_title_italic"] = opt(caption_title_italic);
+  j["caption_label_bold"] = core::json_or_null(caption_label_bold);
+  j["caption_title_italic"] = core::json_or_null(caption_title_italic);
   j["caption_typography_count"] = caption_typography_count;
 
-  j["mla_title_index"] = opt(mla_title_index);
-  j["mla_title_alignment"] = opt(mla_title_alignment);
-  j["mla_title_bold"] = opt(mla_title_bold);
-  j["mla_title_italic"] = opt(mla_title_italic);
+  j["mla_title_index"] = core::json_or_null(mla_title_index);
+  j["mla_title_alignment"] = core::json_or_null(mla_title_alignment);
+  j["mla_title_bold"] = core::json_or_null(mla_title_bold);
+  j["mla_title_italic"] = core::json_or_null(mla_title_italic);
   j["mla_title_certain"] = mla_title_certain;
 
-  j["caption_font_size_pt"] = opt(caption_font_size_pt);
-  j["caption_line_spacing"] = opt(caption_line_spacing);
-  j["caption_space_before_pt"] = opt(caption_space_before_pt);
-  j["caption_space_after_pt"] = opt(caption_space_after_pt);
+  j["caption_font_size_pt"] = core::json_or_null(caption_font_size_pt);
+  j["caption_line_spacing"] = core::json_or_null(caption_line_spacing);
+  j["caption_space_before_pt"] = core::json_or_null(caption_space_before_pt);
+  j["caption_space_after_pt"] = core::json_or_null(caption_space_after_pt);
   j["caption_table_positions"] = list(caption_table_positions);
 
   j["title_text"] = title_text;
-  j["title_alignment"] = opt(title_alignment);
+  j["title_alignment"] = core::json_or_null(title_alignment);
   j["title_bold"] = title_bold;
   j["title_italic"] = title_italic;
   j["title_underline"] = title_underline;
@@ -348,30 +345,30 @@ ordered_json DocumentProfile::to_json() const {
   j["block_quote_candidates"] = list(block_quote_candidates);
 
   j["title_page_detected"] = title_page_detected;
-  j["tp_title_alignment"] = opt(tp_title_alignment);
-  j["tp_title_bold"] = opt(tp_title_bold);
-  j["tp_author_alignment"] = opt(tp_author_alignment);
-  j["tp_title_space_before_pt"] = opt(tp_title_space_before_pt);
-  j["tp_title_space_after_pt"] = opt(tp_title_space_after_pt);
-  j["tp_next_break_before"] = opt(tp_next_break_before);
-  j["tp_author_space_max_pt"] = opt(tp_author_space_max_pt);
-  j["tp_author_gap_paragraphs"] = opt(tp_author_gap_paragraphs);
-  j["tp_author_block_text"] = opt(tp_author_block_text);
+  j["tp_title_alignment"] = core::json_or_null(tp_title_alignment);
+  j["tp_title_bold"] = core::json_or_null(tp_title_bold);
+  j["tp_author_alignment"] = core::json_or_null(tp_author_alignment);
+  j["tp_title_space_before_pt"] = core::json_or_null(tp_title_space_before_pt);
+  j["tp_title_space_after_pt"] = core::json_or_null(tp_title_space_after_pt);
+  j["tp_next_break_before"] = core::json_or_null(tp_next_break_before);
+  j["tp_author_space_max_pt"] = core::json_or_null(tp_author_space_max_pt);
+  j["tp_author_gap_paragraphs"] = core::json_or_null(tp_author_gap_paragraphs);
+  j["tp_author_block_text"] = core::json_or_null(tp_author_block_text);
 
-  j["text_break_before"] = opt(text_break_before);
-  j["abstract_heading_alignment"] = opt(abstract_heading_alignment);
-  j["abstract_heading_bold"] = opt(abstract_heading_bold);
-  j["abstract_heading_italic"] = opt(abstract_heading_italic);
-  j["keywords_label_italic"] = opt(keywords_label_italic);
-  j["keywords_indent_in"] = opt(keywords_indent_in);
+  j["text_break_before"] = core::json_or_null(text_break_before);
+  j["abstract_heading_alignment"] = core::json_or_null(abstract_heading_alignment);
+  j["abstract_heading_bold"] = core::json_or_null(abstract_heading_bold);
+  j["abstract_heading_italic"] = core::json_or_null(abstract_heading_italic);
+  j["keywords_label_italic"] = core::json_or_null(keywords_label_italic);
+  j["keywords_indent_in"] = core::json_or_null(keywords_indent_in);
 
   ordered_json formats = ordered_json::object();
   for (const auto& [level, sample] : heading_formats) formats[std::to_string(level)] = sample.to_json();
   j["heading_formats"] = std::move(formats);
   j["heading_formats_are_pseudo"] = heading_formats_are_pseudo;
 
-  j["doc_title_index"] = opt(doc_title_index);
-  j["doc_title_size_pt"] = opt(doc_title_size_pt);
+  j["doc_title_index"] = core::json_or_null(doc_title_index);
+  j["doc_title_size_pt"] = core::json_or_null(doc_title_size_pt);
 
   j["template_comments"] = list(template_comments);
   return j;

@@ -75,10 +75,6 @@ std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
   return c.most_common();
 }
 
-double round1(double v) {
-  return core::round_half_even(v, 1);
-}
-
 bool blank(std::string_view text) {
   return core::py_strip(text).empty();
 }

@@ -70,6 +70,10 @@ std::optional<double> pt(std::optional<ooxml::Length> length) {
   return convert(length, ooxml::Length::EMU_PER_PT, 1);
 }
 
+double round1(double x) {
+  return core::round_half_even(x, 1);
+}
+
 std::optional<std::string> alignment_key(std::optional<ooxml::Alignment> a) {
   if (!a) return std::nullopt;
   for (const auto& [value, label] : ALIGN_MAP)

@@ -24,6 +24,8 @@ namespace tess::engine::reader {
 std::optional<double> inch(std::optional<ooxml::Length> emu);
 // EMU to points, rounded half to even to 1 place (130175 EMU -> 10.2).
 std::optional<double> pt(std::optional<ooxml::Length> length);
+// Rounded half to even to 1 place, the precision point sizes are sampled at (10.25 -> 10.2).
+double round1(double x);
 
 // Paragraph alignment to the label used for body, heading, abstract and title-page measurements. The object
 // model reads "start" as left and "end" as right, so those arrive here as Left and Right.
