@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/unicode.hpp"
 #include "ooxml/package/zip_io.hpp"
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -21,9 +22,7 @@ std::string full(std::string_view base, std::string_view path) {
 
 // Relationship parts and XML parts carry namespaces; media and other members are copied untouched.
 bool is_markup_member(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  const std::string lower = core::ascii_lower(name);
   auto ends_with = [&](std::string_view suffix) {
     return lower.size() >= suffix.size() &&
            lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;

@@ -5,6 +5,7 @@
 
 #include "core/number.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/units.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -18,10 +19,6 @@ using ooxml::Styles;
 namespace {
 
 constexpr double EMU_PER_12PT = static_cast<double>(Length::EMU_PER_PT * 12);
-
-double round1(double v) {
-  return core::round_half_even(v, 1);
-}
 
 // A style's own w:sz in points (1 place); nullopt when absent or unreadable.
 std::optional<double> style_own_size(const Style& s) {
