@@ -80,9 +80,7 @@ std::optional<bool> read_on_off_loose(const xmlNode* element) {
   if (element == nullptr) return std::nullopt;
   auto v = xml::attr(element, "w:val");
   if (!v) return true;
-  std::string s(core::py_strip(*v));
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string s = core::ascii_lower(core::py_strip(*v));
   return !(s == "0" || s == "false" || s == "off");
 }
 
