@@ -14,10 +14,10 @@ namespace {
 
 // Large enough for the exact expansion of any double: 309 integer digits, 1074 fraction
 // digits, sign and point.
-constexpr std::size_t kExactBuf = 1500;
+constexpr std::size_t EXACT_BUF = 1500;
 
 std::string to_chars_str(double x, std::chars_format fmt, int precision) {
-  std::string buf(kExactBuf + static_cast<std::size_t>(precision > 0 ? precision : 0), '\0');
+  std::string buf(EXACT_BUF + static_cast<std::size_t>(precision > 0 ? precision : 0), '\0');
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, fmt, precision);
   buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
   return buf;
@@ -115,13 +115,13 @@ bool normalise_number_text(std::string_view text, std::string& out) {
     if (d < 0) return false;
     ascii.push_back(static_cast<char>('0' + d));
   }
-  constexpr std::string_view kAsciiSpace = " \t\n\r\v\f";
-  auto first = ascii.find_first_not_of(kAsciiSpace);
+  constexpr std::string_view ASCII_SPACE = " \t\n\r\v\f";
+  auto first = ascii.find_first_not_of(ASCII_SPACE);
   if (first == std::string::npos) {
     out.clear();
     return true;
   }
-  auto last = ascii.find_last_not_of(kAsciiSpace);
+  auto last = ascii.find_last_not_of(ASCII_SPACE);
   out = ascii.substr(first, last - first + 1);
   return true;
 }
@@ -210,10 +210,10 @@ std::string fmt_fixed(double x, int digits) {
 
 double round_half_even(double x, int ndigits) {
   // Beyond these bounds every double is already exact, or rounds to zero.
-  constexpr int kMaxDigits = 323;
-  constexpr int kMinDigits = -308;
-  if (!std::isfinite(x) || x == 0.0 || ndigits > kMaxDigits) return x;
-  if (ndigits < kMinDigits) return 0.0 * x;
+  constexpr int MAX_DIGITS = 323;
+  constexpr int MIN_DIGITS = -308;
+  if (!std::isfinite(x) || x == 0.0 || ndigits > MAX_DIGITS) return x;
+  if (ndigits < MIN_DIGITS) return 0.0 * x;
   if (ndigits < 0) return round_to_tens(x, -ndigits);
   std::string s = to_chars_str(x, std::chars_format::fixed, ndigits);
   double result = 0;

@@ -12,7 +12,7 @@ namespace tess::core {
 
 // Python's str.isspace() set as PCRE2 class members (PCRE2's UCP \s lacks U+001C-001F and
 // holds U+180E).
-constexpr std::string_view kPySpaceMembers =
+constexpr std::string_view PY_SPACE_MEMBERS =
     "\\x{9}-\\x{d}\\x{1c}-\\x{20}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{"
     "205f}"
     "\\x{3000}";
@@ -27,9 +27,9 @@ struct RegexImpl {
 
 namespace {
 
-constexpr uint32_t kMatchLimit = 1'000'000;
-constexpr uint32_t kDepthLimit = 10'000;
-constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+constexpr uint32_t MATCH_LIMIT = 1'000'000;
+constexpr uint32_t DEPTH_LIMIT = 10'000;
+constexpr uint32_t HEAP_LIMIT_KIB = 64 * 1024;
 
 // One match context and JIT stack per thread, so that shared patterns match concurrently.
 struct ThreadMatchContext {
@@ -37,9 +37,9 @@ struct ThreadMatchContext {
   pcre2_jit_stack* jit_stack = nullptr;
   ThreadMatchContext() {
     ctx = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(ctx, kMatchLimit);
-    pcre2_set_depth_limit(ctx, kDepthLimit);
-    pcre2_set_heap_limit(ctx, kHeapLimitKiB);
+    pcre2_set_match_limit(ctx, MATCH_LIMIT);
+    pcre2_set_depth_limit(ctx, DEPTH_LIMIT);
+    pcre2_set_heap_limit(ctx, HEAP_LIMIT_KIB);
     jit_stack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
     if (jit_stack) pcre2_jit_stack_assign(ctx, nullptr, jit_stack);
   }
@@ -133,9 +133,9 @@ std::string translate_python_regex(std::string_view p, int& flags) {
       }
       if ((e == 's' || e == 'S') && !ascii) {
         if (!in_class)
-          out += std::string(e == 's' ? "[" : "[^") + std::string(kPySpaceMembers) + "]";
+          out += std::string(e == 's' ? "[" : "[^") + std::string(PY_SPACE_MEMBERS) + "]";
         else if (e == 's')
-          out += kPySpaceMembers;
+          out += PY_SPACE_MEMBERS;
         else
           out += "\\S";  // a negated set cannot nest in a class; PCRE2's \S is close enough
         i += 2;
@@ -181,11 +181,11 @@ std::string translate_python_regex(std::string_view p, int& flags) {
 }
 
 std::string regex_escape(std::string_view s) {
-  constexpr std::string_view kSpecial = "()[]{}?*+-|^$\\.&~# \t\n\r\v\f";
+  constexpr std::string_view SPECIAL = "()[]{}?*+-|^$\\.&~# \t\n\r\v\f";
   std::string out;
   out.reserve(s.size() * 2);
   for (char c : s) {
-    if (kSpecial.find(c) != std::string_view::npos) out.push_back('\\');
+    if (SPECIAL.find(c) != std::string_view::npos) out.push_back('\\');
     out.push_back(c);
   }
   return out;

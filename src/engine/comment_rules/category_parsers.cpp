@@ -207,12 +207,12 @@ bool parse_caption(std::string_view text, RuleGroup& caption, std::string_view w
   };
   const RuleGroup attrs = parse_attrs(text);
   // One size, spacing and line-spacing set serves table and figure captions alike.
-  static constexpr std::pair<const char*, const char*> kRows[] = {
+  static constexpr std::pair<const char*, const char*> ROWS[] = {
       {"size_pt", "caption_font_size_pt"},
       {"line_spacing", "caption_line_spacing"},
       {"space_before_pt", "caption_space_before_pt"},
       {"space_after_pt", "caption_space_after_pt"}};
-  for (const auto& [attr, key] : kRows)
+  for (const auto& [attr, key] : ROWS)
     if (const Value* v = attrs.get(attr)) write(key, *v);
   const std::string key = "caption_position_" + std::string(which);
   if (rx(ABOVE_RE).contains_match(text)) {

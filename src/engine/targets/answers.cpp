@@ -18,9 +18,6 @@ namespace {
 
 using core::Value;
 
-constexpr std::array<std::string_view, 4> kYes = {"1", "true", "yes", "y"};
-constexpr std::array<std::string_view, 4> kNo = {"0", "false", "no", "n"};
-
 template <class Range>
 bool one_of(std::string_view s, const Range& set) {
   return std::find(set.begin(), set.end(), s) != set.end();
@@ -38,7 +35,7 @@ std::string text_of(const Value& v) {
 
 // A yes/no answer of a heading level or of a "bool" field: a text is true only for a yes word.
 bool truth_of(const Value& v) {
-  if (v.is_str()) return one_of(core::ascii_lower(text_of(v)), kYes);
+  if (v.is_str()) return one_of(core::ascii_lower(text_of(v)), YES_WORDS);
   return core::py_truth(v);
 }
 
@@ -54,8 +51,8 @@ std::optional<Value> coerce_answer(std::string_view type, const std::vector<std:
   if (type == "tri") {
     if (raw.is_bool()) return raw;
     std::string word = core::ascii_lower(text_of(raw));
-    if (one_of(word, kYes)) return Value(true);
-    if (one_of(word, kNo)) return Value(false);
+    if (one_of(word, YES_WORDS)) return Value(true);
+    if (one_of(word, NO_WORDS)) return Value(false);
     return std::nullopt;
   }
   if (type == "bool") return Value(truth_of(raw));
@@ -91,20 +88,20 @@ core::OrderedMap<std::string, Value> coerce_answers(const core::Dict& raw) {
 core::Dict coerce_heading_level(const Value& raw) {
   core::Dict out;
   if (!raw.is_dict()) return out;
-  static constexpr std::array<std::string_view, 7> kTruthKeys = {
+  static constexpr std::array<std::string_view, 7> TRUTH_KEYS = {
       "bold", "italic", "run_in", "indent", "uppercase", "page_break_before", "small_caps"};
-  static constexpr std::array<std::string_view, 5> kDecimalKeys = {"indent_in", "size_pt", "space_before_pt",
+  static constexpr std::array<std::string_view, 5> DECIMAL_KEYS = {"indent_in", "size_pt", "space_before_pt",
                                                                    "space_after_pt", "line_spacing"};
   for (const auto& [k, v] : raw.as_dict()) {
     if (!k.is_str() || !one_of(k.as_str(), HEADING_LEVEL_KEYS)) continue;
     if (absent(&v) || non_finite(v)) continue;
     const std::string& key = k.as_str();
-    if (one_of(key, kTruthKeys)) {
+    if (one_of(key, TRUTH_KEYS)) {
       out.set(k, truth_of(v));
     } else if (key == "run_in_sep") {
       std::string sep = text_of(v);
       if (sep == "." || sep == ":") out.set(k, sep);
-    } else if (one_of(key, kDecimalKeys)) {
+    } else if (one_of(key, DECIMAL_KEYS)) {
       if (auto d = core::py_float(v)) out.set(k, *d);
     } else if (key == "alignment") {
       std::string a = core::ascii_lower(text_of(v));

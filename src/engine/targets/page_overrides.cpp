@@ -16,27 +16,25 @@ namespace {
 
 using core::Value;
 
-constexpr std::string_view kUser = "user";
+constexpr std::string_view USER_ORIGIN = "user";
 
 template <std::size_t N>
 bool one_of(std::string_view s, const std::array<std::string_view, N>& set) {
   return std::find(set.begin(), set.end(), s) != set.end();
 }
 
-constexpr std::array<std::string_view, 5> kEmptyTokens = {"", "\xE2\x80\x94", "-", "none", "None"};
-constexpr std::array<std::string_view, 4> kYes = {"1", "true", "yes", "y"};
-constexpr std::array<std::string_view, 4> kNo = {"0", "false", "no", "n"};
-constexpr std::array<std::string_view, 4> kDecimalKeys = {
+constexpr std::array<std::string_view, 5> EMPTY_TOKENS = {"", "\xE2\x80\x94", "-", "none", "None"};
+constexpr std::array<std::string_view, 4> DECIMAL_KEYS = {
     "abstract_first_line_indent_in", "keywords_indent_in", "caption_font_size_pt", "caption_line_spacing"};
 // Yes/no keys whose "no" equals an unset field, and those for which unset differs from both answers.
-constexpr std::array<std::string_view, 3> kTruthyKeys = {"abstract_new_page", "running_head_required",
+constexpr std::array<std::string_view, 3> TRUTHY_KEYS = {"abstract_new_page", "running_head_required",
                                                          "page_number_include_author_name"};
-constexpr std::array<std::string_view, 3> kExactKeys = {"abstract_heading_bold", "abstract_heading_italic",
+constexpr std::array<std::string_view, 3> EXACT_KEYS = {"abstract_heading_bold", "abstract_heading_italic",
                                                         "keywords_label_italic"};
 
 void store(TargetProfile& t, const std::string& key, const Value& v) {
   t.set(key, v);
-  t.resolution.set(key, std::string(kUser));
+  t.resolution.set(key, std::string(USER_ORIGIN));
 }
 
 // Clears a field that holds a value, and its origin; an unset field stays as it is.
@@ -51,7 +49,7 @@ void clear(TargetProfile& t, const std::string& key) {
 void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
   for (const auto& [key, raw] : edits) {
     const std::string entry(core::py_strip(raw ? std::string_view(*raw) : std::string_view()));
-    const bool empty_token = one_of(entry, kEmptyTokens);
+    const bool empty_token = one_of(entry, EMPTY_TOKENS);
     const Value current = TargetProfile::has_field(key) ? t.get(key) : Value();
 
     if (key == "columns") {
@@ -69,7 +67,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
                                          : one_of(entry, PAGE_NUMBER_POSITIONS);
       if (!allowed || (current.is_str() && current.as_str() == entry)) continue;
       store(t, key, entry);
-    } else if (one_of(key, kDecimalKeys)) {
+    } else if (one_of(key, DECIMAL_KEYS)) {
       if (empty_token) {
         clear(t, key);
         continue;
@@ -77,15 +75,15 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
       auto x = core::py_parse_float(entry);
       if (!x || (!current.is_none() && current == Value(*x))) continue;
       store(t, key, *x);
-    } else if (one_of(key, kTruthyKeys) || one_of(key, kExactKeys)) {
+    } else if (one_of(key, TRUTHY_KEYS) || one_of(key, EXACT_KEYS)) {
       if (empty_token) {
         clear(t, key);
         continue;
       }
       const std::string word = core::ascii_lower(entry);
-      bool yes = one_of(word, kYes);
-      if (!yes && !one_of(word, kNo)) continue;
-      bool same = one_of(key, kTruthyKeys) ? core::py_truth(current) == yes
+      bool yes = one_of(word, YES_WORDS);
+      if (!yes && !one_of(word, NO_WORDS)) continue;
+      bool same = one_of(key, TRUTHY_KEYS) ? core::py_truth(current) == yes
                                            : (current.is_bool() && current.as_bool() == yes);
       if (same) continue;
       store(t, key, yes);
@@ -122,7 +120,7 @@ void apply_page_overrides(TargetProfile& t, const PageEdits& edits) {
       } else {
         t.page.set(key, entry);
       }
-      t.resolution.set(key, std::string(kUser));
+      t.resolution.set(key, std::string(USER_ORIGIN));
     }
   }
 }

@@ -61,6 +61,10 @@ inline constexpr std::array<std::string_view, 10> PAGE_FLOAT_KEYS = {
     "line_spacing",  "first_line_indent_in", "space_before_pt", "space_after_pt",  "header_distance_in"};
 bool is_page_float_key(std::string_view key);
 
+// The words of a yes/no answer given as text (compared lower-cased).
+inline constexpr std::array<std::string_view, 4> YES_WORDS = {"1", "true", "yes", "y"};
+inline constexpr std::array<std::string_view, 4> NO_WORDS = {"0", "false", "no", "n"};
+
 // Origin of a value stated in a school template's Word comment, and of a general default applied because
 // the template stated nothing.
 inline constexpr std::string_view COMMENT_ORIGIN = "school-comment";

@@ -53,8 +53,8 @@ NodePtr new_run(xmlNode* model, Line& items) {
 void drop_redundant_namespaces(xmlNode* n) {
   xmlDOMWrapCtxtPtr ctxt = xmlDOMWrapNewCtxt();
   if (ctxt == nullptr) return;
-  constexpr int kRemoveRedundant = 1;  // XML_DOM_RECONNS_REMOVEREDUND, which libxml2 does not export
-  xmlDOMWrapReconcileNamespaces(ctxt, n, kRemoveRedundant);
+  constexpr int REMOVE_REDUNDANT = 1;  // XML_DOM_RECONNS_REMOVEREDUND, which libxml2 does not export
+  xmlDOMWrapReconcileNamespaces(ctxt, n, REMOVE_REDUNDANT);
   xmlDOMWrapFreeCtxt(ctxt);
 }
 
