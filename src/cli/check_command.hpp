@@ -1,15 +1,10 @@
 #pragma once
 // Pieces of the check command that the fix command and integrations reuse: the command line's sources
-// turned into a target, JSON on standard output, and the JSON check report.
-
-#include <nlohmann/json_fwd.hpp>
+// turned into a target, and JSON on standard output.
 
 #include <string>
-#include <vector>
 
 #include "cli/command_line.hpp"
-#include "engine/checker/finding.hpp"
-#include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"
 
 namespace tess::cli {
@@ -23,11 +18,5 @@ engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args);
 // The JSON text and one line feed on standard output, as UTF-8 bytes. A write that fails throws the
 // OSError kind of the failure.
 void write_json_stdout(const std::string& text);
-
-// The JSON check report: meta, summary, resolution, conflicts, notes, findings and profile, in that order.
-nlohmann::ordered_json report_to_json(const std::string& docx_path,
-                                      const engine::targets::TargetProfile& target,
-                                      const engine::reader::DocumentProfile& prof,
-                                      const std::vector<engine::checker::Finding>& findings);
 
 }  // namespace tess::cli

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "cli/check_command.hpp"
 #include "core/value_json.hpp"
+#include "engine/report/json_report.hpp"
 #include "support/docx_builder.hpp"
 
 namespace {
@@ -53,8 +53,8 @@ TEST(JsonCheckReport, MatchesTheGoldenText) {
               .severity = Severity::Pass,
               .message = "Column layout \u201c\u4e00\u680f\u201d"},
   };
-  const std::string text =
-      tess::core::dump_json(tess::cli::report_to_json("\u8bba\u6587/thesis.docx", t, prof, findings), 2);
+  const std::string text = tess::core::dump_json(
+      tess::engine::report::report_to_json("\u8bba\u6587/thesis.docx", t, prof, findings), 2);
   const std::string golden = tess::testing::read_file(std::filesystem::path(TESS_SOURCE_DIR) /
                                                       "tests/engine/report/golden/check_report.json");
   EXPECT_EQ(text, golden);
