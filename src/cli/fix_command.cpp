@@ -65,7 +65,7 @@ std::string plain(const Value& v) {
   return core::py_str(v);
 }
 // "%g" of a number; the value's own text when it is none.
-std::string g(const Value& v) {
+std::string general_or_text(const Value& v) {
   if (auto d = core::py_float(v)) return core::fmt_g(*d);
   return core::py_str(v);
 }
@@ -152,13 +152,14 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
   if (const core::Dict* tl = record(a, "title_page_layout"); tl != nullptr && is_true(*tl, "changed")) {
     std::vector<std::string> parts;
     if (is_set(*tl, "lines"))
-      parts.push_back("title moved to sit " + g(get(*tl, "lines")) + " line(s) below the top margin (" +
-                      (is_true(*tl, "want_pt") ? g(get(*tl, "want_pt")) : "0") + " pt)");
+      parts.push_back("title moved to sit " + general_or_text(get(*tl, "lines")) +
+                      " line(s) below the top margin (" +
+                      (is_true(*tl, "want_pt") ? general_or_text(get(*tl, "want_pt")) : "0") + " pt)");
     if (is_true(*tl, "zeroed"))
       parts.emplace_back("extra paragraph spacing on the title page cleared to 0 pt");
     // Only the gap after the title was set.
     if (parts.empty() && is_set(*tl, "after_pt"))
-      parts.push_back("gap after the title set to " + g(get(*tl, "after_pt")) + " pt");
+      parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");
     if (parts.empty()) parts.emplace_back("adjusted");
     lines.push_back("Title page spacing" + std::string(ARROW) + core::join(parts, "; "));
   }
@@ -170,7 +171,8 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
   if (const core::Dict* kw = record(a, "keywords")) {
     std::vector<std::string> parts;
     if (is_true(*kw, "label_italic")) parts.emplace_back("label set in italics");
-    if (is_set(*kw, "indent_in")) parts.push_back(g(get(*kw, "indent_in")) + std::string(INCH) + " indent");
+    if (is_set(*kw, "indent_in"))
+      parts.push_back(general_or_text(get(*kw, "indent_in")) + std::string(INCH) + " indent");
     lines.push_back("Keywords line" + std::string(ARROW) +
                     (parts.empty() ? "formatted" : core::join(parts, ", ")));
   }
@@ -193,9 +195,9 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
   if (is_set(a, "equation_space_before_pt") || is_set(a, "equation_space_after_pt")) {
     std::vector<std::string> parts;
     if (is_set(a, "equation_space_before_pt"))
-      parts.push_back("before " + g(get(a, "equation_space_before_pt")) + " pt");
+      parts.push_back("before " + general_or_text(get(a, "equation_space_before_pt")) + " pt");
     if (is_set(a, "equation_space_after_pt"))
-      parts.push_back("after " + g(get(a, "equation_space_after_pt")) + " pt");
+      parts.push_back("after " + general_or_text(get(a, "equation_space_after_pt")) + " pt");
     lines.push_back("Equation spacing" + std::string(ARROW) + core::join(parts, ", "));
   }
   if (is_true(a, "equation_alignment"))
@@ -203,9 +205,11 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
   if (get(a, "equation_number_position") == Value("right"))
     lines.push_back("Equation numbering" + std::string(ARROW) + "number pushed to the right margin");
   if (is_set(a, "equation_size_pt"))
-    lines.push_back("Equation font size" + std::string(ARROW) + g(get(a, "equation_size_pt")) + " pt");
+    lines.push_back("Equation font size" + std::string(ARROW) + general_or_text(get(a, "equation_size_pt")) +
+                    " pt");
   if (is_set(a, "equation_line_spacing"))
-    lines.push_back("Equation line spacing" + std::string(ARROW) + g(get(a, "equation_line_spacing")) + "x");
+    lines.push_back("Equation line spacing" + std::string(ARROW) +
+                    general_or_text(get(a, "equation_line_spacing")) + "x");
   if (!a.empty()) lines.emplace_back("Headings excluded from body-text formatting (hierarchy preserved)");
   return lines;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "core/number.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/targets/heading_rules.hpp"
@@ -40,8 +41,8 @@ void numeric_line(ChangeContext& cx, const NumericRow& row) {
   const std::optional<double>& cur = cx.prof.*row.cur;
   if (!want || !cur) return;
   if (std::fabs(*cur - as_written(*want, row.written)) > row.tol)
-    cx.add(cx.label(row.key) + ": " + g(*cur) + std::string(row.cur_unit) + " → " + g(*want) +
-           std::string(row.want_unit));
+    cx.add(cx.label(row.key) + ": " + core::fmt_g(*cur) + std::string(row.cur_unit) + " → " +
+           core::fmt_g(*want) + std::string(row.want_unit));
 }
 
 const NumericRow ABSTRACT_INDENT{"abstract_indent",
@@ -95,7 +96,8 @@ void table_gap_line(ChangeContext& cx) {
   if (!wanted) return;
   const std::optional<double> shortest = shortest_gap_to_fix(cx.prof.table_gap_samples, *wanted);
   if (!shortest) return;
-  cx.add(cx.label("table_gap") + ": " + g(*shortest) + " pt → " + g(wanted->gap_pt) + " pt");
+  cx.add(cx.label("table_gap") + ": " + core::fmt_g(*shortest) + " pt → " + core::fmt_g(wanted->gap_pt) +
+         " pt");
 }
 
 void table_lines_line(ChangeContext& cx) {
@@ -125,7 +127,8 @@ void size_by_font_lines(ChangeContext& cx) {
     const std::optional<double> want = size_for_font(family, pairs);
     if (!want || *want == 0 || !cur || *cur == 0) continue;
     if (std::fabs(*cur - *want) > 0.01)
-      cx.add(cx.label("font_size_by_font") + ": " + family + " " + g(*cur) + " → " + g(*want) + " pt");
+      cx.add(cx.label("font_size_by_font") + ": " + family + " " + core::fmt_g(*cur) + " → " +
+             core::fmt_g(*want) + " pt");
   }
 }
 

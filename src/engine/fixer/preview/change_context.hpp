@@ -48,8 +48,7 @@ void add_caption_step_lines(ChangeContext& cx);
 void add_equation_step_lines(ChangeContext& cx);
 void add_mla_title_step_lines(ChangeContext& cx);
 
-// "%g" and "%.1f" of a number, and the plain text form of a value.
-std::string g(double x);
+// The plain text form of a value.
 std::string plain(const core::Value& v);
 
 }  // namespace tess::engine::fixer

@@ -71,8 +71,8 @@ void title_page_line(ChangeContext& cx) {
   for (const auto& row : spacing) {
     if (!row.want || !row.cur) continue;
     if (std::fabs(*row.cur - *row.want) > 0.1)
-      parts.push_back(std::string(zh ? row.zh : row.en) + " " + g(*row.cur) + " pt → " + g(*row.want) +
-                      " pt");
+      parts.push_back(std::string(zh ? row.zh : row.en) + " " + core::fmt_g(*row.cur) + " pt → " +
+                      core::fmt_g(*row.want) + " pt");
   }
   add_parts(cx, "title_page", parts, zh ? "，" : ", ");
 }
@@ -112,8 +112,8 @@ void title_page_layout_line(ChangeContext& cx) {
     if (!(low <= measured && measured <= high)) {
       const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
       const std::string want = one_decimal(lines * unit);
-      parts.push_back(zh ? "标题下移 " + g(lines) + " 行（" + want + " pt）"
-                         : "title " + g(lines) + " lines (" + want + " pt) below the top margin");
+      parts.push_back(zh ? "标题下移 " + core::fmt_g(lines) + " 行（" + want + " pt）"
+                         : "title " + core::fmt_g(lines) + " lines (" + want + " pt) below the top margin");
     }
   }
   if (plan.after && !(p.tp_author_gap_paragraphs && *p.tp_author_gap_paragraphs >= 1)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number.hpp"
 #include "core/pyformat.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
@@ -33,7 +34,7 @@ void add_num(std::vector<std::string>& bits, std::string_view prefix, const std:
              WrittenAs written = WrittenAs::Exact) {
   if (!cur || !exp || std::fabs(*cur - as_written(*exp, written)) <= tol) return;
   const std::string u(unit);
-  bits.push_back(std::string(prefix) + g(*cur) + u + " → " + g(*exp) + u);
+  bits.push_back(std::string(prefix) + core::fmt_g(*cur) + u + " → " + core::fmt_g(*exp) + u);
 }
 
 void add_toggle(std::vector<std::string>& bits, const std::optional<bool>& want,

@@ -18,10 +18,6 @@ using checker::run_check;
 using reader::DocumentProfile;
 using targets::TargetProfile;
 
-std::string g(double x) {
-  return core::fmt_g(x);
-}
-
 std::string plain(const core::Value& v) {
   return core::py_str(v);
 }

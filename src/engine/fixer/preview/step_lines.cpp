@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/preview/change_context.hpp"
@@ -72,8 +73,8 @@ void num_part(const ChangeContext& cx, std::vector<std::string>& parts, std::str
               WrittenAs written) {
   if (!want || (cur && std::fabs(*cur - as_written(*want, written)) <= 1e-6)) return;
   const std::string u(unit);
-  parts.push_back(std::string(prefix) + (cur ? g(*cur) + u : std::string(cx.text(UNKNOWN))) + " → " +
-                  g(*want) + u);
+  parts.push_back(std::string(prefix) + (cur ? core::fmt_g(*cur) + u : std::string(cx.text(UNKNOWN))) +
+                  " → " + core::fmt_g(*want) + u);
 }
 
 void toggle_part(const ChangeContext& cx, std::vector<std::string>& parts, const std::optional<bool>& cur,
@@ -234,7 +235,7 @@ void add_equation_step_lines(ChangeContext& cx) {
       const std::optional<double>& cur = s->*row.cur;
       n.bad += !cur || std::fabs(*cur - as_written(*row.want, row.written)) > 1e-6;
     }
-    equation_count_line(cx, row.key, n, g(*row.want) + std::string(row.unit));
+    equation_count_line(cx, row.key, n, core::fmt_g(*row.want) + std::string(row.unit));
   }
 }
 
