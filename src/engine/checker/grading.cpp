@@ -69,6 +69,10 @@ std::string pt_txt(std::optional<double> val) {
   return val ? core::fmt_g(*val) : "unknown";
 }
 
+std::string heading_level_message(int level, std::string_view what) {
+  return "Level " + std::to_string(level) + " " + std::string(what);
+}
+
 std::optional<int> finding_heading_level(std::string_view msg) {
   static const core::Regex re(R"(^Level\s+(\d+)\s)");
   const auto m = re.match(msg);
@@ -84,7 +88,7 @@ void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::v
   findings.push_back(Finding{
       .dimension = "heading",
       .severity = Severity::Info,
-      .message = "Level " + std::to_string(lvl) + " heading numbering/case (left as-is on purpose)",
+      .message = heading_level_message(lvl, "heading numbering/case (left as-is on purpose)"),
       .expected = core::join(text_bits, ", "),
       .actual =
           "Text is never rewritten (format-only tool). Add the numbering or uppercasing yourself, or use "

@@ -46,7 +46,9 @@ Severity page_number_severity(std::string_view origin, const targets::TargetProf
 std::string pt_txt(const core::Value& val);
 std::string pt_txt(std::optional<double> val);
 
-// The level of a "Level N ..." heading message; unset for any other message or a level below 1.
+// "Level N <what>", the message of a finding about one heading level ("Level 2 heading format").
+std::string heading_level_message(int level, std::string_view what);
+// The level of a message heading_level_message wrote; unset for any other message or a level below 1.
 std::optional<int> finding_heading_level(std::string_view msg);
 
 // Appends the info note that heading numbering or capitals are left to the user (nothing when

@@ -190,7 +190,7 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
     }
   }
 
-  const std::string message = "Level " + std::to_string(lvl) + " heading format";
+  const std::string message = heading_level_message(lvl, "heading format");
   if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
     ctx.add("heading", ctx.soften(Severity::Info, hf_origin, "heading"), message, describe_heading(want),
             "Could not read: " + core::join(cmp.unreadable, ", "), hf_origin);
@@ -236,7 +236,7 @@ void check_heading_formats(CheckContext& ctx) {
     if (non_empty(got.alignment)) cur.push_back("align " + *got.alignment);
     ctx.add(
         "heading", ctx.soften(Severity::Warn, hf_origin, "heading"),
-        "Level " + std::to_string(lvl) + " heading format",
+        heading_level_message(static_cast<int>(lvl), "heading format"),
         "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")",
         cur.empty() ? "Could not read" : core::join(cur, ", "), hf_origin);
   }
