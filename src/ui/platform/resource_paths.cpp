@@ -32,12 +32,6 @@ void add_unique(std::vector<std::string>& list, const std::string& path) {
   if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
 }
 
-std::string join(const std::string& base, std::initializer_list<std::string_view> parts) {
-  std::string out = base;
-  for (auto p : parts) out = core::py_join(out, p);
-  return out;
-}
-
 std::vector<std::string> normalised_unique(const std::vector<std::string>& raw) {
   std::vector<std::string> out;
   for (const auto& p : raw) add_unique(out, norm(p));
@@ -45,7 +39,7 @@ std::vector<std::string> normalised_unique(const std::vector<std::string>& raw) 
 }
 
 std::string module_dir(const RuntimePlaces& places) {
-  return norm(join(places.program_dir, {"src", "ui"}));
+  return norm(core::py_join({places.program_dir, "src", "ui"}));
 }
 
 }  // namespace
@@ -85,12 +79,12 @@ std::vector<std::string> runtime_bases() {
 
 std::vector<std::string> icon_dir_candidates(const RuntimePlaces& places) {
   const std::string m = module_dir(places);
-  std::vector<std::string> raw = {join(m, {"..", "..", "assets", "img", "icons"}),
-                                  join(m, {"..", "data", "img", "icons"})};
+  std::vector<std::string> raw = {core::py_join({m, "..", "..", "assets", "img", "icons"}),
+                                  core::py_join({m, "..", "data", "img", "icons"})};
   for (const auto& b : runtime_bases(places)) {
-    raw.push_back(join(b, {"assets", "img", "icons"}));
-    raw.push_back(join(b, {"img", "icons"}));
-    raw.push_back(join(b, {"..", "assets", "img", "icons"}));
+    raw.push_back(core::py_join({b, "assets", "img", "icons"}));
+    raw.push_back(core::py_join({b, "img", "icons"}));
+    raw.push_back(core::py_join({b, "..", "assets", "img", "icons"}));
   }
   return normalised_unique(raw);
 }
@@ -107,33 +101,36 @@ std::optional<std::string> find_icon_file(std::string_view png_base_name) {
 
 std::vector<std::string> icon_candidates(const RuntimePlaces& places) {
   const std::string m = module_dir(places);
-  std::vector<std::string> raw = {join(m, {"..", "data", "icon.png"}), join(m, {"data", "icon.png"})};
+  std::vector<std::string> raw = {core::py_join({m, "..", "data", "icon.png"}),
+                                  core::py_join({m, "data", "icon.png"})};
   for (const auto& b : runtime_bases(places)) {
-    raw.push_back(join(b, {"assets", "icon.png"}));
-    raw.push_back(join(b, {"icon.png"}));
-    raw.push_back(join(b, {"src", "data", "icon.png"}));
+    raw.push_back(core::py_join({b, "assets", "icon.png"}));
+    raw.push_back(core::py_join({b, "icon.png"}));
+    raw.push_back(core::py_join({b, "src", "data", "icon.png"}));
   }
   return normalised_unique(raw);
 }
 
 std::vector<std::string> ico_candidates(const RuntimePlaces& places) {
   const std::string m = module_dir(places);
-  std::vector<std::string> raw = {join(m, {"..", "..", "assets", "icon.ico"}), join(m, {"data", "icon.ico"})};
+  std::vector<std::string> raw = {core::py_join({m, "..", "..", "assets", "icon.ico"}),
+                                  core::py_join({m, "data", "icon.ico"})};
   for (const auto& b : runtime_bases(places)) {
-    raw.push_back(join(b, {"assets", "icon.ico"}));
-    raw.push_back(join(b, {"icon.ico"}));
+    raw.push_back(core::py_join({b, "assets", "icon.ico"}));
+    raw.push_back(core::py_join({b, "icon.ico"}));
   }
   return normalised_unique(raw);
 }
 
 std::vector<std::string> data_candidates(const RuntimePlaces& places, std::string_view filename) {
   const std::string m = module_dir(places);
-  std::vector<std::string> raw = {join(m, {"..", "data", filename}), join(m, {"data", filename}),
-                                  join(m, {"..", "..", "assets", filename})};
+  std::vector<std::string> raw = {core::py_join({m, "..", "data", filename}),
+                                  core::py_join({m, "data", filename}),
+                                  core::py_join({m, "..", "..", "assets", filename})};
   for (const auto& b : runtime_bases(places)) {
-    raw.push_back(join(b, {"assets", filename}));
-    raw.push_back(join(b, {filename}));
-    raw.push_back(join(b, {"src", "data", filename}));
+    raw.push_back(core::py_join({b, "assets", filename}));
+    raw.push_back(core::py_join({b, filename}));
+    raw.push_back(core::py_join({b, "src", "data", filename}));
   }
   return normalised_unique(raw);
 }
