@@ -66,14 +66,14 @@ Length parse_universal_measure(std::string_view text) {
 
 Length parse_hps_measure(std::string_view text) {
   if (has_any(text, "mnp")) return parse_universal_measure(text);
-  std::int64_t hps = parse_int(text);
+  std::int64_t hps = parse_whole_units(text);
   // Pt(int / 2.0): exact for every size a document can hold.
   return Length::points(static_cast<double>(hps) / 2.0);
 }
 
 Length parse_twips_measure(std::string_view text) {
   if (has_any(text, "imp")) return parse_universal_measure(text);
-  std::int64_t twips = parse_int(text);
+  std::int64_t twips = parse_whole_units(text);
   if (twips > INT64_MAX / Length::EMU_PER_TWIP || twips < INT64_MIN / Length::EMU_PER_TWIP)
     throw ValueError("length out of range");
   return Length::twips(twips);

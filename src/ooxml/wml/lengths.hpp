@@ -57,13 +57,13 @@ inline Length as_written_half_points(Length v) {
 // ST_UniversalMeasure: a decimal number followed by exactly one of mm, cm, in, pt, pc, pi (case as written),
 // rounded half to even to a whole EMU. Anything else throws ValueError.
 Length parse_universal_measure(std::string_view text);
-// ST_HpsMeasure (font sizes): a universal measure when the text holds m, n or p; else a whole number of
-// half-points ("21.5" throws ValueError).
+// A bare number of units may be decimal and is rounded half to even to a whole unit ("276.5" twips is 276,
+// "21.5" half-points is 22); text that is no number throws ValueError.
+// ST_HpsMeasure (font sizes): a universal measure when the text holds m, n or p; else half-points.
 Length parse_hps_measure(std::string_view text);
-// ST_TwipsMeasure: a universal measure when the text holds i, m or p; else a whole number of twips.
+// ST_TwipsMeasure: a universal measure when the text holds i, m or p; else twips.
 Length parse_twips_measure(std::string_view text);
-// ST_SignedTwipsMeasure: a universal measure when the text holds i, m or p; else a decimal number of twips
-// rounded half to even ("276.5" is 276).
+// ST_SignedTwipsMeasure: as ST_TwipsMeasure, negative values allowed.
 Length parse_signed_twips_measure(std::string_view text);
 
 }  // namespace tess::ooxml

@@ -56,6 +56,12 @@ std::int64_t round_to_int(double x) {
   return static_cast<std::int64_t>(std::nearbyint(x));
 }
 
+std::int64_t parse_whole_units(std::string_view text) {
+  if (auto v = core::py_parse_int(text)) return *v;
+  if (auto v = core::py_parse_float(text)) return round_to_int(*v);
+  bad_int(text);
+}
+
 bool parse_on_off(std::string_view text) {
   if (text == "1" || text == "true" || text == "on") return true;
   if (text == "0" || text == "false" || text == "off") return false;

@@ -26,6 +26,10 @@ std::optional<std::int64_t> lenient_int(std::string_view text);
 std::optional<double> lenient_float(std::string_view text);
 // Python's round(x) to a whole number (half to even); throws ValueError when x is not finite or out of range.
 std::int64_t round_to_int(double x);
+// A count of measure units (twips, half-points, eighths of a point): a whole number as parse_int, or a
+// decimal number rounded half to even to a whole unit, as Word and LibreOffice read the fractional twips that
+// Google Docs writes ("1417.3228346456694"). Text that is no number throws parse_int's ValueError.
+std::int64_t parse_whole_units(std::string_view text);
 
 // --- on/off -----------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/body_steps.hpp"
@@ -274,6 +275,44 @@ TEST(FixThenCheck, ThemeFontAndChinesePaper) {
   EXPECT_EQ(finding_of(c.after, "font"), nullptr);
   EXPECT_NE(c.document_xml.find(R"(w:eastAsia="SimSun")"), std::string::npos);
   EXPECT_EQ(c.document_xml.find("Calibri"), std::string::npos);
+}
+
+// Google Docs writes measures as decimal numbers of twips. Such a paper reads exactly as its twin with the
+// whole numbers does, and its fix writes a copy that reads again.
+TEST(FixThenCheck, DecimalMeasuresReadAsTheirWholeNumberTwin) {
+  const std::string whole_sect =
+      R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1701" w:right="1417" w:bottom="1417" w:left="1417" w:header="709" w:footer="709" w:gutter="0"/><w:cols w:space="720"/>)";
+  const std::string decimal_sect =
+      R"(<w:pgSz w:w="12240.000000000002" w:h="15840"/><w:pgMar w:top="1700.7874015748032" w:right="1417.3228346456694" w:bottom="1417.3228346456694" w:left="1417.3228346456694" w:header="708.6614173228347" w:footer="708.6614173228347" w:gutter="0.0"/><w:cols w:space="720.0"/>)";
+  const std::string whole_body = replace_all(paper_body(), R"(w:after="0")", R"(w:after="200")");
+  std::string decimal_body = replace_all(whole_body, R"(w:after="200")", R"(w:after="199.99999999999997")");
+  decimal_body = replace_all(decimal_body, R"(w:firstLine="720")", R"(w:firstLine="719.9999999999999")");
+  decimal_body = replace_all(decimal_body, R"(w:left="720")", R"(w:left="720.0000000000001")");
+  decimal_body = replace_all(decimal_body, R"(w:hanging="360")", R"(w:hanging="360.00000000000006")");
+  decimal_body = replace_all(decimal_body, R"(w:before="0")", R"(w:before="0.0")");
+  decimal_body = replace_all(decimal_body, R"(<w:sz w:val="24"/>)", R"(<w:sz w:val="24.0"/>)");
+
+  const std::string whole = test_temp_dir().file("gdocs-whole.docx");
+  const std::string decimal = test_temp_dir().file("gdocs-decimal.docx");
+  paper(whole_body, whole_sect).write(whole);
+  paper(decimal_body, decimal_sect).write(decimal);
+  const auto whole_check = run_check(whole, target());
+  const auto decimal_check = run_check(decimal, target());
+  ASSERT_NE(finding_of(whole_check.findings, "margins"), nullptr);
+  ASSERT_NE(finding_of(whole_check.findings, "space_after"), nullptr);
+  ASSERT_EQ(decimal_check.findings.size(), whole_check.findings.size());
+  for (std::size_t i = 0; i < whole_check.findings.size(); ++i)
+    EXPECT_EQ(decimal_check.findings[i].to_json().dump(), whole_check.findings[i].to_json().dump());
+  EXPECT_EQ(decimal_check.profile.to_json().dump(), whole_check.profile.to_json().dump());
+
+  const std::string out = test_temp_dir().file("gdocs-decimal-fixed.docx");
+  const FixSummary summary = fix_docx(decimal, out, target());
+  const auto& applied = summary.at(core::Value("applied")).as_dict();
+  EXPECT_TRUE(applied.contains(core::Value("margins")));
+  EXPECT_TRUE(applied.contains(core::Value("space_after_pt")));
+  const std::vector<Finding> after = run_check(out, target()).findings;
+  for (const char* dim : {"margins", "font_size", "first_line_indent", "space_before", "space_after"})
+    EXPECT_EQ(finding_of(after, dim), nullptr) << dim;
 }
 
 // Many deviations at once: the copy reads back in python-docx with the corrected layout, and LibreOffice

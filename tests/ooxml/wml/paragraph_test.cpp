@@ -68,13 +68,14 @@ TEST(ParagraphFormat, ReadersOverTheOwnProperties) {
 
 TEST(ParagraphFormat, UnreadableValuesThrowAndAbsentOnesAreUnset) {
   auto d = parse_fragment(R"(<w:p><w:pPr><w:pStyle/><w:jc w:val="numTab"/><w:pageBreakBefore w:val="maybe"/>
-      <w:spacing w:line="240" w:lineRule="Auto" w:before="1.5"/><w:ind w:firstLine="x"/></w:pPr></w:p>)");
+      <w:spacing w:line="240" w:lineRule="Auto" w:before="1,5" w:after="1.5"/><w:ind w:firstLine="x"/></w:pPr></w:p>)");
   ParagraphProperties f = Paragraph(root(d)).properties();
   EXPECT_THROW(f.style_id(), ValueError);
   EXPECT_THROW(f.alignment(), ValueError);
   EXPECT_THROW(f.page_break_before(), ValueError);
   EXPECT_THROW(f.line_rule(), ValueError);
   EXPECT_THROW(f.space_before(), ValueError);
+  EXPECT_EQ(f.space_after(), Length::twips(2));  // a decimal number of twips rounds half to even
   EXPECT_THROW(f.first_line_indent(), ValueError);
   EXPECT_EQ(f.left_indent(), std::nullopt);
   auto bare = parse_fragment("<w:p/>");
@@ -106,7 +107,7 @@ TEST(RunFormat, Readers) {
   EXPECT_THROW(ooxml::Run(root(bad)).properties().bold(), ValueError);
   EXPECT_THROW(ooxml::Run(root(bad)).properties().size(), ValueError);
   auto frac = parse_fragment(R"(<w:r><w:rPr><w:sz w:val="21.5"/></w:rPr></w:r>)");
-  EXPECT_THROW(ooxml::Run(root(frac)).properties().size(), ValueError);
+  EXPECT_EQ(ooxml::Run(root(frac)).properties().size(), Length::half_points(22));
   EXPECT_EQ(ooxml::Run(root(frac)).properties().size_raw(), "21.5");
 }
 

@@ -92,7 +92,13 @@ TEST(Measures, TwipsHalfPointsAndUniversalMeasures) {
   const Case cases[] = {
       {parse_twips_measure, "1440", 914400},
       {parse_twips_measure, " 720 ", 457200},
-      {parse_twips_measure, "720.5", -1},
+      // Decimal numbers of units, as Google Docs writes them, round half to even to a whole unit.
+      {parse_twips_measure, "720.5", 720 * 635},
+      {parse_twips_measure, "1417.3228346456694", 1417 * 635},
+      {parse_twips_measure, "-0.4", 0},
+      {parse_twips_measure, "1e3", 1000 * 635},
+      {parse_twips_measure, "12,5", -1},
+      {parse_twips_measure, "1440twips", -1},
       {parse_twips_measure, "54pt", 685800},
       {parse_twips_measure, "0.5in", 457200},
       {parse_twips_measure, "2.54cm", 914400},
@@ -102,6 +108,7 @@ TEST(Measures, TwipsHalfPointsAndUniversalMeasures) {
       {parse_twips_measure, "54PT", -1},  // units are case-sensitive
       {parse_twips_measure, "12em", -1},
       {parse_twips_measure, "abc", -1},
+      {parse_twips_measure, "inf", -1},
       {parse_signed_twips_measure, "276.5", 276 * 635},  // half to even
       {parse_signed_twips_measure, "277.5", 278 * 635},
       {parse_signed_twips_measure, "-360", -360 * 635},
@@ -109,7 +116,9 @@ TEST(Measures, TwipsHalfPointsAndUniversalMeasures) {
       {parse_signed_twips_measure, "nan", -1},
       {parse_hps_measure, "24", 152400},
       {parse_hps_measure, "21", 133350},
-      {parse_hps_measure, "21.5", -1},
+      {parse_hps_measure, "21.5", 22 * 6350},
+      {parse_hps_measure, "23.999999999999996", 24 * 6350},
+      {parse_hps_measure, "1e400", -1},
       {parse_hps_measure, "12pt", 152400},
       {parse_hps_measure, "", -1},
   };
@@ -119,6 +128,15 @@ TEST(Measures, TwipsHalfPointsAndUniversalMeasures) {
     } else {
       EXPECT_EQ(c.parse(c.text).emu(), c.emu) << c.text;
     }
+  }
+}
+
+TEST(Measures, TextThatIsNoNumberStillFailsWithTheIntegerMessage) {
+  try {
+    parse_twips_measure("1417,32");
+    ADD_FAILURE() << "read succeeded";
+  } catch (const ValueError& e) {
+    EXPECT_STREQ(e.what(), "invalid literal for int() with base 10: '1417,32'");
   }
 }
 

@@ -120,7 +120,8 @@ std::optional<double> twips_to_inch(std::optional<std::string_view> raw) {
   } else if (ends("in")) {
     value = core::py_parse_float(s.substr(0, s.size() - 2));
   } else if (auto v = core::py_parse_float(s)) {
-    value = *v / 1440.0;
+    // A decimal number of twips (Google Docs writes them) counts as the whole twips Word reads.
+    value = std::nearbyint(*v) / 1440.0;
   }
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return core::round_half_even(*value, 4);

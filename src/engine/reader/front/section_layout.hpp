@@ -43,8 +43,8 @@ std::vector<BodySectionEntry> body_sections(const ooxml::Document& doc);
 // The section covering the most blocks (ties go to the later one); nullptr when none covers a block.
 xmlNode* body_section(const ooxml::Document& doc);
 
-// One measure in inches, 4 places: twips, or a number with a "pt" or "in" suffix; nullopt for other units
-// and unreadable text.
+// One measure in inches, 4 places: twips (a decimal number rounded to whole twips first), or a number with a
+// "pt" or "in" suffix; nullopt for other units and unreadable text.
 std::optional<double> twips_to_inch(std::optional<std::string_view> raw);
 
 // The attributes of the first child `tag` of a w:sectPr, keyed by local name (a later duplicate wins); empty

@@ -41,6 +41,8 @@ TEST(SectionMeasures, TwipsPointsAndInches) {
   const Case cases[] = {{"1440", 1.0},
                         {" 720 ", 0.5},
                         {"1000", 0.6944},
+                        {"1417.3228346456694", 0.984},  // whole twips first, as its 1417 twin
+                        {"1417", 0.984},
                         {"54pt", 0.75},
                         {"54PT", 0.75},
                         {"0.5in", 0.5},
