@@ -209,6 +209,30 @@ TEST_F(CheckCommand, QuestionnaireRequirementsShowInTheReport) {
   EXPECT_TRUE(saw_font) << r.out;
 }
 
+// An IEEE conference paper's author block, in an Author style at 10 pt, is held to the style's 11 pt.
+TEST_F(CheckCommand, IeeeConferenceChecksTheAuthorBlockSize) {
+  tess::testing::DocxBuilder b;
+  b.styles(tess::testing::basic_styles() +
+           tess::testing::style("paragraph", "Author", "Author", R"(<w:rPr><w:sz w:val="20"/></w:rPr>)"))
+      .body(tess::testing::p("A Paper Title", R"(<w:jc w:val="center"/>)") +
+            tess::testing::p("Jane Doe", R"(<w:pStyle w:val="Author"/>)") +
+            tess::testing::p("Some University", R"(<w:pStyle w:val="Author"/>)") +
+            tess::testing::heading(1, "Introduction") + tess::testing::p("Body text of the paper."));
+  b.write(dir_.file("ieee.docx"));
+  const RunResult r = run("check ieee.docx --spec IEEE-Conference --json");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::ordered_json::parse(r.out);
+  int seen = 0;
+  for (const auto& f : j["findings"])
+    if (f["dimension"] == "byline_size") {
+      ++seen;
+      EXPECT_EQ(f["severity"], "warn");
+      EXPECT_EQ(f["expected"], "11 pt");
+      EXPECT_EQ(f["actual"], "10 pt");
+    }
+  EXPECT_EQ(seen, 1) << r.out;
+}
+
 // A school template's English comments state rules on top of its measured formatting: the left margin the
 // school asks for in a comment is what the paper is checked against, and the dimension is credited to the
 // school.

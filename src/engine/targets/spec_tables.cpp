@@ -279,6 +279,7 @@ StyleSpec build_ieee_conference() {
   s.reference_font_size_pt = 8.0;
   s.caption_position_table = "top";
   s.caption_position_figure = "bottom";
+  s.byline_size_pt = 11.0;
   s.notes = NOTES_IEEE_CONFERENCE;
   return s;
 }

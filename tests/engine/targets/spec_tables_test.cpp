@@ -147,7 +147,7 @@ const char* const IEEE_CONFERENCE = R"J({
   "table_gap_pt": null, "table_gap_min_pt": null, "table_gap_ratio": null,
   "equation_alignment": null, "equation_number_position": null, "equation_size_pt": null,
   "equation_font_family": null, "equation_line_spacing": null, "equation_space_before_pt": null,
-  "equation_space_after_pt": null, "byline_size_pt": null,
+  "equation_space_after_pt": null, "byline_size_pt": 11.0,
   "notes": "Numeric (sequential) citation system [1]; section headings use Roman/Arabic numbering (I. / A. / 1.): level 1 centered + bold + UPPERCASE, level 2 flush-left + bold, deeper levels italic. This option targets the standard IEEE two-column article format (conference & journal, e.g. IEEEtran two-column). Column layout and exact margins/font/size come from your school or IEEE template - follow it."
 })J";
 
