@@ -20,6 +20,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/run.hpp"
@@ -438,7 +439,7 @@ class Pass {
     }
     if (dti) {
       prof_.doc_title_index = dti;
-      prof_.doc_title_size_pt = max_run_size_pt(paras_.at(static_cast<std::size_t>(*dti)));
+      prof_.doc_title_size_pt = title_size_of(styles_, paras_.at(static_cast<std::size_t>(*dti)));
       return;
     }
     std::optional<TitlePageLocation> tp;
@@ -458,9 +459,7 @@ class Pass {
                       nm.find("paper title") != std::string::npos || nm == "papertitle" || nm == "title" ||
                       is_doc_title_style_name(raw_name);
     if (!title_like) return;
-    std::optional<double> sz = max_run_size_pt(tp0);
-    if (!sz || *sz == 0.0) sz = style_chain_size_pt(styles_, tp0);
-    if (sz) prof_.doc_title_size_pt = sz;
+    if (std::optional<double> sz = title_size_of(styles_, tp0)) prof_.doc_title_size_pt = sz;
   }
 
   void reset_title_page() {

@@ -111,10 +111,11 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
 
   std::vector<double> sizes, spacings, befores, afters;
   for (const ooxml::Paragraph& p : caps) {
+    // A size the runs do not set comes from the style chain, and last from the document defaults.
     std::optional<double> size = max_run_size_pt(p);
     if (!size) {
       try {
-        if (auto s = paragraph_style_of(styles, p)) size = pt(s->run_properties().size());
+        size = style_chain_size_pt(styles, p);
       } catch (const std::exception&) {
         size.reset();
       }

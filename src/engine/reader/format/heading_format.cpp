@@ -109,9 +109,9 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   }
 
   out.size_pt = max_run_size_pt(para);
-  if (!out.size_pt && style) {
+  if (!out.size_pt) {
     try {
-      if (auto sz = style->run_properties().size()) out.size_pt = core::round_half_even(sz->pt(), 1);
+      out.size_pt = style_chain_size_pt(styles, para);
     } catch (const std::exception&) {
     }
   }

@@ -182,6 +182,63 @@ TEST(ProfileBuilderDefaults, ReferenceSizeFallsBackToTheDocumentDefaults) {
   EXPECT_EQ(p.reference_size_pt, 14.0);
 }
 
+// Styles that state nothing inherit the document defaults, as Word renders them: every size, font and
+// spacing the reader measures ends its lookup there.
+TEST(ProfileBuilderDefaults, EveryMeasureEndsAtTheDocumentDefaults) {
+  testing::DocxBuilder b;
+  b.styles(
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+      <w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/>
+        <w:pPr><w:jc w:val="center"/></w:pPr></w:style>
+      <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
+        <w:pPr><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>
+      <w:style w:type="paragraph" w:styleId="Caption"><w:name w:val="caption"/><w:basedOn w:val="Normal"/>
+        <w:rPr><w:i/></w:rPr></w:style>)");
+  b.doc_defaults(
+      R"(<w:rPrDefault><w:rPr><w:rFonts w:ascii="Georgia" w:hAnsi="Georgia"/><w:sz w:val="22"/></w:rPr></w:rPrDefault>
+      <w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="360" w:lineRule="auto"/></w:pPr></w:pPrDefault>)");
+  b.body(para(run("A Study of Inherited Formatting"), "<w:pStyle w:val=\"Title\"/>"));
+  b.body(para(run("Abstract"), "<w:pStyle w:val=\"Heading1\"/>"));
+  b.body(para(run("This abstract states the question of the study. It answers it in two sentences.")));
+  b.body(para(run("Introduction"), "<w:pStyle w:val=\"Heading1\"/>"));
+  for (int i = 0; i < 4; ++i) b.body(body_text(i));
+  b.body(para(run("Table 1. Results of the study"), "<w:pStyle w:val=\"Caption\"/>"));
+  b.body(testing::table({{"a", "b"}, {"1", "2"}}));
+  b.body(R"(<w:p><m:oMathPara><m:oMath><m:r><m:t>E=mc</m:t></m:r></m:oMath></m:oMathPara></w:p>)");
+  b.body(para(run("References"), "<w:pStyle w:val=\"Heading1\"/>"));
+  b.body(para(run("Doe, J. (2020). A book about formatting.")));
+  b.body(para(run("Roe, R. (2021). An article about styles.")));
+  DocumentProfile p = read_built(b, "defaults_everywhere.docx");
+
+  ASSERT_TRUE(p.heading_formats.contains(1));
+  ASSERT_FALSE(p.equation_samples.empty());
+  const HeadingFormatSample& h1 = p.heading_formats.at(1);
+  struct Row {
+    const char* what;
+    std::optional<double> got, want;
+  };
+  const Row rows[] = {
+      {"body size", p.font_size_pt, 11.0},
+      {"title size", p.doc_title_size_pt, 11.0},
+      {"heading size", h1.size_pt, 11.0},
+      {"abstract size", p.abstract_font_size_pt, 11.0},
+      {"caption size", p.caption_font_size_pt, 11.0},
+      {"reference size", p.reference_size_pt, 11.0},
+      {"equation size", p.equation_samples.front().size_pt, 11.0},
+      {"body line spacing", p.line_spacing, 1.5},
+      {"heading line spacing", h1.line_spacing, 1.5},
+      {"caption line spacing", p.caption_line_spacing, 1.5},
+      {"reference line spacing", p.reference_line_spacing, 1.5},
+      {"body space after", p.space_after_pt, 8.0},
+      {"heading space after", h1.space_after_pt, 8.0},
+      {"caption space after", p.caption_space_after_pt, 8.0},
+      {"reference space after", p.reference_space_after_pt, 8.0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
+  EXPECT_EQ(p.font_family, "Georgia");
+  EXPECT_EQ(h1.font_family, "Georgia");
+}
+
 // A size value that cannot be read fails the read, in the body's run sampling as in the reference list.
 TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
   const std::string bad = "<w:sz w:val=\"twelve\"/>";

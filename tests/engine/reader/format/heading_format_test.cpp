@@ -74,10 +74,11 @@ TEST(SampleHeadingFormat, FieldByFieldFallbacks) {
   EXPECT_EQ(sample(style_ref("Heading1"), run("A", "<w:b/>") + run("B")).bold, true);
   EXPECT_EQ(sample(style_ref("Heading1"), run("A", "<w:b w:val=\"0\"/>")).bold, false);
   EXPECT_EQ(sample("", run("A", "<w:b/>") + run("", "<w:b w:val=\"0\"/>")).bold, true);
-  // The style's own values only: Heading2 inherits everything and so gives none.
+  // Bold and font are the style's own values only: Heading2 inherits them and so gives none. The size walks
+  // the style chain (and last the document defaults), as Word renders it.
   HeadingFormatSample inherited = sample(style_ref("Heading2"), run("Methods"));
   EXPECT_EQ(inherited.bold, std::nullopt);
-  EXPECT_EQ(inherited.size_pt, std::nullopt);
+  EXPECT_EQ(inherited.size_pt, 16.0);
   EXPECT_EQ(inherited.font_family, std::nullopt);
   EXPECT_EQ(sample(style_ref("Heading2"), run("Methods"), "Calibri").font_family, "Calibri");
   // A blank run's size counts.

@@ -76,8 +76,10 @@ TEST(StyleChainSize, WalksTheChainThenTheDocumentDefaults) {
       {"only the document defaults", NORMAL_PLAIN, rpr_default(sz(22)), body_plain, 11.0},
       {"unreadable own size skipped for the base's",
        pstyle("Normal", "Normal", rpr(sz(20)), true) +
-           pstyle("Body", "Body", "<w:basedOn w:val=\"Normal\"/>" + rpr(sz("21.5"))),
+           pstyle("Body", "Body", "<w:basedOn w:val=\"Normal\"/>" + rpr(sz("21,5"))),
        "", body_body, 10.0},
+      {"decimal half-points round to a whole one", pstyle("Body", "Body", rpr(sz("21.5"))), "", body_body,
+       11.0},
       {"universal measure", pstyle("Body", "Body", rpr(sz("14pt"))), "", body_body, 14.0},
       {"style wins over defaults", pstyle("Body", "Body", rpr(sz(28))), rpr_default(sz(22)), body_body, 14.0},
       {"cycle ends, then defaults",
