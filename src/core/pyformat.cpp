@@ -35,6 +35,13 @@ std::string to_upper_ascii(std::string s) {
   return s;
 }
 
+// Puts the decimal point in front of the exponent of a scientific form ("1e+05" -> "1.e+05"). One char is
+// inserted, not the C string ".": g++ 12 at -O3 reports a false -Wrestrict overlap for
+// std::string::insert(pos, const char*) (GCC bug 105329).
+void point_before_exponent(std::string& s) {
+  s.insert(s.find('e'), 1, '.');
+}
+
 // The magnitude of a finite, non-negative x in %e/%f/%g form.
 std::string float_body(double x, const Spec& spec) {
   int prec = spec.precision < 0 ? 6 : spec.precision;
@@ -45,7 +52,7 @@ std::string float_body(double x, const Spec& spec) {
     if (spec.alt && prec == 0) s += ".";
   } else if (t == 'e') {
     s = to_chars_prec(x, std::chars_format::scientific, prec);
-    if (spec.alt && prec == 0) s.insert(s.find('e'), ".");
+    if (spec.alt && prec == 0) point_before_exponent(s);
   } else if (!spec.alt) {
     s = fmt_g(x, prec);
   } else {
@@ -58,7 +65,7 @@ std::string float_body(double x, const Spec& spec) {
       if (s.find('.') == std::string::npos) s += ".";
     } else {
       s = sci;
-      if (s.find('.') == std::string::npos) s.insert(s.find('e'), ".");
+      if (s.find('.') == std::string::npos) point_before_exponent(s);
     }
   }
   return spec.type >= 'A' && spec.type <= 'Z' ? to_upper_ascii(s) : s;
