@@ -83,8 +83,10 @@ function(tess_test_support)
 endfunction()
 
 # One test executable per folder below tests/ (support excluded), named after the folder:
-# tests/engine/reader -> test_engine_reader. Tests whose name starts with Interop get the
-# label "interop". tests/gui is built with the window module (src/ui).
+# tests/engine/reader -> test_engine_reader. Tests whose suite or own name starts with Interop get the
+# label "interop" (`ctest -L interop`); tests/gui is built with the window module (src/ui), label "gui".
+set(TESS_INTEROP_FILTER "Interop*:*.Interop*")
+
 function(tess_test_folders)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   # tests/gui is built with the window module (src/ui/CMakeLists.txt).
@@ -103,9 +105,16 @@ function(tess_test_folders)
     target_link_libraries(${tname} PRIVATE tess_testsupport GTest::gtest_main GTest::gmock)
     target_compile_options(${tname} PRIVATE ${TESS_WARNINGS})
     add_dependencies(${tname} tess_resources tessaline)
+    # Discovered twice with complementary filters, so that the interop tests carry their label.
     gtest_discover_tests(${tname}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${TESS_INTEROP_FILTER}"
       PROPERTIES TIMEOUT 600 ENVIRONMENT "TESS_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${tname}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${TESS_INTEROP_FILTER}"
+      PROPERTIES TIMEOUT 600 LABELS interop ENVIRONMENT "TESS_BINARY_DIR=${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()
