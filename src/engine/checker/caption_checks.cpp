@@ -62,15 +62,26 @@ void check_caption_spacing(CheckContext& ctx) {
   check_caption_number(ctx, or_spec(ctx.target.caption_line_spacing, ctx.spec.caption_line_spacing),
                        p.caption_line_spacing, "caption_line_spacing", "caption_spacing",
                        "Figure/table caption line spacing", "x", "Could not read caption spacing");
+  // Where the gap around tables is regulated, a caption's space before that holds a table's gap belongs to
+  // that gap; the captions' own space before is judged on the other captions.
+  const bool gaps_rule = table_gap_want(ctx).has_value();
   const SpacingRow rows[] = {
       {"caption_space_before_pt", "caption_space_before", "Figure/table caption space before",
-       ctx.target.caption_space_before_pt, p.caption_space_before_pt},
+       ctx.target.caption_space_before_pt,
+       gaps_rule ? p.caption_space_before_off_table_pt : p.caption_space_before_pt},
       {"caption_space_after_pt", "caption_space_after", "Figure/table caption space after",
        ctx.target.caption_space_after_pt, p.caption_space_after_pt},
   };
   const bool has_captions = p.caption_count != 0;
-  for (const SpacingRow& row : rows)
+  for (const SpacingRow& row : rows) {
+    if (row.want && has_captions && !row.cur && gaps_rule && row.dim == "caption_space_before") {
+      ctx.add(std::string(row.dim), Severity::Info, std::string(row.message), g_text(*row.want) + " pt",
+              "Every caption stands next to a table, so its space before is the gap around the table",
+              ctx.origin(row.field, "school"));
+      continue;
+    }
     check_spacing_row(ctx, row, has_captions, "No captions detected", "Could not read caption spacing");
+  }
 }
 
 void check_caption_position(CheckContext& ctx) {

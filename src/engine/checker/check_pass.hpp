@@ -57,6 +57,10 @@ struct SpacingRow {
   std::optional<double> want, cur;       // the target's value, the paper's
 };
 
+// The gap wanted between a table and the text around it: the target's, else the built-in specification's
+// when the target follows one; unset when no gap is regulated.
+std::optional<double> table_gap_want(const CheckContext& ctx);
+
 // Grades one SpacingRow with the spacing tolerances, softened by its origin; nothing when the target sets no
 // value. When the part is not `found` or its value could not be read, an info finding says which
 // (`not_found` or `unread`).

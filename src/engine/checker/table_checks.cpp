@@ -46,11 +46,15 @@ void check_table_lines(CheckContext& ctx) {
     ctx.add("table_lines", Severity::Warn, message, expected, core::join(bad, "; "), origin);
 }
 
+std::optional<double> table_gap_want(const CheckContext& ctx) {
+  if (ctx.target.table_gap_pt) return ctx.target.table_gap_pt;
+  return ctx.baseline ? ctx.spec.table_gap_pt : std::nullopt;
+}
+
 void check_table_gap(CheckContext& ctx) {
   const TargetProfile& t = ctx.target;
   const StyleSpec& s = ctx.spec;
-  std::optional<double> want = t.table_gap_pt;
-  if (!want && ctx.baseline) want = s.table_gap_pt;
+  const std::optional<double> want = table_gap_want(ctx);
   if (!want) return;
   const std::string origin = t.table_gap_pt ? ctx.origin("table_gap_pt", "school") : "spec";
   double minimum = *want;

@@ -383,6 +383,9 @@ struct DocumentProfile {
   std::optional<double> caption_line_spacing;
   std::optional<double> caption_space_before_pt;
   std::optional<double> caption_space_after_pt;
+  // The most common space before over the captions whose space before is not a table's gap (see
+  // table_gap_captions); unset when every caption carries one. Derived, so it is not part of the mapping.
+  std::optional<double> caption_space_before_off_table_pt;
   std::vector<std::string> caption_table_positions;  // top or bottom
 
   // First paragraph taken as title; block quotes

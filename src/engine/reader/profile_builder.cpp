@@ -1012,6 +1012,7 @@ class Pass {
       p.caption_line_spacing.reset();
       p.caption_space_before_pt.reset();
       p.caption_space_after_pt.reset();
+      p.caption_space_before_off_table_pt.reset();
       p.caption_table_positions = {};
     });
     guarded(s_.sample_toc, [&] {

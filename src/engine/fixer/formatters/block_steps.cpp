@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/formatters/abstract_body.hpp"
 #include "engine/fixer/formatters/captions.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
@@ -101,7 +102,7 @@ void step_caption_spacing(FixContext& ctx) {
   const std::optional<double> before = side(ctx, "caption_space_before", ctx.target.caption_space_before_pt);
   const std::optional<double> after = side(ctx, "caption_space_after", ctx.target.caption_space_after_pt);
   if (!before && !after) return;
-  if (apply_caption_spacing_pt(ctx.doc, before, after))
+  if (apply_caption_spacing_pt(ctx.doc, before, after, table_gap_wanted(ctx.target).has_value()))
     record_sides(ctx, "caption_space_before_pt", before, "caption_space_after_pt", after);
 }
 

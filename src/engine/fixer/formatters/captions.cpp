@@ -4,12 +4,14 @@
 #include <exception>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
@@ -23,6 +25,7 @@ using reader::is_caption_paragraph;
 using reader::line_spacing_of_para;
 using reader::spacing_pair_of_para;
 using reader::style_chain_size_pt;
+using reader::table_gap_captions;
 
 namespace xml = ooxml::xml;
 
@@ -99,11 +102,13 @@ bool apply_caption_spacing(ooxml::Document& doc, double spacing) {
 }
 
 bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
-                              std::optional<double> after_pt) {
+                              std::optional<double> after_pt, bool leave_table_gaps) {
   if (!before_pt && !after_pt) return false;
   const std::vector<ooxml::Paragraph> caps = caption_paragraphs(doc);
   if (caps.empty()) return false;
   const ooxml::Styles& styles = doc.styles();
+  const std::unordered_set<const xmlNode*> gap_holders =
+      leave_table_gaps && before_pt ? table_gap_captions(doc) : std::unordered_set<const xmlNode*>{};
   bool changed = false;
   for (const ooxml::Paragraph& para : caps) {
     const auto [eff_before, eff_after] = spacing_pair_of_para(styles, para);
@@ -113,6 +118,7 @@ bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before
         {ooxml::SpacingSide::After, after_pt, eff_after, "after", "afterLines"}};
     for (const auto& [side, want, effective, own, lines] : sides) {
       if (!want) continue;
+      if (side == ooxml::SpacingSide::Before && gap_holders.contains(para.element())) continue;
       // Nothing of its own on this side, and the style already gives the wanted space: it complies.
       if (!pf.spacing_attr(own) && !pf.spacing_attr(lines) &&
           std::fabs(effective - ooxml::as_written_twips(ooxml::Length::points(*want)).pt()) < 0.05)

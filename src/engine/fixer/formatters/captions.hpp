@@ -22,9 +22,11 @@ bool apply_caption_size(ooxml::Document& doc, double size_pt);
 // Sets the line-spacing multiple of every caption that does not hold it as it will be written.
 bool apply_caption_spacing(ooxml::Document& doc, double spacing);
 
-// Space before and after in points on every caption; an unset side is not touched.
+// Space before and after in points on every caption; an unset side is not touched. With `leave_table_gaps`
+// (the gap around tables is regulated), a caption whose space before holds a table's gap keeps it: the
+// table-gap step owns that side, and writing the caption value there would undo the gap at every fix.
 bool apply_caption_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,
-                              std::optional<double> after_pt);
+                              std::optional<double> after_pt, bool leave_table_gaps = false);
 
 struct CaptionTypographyResult {
   bool changed = false;

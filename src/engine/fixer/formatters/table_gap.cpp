@@ -4,7 +4,6 @@
 #include <exception>
 #include <vector>
 
-#include "core/unicode.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/captions.hpp"
@@ -15,10 +14,9 @@
 namespace tess::engine::fixer {
 
 using reader::body_block_sequence;
-using reader::caption_block_top;
-using reader::is_caption_paragraph;
 using reader::spacing_pair_of_para;
-using reader::starts_new_page;
+using reader::table_gap_holder;
+using reader::TableGapHolder;
 
 namespace xml = ooxml::xml;
 
@@ -39,31 +37,18 @@ TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optiona
   try {
     const std::vector<xmlNode*> seq = body_block_sequence(doc);
     const ooxml::Styles& styles = doc.styles();
-    const auto n = static_cast<std::ptrdiff_t>(seq.size());
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < seq.size(); ++i) {
       if (!xml::is(seq[i], "w:tbl")) continue;
       ++result.tables;
       for (const bool above : {true, false}) {
-        const std::ptrdiff_t j = above ? i - 1 : i + 1;
-        if (j < 0 || j >= n || !xml::is(seq[j], "w:p")) continue;
-        if (starts_new_page(seq[j])) continue;
         try {
-          const ooxml::Paragraph next_to(seq[j]);
-          if (core::py_strip(next_to.text()).empty()) continue;
-          std::ptrdiff_t target = j;
-          ooxml::SpacingSide side = above ? ooxml::SpacingSide::After : ooxml::SpacingSide::Before;
-          if (above) {
-            // A caption block above the table stays with it: the gap goes above the block.
-            const auto top =
-                static_cast<std::ptrdiff_t>(caption_block_top(seq, static_cast<std::size_t>(j), doc));
-            if (top != j || is_caption_paragraph(styles, next_to)) {
-              target = top;
-              side = ooxml::SpacingSide::Before;
-            }
-          }
-          const ooxml::Paragraph para(seq[target]);
+          const std::optional<TableGapHolder> holder = table_gap_holder(seq, i, above, doc);
+          if (!holder) continue;
+          const ooxml::Paragraph para(seq[holder->pos]);
+          const ooxml::SpacingSide side =
+              holder->space_before ? ooxml::SpacingSide::Before : ooxml::SpacingSide::After;
           const auto [before, after] = spacing_pair_of_para(styles, para);
-          if (!table_gap_side_short(side == ooxml::SpacingSide::Before ? before : after, wanted)) continue;
+          if (!table_gap_side_short(holder->space_before ? before : after, wanted)) continue;
           if (write_one_spacing(para, side, core::Value(gap_pt))) ++result.paragraphs;
         } catch (const std::exception&) {
         }

@@ -139,7 +139,12 @@ void add_block_lines(ChangeContext& cx) {
   abstract_new_page_line(cx);
   for (const NumericRow& row : ABSTRACT_SPACING_ROWS) numeric_line(cx, row);
   add_abstract_step_lines(cx);
-  for (const NumericRow& row : CAPTION_ROWS) numeric_line(cx, row);
+  for (NumericRow row : CAPTION_ROWS) {
+    // The fix leaves a caption's space before that holds a table's gap to the table-gap step.
+    if (row.key == "caption_space_before" && table_gap_wanted(cx.target))
+      row.cur = &DocumentProfile::caption_space_before_off_table_pt;
+    numeric_line(cx, row);
+  }
   add_caption_step_lines(cx);
   for (const NumericRow& row : TABLE_CELL_ROWS) numeric_line(cx, row);
   table_gap_line(cx);

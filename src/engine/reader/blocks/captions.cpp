@@ -3,10 +3,12 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
@@ -109,7 +111,13 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
   if (caps.empty()) return;
   prof.caption_count = static_cast<int>(caps.size());
 
-  std::vector<double> sizes, spacings, befores, afters;
+  std::unordered_set<const xmlNode*> gap_holders;
+  try {
+    gap_holders = table_gap_captions(doc);
+  } catch (const std::exception&) {
+    gap_holders.clear();
+  }
+  std::vector<double> sizes, spacings, befores, afters, befores_off_table;
   for (const ooxml::Paragraph& p : caps) {
     // A size the runs do not set comes from the style chain, and last from the document defaults.
     std::optional<double> size = max_run_size_pt(p);
@@ -125,11 +133,13 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
     auto [before, after] = spacing_pair_of_para(styles, p);
     befores.push_back(before);
     afters.push_back(after);
+    if (!gap_holders.contains(p.element())) befores_off_table.push_back(before);
   }
   prof.caption_font_size_pt = most_common(sizes);
   prof.caption_line_spacing = most_common(spacings);
   prof.caption_space_before_pt = most_common(befores);
   prof.caption_space_after_pt = most_common(afters);
+  prof.caption_space_before_off_table_pt = most_common(befores_off_table);
 
   try {
     std::vector<std::string> positions;

@@ -43,6 +43,41 @@ bool starts_new_page(const xmlNode* el) {
   }
 }
 
+std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq, std::size_t i, bool above,
+                                               const ooxml::Document& doc) {
+  if (above ? i == 0 : i + 1 >= seq.size()) return std::nullopt;
+  const std::size_t j = above ? i - 1 : i + 1;
+  if (!xml::is(seq[j], "w:p") || starts_new_page(seq[j])) return std::nullopt;
+  const ooxml::Paragraph next_to(seq[j]);
+  if (is_blank(next_to)) return std::nullopt;
+  if (!above) return TableGapHolder{j, true};
+  const std::size_t top = caption_block_top(seq, j, doc);
+  if (top != j || is_caption_paragraph(doc, next_to)) return TableGapHolder{top, true};
+  return TableGapHolder{j, false};
+}
+
+std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc) {
+  std::unordered_set<const xmlNode*> out;
+  std::vector<xmlNode*> seq;
+  try {
+    seq = body_block_sequence(doc);
+  } catch (const std::exception&) {
+    return out;
+  }
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    if (!xml::is(seq[i], "w:tbl")) continue;
+    for (const bool above : {true, false}) {
+      try {
+        const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc);
+        if (!h || !h->space_before) continue;
+        if (above || is_caption_paragraph(doc, ooxml::Paragraph(seq[h->pos]))) out.insert(seq[h->pos]);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return out;
+}
+
 TableGapResult table_gap_samples(const ooxml::Document& doc) {
   TableGapResult out;
   std::vector<xmlNode*> seq;

@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,6 +25,23 @@ struct TableGapResult {
 // ends directly above it. An unreadable body gives an empty result; a failure while reading a neighbour's
 // text or spacing reaches the caller.
 TableGapResult table_gap_samples(const ooxml::Document& doc);
+
+// Where a fix of the gap on one side of the table at position i of the body block sequence writes: the
+// position of the paragraph and whether its space before (else its space after) carries the gap. Nothing for
+// a side without a paragraph next to the table, one whose neighbour starts a new page or is blank. Above a
+// table, a caption block moves the gap to the space before of the block's top, so that the caption stays with
+// its table. A failure while reading the neighbour's text or style reaches the caller.
+struct TableGapHolder {
+  std::size_t pos = 0;
+  bool space_before = false;
+};
+std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq, std::size_t i, bool above,
+                                               const ooxml::Document& doc);
+
+// The caption paragraphs whose space before carries the gap of a table (the top of a caption block directly
+// above a table, a caption directly below one), as the table-gap fix finds them. Their space before belongs
+// to the gap around the table, not to the captions' own spacing. Unreadable content gives fewer or none.
+std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc);
 
 // A paragraph with a w:pPr that has a w:pageBreakBefore (presence decides) or holds a page-type w:br anywhere
 // below it. False for anything else and on any error.
