@@ -13,6 +13,7 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/reader/format/format_fixture.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 #include "ooxml/xml/xml_fixture.hpp"
 #include "support/docx_builder.hpp"
 
@@ -90,6 +91,33 @@ inline std::string xml_of(const xmlNode* n) {
 inline std::vector<std::string> child_names(const xmlNode* n) {
   std::vector<std::string> out;
   for (xmlNode* c : ooxml::xml::children(n)) out.emplace_back(ooxml::xml::local_name(c));
+  return out;
+}
+
+// Every element below `root` whose children break the WordprocessingML schema order (the order tables of
+// the object model), as "parent: child after later-child"; empty when the part is in order.
+inline std::vector<std::string> schema_order_breaks(const xmlNode* root) {
+  namespace xml = ooxml::xml;
+  std::vector<std::string> out;
+  xml::walk(root, [&](xmlNode* parent) {
+    const xml::ChildOrder* order = xml::order_for(parent);
+    if (order == nullptr) return;
+    std::size_t last = 0;
+    std::string last_name;
+    for (xmlNode* c : xml::children(parent)) {
+      std::size_t at = order->sequence.size();
+      for (std::size_t k = 0; k < order->sequence.size(); ++k)
+        if (xml::is(c, order->sequence[k])) at = k;
+      if (at == order->sequence.size() && !order->others_follow) continue;  // an extension: no place
+      if (at < last)
+        out.push_back(std::string(xml::local_name(parent)) + ": " + std::string(xml::local_name(c)) +
+                      " after " + last_name);
+      if (at >= last) {
+        last = at;
+        last_name = xml::local_name(c);
+      }
+    }
+  });
   return out;
 }
 

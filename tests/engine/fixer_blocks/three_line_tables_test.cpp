@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/three_line_tables.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/blocks/blocks_fixture.hpp"
@@ -176,12 +177,33 @@ TEST(ThreeLineFix, StyleWithoutBoxIsJudgedOnTheTableAlone) {
 }
 
 TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) {
+  // Through the whole fix, after the check, as the fix command runs it.
   testing::DocxBuilder b;
   b.styles(grid_style()).body(ruled_paper_body());
-  FixedPaper paper(b);
-  ASSERT_EQ(apply_three_line_tables(paper.doc()), 4);
-  const std::string path = paper.save();
-  const std::string dir = std::filesystem::path(path).parent_path().string();
+  testing::TempDir tmp;
+  const std::string in = tmp.file("ruled.docx"), path = tmp.file("ruled_fixed.docx");
+  b.write(in);
+  TargetProfile t;
+  t.table_lines = "three_line";
+  const std::vector<checker::Finding> findings = checker::run_check(in, t).findings;
+  expect_fixable(of_dim(findings, "table_lines"), "table_lines");
+  const FixSummary summary = fix_docx(in, path, t, &findings);
+  EXPECT_EQ(core::py_repr(*summary.at(core::Value("applied")).as_dict().find(core::Value("table_lines"))),
+            "'three_line'");
+  expect_all_pass(of_dim(checker::run_check(path, t).findings, "table_lines"), "table_lines");
+
+  // Every property element of the copy holds its children in schema order; the changed tables' boxes hold
+  // exactly the six sides, in the schema's sequence.
+  auto pkg = ooxml::Package::open(path);
+  ooxml::Document copy(*pkg);
+  EXPECT_EQ(schema_order_breaks(copy.body()), std::vector<std::string>{});
+  auto tables = copy.tables();
+  ASSERT_EQ(tables.size(), 6u);
+  for (std::size_t i : {0u, 1u, 2u, 3u})
+    EXPECT_EQ(child_names(tables[i].borders()),
+              (std::vector<std::string>{"top", "left", "bottom", "right", "insideH", "insideV"}))
+        << i;
+  const std::string dir = tmp.path().string();
 
   if (testing::python_docx_available()) {
     auto r =

@@ -44,6 +44,8 @@ constexpr StepLine STEP_LINES[] = {
     {"caption_line_spacing", "Caption line spacing: "},
     {"caption_space_before_pt", "Caption space before: "},
     {"caption_space_after_pt", "Caption space after: "},
+    {"caption_typography", "Caption label and title: "},
+    {"mla_title_format", "Paper title: "},
     {"table_space_before_pt", "Table cell space before: "},
     {"table_space_after_pt", "Table cell space after: "},
     {"table_lines", "Table rules (three-line): "},
@@ -228,6 +230,68 @@ TEST(PreviewMatchesFix, IeeePaperWithEveryBlockDeviation) {
   const Outcome o = preview_fix_preview(ieee_blocks_paper(), ieee_blocks_target());
   expect_preview_matches_fix(o);
   EXPECT_EQ(o.changed.size(), 17u);
+}
+
+// Captions above a table, below a table and away from tables, none with space before; the tables ruled
+// throughout and too close to the text.
+tt::DocxBuilder captions_beside_tables_paper() {
+  const std::string ruled = "<w:tblBorders>" + bt::border("top") + bt::border("left") + bt::border("bottom") +
+                            bt::border("right") + bt::border("insideH") + bt::border("insideV") +
+                            "</w:tblBorders>";
+  const std::string zero = R"(<w:spacing w:before="0" w:after="0"/>)";
+  const std::string table =
+      bt::raw_table({bt::tc("Group") + bt::tc("Mean"), bt::tc("a") + bt::tc("1")}, ruled);
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(tt::heading(1, "Results") + tt::p("Text above the first table.", zero) + tt::p("Table 1", zero) +
+            tt::p("Mean Scores by Group", zero) + table + tt::p("Text below the first table.", zero) +
+            tt::p("Text above the second table.", zero) + table + tt::p("Table 2. Scores by year", zero) +
+            tt::p("Text after the second caption.", zero) + tt::p("Fig. 1. A chart of the results", zero) +
+            tt::p("Closing text.", zero));
+  return b;
+}
+
+TEST(PreviewMatchesFix, CaptionsBesideTablesUnderCaptionSpacingAndATableGap) {
+  TargetProfile t;
+  t.spec_key = "IEEE-Conference";
+  t.caption_space_before_pt = 6.0;
+  t.caption_space_after_pt = 3.0;
+  t.table_gap_pt = 12.0;
+  t.table_lines = "three_line";
+  for (const char* f : {"caption_space_before_pt", "caption_space_after_pt"}) t.resolution.set(f, "user");
+  const Outcome o = preview_fix_preview(captions_beside_tables_paper(), t);
+  expect_preview_matches_fix(o);
+  for (const char* key : {"caption_space_before_pt", "caption_space_after_pt", "table_lines", "table_gap_pt"})
+    EXPECT_EQ(std::ranges::count(o.changed, std::string(key)), 1) << key;
+}
+
+TEST(PreviewMatchesFix, ApaCaptionLabelAndTitle) {
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(tt::heading(1, "Results") + tt::p("Text above the table.") + tt::p("Table 1") +
+            tt::p("Mean Scores by Group") +
+            bt::raw_table({bt::tc("Group") + bt::tc("Mean"), bt::tc("a") + bt::tc("1")}) +
+            tt::p("Text below the table."));
+  TargetProfile t;
+  t.spec_key = "APA-Student";
+  const Outcome o = preview_fix_preview(b, t);
+  expect_preview_matches_fix(o);
+  EXPECT_EQ(std::ranges::count(o.changed, std::string("caption_typography")), 1);
+}
+
+TEST(PreviewMatchesFix, MlaTitleBoldAndItalic) {
+  const std::string left = R"(<w:jc w:val="left"/>)";
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(tt::p("Jane Doe", left) + tt::p("Professor Smith", left) + tt::p("English 101", left) +
+            tt::p("1 May 2024", left) +
+            tt::p("Reading Closely", R"(<w:jc w:val="center"/>)", "<w:b/><w:i/>") +
+            tt::p("The essay opens with a paragraph of ordinary text."));
+  TargetProfile t;
+  t.spec_key = "MLA";
+  const Outcome o = preview_fix_preview(b, t);
+  expect_preview_matches_fix(o);
+  EXPECT_EQ(std::ranges::count(o.changed, std::string("mla_title_format")), 1);
 }
 
 TEST(PreviewMatchesFix, IeeeReferenceListNumberedAndRewritten) {
