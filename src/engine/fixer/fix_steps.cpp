@@ -2,6 +2,7 @@
 
 #include "engine/fixer/body_steps.hpp"
 #include "engine/fixer/formatters/block_steps.hpp"
+#include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
@@ -52,7 +53,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     // Contents heading, references, headings, title page and table gap.
     {"toc_heading_spacing", step_toc_heading_spacing},
     {"references", step_references},
-    {"headings", nullptr},
+    {"headings", step_headings},
     {"title_page_format", nullptr},
     {"table_gap", step_table_gap},
 };
@@ -65,7 +66,7 @@ const std::vector<FixStep>& default_fix_steps() {
 
 const FixHooks& default_fix_hooks() {
   static const FixHooks hooks{
-      /*assign_heading_levels=*/nullptr,
+      /*assign_heading_levels=*/heading_levels_for_fix,
       /*select_paragraphs=*/select_fix_paragraphs,
   };
   return hooks;

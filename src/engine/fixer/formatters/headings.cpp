@@ -1,0 +1,271 @@
+#include "engine/fixer/formatters/headings.hpp"
+
+#include <array>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <vector>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/fixer_tables.hpp"
+#include "engine/fixer/formatters/block_common.hpp"
+#include "engine/fixer/formatters/heading_text.hpp"
+#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/fixer/summary_text.hpp"
+#include "engine/reader/format/heading_maps.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/section_numbers.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/report/comments.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/wml/edit_run.hpp"
+#include "ooxml/wml/run_text.hpp"
+
+namespace tess::engine::fixer {
+
+using ooxml::Length;
+using ooxml::Paragraph;
+using ooxml::Run;
+using targets::HeadingFormatTable;
+using targets::HeadingLevelFormat;
+
+namespace {
+
+// Differences up to these are the same value.
+constexpr double INDENT_TOL_IN = 0.001;
+constexpr double SPACE_TOL_PT = 0.05;
+
+bool is_formattable_matter_title(const std::string& normalized) {
+  for (std::string_view t : FORMATTABLE_MATTER_TITLES())
+    if (t == normalized) return true;
+  return false;
+}
+
+// Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated.
+bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
+  try {
+    const std::optional<Length> own = para.properties().first_line_indent();
+    if (f.indent_in) {
+      if (own && std::fabs(own->in() - *f.indent_in) <= INDENT_TOL_IN) return false;
+      return ooxml::update_first_line_indent(para, Length::inches(*f.indent_in));
+    }
+    if (f.indent && !own) return ooxml::update_first_line_indent(para, Length::inches(0.5));
+    if (!f.indent && own) {
+      para.set_first_line_indent(std::nullopt);
+      return true;
+    }
+  } catch (const std::exception&) {
+    // The indent stays as it was.
+  }
+  return false;
+}
+
+bool format_space(Paragraph para, ooxml::SpacingSide side, const std::optional<double>& want) {
+  if (!want) return false;
+  bool changed = false;
+  try {
+    changed = ooxml::drop_lines_spacing(para, side);
+  } catch (const std::exception&) {
+  }
+  try {
+    const ooxml::ParagraphProperties pf = para.properties();
+    const std::optional<Length> own =
+        side == ooxml::SpacingSide::Before ? pf.space_before() : pf.space_after();
+    if (!own || std::fabs(own->pt() - *want) > SPACE_TOL_PT)
+      changed = ooxml::update_space(para, side, Length::points(*want)) || changed;
+  } catch (const std::exception&) {
+  }
+  return changed;
+}
+
+bool format_run(Run run, const HeadingLevelFormat& f) {
+  bool changed = apply_tri_state(run, "w:b", f.bold);
+  changed = apply_tri_state(run, "w:i", f.italic) || changed;
+  if (f.font_family && !f.font_family->empty()) {
+    try {
+      for (ooxml::FontSlot slot :
+           {ooxml::FontSlot::Ascii, ooxml::FontSlot::HAnsi, ooxml::FontSlot::Cs, ooxml::FontSlot::EastAsia})
+        changed = ooxml::update_font_slot(run, slot, *f.font_family) || changed;
+    } catch (const std::exception&) {
+    }
+  }
+  if (f.size_pt && *f.size_pt != 0.0) {
+    try {
+      changed = ooxml::update_size(run, Length::points(*f.size_pt)) || changed;
+    } catch (const std::exception&) {
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
+                               const ParaSet* exclude) {
+  LevelMap out;
+  if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return out;
+  ParaSet excl = exclude != nullptr ? *exclude : ParaSet{};
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  if (const std::optional<int> title = reader::doc_title_index(doc))
+    if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
+      excl.insert(paras[static_cast<std::size_t>(*title)].element());
+
+  const ooxml::Styles& styles = doc.styles();
+  std::vector<Paragraph> candidates;
+  for (const Paragraph& p : paras) {
+    if (para_has_field(p) || excl.contains(p.element())) continue;
+    if (const std::optional<int> level = reader::heading_level(styles, p))
+      out.set(p.element(), HeadingLevel{*level, false});
+    else
+      candidates.push_back(p);
+  }
+  if (candidates.empty()) return out;
+  const reader::LevelMap structural = reader::structural_heading_map(candidates, std::nullopt, &excl);
+  for (const auto& [el, level] : structural) out.set(el, HeadingLevel{level, true});
+  for (const Paragraph& p : candidates) {
+    if (structural.contains(p.element())) continue;
+    if (is_formattable_matter_title(reader::norm_matter_title(p.text())))
+      out.set(p.element(), HeadingLevel{1, true});
+  }
+  return out;
+}
+
+bool apply_tri_state(Run run, std::string_view child, std::optional<bool> want) {
+  if (!want) return false;
+  try {
+    if (run.properties().on_off(child) == want) return false;
+    run.set_on_off(child, *want);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string run_in_sep(const HeadingLevelFormat& f) {
+  return f.run_in_sep.empty() ? "." : f.run_in_sep;
+}
+
+bool ensure_trailing_period(Paragraph para, std::string_view sep) {
+  const std::vector<Run> runs = para.runs();
+  if (runs.empty()) return false;
+  Run last = runs.back();
+  if (!ooxml::is_plain_run(last)) return false;
+  const std::string text = last.text();
+  const std::string tail(sep.empty() ? "." : sep);
+  const std::string_view trimmed = core::py_rstrip(text);
+  if (trimmed.ends_with(tail)) return false;
+  for (std::string_view mark : {".", ":", "?", "!"})
+    if (trimmed.ends_with(mark)) return false;
+  std::string out(text.ends_with(' ') ? trimmed : std::string_view(text));
+  out += tail;
+  out += ' ';
+  last.set_text(out);
+  return true;
+}
+
+bool format_heading_one(Paragraph para, const HeadingLevelFormat& f) {
+  bool changed = false;
+  if (f.alignment && !f.alignment->empty())
+    if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
+      changed = ooxml::update_alignment(para, *a) || changed;
+  changed = format_indent(para, f) || changed;
+  for (const Run& run : para.runs()) {
+    if (is_comment_run(run)) continue;
+    changed = format_run(run, f) || changed;
+  }
+  if (f.run_in) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
+  if (f.page_break_before) {
+    try {
+      if (para.properties().page_break_before().value_or(false) != *f.page_break_before) {
+        para.set_page_break_before(*f.page_break_before);
+        changed = true;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
+  changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
+  if (f.line_spacing) {
+    try {
+      changed = ooxml::update_line_spacing_multiple(para, *f.line_spacing) || changed;
+    } catch (const std::exception&) {
+    }
+  }
+  return changed;
+}
+
+std::string heading_comment_text(const targets::StyleSpec* spec, int lvl, const HeadingLevelFormat& f,
+                                 const std::optional<std::string>& prefix) {
+  std::string out = spec_label(spec) + " Level " + std::to_string(lvl) + " heading: " + f.desc + ". Applied.";
+  if (prefix) {
+    if (f.uppercase) out += " Uppercased.";
+    out += " Numbered '" + std::string(core::py_strip(*prefix)) + "'.";
+  }
+  return out;
+}
+
+HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::TargetProfile& target,
+                                         const targets::StyleSpec& spec, const LevelMap* level_map,
+                                         const std::optional<std::set<int>>& only_levels, bool text_locked) {
+  HeadingFormatResult result;
+  if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return result;
+  const HeadingFormatTable spec_rules =
+      targets::spec_is_baseline(target) ? spec.heading_formats : HeadingFormatTable{};
+  const HeadingFormatTable rules =
+      targets::resolve_heading_formats(target.heading_formats, spec_rules, target.heading_levels);
+  if (rules.empty()) return result;
+  const HeadingLevelFormat& deepest = rules.rbegin()->second;
+
+  LevelMap own_map;
+  if (level_map == nullptr) own_map = assign_heading_levels(doc, target);
+  const LevelMap& map = level_map != nullptr ? *level_map : own_map;
+  for (const auto& [el, entry] : map)
+    if (entry.pseudo) result.hierarchy_inferred = false;
+
+  std::map<int, std::int64_t> counters;
+  for (const Paragraph& para : doc.paragraphs()) {
+    const HeadingLevel* entry = map.get(para.element());
+    if (entry == nullptr) continue;
+    const int level = entry->level;
+    const HeadingLevelFormat* rule = &deepest;
+    if (auto it = rules.find(level); it != rules.end())
+      rule = &it->second;
+    else if (rules.size() == 1)
+      continue;
+
+    const bool numbered = rule->number_prefix && !is_non_numbered_heading(para.text());
+    const bool in_scope = !only_levels || only_levels->contains(level);
+    std::optional<std::string> prefix;
+    if (numbered) {
+      ++counters[level];
+      for (auto it = counters.upper_bound(level); it != counters.end(); ++it) it->second = 0;
+      if (in_scope) prefix = section_number_prefix(*rule->number_prefix, counters[level]);
+    }
+    if (!in_scope) continue;
+
+    bool changed = format_heading_one(para, *rule);
+    if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
+    if (!changed) continue;
+    doc.mark_dirty();
+    ++result.formatted;
+    if (entry->pseudo) ++result.pseudo_formatted;
+    report::add_comment(doc, para,
+                        heading_comment_text(&spec, level, *rule, text_locked ? std::nullopt : prefix));
+    ++result.comments;
+  }
+  return result;
+}
+
+LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
+  return assign_heading_levels(ctx.doc, ctx.target, &exclude);
+}
+
+void step_headings(FixContext& ctx) {
+  if (!ctx.wants("heading") || !ctx.heading_reported) return;
+  ctx.head_info = apply_heading_format(ctx.doc, ctx.target, ctx.spec, &ctx.level_map,
+                                       std::optional<std::set<int>>(ctx.heading_only_levels));
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,473 @@
+// Heading level assignment, one heading's direct formatting, the heading step over a whole paper (scope,
+// counters, comments) and the heading text transforms, on documents built from XML fragments.
+#include <gtest/gtest.h>
+
+#include "engine/fixer/formatters/heading_text.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/report/comments.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/wml/run_text.hpp"
+
+namespace tess::engine::fixer::test {
+
+using targets::HeadingLevelFormat;
+using targets::StyleSpec;
+using targets::TargetProfile;
+namespace {
+
+namespace xml = ooxml::xml;
+
+Loaded doc_of(const std::string& body, const std::string& extra_styles = "") {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles() + extra_styles).body(body);
+  return load(b);
+}
+
+TargetProfile levels(int n) {
+  TargetProfile t;
+  t.heading_levels = n;
+  return t;
+}
+
+// The level map as (paragraph index, level, pseudo) triples in document order.
+struct Entry {
+  std::size_t index;
+  int level;
+  bool pseudo;
+  bool operator==(const Entry&) const = default;
+};
+std::vector<Entry> entries(const Loaded& l, const LevelMap& map) {
+  std::vector<Entry> out;
+  const auto paras = l.paras();
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (const HeadingLevel* h = map.get(paras[i].element())) out.push_back({i, h->level, h->pseudo});
+  return out;
+}
+
+std::string ppr_of(const ooxml::Paragraph& p) {
+  const xmlNode* ppr = xml::first_child(p.element(), "w:pPr");
+  return ppr ? xml_of(ppr) : "<none>";
+}
+
+std::string rpr_of(const ooxml::Run& r) {
+  const xmlNode* rpr = xml::first_child(r.element(), "w:rPr");
+  return rpr ? xml_of(rpr) : "<none>";
+}
+
+std::string bold_para(std::string_view text) {
+  return para_xml("", testing::run(text, "<w:b/><w:sz w:val=\"28\"/>"));
+}
+
+// --- Level assignment
+// ----------------------------------------------------------------------------------------
+
+TEST(AssignHeadingLevels, StylesAndOutlineLevelsGiveRealLevelsAndTheTargetMustRegulateHeadings) {
+  const Loaded l =
+      doc_of(testing::heading(1, "Introduction") + testing::p("Body text of the paper.") +
+             testing::heading(2, "Method") + para_xml("<w:outlineLvl w:val=\"2\"/>", testing::run("Deep")) +
+             para_xml("<w:outlineLvl w:val=\"9\"/>", testing::run("Body by outline")) +
+             testing::p("More body text."));
+  EXPECT_TRUE(assign_heading_levels(*l.doc, TargetProfile{}).empty());
+  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(3))),
+            (std::vector<Entry>{{0, 1, false}, {2, 2, false}, {3, 3, false}}));
+  TargetProfile rules_only;
+  rules_only.heading_formats.set(1, core::Dict{});
+  EXPECT_EQ(assign_heading_levels(*l.doc, rules_only).size(), 3u);
+}
+
+TEST(AssignHeadingLevels, ExclusionsAndFieldsKeepParagraphsOutButABookmarkDoesNot) {
+  const Loaded l = doc_of(
+      testing::heading(1, "Excluded") +
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:bookmarkStart w:id="0" w:name="_Toc1"/><w:r><w:t>Bookmarked</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)" +
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:hyperlink r:id="rId99"><w:r><w:t>Linked</w:t></w:r></w:hyperlink></w:p>)" +
+      testing::p("Body text of the paper."));
+  ParaSet exclude{l.para(0).element()};
+  const ParaSet before = exclude;
+  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2), &exclude)),
+            (std::vector<Entry>{{1, 1, false}}));
+  EXPECT_EQ(exclude, before);
+}
+
+TEST(AssignHeadingLevels, ThePaperTitleIsNeverAHeading) {
+  const Loaded l =
+      doc_of(para_xml(R"(<w:pStyle w:val="Title"/>)", testing::run("A Study", "<w:sz w:val=\"40\"/>")) +
+             testing::heading(1, "Introduction") + testing::p("Body text of the paper.") +
+             testing::p("More body text of the paper."));
+  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2))), (std::vector<Entry>{{1, 1, false}}));
+}
+
+TEST(AssignHeadingLevels, MatterTitlesBecomeLevelOnePseudoHeadingsButAbstractAndKeywordsDoNot) {
+  const Loaded l =
+      doc_of(testing::heading(1, "Introduction") + testing::p("Body text of the paper.") +
+             testing::p("Abstract") + testing::p("Keywords") + testing::p("References") +
+             testing::p("Acknowledgements:") + testing::p("Table of Contents") + testing::p("Bibliography"));
+  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2))),
+            (std::vector<Entry>{{0, 1, false}, {4, 1, true}, {5, 1, true}, {6, 1, true}, {7, 1, true}}));
+}
+
+TEST(AssignHeadingLevels, HandMadeBoldHeadingsAreLevelledAmongTheCandidatesOnly) {
+  const Loaded l = doc_of(bold_para("Introduction") + testing::p("Body text of the paper, long enough.") +
+                          para_xml("", testing::run("Sub Part", "<w:b/><w:sz w:val=\"24\"/>")) +
+                          testing::p("More body text of the paper, long enough to be body.") +
+                          bold_para("Discussion") + testing::p("Closing body text of the paper."));
+  const auto got = entries(l, assign_heading_levels(*l.doc, levels(3)));
+  ASSERT_FALSE(got.empty());
+  for (const Entry& e : got) EXPECT_TRUE(e.pseudo);
+  EXPECT_EQ(got.front(), (Entry{0, 1, true}));
+}
+
+// --- One heading's formatting
+// --------------------------------------------------------------------------------
+
+struct OneCase {
+  const char* name;
+  std::string ppr;  // the paragraph's own pPr children
+  std::string rpr;  // the run's own rPr children
+  HeadingLevelFormat rule;
+  bool changed;
+  std::string want_ppr;  // "" to skip
+  std::string want_rpr;  // "" to skip
+};
+
+HeadingLevelFormat rule_with(std::function<void(HeadingLevelFormat&)> f) {
+  HeadingLevelFormat r;
+  f(r);
+  return r;
+}
+
+TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
+  const std::vector<OneCase> cases = {
+      {"default rule removes a first-line indent",
+       R"(<w:ind w:left="0" w:firstLine="0"/>)",
+       "",
+       {},
+       true,
+       R"(<w:pPr><w:ind w:left="0"/></w:pPr>)",
+       "<none>"},
+      {"default rule removes a hanging indent",
+       R"(<w:ind w:hanging="360"/>)",
+       "",
+       {},
+       true,
+       R"(<w:pPr><w:ind/></w:pPr>)",
+       ""},
+      {"indent on keeps an indent of another size", R"(<w:ind w:firstLine="432"/>)", "",
+       rule_with([](auto& r) { r.indent = true; }), false, "", ""},
+      {"indent on adds half an inch", "", "", rule_with([](auto& r) { r.indent = true; }), true,
+       R"(<w:pPr><w:ind w:firstLine="720"/></w:pPr>)", ""},
+      {"exact indent replaces a hanging indent", R"(<w:ind w:hanging="720"/>)", "",
+       rule_with([](auto& r) { r.indent_in = 0.5; }), true, R"(<w:pPr><w:ind w:firstLine="720"/></w:pPr>)",
+       ""},
+      {"exact indent within a thousandth of an inch", R"(<w:ind w:firstLine="361"/>)", "",
+       rule_with([](auto& r) { r.indent_in = 0.25; }), false, "", ""},
+      {"exact indent past it", R"(<w:ind w:firstLine="362"/>)", "",
+       rule_with([](auto& r) { r.indent_in = 0.25; }), true, R"(<w:pPr><w:ind w:firstLine="360"/></w:pPr>)",
+       ""},
+      {"bold from the style is written explicitly", "", "", rule_with([](auto& r) { r.bold = true; }), true,
+       "", "<w:rPr><w:b/></w:rPr>"},
+      {"bold off is an explicit off", "", "<w:b/>", rule_with([](auto& r) { r.bold = false; }), true, "",
+       R"(<w:rPr><w:b w:val="0"/></w:rPr>)"},
+      {"font in all four slots, theme attribute of a written slot goes", "",
+       R"(<w:rFonts w:eastAsia="SimSun"/>)", rule_with([](auto& r) { r.font_family = "Arial"; }), true, "",
+       R"(<w:rPr><w:rFonts w:eastAsia="Arial" w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/></w:rPr>)"},
+      {"size as written: 11.75 is 23 half-points and stays", R"()", R"(<w:sz w:val="23"/>)",
+       rule_with([](auto& r) { r.size_pt = 11.75; }), false, "", ""},
+      {"size 10.5", "", "", rule_with([](auto& r) { r.size_pt = 10.5; }), true, "",
+       R"(<w:rPr><w:sz w:val="21"/></w:rPr>)"},
+      {"line spacing as written: 1.14 is 274", R"(<w:spacing w:line="274" w:lineRule="auto"/>)", "",
+       rule_with([](auto& r) { r.line_spacing = 1.14; }), false, "", ""},
+      {"line spacing under an exact rule", R"(<w:spacing w:line="480" w:lineRule="exact"/>)", "",
+       rule_with([](auto& r) { r.line_spacing = 2.0; }), true,
+       R"(<w:pPr><w:spacing w:line="480" w:lineRule="auto"/></w:pPr>)", ""},
+      {"space before in lines goes even when the points match",
+       R"(<w:spacing w:before="0" w:beforeLines="100"/>)", "",
+       rule_with([](auto& r) { r.space_before_pt = 0.0; }), true,
+       R"(<w:pPr><w:spacing w:before="0"/></w:pPr>)", ""},
+      {"space within 0.05 pt", R"(<w:spacing w:before="240"/>)", "",
+       rule_with([](auto& r) { r.space_before_pt = 12.03; }), false, "", ""},
+      {"space past 0.05 pt", R"(<w:spacing w:before="242"/>)", "",
+       rule_with([](auto& r) { r.space_before_pt = 12.0; }), true,
+       R"(<w:pPr><w:spacing w:before="240"/></w:pPr>)", ""},
+      {"page break false leaves the style's break alone", "", "",
+       rule_with([](auto& r) { r.page_break_before = false; }), false, "<none>", ""},
+      {"page break true", "", "", rule_with([](auto& r) { r.page_break_before = true; }), true,
+       R"(<w:pPr><w:pageBreakBefore/></w:pPr>)", ""},
+      {"alignment into schema order", R"(<w:pStyle w:val="Heading1"/><w:spacing w:after="0"/>)", "",
+       rule_with([](auto& r) { r.alignment = "justify"; }), true,
+       R"(<w:pPr><w:pStyle w:val="Heading1"/><w:spacing w:after="0"/><w:jc w:val="both"/></w:pPr>)", ""},
+  };
+  for (const OneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = doc_of(para_xml(c.ppr, testing::run("Method", c.rpr)));
+    EXPECT_EQ(format_heading_one(l.para(), c.rule), c.changed);
+    if (!c.want_ppr.empty()) {
+      EXPECT_EQ(ppr_of(l.para()), c.want_ppr);
+    }
+    if (!c.want_rpr.empty()) {
+      EXPECT_EQ(rpr_of(l.runs()[0]), c.want_rpr);
+    }
+    // What holds the rule's value as written holds it the next time too.
+    EXPECT_FALSE(format_heading_one(l.para(), c.rule));
+  }
+}
+
+TEST(FormatHeadingOne, RunsWithACommentMarkAndRunsInsideLinksAreNotFormatted) {
+  const Loaded l = doc_of(
+      R"(<w:p><w:r><w:t>Method</w:t></w:r><w:r><w:commentReference w:id="3"/></w:r><w:hyperlink r:id="rId9"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)");
+  EXPECT_TRUE(format_heading_one(l.para(), rule_with([](auto& r) {
+                                   r.bold = true;
+                                   r.italic = true;
+                                   r.size_pt = 14.0;
+                                 })));
+  const auto runs = l.runs();
+  EXPECT_EQ(rpr_of(runs[0]), R"(<w:rPr><w:b/><w:i/><w:sz w:val="28"/></w:rPr>)");
+  EXPECT_EQ(rpr_of(runs[1]), "<none>");
+  EXPECT_EQ(xml::first_child(l.para().hyperlinks()[0], "w:r")->children->type, XML_ELEMENT_NODE);
+  EXPECT_EQ(xml::first_child(xml::first_child(l.para().hyperlinks()[0], "w:r"), "w:rPr"), nullptr);
+}
+
+TEST(TriState, OnlyExactTruthValuesAreWrittenAndUnreadableValuesAreLeft) {
+  const Loaded l = doc_of(para_xml("", testing::run("a") + testing::run("b", R"(<w:b w:val="maybe"/>)")));
+  const auto runs = l.runs();
+  EXPECT_FALSE(apply_tri_state(runs[0], "w:b", std::nullopt));
+  EXPECT_TRUE(apply_tri_state(runs[0], "w:i", false));
+  EXPECT_EQ(rpr_of(runs[0]), R"(<w:rPr><w:i w:val="0"/></w:rPr>)");
+  EXPECT_FALSE(apply_tri_state(runs[0], "w:i", false));
+  EXPECT_FALSE(apply_tri_state(runs[1], "w:b", true));
+}
+
+struct SepCase {
+  std::string runs;
+  std::string sep;
+  bool changed;
+  std::string text;
+};
+
+TEST(RunInSeparator, WrittenIntoAPlainLastRunOnly) {
+  const std::string nbsp = "\u00a0";
+  const std::vector<SepCase> cases = {
+      {testing::run("1) Prior work"), ":", true, "1) Prior work: "},
+      {testing::run("Prior work  "), ":", true, "Prior work: "},
+      {testing::run("Prior work" + nbsp), ".", true, "Prior work" + nbsp + ". "},
+      {testing::run("Prior work."), ":", false, "Prior work."},
+      {testing::run("Why?"), ".", false, "Why?"},
+      {testing::run("Prior work\uff1a"), ":", true, "Prior work\uff1a: "},
+      {testing::run("Prior work"), "", true, "Prior work. "},
+      {testing::run("Prior work") + R"(<w:r><w:footnoteReference w:id="1"/></w:r>)", ".", false,
+       "Prior work"},
+      {R"(<w:r><w:t>Prior</w:t><w:tab/><w:t>work</w:t></w:r>)", ".", false, "Prior\twork"},
+      {R"(<w:hyperlink r:id="rId9"><w:r><w:t>Prior work</w:t></w:r></w:hyperlink>)", ".", false,
+       "Prior work"},
+  };
+  for (const SepCase& c : cases) {
+    SCOPED_TRACE(c.runs);
+    const Loaded l = doc_of(para_xml("", c.runs));
+    EXPECT_EQ(ensure_trailing_period(l.para(), c.sep), c.changed);
+    EXPECT_EQ(l.para().text(), c.text);
+    EXPECT_FALSE(ensure_trailing_period(l.para(), c.sep));
+  }
+  HeadingLevelFormat r;
+  EXPECT_EQ(run_in_sep(r), ".");
+  r.run_in_sep = "";
+  EXPECT_EQ(run_in_sep(r), ".");
+  r.run_in_sep = ":";
+  EXPECT_EQ(run_in_sep(r), ":");
+}
+
+// --- The heading step
+// ----------------------------------------------------------------------------------------
+
+core::Dict rule_dict(std::initializer_list<std::pair<const char*, core::Value>> kv) {
+  core::Dict d;
+  for (const auto& [k, v] : kv) d.set(k, v);
+  return d;
+}
+
+std::vector<std::string> comment_texts(const ooxml::Document& doc) {
+  std::vector<std::string> out;
+  const ooxml::Part* part = doc.comments_part();
+  if (part == nullptr) return out;
+  for (xmlNode* c : xml::children(part->root(), "w:comment")) {
+    std::string text;
+    for (xmlNode* t : xml::descendants(c, "w:t")) text += xml::text(t);
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(ApplyHeadingFormat, NothingWithoutLevelsOrRules) {
+  const Loaded l = doc_of(testing::heading(1, "Introduction") + testing::p("Body text."));
+  LevelMap map;
+  map.set(l.para(0).element(), {1, false});
+  const HeadingFormatResult r = apply_heading_format(*l.doc, TargetProfile{}, StyleSpec{}, &map);
+  EXPECT_EQ(r.formatted, 0);
+  EXPECT_EQ(r.hierarchy_inferred, core::Value(true));
+  EXPECT_EQ(ppr_of(l.para(0)), R"(<w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)");
+}
+
+TEST(ApplyHeadingFormat, ScopeCountersDeepestRuleAndComments) {
+  // Levels 1 and 3 ruled; level 2 takes the deepest (level-3) rule.
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"alignment", "center"}, {"bold", true}, {"number_prefix", "roman"}}));
+  t.heading_formats.set(3,
+                        rule_dict({{"alignment", "left"}, {"italic", true}, {"desc", "flush-left, italic"}}));
+  const Loaded l =
+      doc_of(testing::heading(1, "Introduction") + testing::heading(2, "Part") + testing::p("Body text.") +
+             testing::heading(1, "References") + testing::heading(3, "Deep"));
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  const LevelMap map = assign_heading_levels(*l.doc, t);
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, spec, &map, std::set<int>{2, 3});
+  EXPECT_EQ(r.formatted, 2);
+  EXPECT_EQ(r.comments, 2);
+  EXPECT_EQ(r.pseudo_formatted, 0);
+  EXPECT_EQ(r.hierarchy_inferred, core::Value(true));
+  EXPECT_EQ(ppr_of(l.para(0)), R"(<w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)");  // out of scope
+  EXPECT_EQ(l.runs(1)[0].properties().italic(), true);
+  EXPECT_EQ(comment_texts(*l.doc),
+            (std::vector<std::string>{"APA-Student Level 2 heading: flush-left, italic. Applied.",
+                                      "APA-Student Level 3 heading: flush-left, italic. Applied."}));
+  // A heading already in line with its rule is neither counted nor commented.
+  const HeadingFormatResult again = apply_heading_format(*l.doc, t, spec, &map, std::set<int>{2, 3});
+  EXPECT_EQ(again.formatted, 0);
+  EXPECT_EQ(comment_texts(*l.doc).size(), 2u);
+  // An empty scope formats nothing.
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map, std::set<int>{}).formatted, 0);
+}
+
+TEST(ApplyHeadingFormat, ASingleRuleLeavesOtherLevelsAloneAndPseudoHeadingsCount) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"bold", true}}));
+  const Loaded l = doc_of(testing::p("References") + testing::heading(2, "Part") + testing::p("Body text."));
+  const LevelMap map = assign_heading_levels(*l.doc, t);
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, StyleSpec{}, &map);
+  EXPECT_EQ(r.formatted, 1);
+  EXPECT_EQ(r.pseudo_formatted, 1);
+  EXPECT_EQ(r.hierarchy_inferred, core::Value(false));
+  EXPECT_EQ(rpr_of(l.runs(1)[0]), "<none>");
+  EXPECT_EQ(comment_texts(*l.doc), std::vector<std::string>{"Custom Level 1 heading: bold. Applied."});
+}
+
+TEST(ApplyHeadingFormat, WithTheLockOnNoTextChangesAndTheLevelCountAloneNeverTakesSpecRules) {
+  // Heading levels alone, no specification chosen: the generic rules, not the IEEE ones.
+  TargetProfile t = levels(2);
+  t.reference_style = "IEEE";
+  const Loaded l = doc_of(testing::heading(1, "Introduction") + testing::heading(2, "Related work") +
+                          testing::p("Body text."));
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, targets::resolve_spec(t));
+  EXPECT_EQ(r.formatted, 2);
+  EXPECT_EQ(l.para(0).text(), "Introduction");
+  EXPECT_EQ(l.para(1).text(), "Related work");
+  EXPECT_EQ(l.para(0).properties().alignment_raw(), "center");  // generic level 1: centred bold
+  for (const std::string& c : comment_texts(*l.doc)) {
+    EXPECT_EQ(c.find("Uppercased"), std::string::npos);
+    EXPECT_EQ(c.find("Numbered"), std::string::npos);
+  }
+}
+
+TEST(ApplyHeadingFormat, WithTheLockOffHeadingsAreNumberedPerLevelAndCapitalised) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"number_prefix", "roman"}, {"uppercase", true}, {"desc", "caps"}}));
+  t.heading_formats.set(2, rule_dict({{"number_prefix", "upper_letter"}, {"desc", "letters"}}));
+  const Loaded l = doc_of(testing::heading(1, "Introduction") + testing::heading(2, "Background") +
+                          testing::heading(2, "Scope") + testing::heading(1, "Method") +
+                          testing::heading(2, "Data") + testing::heading(1, "References"));
+  StyleSpec spec;
+  spec.key = "IEEE-Conference";
+  // Only level 2 in scope: level-1 headings still count and reset level 2.
+  apply_heading_format(*l.doc, t, spec, nullptr, std::set<int>{2}, /*text_locked=*/false);
+  EXPECT_EQ(l.para(1).text(), "A. Background");
+  EXPECT_EQ(l.para(2).text(), "B. Scope");
+  EXPECT_EQ(l.para(4).text(), "A. Data");
+  EXPECT_EQ(l.para(0).text(), "Introduction");
+  apply_heading_format(*l.doc, t, spec, nullptr, std::nullopt, false);
+  EXPECT_EQ(l.para(0).text(), "I. INTRODUCTION");
+  EXPECT_EQ(l.para(3).text(), "II. METHOD");
+  EXPECT_EQ(l.para(5).text(), "REFERENCES");  // never numbered
+  EXPECT_EQ(l.para(1).text(), "A. Background");
+  const auto comments = comment_texts(*l.doc);
+  EXPECT_NE(std::find(comments.begin(), comments.end(),
+                      "IEEE-Conference Level 1 heading: caps. Applied. Uppercased. Numbered 'I.'."),
+            comments.end());
+}
+
+TEST(HeadingCommentText, LabelLevelDescriptionAndTheTextNotes) {
+  HeadingLevelFormat f;
+  f.desc = "centered, bold";
+  EXPECT_EQ(heading_comment_text(nullptr, 1, f), "Custom Level 1 heading: centered, bold. Applied.");
+  f.uppercase = true;
+  StyleSpec spec;
+  spec.key = "MLA";
+  EXPECT_EQ(heading_comment_text(&spec, 2, f, std::string("a) ")),
+            "MLA Level 2 heading: centered, bold. Applied. Uppercased. Numbered 'a)'.");
+  EXPECT_EQ(heading_comment_text(&spec, 2, f), "MLA Level 2 heading: centered, bold. Applied.");
+}
+
+// --- Text transforms
+// -----------------------------------------------------------------------------------------
+
+TEST(HeadingText, RomanNumeralsAndPrefixes) {
+  EXPECT_EQ(to_roman(0), "0");
+  EXPECT_EQ(to_roman(-3), "0");
+  EXPECT_EQ(to_roman(4), "IV");
+  EXPECT_EQ(to_roman(3999), "MMMCMXCIX");
+  EXPECT_EQ(to_roman(4000), "MMMM");
+  const std::vector<std::pair<const char*, std::string>> one = {
+      {"roman", "I. "},        {"upper_letter", "A. "}, {"number", "1. "},
+      {"number_paren", "1) "}, {"lower_letter", "a) "}, {"lower_roman", "i) "}};
+  for (const auto& [kind, want] : one) EXPECT_EQ(section_number_prefix(kind, 1), want) << kind;
+  EXPECT_EQ(section_number_prefix("roman", 4), "IV. ");
+  EXPECT_EQ(section_number_prefix("lower_letter", 4), "d) ");
+  EXPECT_EQ(section_number_prefix("upper_letter", 27), "AA. ");
+  EXPECT_EQ(section_number_prefix("Roman", 1), std::nullopt);
+  EXPECT_EQ(section_number_prefix("", 1), std::nullopt);
+  EXPECT_TRUE(already_has_prefix("I. Introduction", "I. "));
+  EXPECT_TRUE(already_has_prefix("i. introduction", "I. "));
+  EXPECT_FALSE(already_has_prefix("I.Introduction", "I. "));
+  EXPECT_FALSE(already_has_prefix("", "I. "));
+}
+
+TEST(HeadingText, TransformCapitalisesRunsAndPrefixesTheFirstOnce) {
+  HeadingLevelFormat caps;
+  caps.uppercase = true;
+  {
+    const Loaded l = doc_of(para_xml("", testing::run("Related ", "<w:b/>") + testing::run("work")));
+    EXPECT_TRUE(apply_heading_text_transform(l.para(), caps, std::nullopt));
+    EXPECT_EQ(l.runs()[0].text(), "RELATED ");
+    EXPECT_EQ(l.runs()[1].text(), "WORK");
+    EXPECT_EQ(rpr_of(l.runs()[0]), "<w:rPr><w:b/></w:rPr>");
+    EXPECT_FALSE(apply_heading_text_transform(l.para(), caps, std::nullopt));
+  }
+  {
+    const Loaded l = doc_of(para_xml("", testing::run("introduction")));
+    EXPECT_TRUE(apply_heading_text_transform(l.para(), caps, std::string("a) ")));
+    EXPECT_EQ(l.para().text(), "a) INTRODUCTION");
+    EXPECT_TRUE(apply_heading_text_transform(l.para(), caps, std::string("a) ")));
+    EXPECT_EQ(l.para().text(), "A) INTRODUCTION");
+  }
+  {
+    const Loaded l = doc_of(para_xml("", testing::run("1.") + testing::run(" Methods")));
+    EXPECT_TRUE(apply_heading_text_transform(l.para(), HeadingLevelFormat{}, std::string("1. ")));
+    EXPECT_EQ(l.runs()[0].text(), "1. 1.");
+  }
+  {
+    // Content without text survives a rewrite of the run.
+    const Loaded l =
+        doc_of(R"(<w:p><w:r><w:t>intro</w:t><w:tab/><w:drawing/><w:t>duction</w:t></w:r></w:p>)");
+    EXPECT_TRUE(apply_heading_text_transform(l.para(), caps, std::string("2. ")));
+    EXPECT_EQ(l.para().text(), "2. INTRO\tDUCTION");
+    EXPECT_NE(xml::first_child(l.runs()[0].element(), "w:drawing"), nullptr);
+  }
+  {
+    const Loaded l = doc_of(R"(<w:p><w:r><w:commentReference w:id="1"/></w:r></w:p>)");
+    EXPECT_FALSE(apply_heading_text_transform(l.para(), caps, std::string("1. ")));
+  }
+  const Loaded l = doc_of(para_xml("", testing::run("2. Methods")));
+  EXPECT_FALSE(apply_heading_text_transform(l.para(), HeadingLevelFormat{}, std::nullopt));
+  EXPECT_TRUE(apply_heading_text_transform(l.para(), HeadingLevelFormat{}, std::string("3. ")));
+  EXPECT_EQ(l.para().text(), "3. 2. Methods");
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer::test
