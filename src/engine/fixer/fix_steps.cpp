@@ -1,11 +1,13 @@
 #include "engine/fixer/fix_steps.hpp"
 
 #include "engine/fixer/body_steps.hpp"
+#include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/block_steps.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
+#include "engine/fixer/formatters/title_page.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 
 namespace tess::engine::fixer {
@@ -31,14 +33,14 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"running_head", nullptr},
     {"page_number", step_page_number},
     // Front matter, captions, tables and equations.
-    {"title_page_new_page", nullptr},
-    {"title_page_layout", nullptr},
-    {"text_new_page", nullptr},
+    {"title_page_new_page", step_title_page_new_page},
+    {"title_page_layout", step_title_page_layout},
+    {"text_new_page", step_text_new_page},
     {"abstract", step_abstract},
     {"abstract_indent", step_abstract_indent},
     {"abstract_new_page", step_abstract_new_page},
-    {"abstract_heading", nullptr},
-    {"keywords", nullptr},
+    {"abstract_heading", step_abstract_heading},
+    {"keywords", step_keywords},
     {"abstract_spacing", step_abstract_spacing},
     {"caption_size", step_caption_size},
     {"caption_line_spacing", step_caption_line_spacing},
@@ -54,7 +56,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"toc_heading_spacing", step_toc_heading_spacing},
     {"references", step_references},
     {"headings", step_headings},
-    {"title_page_format", nullptr},
+    {"title_page_format", step_title_page_format},
     {"table_gap", step_table_gap},
 };
 

@@ -12,6 +12,8 @@
 #include "engine/fixer/fix_steps.hpp"
 #include "engine/reader/blocks/blocks_fixture.hpp"
 #include "engine/reader/blocks/references.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/targets/merge.hpp"
 #include "engine/targets/specs.hpp"
 #include "preview_fixture.hpp"
 #include "support/docx_builder.hpp"
@@ -29,10 +31,14 @@ using testing::Lines;
 namespace tt = tess::testing;
 namespace bt = tess::engine::reader::test;
 
-// A step's record in `applied` (or in the reference result), and the label that starts its preview line.
+// A step's record in `applied` (or in the reference, heading or title-page result), and the label that starts
+// its preview line. `listed`: every change of the step was previewed. The heading and title-page steps also
+// write a value that the paragraph only inherited from its style as its own, which changes the document but
+// not what a reader sees, so the preview need not list it.
 struct StepLine {
   std::string_view key;
   std::string_view label;
+  bool listed = true;
 };
 constexpr StepLine STEP_LINES[] = {
     {"abstract", "Abstract body format: "},
@@ -65,6 +71,13 @@ constexpr StepLine STEP_LINES[] = {
     {"ref:entry_spacing", "Reference entry space "},
     {"ref:new_page", "References on new page: "},
     {"ref:heading", "Reference heading format: "},
+    {"title_page_new_page", "Title page on its own page: "},
+    {"title_page_layout", "Title page position and spacing: "},
+    {"text_new_page", "Body starts on a new page: "},
+    {"abstract_heading", "Abstract heading: "},
+    {"keywords", "Keywords line: "},
+    {"title_page", "Title page: ", false},
+    {"heading", "Level ", false},
 };
 
 const StepLine* step_of_line(const std::string& line) {
@@ -97,6 +110,15 @@ Outcome preview_fix_preview(const tt::DocxBuilder& b, const TargetProfile& targe
   ctx.ref_reported = reference_problems_reported(&check.findings);
   if (auto levels = heading_scope(&check.findings)) ctx.heading_only_levels = *levels;
   ctx.ref_indices = reference_paragraph_indices(doc);
+  // The heading levels as the driver assigns them: never the title page's lines nor the reference entries.
+  ParaSet exclude;
+  const auto paras = doc.paragraphs();
+  if (const auto tp = reader::detect_title_page(doc)) {
+    exclude.insert(paras.at(static_cast<std::size_t>(tp->title)).element());
+    for (int i : tp->authors) exclude.insert(paras.at(static_cast<std::size_t>(i)).element());
+  }
+  for (std::size_t i : ctx.ref_indices) exclude.insert(paras.at(i).element());
+  ctx.level_map = default_fix_hooks().assign_heading_levels(ctx, exclude);
   for (const FixStep& step : default_fix_steps())
     if (step.run != nullptr) step.run(ctx);
   pkg->save(out);
@@ -110,6 +132,8 @@ Outcome preview_fix_preview(const tt::DocxBuilder& b, const TargetProfile& targe
     if (r->new_page_applied) o.changed.emplace_back("ref:new_page");
     if (r->heading_formatted > 0) o.changed.emplace_back("ref:heading");
   }
+  if (ctx.head_info.formatted > 0) o.changed.emplace_back("heading");
+  if (ctx.tp_info.title_formatted > 0) o.changed.emplace_back("title_page");
   const CheckResult recheck = run_check(out, target);
   o.after = compute_changes(recheck.profile, target, "en", &recheck.findings);
   return o;
@@ -134,9 +158,14 @@ void expect_preview_matches_fix(const Outcome& o) {
   for (const std::string& key : o.changed) {
     SCOPED_TRACE(key);
     std::string_view label;
+    bool listed = true;
     for (const StepLine& s : STEP_LINES)
-      if (s.key == key) label = s.label;
+      if (s.key == key) {
+        label = s.label;
+        listed = s.listed;
+      }
     ASSERT_FALSE(label.empty()) << "a step key without its preview line in STEP_LINES";
+    if (!listed) continue;
     EXPECT_TRUE(std::ranges::any_of(o.before, [&](const std::string& l) { return l.starts_with(label); }))
         << "the fix changed something the preview did not list";
   }
@@ -317,6 +346,43 @@ TEST(PreviewMatchesFix, ApaReferenceListUnnumberedWithItsHeading) {
     t.resolution.set(f, "user");
   const Outcome o = preview_fix_preview(reference_paper(), t);
   expect_preview_matches_fix(o);
+}
+
+// An APA student paper whose title page, abstract heading, Keywords line and headings all deviate.
+tt::DocxBuilder front_matter_paper() {
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(
+          bt::para_xml(R"(<w:ind w:firstLine="720"/>)", tt::run("A Study of Sleep and Memory")) +
+          bt::para_xml(R"(<w:spacing w:before="120" w:after="240"/><w:jc w:val="center"/>)",
+                       tt::run("Jane Doe")) +
+          bt::para_xml(R"(<w:jc w:val="center"/>)", tt::run("Some University")) +
+          bt::para_xml(R"(<w:pStyle w:val="Heading1"/><w:jc w:val="left"/>)", tt::run("Abstract", "<w:i/>")) +
+          tt::p("We studied sleep and memory in students over one term.") + tt::p("Keywords: sleep, memory") +
+          bt::para_xml(R"(<w:pStyle w:val="Heading1"/><w:jc w:val="left"/>)", tt::run("Introduction")) +
+          tt::p("Body text of the paper that runs on for a while.") +
+          bt::para_xml(R"(<w:pStyle w:val="Heading2"/><w:jc w:val="center"/>)", tt::run("Method")) +
+          tt::p("More body text of the paper."));
+  return b;
+}
+
+TEST(PreviewMatchesFix, ApaFrontMatterAndHeadings) {
+  targets::TargetSources sources;
+  sources.spec_key = "APA-Student";
+  TargetProfile t = targets::build_target(sources);
+  core::Dict l1, l2;
+  l1.set("alignment", "center");
+  l1.set("bold", true);
+  l2.set("alignment", "left");
+  l2.set("bold", true);
+  t.heading_formats.set(1, l1);
+  t.heading_formats.set(2, l2);
+  t.resolution.set("heading_formats", "user");
+  const Outcome o = preview_fix_preview(front_matter_paper(), t);
+  expect_preview_matches_fix(o);
+  for (const char* key : {"title_page_new_page", "title_page_layout", "text_new_page", "abstract_heading",
+                          "keywords", "heading", "title_page"})
+    EXPECT_EQ(std::ranges::count(o.changed, std::string(key)), 1) << key;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
+#include "engine/fixer/decide/title_page.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -39,23 +40,24 @@ void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::s
 
 void title_page_line(ChangeContext& cx) {
   const DocumentProfile& p = cx.prof;
-  const TargetProfile& t = cx.target;
   if (!cx.gate({"title_page"}) || !p.title_page_detected) return;
+  // The values the title-page step writes: the target's, and a built-in style's for those it leaves open.
+  const TitlePageValues v = title_page_values(cx.target, resolve_spec(cx.target));
   const bool zh = cx.L == "zh";
   std::vector<std::string> parts;
-  if (t.title_page_title_centered) {
-    const std::string want = *t.title_page_title_centered ? "center" : "left";
+  if (v.title_centered) {
+    const std::string want = *v.title_centered ? "center" : "left";
     if (p.tp_title_alignment && *p.tp_title_alignment != want)
       parts.push_back(align_text(cx.L, p.tp_title_alignment) + " → " + align_text(cx.L, want));
   }
-  if (t.title_page_title_bold && p.tp_title_bold && *t.title_page_title_bold != *p.tp_title_bold) {
-    if (*t.title_page_title_bold)
+  if (v.title_bold && p.tp_title_bold && *v.title_bold != *p.tp_title_bold) {
+    if (*v.title_bold)
       parts.emplace_back(zh ? "加粗" : "bold");
     else
       parts.emplace_back(zh ? "取消加粗" : "not bold");
   }
-  if (t.title_page_author_centered && p.tp_author_alignment) {
-    const std::string want = *t.title_page_author_centered ? "center" : "left";
+  if (v.author_centered && p.tp_author_alignment) {
+    const std::string want = *v.author_centered ? "center" : "left";
     if (*p.tp_author_alignment != want)
       parts.push_back(std::string(zh ? "作者行 " : "author lines ") +
                       align_text(cx.L, p.tp_author_alignment) + " → " + align_text(cx.L, want));
@@ -65,8 +67,8 @@ void title_page_line(ChangeContext& cx) {
     const std::optional<double>& cur;
     std::string_view zh, en;
   } spacing[] = {
-      {t.title_page_space_before_pt, p.tp_title_space_before_pt, "标题段前", "title space before"},
-      {t.title_page_space_after_pt, p.tp_title_space_after_pt, "标题段后", "title space after"},
+      {v.space_before_pt, p.tp_title_space_before_pt, "标题段前", "title space before"},
+      {v.space_after_pt, p.tp_title_space_after_pt, "标题段后", "title space after"},
   };
   for (const auto& row : spacing) {
     if (!row.want || !row.cur) continue;
@@ -74,6 +76,10 @@ void title_page_line(ChangeContext& cx) {
       parts.push_back(std::string(zh ? row.zh : row.en) + " " + core::fmt_g(*row.cur) + " pt → " +
                       core::fmt_g(*row.want) + " pt");
   }
+  if (v.size_pt && *v.size_pt != 0.0 && p.doc_title_size_pt &&
+      std::fabs(*p.doc_title_size_pt - as_written(*v.size_pt, WrittenAs::HalfPoints)) > 1e-6)
+    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + g(*p.doc_title_size_pt) + " pt → " +
+                    g(*v.size_pt) + " pt");
   add_parts(cx, "title_page", parts, zh ? "，" : ", ");
 }
 

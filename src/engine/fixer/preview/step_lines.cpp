@@ -166,9 +166,10 @@ void add_abstract_step_lines(ChangeContext& cx) {
       toggle_part(cx, parts, p.keywords_label_italic,
                   with_baseline(cx, t.keywords_label_italic, spec.keywords_label_italic), "label italic",
                   "label not italic", "标签斜体", "标签取消斜体");
-    if (p.keywords_indent_in)
-      num_part(cx, parts, zh(cx) ? "缩进 " : "indent ", p.keywords_indent_in,
-               with_baseline(cx, t.keywords_indent_in, spec.keywords_indent_in), "\"",
+    const std::optional<double> indent = with_baseline(cx, t.keywords_indent_in, spec.keywords_indent_in);
+    // The fix leaves an indent within a thousandth of an inch of the wanted one.
+    if (p.keywords_indent_in && !(indent && std::fabs(*p.keywords_indent_in - *indent) <= 0.001))
+      num_part(cx, parts, zh(cx) ? "缩进 " : "indent ", p.keywords_indent_in, indent, "\"",
                WrittenAs::TwipsInches);
     add_parts(cx, "keywords", parts);
   }

@@ -1,0 +1,217 @@
+#include "engine/fixer/formatters/abstract_heading.hpp"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/fixer/fixer_tables.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/report/comments.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+using core::Value;
+using ooxml::Paragraph;
+using ooxml::Run;
+namespace x = ooxml::xml;
+
+namespace {
+
+constexpr double INDENT_TOL_IN = 0.001;
+
+// The characters a child of a run adds to the run's text (as Run::text reads it).
+std::int64_t text_length(const xmlNode* c) {
+  if (x::namespace_uri(c) != x::ns::W) return 0;
+  const std::string_view name = x::local_name(c);
+  if (name == "t") return static_cast<std::int64_t>(core::cp_len(x::text(c)));
+  if (name == "tab" || name == "ptab" || name == "cr" || name == "noBreakHyphen") return 1;
+  if (name == "br") {
+    const auto type = x::attr(c, "w:type");
+    return !type || *type == "textWrapping" ? 1 : 0;
+  }
+  return 0;
+}
+
+template <class T>
+std::optional<T> with_spec(bool baseline, const std::optional<T>& own, const std::optional<T>& spec_value) {
+  return own || !baseline ? own : spec_value;
+}
+
+}  // namespace
+
+bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
+                            std::optional<bool> bold, std::optional<bool> italic) {
+  const std::optional<int> head = abstract_section(doc).first;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  if (!head || *head < 0 || static_cast<std::size_t>(*head) >= paras.size()) return false;
+  Paragraph para = paras[static_cast<std::size_t>(*head)];
+  bool changed = false;
+  if (alignment && !alignment->empty()) {
+    if (const std::optional<ooxml::Alignment> a = align_enum(*alignment)) {
+      try {
+        changed = ooxml::update_alignment(para, *a) || changed;
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  std::vector<Run> runs;
+  for (const Run& r : para.runs())
+    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+  for (const Run& run : runs) {
+    changed = apply_tri_state(run, "w:b", bold) || changed;
+    changed = apply_tri_state(run, "w:i", italic) || changed;
+  }
+  if (changed) doc.mark_dirty();
+  return changed;
+}
+
+std::optional<Run> split_run(Paragraph /*para*/, Run run, std::int64_t offset) {
+  const std::string text = run.text();
+  if (offset <= 0 || offset >= static_cast<std::int64_t>(core::cp_len(text))) return std::nullopt;
+  if (run.has_child("w:br") || run.has_child("w:tab")) return std::nullopt;
+
+  xmlNode* old_el = run.element();
+  xmlNode* new_el = x::new_element(old_el, "w:r");
+  if (xmlNode* rpr = x::first_child(old_el, "w:rPr")) x::append_child(new_el, x::deep_copy(rpr));
+  std::int64_t pos = 0;
+  for (xmlNode* c : x::children(old_el)) {
+    if (x::is(c, "w:rPr")) continue;
+    const std::int64_t len = text_length(c);
+    if (pos + len <= offset) {
+      pos += len;
+      continue;
+    }
+    if (pos >= offset) {
+      x::append_child(new_el, x::detach(c));
+      pos += len;
+      continue;
+    }
+    // A w:t across the offset: its tail goes into a w:t of the new run.
+    const std::string own = x::text(c);
+    const std::int64_t keep = offset - pos;
+    xmlNode* tail = x::new_element(new_el, "w:t");
+    x::set_text(tail, core::cp_slice(own, keep));
+    x::set_space_preserve(tail, true);
+    x::append_child(new_el, tail);
+    x::set_text(c, core::cp_slice(own, 0, keep));
+    x::set_space_preserve(c, true);
+    pos += len;
+  }
+  x::insert_after(old_el, new_el);
+  return Run(new_el);
+}
+
+bool set_keywords_label_italic(Paragraph para, bool want) {
+  const std::string text = para.text();
+  const std::optional<core::Match> m = KEYWORDS_LABEL_RE().match(text);
+  if (!m) return false;
+  const std::int64_t end = static_cast<std::int64_t>(m->cp_end());
+  bool changed = false;
+  std::int64_t pos = 0;
+  for (const Run& run : para.runs()) {
+    const std::int64_t start = pos;
+    const std::int64_t stop = start + static_cast<std::int64_t>(core::cp_len(run.text()));
+    pos = stop;
+    if (stop == start) continue;
+    if (start >= end) break;
+    if (stop <= end) {
+      changed = apply_tri_state(run, "w:i", want) || changed;
+      continue;
+    }
+    const std::optional<Run> rest = split_run(para, run, end - start);
+    changed = apply_tri_state(run, "w:i", want) || changed;
+    if (!rest) {
+      // The run holds a break or a tab: the whole line takes the label's italic.
+      for (const Run& r : para.runs()) changed = apply_tri_state(r, "w:i", want) || changed;
+    }
+    break;
+  }
+  return changed;
+}
+
+bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_italic, const Value& indent_in) {
+  const auto [head, body] = abstract_section(doc);
+  if (!head || body.empty()) return false;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  std::optional<Paragraph> line;
+  for (int i : body) {
+    if (i < 0 || static_cast<std::size_t>(i) >= paras.size()) continue;
+    if (reader::is_keywords_line(paras[static_cast<std::size_t>(i)])) {
+      line = paras[static_cast<std::size_t>(i)];
+      break;
+    }
+  }
+  if (!line) return false;
+
+  bool changed = false;
+  const std::optional<double> indent = core::py_float(indent_in);
+  if (!indent_in.is_none() && indent && std::isfinite(*indent)) {
+    try {
+      const std::optional<ooxml::Length> own = line->properties().first_line_indent();
+      if (!own || std::fabs(own->in() - *indent) > INDENT_TOL_IN)
+        changed = ooxml::update_first_line_indent(*line, ooxml::Length::inches(*indent)) || changed;
+    } catch (const std::exception&) {
+    }
+  }
+  if (label_italic) {
+    try {
+      changed = set_keywords_label_italic(*line, *label_italic) || changed;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!changed) return false;
+  doc.mark_dirty();
+
+  std::vector<std::string> parts;
+  if (label_italic) parts.emplace_back(*label_italic ? "label italic" : "label not italic");
+  if (!indent_in.is_none() && indent) parts.push_back("first-line indent " + core::fmt_g(*indent) + " in");
+  std::string text = "Keywords line formatted: ";
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
+  text += ".";
+  try {
+    report::add_comment(doc, *line, text);
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+void step_abstract_heading(FixContext& ctx) {
+  if (!ctx.wants("abstract_heading")) return;
+  const bool baseline = targets::spec_is_baseline(ctx.target);
+  const std::optional<std::string> alignment =
+      with_spec(baseline, ctx.target.abstract_heading_alignment, ctx.spec.abstract_heading_alignment);
+  const std::optional<bool> bold =
+      with_spec(baseline, ctx.target.abstract_heading_bold, ctx.spec.abstract_heading_bold);
+  const std::optional<bool> italic =
+      with_spec(baseline, ctx.target.abstract_heading_italic, ctx.spec.abstract_heading_italic);
+  if (!apply_abstract_heading(ctx.doc, alignment, bold, italic)) return;
+  core::Dict d;
+  d.set("alignment", core::opt_value(alignment));
+  d.set("bold", core::opt_value(bold));
+  d.set("italic", core::opt_value(italic));
+  ctx.record("abstract_heading", Value(std::move(d)));
+}
+
+void step_keywords(FixContext& ctx) {
+  if (!ctx.wants("keywords")) return;
+  const bool baseline = targets::spec_is_baseline(ctx.target);
+  const std::optional<bool> italic =
+      with_spec(baseline, ctx.target.keywords_label_italic, ctx.spec.keywords_label_italic);
+  const std::optional<double> indent =
+      with_spec(baseline, ctx.target.keywords_indent_in, ctx.spec.keywords_indent_in);
+  if (!apply_keywords_format(ctx.doc, italic, core::opt_value(indent))) return;
+  core::Dict d;
+  d.set("label_italic", core::opt_value(italic));
+  d.set("indent_in", core::opt_value(indent));
+  ctx.record("keywords", Value(std::move(d)));
+}
+
+}  // namespace tess::engine::fixer

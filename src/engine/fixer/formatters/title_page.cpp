@@ -1,0 +1,289 @@
+#include "engine/fixer/formatters/title_page.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/number.hpp"
+#include "engine/checker/title_page_plan.hpp"
+#include "engine/fixer/decide/title_page.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/formatters/spacing.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
+#include "engine/fixer/summary_text.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/report/comments.hpp"
+#include "engine/targets/specs.hpp"
+
+namespace tess::engine::fixer {
+
+using core::Value;
+using ooxml::Paragraph;
+using targets::HeadingLevelFormat;
+
+namespace {
+
+std::optional<Paragraph> paragraph_at(const std::vector<Paragraph>& paras, std::int64_t i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= paras.size()) return std::nullopt;
+  return paras[static_cast<std::size_t>(i)];
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
+  if (!centered) return std::nullopt;
+  return std::string(*centered ? "center" : "left");
+}
+
+// Sets or clears the page break before the paragraph at `index`, with the comment for each direction.
+NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_page, std::string_view on_text,
+                           std::string_view off_text) {
+  NewPageResult result;
+  result.new_page = new_page;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  const std::optional<Paragraph> para = paragraph_at(paras, index);
+  if (!para || !set_page_break_before(*para, new_page)) return result;
+  doc.mark_dirty();
+  result.changed = true;
+  result.anchor = static_cast<int>(index);
+  report::add_comment(doc, *para, new_page ? on_text : off_text);
+  return result;
+}
+
+// The title's own space before or after in points; unset and unreadable count as 0.
+double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
+  try {
+    const ooxml::ParagraphProperties pf = para.properties();
+    const std::optional<ooxml::Length> v =
+        side == ooxml::SpacingSide::Before ? pf.space_before() : pf.space_after();
+    return v ? v->pt() : 0.0;
+  } catch (const std::exception&) {
+    return 0.0;
+  }
+}
+
+}  // namespace
+
+Value NewPageResult::to_value() const {
+  core::Dict d;
+  d.set("changed", Value(changed));
+  d.set("new_page", Value(new_page));
+  d.set("anchor", core::opt_value(anchor));
+  return Value(std::move(d));
+}
+
+Value TitlePageLayoutResult::to_value() const {
+  core::Dict d;
+  d.set("changed", Value(changed));
+  d.set("want_pt", core::opt_value(want_pt));
+  d.set("lines", core::opt_value(lines));
+  d.set("after_pt", core::opt_value(after_pt));
+  d.set("zeroed", Value(zeroed));
+  return Value(std::move(d));
+}
+
+bool set_page_break_before(Paragraph para, bool want) {
+  bool current = false;
+  try {
+    current = para.properties().page_break_before().value_or(false);
+  } catch (const std::exception&) {
+    current = false;
+  }
+  if (current == want) return false;
+  try {
+    para.set_page_break_before(want);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
+  std::optional<reader::TitlePageStructure> tp;
+  try {
+    tp = reader::detect_title_page(doc);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!tp) return std::nullopt;
+  int last = tp->title;
+  for (int i : tp->authors) last = std::max(last, i);
+  return last;
+}
+
+NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page) {
+  const std::optional<int> last = tp_block_last_index(doc);
+  if (!last) {
+    NewPageResult result;
+    result.new_page = new_page;
+    return result;
+  }
+  return break_before(doc, static_cast<std::int64_t>(*last) + 1, new_page,
+                      "Title page kept on its own page: a page break starts at this paragraph.",
+                      "Page break after the title page removed: the next section may continue on the title "
+                      "page.");
+}
+
+TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const targets::TargetProfile& target,
+                                              const targets::StyleSpec& spec) {
+  TitlePageFormatResult result;
+  const TitlePageValues v = title_page_values(target, spec);
+  if (!v.any()) return result;
+  const std::optional<bool>& title_centered = v.title_centered;
+  const std::optional<bool>& title_bold = v.title_bold;
+  const std::optional<bool>& author_centered = v.author_centered;
+  const std::optional<double>& space_before = v.space_before_pt;
+  const std::optional<double>& space_after = v.space_after_pt;
+  const std::optional<double>& size = v.size_pt;
+  const std::optional<std::string>& font = v.font;
+
+  const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
+  if (!tp) return result;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+
+  HeadingLevelFormat title_rule;
+  title_rule.alignment = alignment_word(title_centered);
+  title_rule.bold = title_bold;
+  title_rule.space_before_pt = space_before;
+  title_rule.space_after_pt = space_after;
+  title_rule.size_pt = size;
+  title_rule.font_family = font;
+  bool changed = false;
+  const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
+  if (title) changed = format_heading_one(*title, title_rule) || changed;
+
+  HeadingLevelFormat author_rule;
+  author_rule.alignment = alignment_word(author_centered);
+  author_rule.font_family = font;
+  for (int i : tp->authors)
+    if (const std::optional<Paragraph> author = paragraph_at(paras, i))
+      changed = format_heading_one(*author, author_rule) || changed;
+  if (!changed) return result;
+  doc.mark_dirty();
+
+  result.title_formatted = 1;
+  std::vector<std::string> parts;
+  if (title_centered == true) parts.emplace_back("title centered");
+  if (title_bold == true) parts.emplace_back("title bold");
+  if (author_centered == true) parts.emplace_back("author/affiliation centered");
+  if (space_before) parts.push_back("title space before " + core::fmt_g(*space_before) + " pt");
+  if (space_after) parts.push_back("title space after " + core::fmt_g(*space_after) + " pt");
+  if (size) parts.push_back("title " + core::fmt_g(*size) + " pt");
+  if (font) parts.push_back("title font " + *font);
+  const std::string text = "Title page formatted per " + spec_label(&spec) + ": " +
+                           (parts.empty() ? "no change" : joined(parts, "; ")) + ".";
+  if (title) {
+    report::add_comment(doc, *title, text);
+    result.comments = 1;
+  }
+  return result;
+}
+
+TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const targets::TargetProfile& target,
+                                              const reader::DocumentProfile* prof,
+                                              const targets::StyleSpec& spec) {
+  TitlePageLayoutResult result;
+  const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
+  if (!tp) return result;
+  const reader::DocumentProfile no_profile;
+  const reader::DocumentProfile& p = prof != nullptr ? *prof : no_profile;
+  const checker::TitlePageSpacingPlan plan = checker::title_page_spacing_plan(target, spec, p);
+  const double unit = plan.unit_pt.value_or(0.0);
+  if (!plan.before && !plan.after && !plan.author_zero) return result;
+
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
+  bool changed = false;
+  if (plan.before && title) {
+    const double current = own_space_pt(*title, ooxml::SpacingSide::Before);
+    if (!(plan.before->first <= current && current <= plan.before->second)) {
+      const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
+      const double want = core::round_half_even(lines * unit, 1);
+      result.lines = lines;
+      result.want_pt = want;
+      changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(want)) || changed;
+    }
+  }
+  if (plan.after && title && !(p.tp_author_gap_paragraphs && *p.tp_author_gap_paragraphs >= 1)) {
+    const double current = own_space_pt(*title, ooxml::SpacingSide::After);
+    if (!(plan.after->first <= current && current <= plan.after->second)) {
+      const double want = core::round_half_even(plan.after_lines.value_or(0.0) * unit, 1);
+      result.after_pt = want;
+      changed = write_one_spacing(*title, ooxml::SpacingSide::After, Value(want)) || changed;
+    }
+  }
+  if (plan.author_zero) {
+    for (int i : tp->authors) {
+      const std::optional<Paragraph> author = paragraph_at(paras, i);
+      if (!author) continue;
+      changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;
+      changed = write_one_spacing(*author, ooxml::SpacingSide::After, Value(0.0)) || changed;
+    }
+    result.zeroed = true;
+  }
+  if (!changed) return result;
+  doc.mark_dirty();
+  result.changed = true;
+
+  std::vector<std::string> parts;
+  if (result.want_pt)
+    parts.push_back("title " + core::fmt_g(*result.lines) + " lines (" + core::fmt_g(*result.want_pt) +
+                    " pt) below the top margin");
+  if (result.after_pt)
+    parts.push_back("one blank line (" + core::fmt_g(*result.after_pt) + " pt) kept after the title");
+  if (result.zeroed)
+    parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
+  const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
+  if (title)
+    report::add_comment(doc, *title, "Title page layout " + source + ": " + joined(parts, "; ") + ".");
+  return result;
+}
+
+NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page) {
+  const std::vector<int> body = abstract_section(doc).second;
+  if (body.empty()) {
+    NewPageResult result;
+    result.new_page = new_page;
+    return result;
+  }
+  const std::int64_t after = static_cast<std::int64_t>(*std::max_element(body.begin(), body.end())) + 1;
+  return break_before(doc, after, new_page, "Body text starts on a new page after the abstract.",
+                      "Page break after the abstract removed: the body may continue on the abstract page.");
+}
+
+void step_title_page_new_page(FixContext& ctx) {
+  if (!ctx.wants("title_page_new_page")) return;
+  const bool want = ctx.target.title_page_new_page.value_or(ctx.spec.title_page_new_page.value_or(false));
+  const NewPageResult r = apply_title_page_new_page(ctx.doc, want);
+  if (r.changed) ctx.record("title_page_new_page", r.to_value());
+}
+
+void step_title_page_layout(FixContext& ctx) {
+  if (!ctx.wants("title_page_layout")) return;
+  const TitlePageLayoutResult r =
+      apply_title_page_layout(ctx.doc, ctx.target, ctx.prof ? &*ctx.prof : nullptr, ctx.spec);
+  if (r.changed) ctx.record("title_page_layout", r.to_value());
+}
+
+void step_text_new_page(FixContext& ctx) {
+  if (!ctx.wants("text_new_page")) return;
+  const bool want = ctx.target.text_new_page.value_or(ctx.spec.text_new_page.value_or(false));
+  const NewPageResult r = apply_text_new_page(ctx.doc, want);
+  if (r.changed) ctx.record("text_new_page", r.to_value());
+}
+
+void step_title_page_format(FixContext& ctx) {
+  ctx.tp_info = TitlePageFormatResult{};
+  if (!ctx.wants("title_page")) return;
+  ctx.tp_info = apply_title_page_format(ctx.doc, ctx.target, ctx.spec);
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,72 @@
+// The title page and the page break after the abstract: the title's and author lines' direct formatting,
+// the title page on a page of its own, its vertical layout through paragraph spacing, and the body starting
+// on a new page after the abstract. The title page is the reader's (detect_title_page), so a fix changes the
+// very paragraphs a check judges. No paragraph is inserted or removed and no text changes; a page break that
+// the author typed into a paragraph is never touched.
+#pragma once
+
+#include <optional>
+
+#include "core/value.hpp"
+#include "engine/fixer/fix_context.hpp"
+#include "engine/reader/profile.hpp"
+#include "engine/targets/style_spec.hpp"
+#include "engine/targets/target_profile.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/paragraph.hpp"
+
+namespace tess::engine::fixer {
+
+// What a page-break step did: `changed`, the state asked for, and the index of the paragraph written.
+struct NewPageResult {
+  bool changed = false;
+  bool new_page = false;
+  std::optional<int> anchor;
+  core::Value to_value() const;  // {"changed", "new_page", "anchor"}
+};
+
+// What the title-page layout step did. `want_pt`/`lines` are set when the title's space before was out of
+// range, `after_pt` when its space after was, `zeroed` when the author lines are to carry no spacing.
+struct TitlePageLayoutResult {
+  bool changed = false;
+  std::optional<double> want_pt;
+  std::optional<double> lines;
+  std::optional<double> after_pt;
+  bool zeroed = false;
+  core::Value to_value() const;  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}
+};
+
+// Writes (true) or clears with an explicit off (false) the paragraph's own page break before; true only
+// when it wrote. A break from the style is neither read nor overridden; errors count as no change.
+bool set_page_break_before(ooxml::Paragraph para, bool want);
+
+// The index of the last paragraph of the title-page block (title and author lines); unset without a title
+// page or when it cannot be detected.
+std::optional<int> tp_block_last_index(const ooxml::Document& doc);
+
+// Sets or clears the page break before the paragraph that follows the title-page block, with a comment.
+NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page);
+
+// The title's alignment, bold, size, font and spacing and the author lines' alignment and font, from the
+// target and (for a built-in specification) its title-page rule; one comment on the title when anything
+// changed.
+TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const targets::TargetProfile& target,
+                                              const targets::StyleSpec& spec);
+
+// The title's distance below the top margin, one blank line after it and no extra spacing on the author
+// lines, from the checker's title-page spacing plan; one comment when anything changed. `prof` is the
+// profile of the input (null when it could not be read).
+TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const targets::TargetProfile& target,
+                                              const reader::DocumentProfile* prof,
+                                              const targets::StyleSpec& spec);
+
+// Sets or clears the page break before the paragraph that follows the abstract (its Keywords line
+// included), with a comment.
+NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page);
+
+void step_title_page_new_page(FixContext& ctx);
+void step_title_page_layout(FixContext& ctx);
+void step_text_new_page(FixContext& ctx);
+void step_title_page_format(FixContext& ctx);
+
+}  // namespace tess::engine::fixer

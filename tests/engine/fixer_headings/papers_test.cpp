@@ -1,0 +1,335 @@
+// Whole fixes of built papers with heading and front-matter deviations: a check of the copy passes the
+// findings the fix acted on, the body paragraphs stay byte for byte as they were (comment marks aside) and
+// the words are unchanged, run-in separators excepted.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/targets/merge.hpp"
+#include "support/fix_checks.hpp"
+
+namespace tess::engine::fixer::test {
+
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::TargetProfile;
+namespace {
+
+namespace xml = ooxml::xml;
+
+// Heading 4 and 5 beside the basic styles' three levels.
+std::string more_heading_styles() {
+  std::string out;
+  for (int level : {4, 5}) {
+    const std::string n = std::to_string(level);
+    out += pstyle("Heading" + n, "heading " + n,
+                  R"(<w:basedOn w:val="Normal"/><w:pPr><w:keepNext/><w:outlineLvl w:val=")" +
+                      std::to_string(level - 1) + R"("/></w:pPr><w:rPr><w:b/></w:rPr>)");
+  }
+  return out;
+}
+
+std::string body_para(std::string_view text) {
+  return testing::p(text, R"(<w:ind w:firstLine="720"/>)");
+}
+
+const std::string BODY = body_para("The running text of the paper, long enough to read as a body paragraph.");
+
+core::Dict rule(std::initializer_list<std::pair<const char*, core::Value>> kv) {
+  core::Dict d;
+  for (const auto& [k, v] : kv) d.set(k, v);
+  return d;
+}
+
+TargetProfile with_rules(std::optional<std::string> spec_key, const std::vector<core::Dict>& rules,
+                         std::string_view origin = "user") {
+  TargetProfile t;
+  t.spec_key = std::move(spec_key);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    t.heading_formats.set(static_cast<std::int64_t>(i + 1), rules[i]);
+  t.heading_levels = static_cast<std::int64_t>(rules.size());
+  t.resolution.set("heading_formats", std::string(origin));
+  t.resolution.set("heading_levels", std::string(origin));
+  return t;
+}
+
+// A paragraph's XML without the marks of our comments.
+std::string without_comment_marks(std::string xml) {
+  static const std::regex marks(
+      R"(<w:commentRange(Start|End) [^>]*/>|<w:r><w:rPr><w:rStyle w:val="CommentReference"/></w:rPr><w:commentReference [^>]*/></w:r>|<w:r><w:commentReference [^>]*/></w:r>)");
+  return std::regex_replace(xml, marks, "");
+}
+
+struct Outcome {
+  std::vector<Finding> before, after;
+  std::vector<std::string> text_before, text_after;
+  FixSummary summary;
+  std::vector<std::string> body_before, body_after;  // the paragraphs that are not headings
+};
+
+// Fixes the paper with the driver, checks the copy, and collects the texts and the XML of the paragraphs
+// at `body_indices`.
+Outcome fix_paper(const testing::DocxBuilder& b, const TargetProfile& t,
+                  const std::vector<std::size_t>& body_indices, std::string_view name) {
+  testing::TempDir dir;
+  const std::string in = dir.file(std::string(name) + ".docx");
+  const std::string out = dir.file(std::string(name) + "-fixed.docx");
+  b.write(in);
+  Outcome o;
+  o.before = run_check(in, t).findings;
+  o.summary = fix_docx(in, out, t);
+  o.after = run_check(out, t).findings;
+  o.text_before = testing::text_lines(in);
+  o.text_after = testing::text_lines(out);
+  const Loaded original = load(b);
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document copy(*pkg);
+  const auto paras_before = original.paras();
+  const auto paras_after = copy.paragraphs();
+  for (std::size_t i : body_indices) {
+    o.body_before.push_back(xml_of(paras_before.at(i).element()));
+    o.body_after.push_back(without_comment_marks(xml_of(paras_after.at(i).element())));
+  }
+  return o;
+}
+
+std::vector<Finding> level_findings(const std::vector<Finding>& fs) {
+  std::vector<Finding> out;
+  for (const Finding& f : fs)
+    if (f.dimension == "heading" && f.message.ends_with("heading format")) out.push_back(f);
+  return out;
+}
+
+void expect_heading_fixed(const Outcome& o) {
+  bool failing = false;
+  for (const Finding& f : level_findings(o.before)) failing |= f.severity != Severity::Pass;
+  EXPECT_TRUE(failing) << "the paper has no heading deviation to fix";
+  const std::vector<Finding> after = level_findings(o.after);
+  EXPECT_FALSE(after.empty());
+  for (const Finding& f : after) EXPECT_EQ(f.severity, Severity::Pass) << f.message << ": " << f.actual;
+  EXPECT_GT(o.summary.find(core::Value("headings_formatted"))->as_int(), 0);
+  EXPECT_EQ(o.body_after, o.body_before);
+}
+
+// --- APA levels 1-5
+// ------------------------------------------------------------------------------------------
+
+std::vector<core::Dict> apa_rules() {
+  auto level = [](const char* align, bool italic, bool run_in) {
+    core::Dict d = rule({{"alignment", align},
+                         {"bold", true},
+                         {"space_before_pt", 0.0},
+                         {"space_after_pt", 0.0},
+                         {"line_spacing", 2.0}});
+    if (italic) d.set("italic", true);
+    if (run_in) {
+      d.set("run_in", true);
+      d.set("indent_in", 0.5);
+    }
+    return d;
+  };
+  return {level("center", false, false), level("left", false, false), level("left", true, false),
+          level("left", false, true), level("left", true, true)};
+}
+
+TEST(HeadingPapers, ApaLevelsOneToFiveEachWithADeviation) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles() + more_heading_styles())
+      .body(
+          para_xml(R"(<w:pStyle w:val="Heading1"/><w:jc w:val="left"/>)",
+                   testing::run("Method", "<w:b w:val=\"0\"/>")) +
+          BODY +
+          para_xml(
+              R"(<w:pStyle w:val="Heading2"/><w:jc w:val="center"/><w:spacing w:before="240" w:beforeLines="100"/>)",
+              testing::run("Participants")) +
+          BODY +
+          para_xml(R"(<w:pStyle w:val="Heading3"/>)", testing::run("Recruitment", "<w:i w:val=\"0\"/>")) +
+          BODY +
+          para_xml(R"(<w:pStyle w:val="Heading4"/><w:spacing w:line="240" w:lineRule="auto"/>)",
+                   testing::run("Online Sample")) +
+          BODY +
+          para_xml(R"(<w:pStyle w:val="Heading5"/><w:ind w:firstLine="360"/>)", testing::run("Students  ")) +
+          BODY);
+  const TargetProfile t = with_rules("APA-Student", apa_rules());
+  const Outcome o = fix_paper(b, t, {1, 3, 5, 7, 9}, "apa");
+  expect_heading_fixed(o);
+  // The run-in levels end with their period; every other word stays.
+  std::vector<std::string> want = o.text_before;
+  want[6] = "Online Sample. ";
+  want[8] = "Students. ";
+  EXPECT_EQ(o.text_after, want);
+  EXPECT_EQ(o.summary.find(core::Value("headings_formatted"))->as_int(), 5);
+}
+
+// --- MLA
+// -----------------------------------------------------------------------------------------------------
+
+TEST(HeadingPapers, MlaLevelsFromASchoolTemplate) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::heading(1, "Early Years") + BODY + testing::heading(2, "Family") + BODY +
+            para_xml(R"(<w:pStyle w:val="Heading1"/><w:jc w:val="center"/>)", testing::run("Later Life")) +
+            BODY);
+  const TargetProfile t =
+      with_rules("MLA",
+                 {rule({{"alignment", "left"}, {"bold", true}, {"size_pt", 12.0}}),
+                  rule({{"alignment", "left"}, {"bold", false}, {"italic", true}, {"size_pt", 12.0}})},
+                 "school");
+  const Outcome o = fix_paper(b, t, {1, 3, 5}, "mla");
+  expect_heading_fixed(o);
+  EXPECT_EQ(o.text_after, o.text_before);
+}
+
+// --- IEEE Roman-numeral heads
+// --------------------------------------------------------------------------------
+
+TEST(HeadingPapers, IeeeRomanNumeralHeadsKeepTheirWords) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::heading(1, "I. Introduction") + BODY + testing::heading(2, "A. Background") + BODY +
+            testing::heading(1, "II. Method") + BODY + testing::heading(1, "References") +
+            testing::p("[1] A. Author, \u201cA title,\u201d J. Things, vol. 1, pp. 1\u20132, 2020."));
+  const TargetProfile t = with_rules("IEEE-Conference", {rule({{"alignment", "center"},
+                                                               {"bold", false},
+                                                               {"number_prefix", "roman"},
+                                                               {"space_before_pt", 8.0},
+                                                               {"space_after_pt", 4.0}}),
+                                                         rule({{"alignment", "left"},
+                                                               {"bold", false},
+                                                               {"italic", true},
+                                                               {"number_prefix", "upper_letter"},
+                                                               {"space_before_pt", 6.0},
+                                                               {"space_after_pt", 3.0}})});
+  const Outcome o = fix_paper(b, t, {1, 3, 5}, "ieee");
+  expect_heading_fixed(o);
+  EXPECT_EQ(o.text_after, o.text_before);
+}
+
+// --- Hand-made headings
+// --------------------------------------------------------------------------------------
+
+TEST(HeadingPapers, HandMadeBoldHeadingsWithoutAStyle) {
+  auto hand = [](std::string_view text, std::string_view size, std::string_view ppr = "") {
+    return para_xml(ppr, testing::run(text, "<w:b/><w:sz w:val=\"" + std::string(size) + "\"/>"));
+  };
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(hand("Introduction", "32") + BODY + hand("Earlier Studies", "28", R"(<w:jc w:val="center"/>)") +
+            BODY + hand("Results", "32", R"(<w:jc w:val="left"/>)") + BODY + hand("Measures", "28") + BODY);
+  const TargetProfile t =
+      with_rules(std::nullopt, {rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 16.0}}),
+                                rule({{"alignment", "left"}, {"bold", true}, {"size_pt", 14.0}})});
+  const Outcome o = fix_paper(b, t, {1, 3, 5, 7}, "hand");
+  expect_heading_fixed(o);
+  EXPECT_EQ(o.text_after, o.text_before);
+  EXPECT_GT(o.summary.find(core::Value("headings_pseudo_formatted"))->as_int(), 0);
+  EXPECT_EQ(*o.summary.find(core::Value("headings_hierarchy_inferred")), core::Value(false));
+}
+
+// --- Bookmarks
+// -----------------------------------------------------------------------------------------------
+
+TEST(HeadingPapers, HeadingsWithContentsBookmarksAreFormattedAsHeadings) {
+  auto marked = [](int id, std::string_view style, std::string_view text, std::string_view more = "") {
+    return R"(<w:p><w:pPr><w:pStyle w:val=")" + std::string(style) + "\"/>" + std::string(more) +
+           R"(</w:pPr><w:bookmarkStart w:id=")" + std::to_string(id) + R"(" w:name="_Toc10)" +
+           std::to_string(id) + R"("/><w:r><w:t>)" + std::string(text) +
+           R"(</w:t></w:r><w:bookmarkEnd w:id=")" + std::to_string(id) + R"("/></w:p>)";
+  };
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(marked(1, "Heading1", "Introduction", R"(<w:jc w:val="left"/>)") + BODY +
+            marked(2, "Heading2", "Scope", R"(<w:jc w:val="center"/>)") + BODY);
+  const TargetProfile t = with_rules(std::nullopt, {rule({{"alignment", "center"}, {"bold", true}}),
+                                                    rule({{"alignment", "left"}, {"bold", true}})});
+  const Outcome o = fix_paper(b, t, {1, 3}, "bookmarks");
+  expect_heading_fixed(o);
+  EXPECT_EQ(o.summary.find(core::Value("headings_formatted"))->as_int(), 2);
+  EXPECT_EQ(o.text_after, o.text_before);
+}
+
+// --- A school template's levels
+// ------------------------------------------------------------------------------
+
+TEST(HeadingPapers, SchoolTemplateLevelsWithFontsSizesAndSpacing) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::heading(1, "第一章 绪论") + BODY + testing::heading(2, "1.1 研究背景") + BODY +
+            testing::heading(3, "1.1.1 问题") + BODY + testing::heading(1, "参考文献") +
+            testing::p("[1] 作者. 题名[J]. 期刊, 2020, 1(2): 3-4."));
+  const TargetProfile t = with_rules(std::nullopt,
+                                     {rule({{"alignment", "center"},
+                                            {"bold", true},
+                                            {"font_family", "SimHei"},
+                                            {"size_pt", 16.0},
+                                            {"space_before_pt", 24.0},
+                                            {"space_after_pt", 18.0},
+                                            {"page_break_before", true}}),
+                                      rule({{"alignment", "left"},
+                                            {"bold", true},
+                                            {"font_family", "SimHei"},
+                                            {"size_pt", 14.0},
+                                            {"space_before_pt", 12.0},
+                                            {"space_after_pt", 6.0}}),
+                                      rule({{"alignment", "left"},
+                                            {"bold", false},
+                                            {"font_family", "SimHei"},
+                                            {"size_pt", 12.0},
+                                            {"line_spacing", 1.5}})},
+                                     "school");
+  const Outcome o = fix_paper(b, t, {1, 3, 5}, "school");
+  expect_heading_fixed(o);
+  EXPECT_EQ(o.text_after, o.text_before);
+}
+
+// --- Title page, abstract heading, keywords line
+// -------------------------------------------------------------
+
+// An APA student paper whose front matter deviates everywhere.
+std::string front_matter_body() {
+  return para_xml(R"(<w:ind w:firstLine="720"/>)", testing::run("A Study of Sleep and Memory")) +
+         para_xml(R"(<w:spacing w:before="120" w:after="240"/><w:jc w:val="center"/>)",
+                  testing::run("Jane Doe")) +
+         para_xml(R"(<w:jc w:val="center"/>)", testing::run("Some University")) +
+         para_xml(R"(<w:pStyle w:val="Heading1"/><w:jc w:val="left"/>)", testing::run("Abstract", "<w:i/>")) +
+         testing::p("We studied sleep and memory in students over one term.") +
+         para_xml("", testing::run("Keywords: sleep, memory")) + testing::heading(1, "Introduction") + BODY;
+}
+
+std::vector<std::string> front_dims() {
+  return {"title_page",    "title_page_new_page", "title_page_layout",
+          "text_new_page", "abstract_heading",    "keywords"};
+}
+
+TEST(FrontMatterPaper, TitlePageAbstractHeadingAndKeywordsPassAfterTheFix) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(front_matter_body());
+  targets::TargetSources sources;
+  sources.spec_key = "APA-Student";
+  const TargetProfile t = targets::build_target(sources);
+  const Outcome o = fix_paper(b, t, {}, "front");
+  for (const std::string& dim : front_dims()) {
+    SCOPED_TRACE(dim);
+    const auto before = of_dim(o.before, dim);
+    ASSERT_FALSE(before.empty());
+    bool fixable = false;
+    for (const Finding& f : before) fixable |= f.severity != Severity::Pass && f.fix.has_value();
+    EXPECT_TRUE(fixable);
+    for (const Finding& f : of_dim(o.after, dim))
+      EXPECT_EQ(f.severity, Severity::Pass) << f.message << ": " << f.actual;
+  }
+  EXPECT_EQ(o.text_after, o.text_before);
+  EXPECT_EQ(o.body_after, o.body_before);
+  const core::Dict& applied = o.summary.find(core::Value("applied"))->as_dict();
+  for (const char* key :
+       {"title_page_new_page", "title_page_layout", "text_new_page", "abstract_heading", "keywords"})
+    EXPECT_NE(applied.find(core::Value(key)), nullptr) << key;
+  EXPECT_EQ(o.summary.find(core::Value("title_page_formatted"))->as_int(), 1);
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer::test
