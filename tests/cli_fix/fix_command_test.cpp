@@ -352,14 +352,34 @@ TEST_F(FixCommand, InteropTheCopyOpensInLibreOfficeAndPythonDocx) {
     ASSERT_TRUE(fs::exists(dir_.file("fixed.pdf"))) << res.output;
     EXPECT_GT(fs::file_size(dir_.file("fixed.pdf")), 1000u);
   }
-  // Fixing the copy again keeps one set of our comments.
-  ASSERT_EQ(run("fix fixed.docx --out again.docx").status, 0);
+  // Fixing the copy again keeps one set of our comments; a copy that already matches the target is not
+  // written again at all.
+  const RunResult again = run("fix fixed.docx --out again.docx");
+  ASSERT_EQ(again.status, 0) << again.err;
   std::size_t ours_once = 0, ours_again = 0;
   for (const auto& c : tess::testing::comments_in(fixed)) ours_once += c.author == "Tessaline Pro";
-  for (const auto& c : tess::testing::comments_in(dir_.file("again.docx")))
-    ours_again += c.author == "Tessaline Pro";
   EXPECT_GT(ours_once, 0u);
-  EXPECT_LE(ours_again, ours_once);
+  if (fs::exists(dir_.file("again.docx"))) {
+    for (const auto& c : tess::testing::comments_in(dir_.file("again.docx")))
+      ours_again += c.author == "Tessaline Pro";
+    EXPECT_LE(ours_again, ours_once);
+  } else {
+    EXPECT_NE(again.out.find("already meets the target format. No copy was generated."), std::string::npos)
+        << again.out;
+  }
+}
+
+// The fixed lines with the separator a run-in heading step wrote taken off again: a line that reads as the
+// original line (trailing spaces dropped) followed by ". " or ": " becomes the original line.
+std::vector<std::string> without_run_in_separators(std::vector<std::string> fixed,
+                                                   const std::vector<std::string>& original) {
+  if (fixed.size() != original.size()) return fixed;
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    std::string base = original[i];
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (fixed[i] == base + ". " || fixed[i] == base + ": ") fixed[i] = original[i];
+  }
+  return fixed;
 }
 
 // Every corpus file that the check reads is either fixed, its words kept and the copy readable by
@@ -411,8 +431,11 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
       }
       ++fixed;
       ASSERT_EQ(j["mode"], "fix");
-      // Reference numbers are the one text a fix may add, normalise or remove.
-      EXPECT_EQ(tess::testing::text_lines(out, true), tess::testing::text_lines(path, true));
+      // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
+      // with its separator.
+      EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(out, true),
+                                          tess::testing::text_lines(path, true)),
+                tess::testing::text_lines(path, true));
       pairs += path + "\t" + out + "\n";
     }
   // Every copy reads back in python-docx where the original does (one interpreter for all of them).

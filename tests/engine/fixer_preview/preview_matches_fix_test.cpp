@@ -39,11 +39,13 @@ struct StepLine {
   std::string_view key;
   std::string_view label;
   bool listed = true;
+  std::string_view also_by = {};  // another step that writes the same property, earlier in the fix
 };
 constexpr StepLine STEP_LINES[] = {
     {"abstract", "Abstract body format: "},
     {"abstract_first_line_indent_in", "Abstract first-line indent: "},
-    {"abstract_new_page", "Abstract on new page: "},
+    // The page break after the title page is the one before the abstract heading.
+    {"abstract_new_page", "Abstract on new page: ", true, "title_page_new_page"},
     {"abstract_space_before_pt", "Abstract space before: "},
     {"abstract_space_after_pt", "Abstract space after: "},
     {"caption_font_size_pt", "Caption font size: "},
@@ -76,6 +78,7 @@ constexpr StepLine STEP_LINES[] = {
     {"text_new_page", "Body starts on a new page: "},
     {"abstract_heading", "Abstract heading: "},
     {"keywords", "Keywords line: "},
+    {"page_number", "Page number: "},
     {"title_page", "Title page: ", false},
     {"heading", "Level ", false},
 };
@@ -144,8 +147,11 @@ void expect_preview_matches_fix(const Outcome& o) {
   for (const std::string& line : o.before) {
     SCOPED_TRACE(line);
     const StepLine* step = step_of_line(line);
-    const bool built = step != nullptr && (std::string_view(step->key).starts_with("ref:entry_") ||
-                                           std::ranges::count(o.changed, std::string(step->key)) > 0);
+    const bool built =
+        step != nullptr &&
+        (std::string_view(step->key).starts_with("ref:entry_") ||
+         std::ranges::count(o.changed, std::string(step->key)) > 0 ||
+         (!step->also_by.empty() && std::ranges::count(o.changed, std::string(step->also_by)) > 0));
     if (step == nullptr) {
       // A step that is not part of the fix yet: the copy still needs it.
       EXPECT_EQ(std::ranges::count(o.after, line), 1) << "a line without a fix step changed";
@@ -258,7 +264,9 @@ tt::DocxBuilder reference_paper(std::string_view heading_ppr = "") {
 TEST(PreviewMatchesFix, IeeePaperWithEveryBlockDeviation) {
   const Outcome o = preview_fix_preview(ieee_blocks_paper(), ieee_blocks_target());
   expect_preview_matches_fix(o);
-  EXPECT_EQ(o.changed.size(), 17u);
+  // The seventeen block steps, and the title-page step that makes the title's centring and bold, which it
+  // takes from the Title style, its own.
+  EXPECT_EQ(o.changed.size(), 18u);
 }
 
 // Captions above a table, below a table and away from tables, none with space before; the tables ruled
