@@ -5,6 +5,7 @@
 #include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/fixer_headings/headings_fixture.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -20,18 +21,6 @@ Loaded doc_of(const std::string& body) {
   testing::DocxBuilder b;
   b.styles(testing::basic_styles()).body(body);
   return load(b);
-}
-
-std::vector<std::string> comment_texts(const ooxml::Document& doc) {
-  std::vector<std::string> out;
-  const ooxml::Part* part = doc.comments_part();
-  if (part == nullptr) return out;
-  for (xmlNode* c : xml::children(part->root(), "w:comment")) {
-    std::string text;
-    for (xmlNode* t : xml::descendants(c, "w:t")) text += xml::text(t);
-    out.push_back(text);
-  }
-  return out;
 }
 
 std::string ppr_of(const ooxml::Paragraph& p) {

@@ -5,6 +5,7 @@
 #include "engine/fixer/formatters/heading_text.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/fixer_headings/headings_fixture.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/run_text.hpp"
@@ -282,18 +283,6 @@ core::Dict rule_dict(std::initializer_list<std::pair<const char*, core::Value>> 
   core::Dict d;
   for (const auto& [k, v] : kv) d.set(k, v);
   return d;
-}
-
-std::vector<std::string> comment_texts(const ooxml::Document& doc) {
-  std::vector<std::string> out;
-  const ooxml::Part* part = doc.comments_part();
-  if (part == nullptr) return out;
-  for (xmlNode* c : xml::children(part->root(), "w:comment")) {
-    std::string text;
-    for (xmlNode* t : xml::descendants(c, "w:t")) text += xml::text(t);
-    out.push_back(text);
-  }
-  return out;
 }
 
 TEST(ApplyHeadingFormat, NothingWithoutLevelsOrRules) {

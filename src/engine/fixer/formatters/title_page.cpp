@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/number.hpp"
+#include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/fixer/decide/title_page.hpp"
 #include "engine/fixer/formatters/headings.hpp"
@@ -27,15 +28,6 @@ namespace {
 std::optional<Paragraph> paragraph_at(const std::vector<Paragraph>& paras, std::int64_t i) {
   if (i < 0 || static_cast<std::size_t>(i) >= paras.size()) return std::nullopt;
   return paras[static_cast<std::size_t>(i)];
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += sep;
-    out += parts[i];
-  }
-  return out;
 }
 
 std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
@@ -179,7 +171,7 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   if (size) parts.push_back("title " + core::fmt_g(*size) + " pt");
   if (font) parts.push_back("title font " + *font);
   const std::string text = "Title page formatted per " + spec_label(&spec) + ": " +
-                           (parts.empty() ? "no change" : joined(parts, "; ")) + ".";
+                           (parts.empty() ? "no change" : checker::join(parts, "; ")) + ".";
   if (title) {
     report::add_comment(doc, *title, text);
     result.comments = 1;
@@ -243,7 +235,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
   const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
   if (title)
-    report::add_comment(doc, *title, "Title page layout " + source + ": " + joined(parts, "; ") + ".");
+    report::add_comment(doc, *title, "Title page layout " + source + ": " + checker::join(parts, "; ") + ".");
   return result;
 }
 
