@@ -53,7 +53,9 @@ std::vector<Case> cases() {
          user(t, {"abstract_first_line_indent_in", "abstract_space_before_pt", "abstract_space_after_pt"});
        },
        {"abstract_indent", "abstract_space_before", "abstract_space_after"},
-       {"abstract_first_line_indent_in", "abstract_space_before_pt", "abstract_space_after_pt"}},
+       // APA also wants the body on a new page after the abstract and the Keywords label in italics.
+       {"text_new_page", "abstract_first_line_indent_in", "keywords", "abstract_space_before_pt",
+        "abstract_space_after_pt"}},
       {"caption size and spacing",
        testing::p("Figure 1. A chart of results", R"(<w:spacing w:before="0" w:after="0" w:line="240"/>)",
                   R"(<w:sz w:val="24"/>)") +
