@@ -12,6 +12,7 @@
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/fields.hpp"
+#include "ooxml/wml/section_headers.hpp"
 #include "ooxml/wml/values.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -352,12 +353,15 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
-  std::vector<ooxml::Section> sections;
+  // The parts every section shows, resolved once; parts created on the way keep it current.
+  std::optional<ooxml::SectionHeaderFooters> shown_by;
   try {
-    sections = doc.sections();
+    shown_by.emplace(doc);
   } catch (const std::exception&) {
-    sections.clear();
+    shown_by.reset();
   }
+  if (!shown_by) return std::nullopt;
+  ooxml::SectionHeaderFooters& table = *shown_by;
   bool even_on = false;
   try {
     even_on = doc.even_and_odd_headers();
@@ -368,8 +372,9 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
 
   // The parts of one section that the step visits: the main part unless it is linked to the previous
   // section's, the first-page part where the section has a different first page, and the even-page part.
-  auto parts_of = [&](ooxml::Section& sec, bool header, std::size_t i) {
+  auto parts_of = [&](bool header, std::size_t i) {
     std::vector<HeaderFooter> out;
+    const ooxml::Section& sec = table.sections()[i];
     bool linked = false;
     if (i > 0) {
       try {
@@ -378,9 +383,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         linked = false;
       }
     }
-    auto resolve = [&](HeaderFooterType t) {
-      return header ? sec.get_or_add_header(t) : sec.get_or_add_footer(t);
-    };
+    auto resolve = [&](HeaderFooterType t) { return table.get_or_add(i, header, t); };
     if (!linked) out.push_back(resolve(HeaderFooterType::Default));
     bool first = false;
     try {
@@ -393,8 +396,8 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
     return out;
   };
 
-  for (std::size_t i = 0; i < sections.size(); ++i)
-    for (const HeaderFooter& part : parts_of(sections[i], layout.kind == "header", i)) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    for (const HeaderFooter& part : parts_of(layout.kind == "header", i)) {
       const PartOutcome o = ensure_page_number_in_part(part, layout.align);
       if (!o.changed) continue;
       if (o.action == "added")
@@ -407,8 +410,8 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         continue;
       changed = true;
     }
-  for (std::size_t i = 0; i < sections.size(); ++i)
-    for (const HeaderFooter& part : parts_of(sections[i], other_kind == "header", i)) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    for (const HeaderFooter& part : parts_of(other_kind == "header", i)) {
       const int n = strip_page_numbers_in_part(part);
       if (n == 0) continue;
       stats.removed_elsewhere += n;

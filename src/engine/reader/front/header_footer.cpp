@@ -6,6 +6,7 @@
 #include "core/unicode.hpp"
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
+#include "ooxml/wml/section_headers.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -15,28 +16,29 @@ using ooxml::HeaderFooterType;
 
 void for_each_header_footer(const ooxml::Document& doc,
                             const std::function<bool(const HeaderFooterEntry&)>& fn) {
-  std::vector<ooxml::Section> sections;
+  std::optional<ooxml::SectionHeaderFooters> shown_by;
   try {
-    sections = doc.sections();
+    shown_by.emplace(doc);
   } catch (const std::exception&) {
     return;
   }
+  const ooxml::SectionHeaderFooters& table = *shown_by;
   bool even = false;
   try {
     even = doc.even_and_odd_headers();
   } catch (const std::exception&) {
     even = false;
   }
-  for (const ooxml::Section& sec : sections) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
     bool first = false;
     try {
-      first = sec.title_page();
+      first = table.sections()[i].title_page();
     } catch (const std::exception&) {
       first = false;
     }
     for (const bool header : {true, false}) {
       const std::string kind = header ? "header" : "footer";
-      auto shown = [&](HeaderFooterType t) { return header ? sec.header(t) : sec.footer(t); };
+      auto shown = [&](HeaderFooterType t) { return table.shown(i, header, t); };
       if (!fn({shown(HeaderFooterType::Default), kind, "main"})) return;
       if (first && !fn({shown(HeaderFooterType::First), kind, "first"})) return;
       if (even && !fn({shown(HeaderFooterType::Even), kind, "even"})) return;
