@@ -10,7 +10,7 @@ PACKAGES=(
   tcl8.6-dev tk8.6-dev tkdnd libgraphicsmagick++1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-noto-core fonts-noto-cjk
-  libreoffice-writer-nogui python3-docx
+  libreoffice-writer-nogui python3-docx poppler-utils
 )
 
 missing=()

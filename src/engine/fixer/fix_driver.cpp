@@ -60,6 +60,8 @@ bool main_part_is_strict(const ooxml::Document& doc) {
          std::string_view(reinterpret_cast<const char*>(root->ns->href)).starts_with(STRICT_BASE);
 }
 
+}  // namespace
+
 // The input opened for fixing, always in the Transitional flavour: a Strict package is converted in memory
 // exactly as the reader converts it, so the copy is written Transitional throughout.
 OpenedDocx open_for_fixing(const std::string& path) {
@@ -90,6 +92,8 @@ int split_body_all_or_nothing(ooxml::Document& doc) {
   if (added > 0) doc.mark_dirty();
   return added;
 }
+
+namespace {
 
 // The profile of the document being fixed, measured on an in-memory copy of it as it stands after every
 // split, so that its paragraph indices address the same list as the fixer's. The formatting it measures is

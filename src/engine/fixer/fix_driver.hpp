@@ -12,6 +12,7 @@
 #include "core/value.hpp"
 #include "engine/checker/finding.hpp"
 #include "engine/fixer/fix_steps.hpp"
+#include "engine/reader/read_docx.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 
@@ -41,6 +42,14 @@ struct FixOptions {
   // The final save; tests replace it to simulate a failing disk. Unset: the atomic save.
   SaveFn save;
 };
+
+// The input opened as a fix opens it: a Strict package converted in memory to the Transitional flavour.
+// DocxReadError when it cannot be read.
+reader::OpenedDocx open_for_fixing(const std::string& path);
+
+// Splits every body paragraph at its soft line breaks, all of them or none (on a failure the caller starts
+// again from the file). Returns the number of paragraphs added; throws what the failing split threw.
+int split_body_all_or_nothing(ooxml::Document& doc);
 
 // Corrects the formatting of the .docx at `input_path` and writes the copy to `output_path`.
 // `findings`: those of a check of the input against `target` (nullptr: the check is run here). `spec`: the

@@ -6,6 +6,7 @@
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
+#include "engine/fixer/formatters/running_head.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
@@ -30,7 +31,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"caption_typography", step_caption_typography},
     {"columns", step_columns},
     {"paper_size", step_paper_size},
-    {"running_head", nullptr},
+    {"running_head", step_running_head},
     {"page_number", step_page_number},
     // Front matter, captions, tables and equations.
     {"title_page_new_page", step_title_page_new_page},

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/decide/running_head.hpp"
 #include "engine/fixer/fix_steps.hpp"
 #include "engine/reader/blocks/blocks_fixture.hpp"
 #include "engine/reader/blocks/references.hpp"
@@ -78,7 +79,9 @@ constexpr StepLine STEP_LINES[] = {
     {"text_new_page", "Body starts on a new page: "},
     {"abstract_heading", "Abstract heading: "},
     {"keywords", "Keywords line: "},
-    {"page_number", "Page number: "},
+    {"running_head", "Running head written into the header: "},
+    // A running head brings its page number: the page-number line is then the running head's doing.
+    {"page_number", "Page number: ", true, "running_head"},
     {"title_page", "Title page: ", false},
     {"heading", "Level ", false},
 };
@@ -87,6 +90,14 @@ const StepLine* step_of_line(const std::string& line) {
   for (const StepLine& s : STEP_LINES)
     if (line.starts_with(s.label)) return &s;
   return nullptr;
+}
+
+// The running-head text the preview shows, taken as preview_fix takes it.
+std::string previewed_running_head(const std::string& path, const TargetProfile& target,
+                                   const std::vector<checker::Finding>& findings) {
+  for (const checker::Finding& f : findings)
+    if (f.fix && f.fix->dimension == "running_head") return running_head_text(path, target);
+  return "";
 }
 
 struct Outcome {
@@ -102,7 +113,8 @@ Outcome preview_fix_preview(const tt::DocxBuilder& b, const TargetProfile& targe
   b.write(in);
   Outcome o;
   const CheckResult check = run_check(in, target);
-  o.before = compute_changes(check.profile, target, "en", &check.findings);
+  o.before = compute_changes(check.profile, target, "en", &check.findings,
+                             previewed_running_head(in, target, check.findings));
 
   auto pkg = ooxml::Package::open(in);
   ooxml::Document doc(*pkg);
@@ -138,7 +150,8 @@ Outcome preview_fix_preview(const tt::DocxBuilder& b, const TargetProfile& targe
   if (ctx.head_info.formatted > 0) o.changed.emplace_back("heading");
   if (ctx.tp_info.title_formatted > 0) o.changed.emplace_back("title_page");
   const CheckResult recheck = run_check(out, target);
-  o.after = compute_changes(recheck.profile, target, "en", &recheck.findings);
+  o.after = compute_changes(recheck.profile, target, "en", &recheck.findings,
+                            previewed_running_head(out, target, recheck.findings));
   return o;
 }
 
@@ -391,6 +404,36 @@ TEST(PreviewMatchesFix, ApaFrontMatterAndHeadings) {
   for (const char* key : {"title_page_new_page", "title_page_layout", "text_new_page", "abstract_heading",
                           "keywords", "heading", "title_page"})
     EXPECT_EQ(std::ranges::count(o.changed, std::string(key)), 1) << key;
+// Papers without any page furniture, or with a number in the wrong place, for the styles with a running head.
+TEST(PreviewMatchesFix, RunningHeadAndPageNumber) {
+  const std::string title_page =
+      tt::p("Sleep and Memory in Students") + tt::p("By: María García") + tt::p("Abstract") + tt::p("Text.");
+  struct Case {
+    std::string name, spec_key;
+    tt::DocxBuilder paper;
+  };
+  std::vector<Case> cases;
+  for (const char* key : {"APA-Professional", "MLA"}) {
+    tt::DocxBuilder bare;
+    bare.styles(tt::basic_styles()).body(title_page);
+    cases.push_back({"no header", key, bare});
+    tt::DocxBuilder footer;
+    footer.styles(tt::basic_styles()).footer("footer1.xml", tt::p("Page 1")).body(title_page);
+    cases.push_back({"a typed number in the footer", key, footer});
+    tt::DocxBuilder taken;
+    taken.styles(tt::basic_styles()).header("header1.xml", tt::p("Draft")).body(title_page);
+    cases.push_back({"a header of the author's own", key, taken});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec_key + ": " + c.name);
+    TargetProfile t;
+    t.spec_key = c.spec_key;
+    t.page_number_position = "top-right";
+    const Outcome o = preview_fix_preview(c.paper, t);
+    expect_preview_matches_fix(o);
+    const bool written = std::ranges::count(o.changed, std::string("running_head")) > 0;
+    EXPECT_EQ(written, c.name != "a header of the author's own");
+  }
 }
 
 }  // namespace

@@ -1,13 +1,27 @@
 #include "engine/fixer/decide/running_head.hpp"
 
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/running_head.hpp"
+#include "engine/targets/specs.hpp"
+
 namespace tess::engine::fixer {
 
 using targets::TargetProfile;
 
-// The short title and the MLA surname are derived by the running-head formatter; until it is part of the
-// fixer there is no text to show, and the preview lists no running-head line.
-std::string running_head_text(const std::string& /*path*/, const TargetProfile& /*target*/) {
-  return {};
+// The document is opened and split as a fix opens it, so that the title page and the author lines are found
+// in the same paragraphs; nothing is shown when every header the fix would visit already holds something.
+std::string running_head_text(const std::string& path, const TargetProfile& target) {
+  const targets::StyleSpec& spec = targets::resolve_spec(target);
+  if (!targets::spec_is_baseline(target) || !spec.running_head) return {};
+  reader::OpenedDocx opened = open_for_fixing(path);
+  try {
+    split_body_all_or_nothing(*opened.document);
+  } catch (const std::exception&) {
+    opened = open_for_fixing(path);
+  }
+  std::string text = running_head_text_of(*opened.document, target, spec);
+  if (text.empty() || !running_head_has_room(*opened.document)) return {};
+  return text;
 }
 
 }  // namespace tess::engine::fixer

@@ -146,8 +146,10 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
 
 HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
   std::vector<std::string> texts;
-  // A header that several sections show is one running head, not one per section.
+  // A header that several sections show is one running head, not one per section; so is the same text in
+  // the headers of several sections.
   std::unordered_set<const void*> seen_parts;
+  std::unordered_set<std::string> seen_texts;
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     if (e.kind != "header" || e.scope != "main") return true;
     if (e.part.exists() && !seen_parts.insert(e.part.part()).second) return true;
@@ -155,7 +157,7 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
     if (!readable_paragraphs(e, paras)) return true;
     for (const ooxml::Paragraph& p : paras) {
       std::string t = para_text_excl_fields(p);
-      if (!t.empty()) texts.push_back(std::move(t));
+      if (!t.empty() && seen_texts.insert(t).second) texts.push_back(std::move(t));
     }
     return true;
   });

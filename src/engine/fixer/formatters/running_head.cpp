@@ -1,0 +1,369 @@
+#include "engine/fixer/formatters/running_head.hpp"
+
+#include <exception>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/number.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
+#include "engine/fixer/formatters/page_number.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/front/header_footer.hpp"
+#include "engine/reader/front/page_numbers.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/fields.hpp"
+#include "ooxml/wml/section_headers.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+using ooxml::HeaderFooter;
+using ooxml::HeaderFooterType;
+using ooxml::Length;
+using ooxml::Paragraph;
+using ooxml::Run;
+namespace x = ooxml::xml;
+
+namespace {
+
+std::optional<reader::TitlePageStructure> title_page_of(const ooxml::Document& doc) {
+  try {
+    return reader::detect_title_page(doc);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string join_words(const std::vector<std::string>& words, std::string_view sep) {
+  std::string out;
+  for (const std::string& w : words) {
+    if (!out.empty()) out += sep;
+    out += w;
+  }
+  return out;
+}
+
+bool has_cjk_ideograph(std::string_view s) {
+  for (char32_t c : core::utf8_to_u32(s))
+    if (c >= 0x4E00 && c <= 0x9FFF) return true;
+  return false;
+}
+
+// A page number of the part: a PAGE field, or the page count beside it.
+bool holds_page_number(const Paragraph& para) {
+  if (reader::para_has_page_field(para)) return true;
+  for (const ooxml::Field& f : ooxml::fields(para.element())) {
+    const std::string code = ooxml::field_code(f.instruction);
+    if (code == "NUMPAGES" || code == "SECTIONPAGES") return true;
+  }
+  return false;
+}
+
+// A header part that holds no text and no page number, read as the step reads it (a paragraph that cannot
+// be read is passed over).
+bool is_empty_header(const std::vector<Paragraph>& paras) {
+  for (const Paragraph& para : paras) {
+    try {
+      if (!core::py_strip(para.text()).empty() || holds_page_number(para)) return false;
+    } catch (const std::exception&) {
+    }
+  }
+  return true;
+}
+
+// The header parts the step visits, in order: each section's default header unless it is linked to the
+// previous section's, then its first-page header where the section has a different first page. `resolve`
+// gives the part section i shows for a type (creating it or not).
+void visit_header_parts(
+    const ooxml::Document& doc,
+    const std::function<HeaderFooter(ooxml::SectionHeaderFooters&, std::size_t, HeaderFooterType)>& resolve,
+    const std::function<void(const HeaderFooter&)>& fn) {
+  std::optional<ooxml::SectionHeaderFooters> shown_by;
+  try {
+    shown_by.emplace(doc);
+  } catch (const std::exception&) {
+    return;
+  }
+  ooxml::SectionHeaderFooters& table = *shown_by;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const ooxml::Section& sec = table.sections()[i];
+    bool linked = false;
+    if (i > 0) {
+      try {
+        linked = sec.header_linked_to_previous();
+      } catch (const std::exception&) {
+        linked = false;
+      }
+    }
+    // A header that cannot be obtained (a reference to a missing part) is skipped.
+    auto take = [&](HeaderFooterType t) {
+      HeaderFooter part;
+      try {
+        part = resolve(table, i, t);
+      } catch (const std::exception&) {
+        return;
+      }
+      fn(part);
+    };
+    if (!linked) take(HeaderFooterType::Default);
+    bool first = false;
+    try {
+      first = sec.title_page();
+    } catch (const std::exception&) {
+      first = false;
+    }
+    if (first) take(HeaderFooterType::First);
+  }
+}
+
+// The text width of the first section, where the APA page number's right tab stop goes.
+std::optional<Length> first_text_width(const ooxml::Document& doc) {
+  try {
+    std::vector<ooxml::Section> sections = doc.sections();
+    if (sections.empty()) return std::nullopt;
+    const ooxml::Section& s = sections.front();
+    const std::optional<Length> w = s.page_width(), l = s.left_margin(), r = s.right_margin();
+    if (!w || !l || !r) return std::nullopt;
+    return Length::emu(w->emu() - l->emu() - r->emu());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+RunningHeadBand band_of(const ooxml::Document& doc, const targets::TargetProfile& target) {
+  RunningHeadBand band;
+  const core::Value font = page_get(target.page, "font_family");
+  if (core::py_truth(font)) band.font_family = core::py_str(font);
+  const core::Value size = page_get(target.page, "font_size_pt");
+  if (core::py_truth(size)) {
+    const std::optional<double> pt = core::py_float(size);
+    if (!pt) throw core::ValueError("could not convert to float: " + core::py_repr(size));
+    band.font_size = Length::points(*pt);
+  }
+  band.right_tab = first_text_width(doc);
+  return band;
+}
+
+// The positions of the stops the paragraph's style chain defines (the nearest style decides a position;
+// a cleared position is no stop).
+std::vector<std::int64_t> style_tab_stops(const ooxml::Styles& styles, const Paragraph& para) {
+  std::vector<std::int64_t> out;
+  std::set<std::int64_t> decided;
+  try {
+    std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
+    if (!st) return out;
+    styles.walk_chain(*st, [&](const ooxml::Style& s) {
+      for (xmlNode* t : reader::tabs_in(s.element())) {
+        const std::optional<std::string> pos = x::attr(t, "w:pos");
+        const std::optional<std::int64_t> twips = pos ? core::py_parse_int(*pos) : std::nullopt;
+        if (!twips || !decided.insert(*twips).second) continue;
+        if (x::attr(t, "w:val") != "clear") out.push_back(*twips);
+      }
+      return true;
+    });
+  } catch (const std::exception&) {
+    // the stops found so far are cleared
+  }
+  return out;
+}
+
+// The right stop at the text width, and a clear for every stop of the style that lies before it (the
+// Header style's centre stop would otherwise catch the tab and centre the page number).
+void add_right_stop(const ooxml::Styles* styles, Paragraph& para, Length right) {
+  const std::int64_t right_twips = right.to_twips();
+  std::set<std::int64_t> own;
+  for (xmlNode* t : reader::tabs_in(para.element()))
+    if (auto pos = x::attr(t, "w:pos"))
+      if (auto v = core::py_parse_int(*pos)) own.insert(*v);
+  if (!own.contains(right_twips)) para.add_tab_stop(right, "right");
+  if (styles == nullptr) return;
+  for (std::int64_t pos : style_tab_stops(*styles, para))
+    if (pos < right_twips && !own.contains(pos)) para.add_tab_stop(Length::twips(pos), "clear");
+}
+
+}  // namespace
+
+std::string short_title_from_doc(const ooxml::Document& doc, std::optional<double> max_chars) {
+  std::string title;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  if (const std::optional<reader::TitlePageStructure> tp = title_page_of(doc)) {
+    try {
+      title = std::string(core::py_strip(paras.at(static_cast<std::size_t>(tp->title)).text()));
+    } catch (const std::exception&) {
+      title.clear();
+    }
+  }
+  if (title.empty())
+    for (const Paragraph& para : paras) {
+      title = std::string(core::py_strip(para.text()));
+      if (!title.empty()) break;
+    }
+  if (title.empty()) return "";
+  const std::string up = join_words(core::py_split(core::py_upper(title)), " ");
+  const std::int64_t limit = max_chars ? static_cast<std::int64_t>(*max_chars) : 0;
+  if (limit <= 0 || core::cp_len(up) <= static_cast<std::size_t>(limit)) return up;
+  std::string cut(core::cp_prefix(up, static_cast<std::size_t>(limit)));
+  if (const std::size_t sp = cut.rfind(' '); sp != std::string::npos) cut.resize(sp);
+  return std::string(core::py_strip(cut, " ,;:-\u2013\u2014"));
+}
+
+std::string mla_surname_from_doc(const ooxml::Document& doc) {
+  static const core::Regex brackets(R"(\([^)]*\))");
+  static const core::Regex label(R"((?i)^\s*(by|name|author)\s*[:：]\s*)");
+  // Letters of every script (with their combining marks) stay: "García", "Nguyễn".
+  static const core::Regex separators(R"([^\p{L}\p{M}\u4e00-\u9fff'’\-\s])");
+  const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
+  if (!tp) return "";
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  std::vector<std::string> lines;
+  for (int idx : tp->authors) {
+    try {
+      for (std::string& line : core::py_splitlines(paras.at(static_cast<std::size_t>(idx)).text()))
+        lines.push_back(std::move(line));
+    } catch (const std::exception&) {
+    }
+  }
+  for (const std::string& raw : lines) {
+    std::string line = brackets.sub(" ", raw);
+    line = label.sub("", core::py_strip(line), 1);
+    line = std::string(core::py_strip(separators.sub(" ", line)));
+    const std::vector<std::string> words = core::py_split(line);
+    if (words.empty()) continue;
+    for (const std::string& w : words)
+      if (has_cjk_ideograph(w)) return join_words(words, "");
+    return words.back();
+  }
+  return "";
+}
+
+bool write_running_head_part(const HeaderFooter& part, const std::string& text, std::string_view kind,
+                             const RunningHeadBand& band, const ooxml::Styles* styles) {
+  if (text.empty()) return false;
+  std::vector<Paragraph> paras;
+  try {
+    if (!part.exists()) return false;
+    paras = reader::part_paragraphs(part);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!is_empty_header(paras)) return false;
+  std::optional<Paragraph> target;
+  if (!paras.empty()) {
+    target = paras.front();
+  } else {
+    try {
+      target = HeaderFooter(part).add_paragraph();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  Paragraph& p = *target;
+  for (const Run& run : p.runs()) {
+    if (run.has_graphic()) continue;
+    try {
+      x::remove(run.element());
+    } catch (const std::exception&) {
+    }
+  }
+  const std::optional<bool> no_bold;
+  if (kind == "mla") {
+    try {
+      p.set_alignment(ooxml::Alignment::Right);
+    } catch (const std::exception&) {
+    }
+    Run name = p.add_run(text + " ");
+    restore_run_fmt(name, band.font_family, band.font_size, no_bold);
+  } else {
+    try {
+      p.set_alignment(ooxml::Alignment::Left);
+    } catch (const std::exception&) {
+    }
+    if (band.right_tab) {
+      try {
+        add_right_stop(styles, p, *band.right_tab);
+      } catch (const std::exception&) {
+      }
+    }
+    Run title = p.add_run(text + "\t");
+    restore_run_fmt(title, band.font_family, band.font_size, no_bold);
+  }
+  Run field = write_page_field(p);
+  restore_run_fmt(field, band.font_family, band.font_size, no_bold);
+  part.part()->mark_dirty();
+  return true;
+}
+
+core::Value RunningHeadResult::to_value() const {
+  core::Dict d;
+  d.set(core::Value("running_head"), core::Value(running_head));
+  d.set(core::Value("kind"), core::Value(kind));
+  return core::Value(std::move(d));
+}
+
+std::string running_head_text_of(const ooxml::Document& doc, const targets::TargetProfile& target,
+                                 const targets::StyleSpec& spec) {
+  if (!targets::spec_is_baseline(target) || !spec.running_head) return "";
+  if (spec.running_head_kind == "mla") return mla_surname_from_doc(doc);
+  std::optional<double> max;
+  if (spec.running_head_max_chars) max = *spec.running_head_max_chars;
+  return short_title_from_doc(doc, max);
+}
+
+bool running_head_has_room(const ooxml::Document& doc) {
+  bool room = false;
+  visit_header_parts(
+      doc,
+      [](ooxml::SectionHeaderFooters& table, std::size_t i, HeaderFooterType t) {
+        return table.header(i, t);
+      },
+      [&](const HeaderFooter& part) {
+        if (room) return;
+        if (!part.exists()) {
+          room = true;
+          return;
+        }
+        try {
+          room = is_empty_header(reader::part_paragraphs(part));
+        } catch (const std::exception&) {
+        }
+      });
+  return room;
+}
+
+std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,
+                                                    const targets::TargetProfile& target,
+                                                    const targets::StyleSpec& spec) {
+  const std::string text = running_head_text_of(doc, target, spec);
+  if (text.empty()) return std::nullopt;
+  const std::string kind = spec.running_head_kind.empty() ? "apa" : spec.running_head_kind;
+  const RunningHeadBand band = band_of(doc, target);
+  const ooxml::Styles* styles = nullptr;
+  try {
+    styles = &doc.styles();
+  } catch (const std::exception&) {
+    styles = nullptr;
+  }
+  bool wrote = false;
+  visit_header_parts(
+      doc,
+      [](ooxml::SectionHeaderFooters& table, std::size_t i, HeaderFooterType t) {
+        return table.get_or_add(i, true, t);
+      },
+      [&](const HeaderFooter& part) { wrote |= write_running_head_part(part, text, kind, band, styles); });
+  if (!wrote) return std::nullopt;
+  return RunningHeadResult{text, kind};
+}
+
+void step_running_head(FixContext& ctx) {
+  if (!ctx.wants("running_head")) return;
+  if (std::optional<RunningHeadResult> r = apply_running_head(ctx.doc, ctx.target, ctx.spec))
+    ctx.record("running_head", r->to_value());
+}
+
+}  // namespace tess::engine::fixer
