@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: make-sample --out PATH [--pages N] [--style apa|mla|ieee] [--seed S]\n";
+constexpr const char* USAGE =
+    "usage: make-sample --out PATH [--pages N] [--sections N] [--style apa|mla|ieee] [--seed S]\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fputs(USAGE, stderr);
@@ -62,14 +63,15 @@ int main(int argc, char** argv) {
       std::fputs(
           "\nWrites a realistic multi-section paper (title page, abstract, contents, chapters with tables,\n"
           "equations, figures and footnotes, headers and footers, a reference list). --pages 300 gives\n"
-          "the benchmark thesis. The same options give the same file.\n",
+          "the benchmark thesis; --sections N shares the chapters among N body sections, each with its\n"
+          "own header and footer and a different first page. The same options give the same file.\n",
           stdout);
       return 0;
     }
     std::string value;
     auto eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    if (name != "--out" && name != "--pages" && name != "--style" && name != "--seed")
+    if (name != "--out" && name != "--pages" && name != "--style" && name != "--seed" && name != "--sections")
       usage_error("unrecognized argument: " + arg);
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
       out = value;
     } else if (name == "--pages") {
       options.pages = static_cast<int>(parse_number(name, value, 1, 5000));
+    } else if (name == "--sections") {
+      options.sections = static_cast<int>(parse_number(name, value, 1, 1000));
     } else if (name == "--seed") {
       options.seed = static_cast<std::uint64_t>(parse_number(name, value, 0, 1LL << 62));
     } else if (value == "apa") {
@@ -105,9 +109,9 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "make-sample: wrote %s (%d chapters, %d headings, %d body paragraphs, %d tables, %d equations, "
-        "%d figures, %d footnotes, %d references)\n",
+        "%d figures, %d footnotes, %d references, %d sections)\n",
         out.c_str(), st.chapters, st.headings, st.body_paragraphs, st.tables, st.equations, st.figures,
-        st.footnotes, st.references);
+        st.footnotes, st.references, st.sections);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-sample: %s\n", e.what());
     return 1;

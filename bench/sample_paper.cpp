@@ -583,6 +583,7 @@ class Paper {
   // The starting shares put one of each into the first pages of even a short paper.
   double due_table_ = 0.75, due_equation_ = 0.85, due_figure_ = 0.7, due_footnote_ = 0.7, due_list_ = 0.7;
   double lines_at_last_block_ = 0;
+  std::vector<int> section_ends_;  // chapter indexes after which a body section ends
 };
 
 std::string Paper::sentence(bool allow_citation) {
@@ -806,6 +807,16 @@ std::string Paper::build(SampleStats* stats) {
     }
   }
 
+  // Body sections: the chapters are shared out among them; each but the last ends after its chapters.
+  const int chapter_count = static_cast<int>(titles.size());
+  const int body_sections = std::clamp(opt_.sections, 1, chapter_count);
+  for (int k = 1; k < body_sections; ++k) section_ends_.push_back(k * chapter_count / body_sections - 1);
+  const std::string pg_size = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>";
+  const std::string body_pg_mar =
+      "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\""
+      " w:footer=\"720\" w:gutter=\"0\"/>";
+  int section_no = 0;
+
   // Targets are absolute line counts, so that one section running long makes the next one shorter.
   for (int c = 0; c < static_cast<int>(titles.size()); ++c) {
     const double chapter_end = (c + 1) * chapter_lines;
@@ -824,6 +835,17 @@ std::string Paper::build(SampleStats* stats) {
         body_ += heading_paragraph(3, std::string(rng_.pick(SUBSECTION_TITLES)));
       }
       section_content(section_end);
+    }
+    if (std::find(section_ends_.begin(), section_ends_.end(), c) != section_ends_.end()) {
+      // A chapter that closes a body section: its own header and footer, and a first page without them.
+      ++section_no;
+      const std::string n = std::to_string(section_no);
+      body_ += testing::section_break(
+          "<w:headerReference w:type=\"default\" r:id=\"" + DocxBuilder::rel_id_for("header-s" + n + ".xml") +
+          "\"/><w:headerReference w:type=\"first\" r:id=\"" + DocxBuilder::rel_id_for("header2.xml") +
+          "\"/><w:footerReference w:type=\"default\" r:id=\"" +
+          DocxBuilder::rel_id_for("footer-s" + n + ".xml") + "\"/><w:type w:val=\"nextPage\"/>" + pg_size +
+          body_pg_mar + "<w:cols w:space=\"720\"/><w:titlePg/><w:docGrid w:linePitch=\"360\"/>");
     }
   }
 
@@ -885,7 +907,6 @@ std::string Paper::build(SampleStats* stats) {
   }
 
   // The front matter is its own section: roman page numbers, none on the title page, 1in margins.
-  const std::string pg_size = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>";
   front += testing::section_break(
       "<w:headerReference w:type=\"default\" r:id=\"" + DocxBuilder::rel_id_for("header1.xml") +
       "\"/><w:headerReference w:type=\"first\" r:id=\"" + DocxBuilder::rel_id_for("header2.xml") +
@@ -950,13 +971,23 @@ std::string Paper::build(SampleStats* stats) {
                   complex_field("PAGE", "1") + run(" of ") + simple_field("NUMPAGES", std::to_string(pages)) +
                   "</w:p>",
               "default")
-      .part("word/media/image1.png", "image/png", PNG_1X1, "image")
-      .core_props(
-          "<dc:title>" + xml_escape(title) + "</dc:title><dc:creator>" + xml_escape(author) +
-          "</dc:creator><cp:lastModifiedBy>" + xml_escape(author) +
-          "</cp:lastModifiedBy><cp:revision>3</cp:revision><dcterms:created xsi:type=\"dcterms:W3CDTF\">"
-          "2024-04-20T10:00:00Z</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">"
-          "2024-04-22T08:30:00Z</dcterms:modified>");
+      .part("word/media/image1.png", "image/png", PNG_1X1, "image");
+  for (int k = 1; k <= section_no; ++k) {
+    const std::string n = std::to_string(k);
+    b.header("header-s" + n + ".xml",
+             "<w:p><w:pPr>" + header_style + "</w:pPr>" + run(running_head) + run("\t\t") +
+                 complex_field("PAGE   \\* MERGEFORMAT", "1", "<w:noProof/>") + "</w:p>",
+             "")
+        .footer(
+            "footer-s" + n + ".xml",
+            "<w:p><w:pPr>" + footer_style + "<w:jc w:val=\"center\"/></w:pPr>" + run("Part " + n) + "</w:p>",
+            "");
+  }
+  b.core_props("<dc:title>" + xml_escape(title) + "</dc:title><dc:creator>" + xml_escape(author) +
+               "</dc:creator><cp:lastModifiedBy>" + xml_escape(author) +
+               "</cp:lastModifiedBy><cp:revision>3</cp:revision><dcterms:created xsi:type=\"dcterms:W3CDTF\">"
+               "2024-04-20T10:00:00Z</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">"
+               "2024-04-22T08:30:00Z</dcterms:modified>");
 
   if (stats) {
     stats->chapters = chapters;
@@ -967,6 +998,7 @@ std::string Paper::build(SampleStats* stats) {
     stats->figures = figures_;
     stats->footnotes = static_cast<int>(footnotes_.size());
     stats->references = ref_count;
+    stats->sections = section_no + 2;
   }
   return b.bytes();
 }

@@ -12,6 +12,9 @@ enum class CitationStyle { Apa, Mla, Ieee };
 struct SampleOptions {
   int pages = 12;  // rough length when printed; 300 gives the benchmark thesis
   CitationStyle style = CitationStyle::Apa;
+  // Body sections after the front matter: 1 keeps one body section; more split the chapters among that
+  // many sections, each with a header and footer of its own and a different first page.
+  int sections = 1;
   std::uint64_t seed = 1;
 };
 
@@ -25,6 +28,7 @@ struct SampleStats {
   int figures = 0;
   int footnotes = 0;
   int references = 0;
+  int sections = 0;  // sections of the whole document, front matter included
 };
 
 // The .docx package as bytes.
