@@ -163,8 +163,8 @@ int main() {
   // --- a long thesis in a dozen sections: check ---
   const std::string long_sample = (dir / "thesis-sections.docx").string();
   tess::bench::SampleOptions long_options;
-  long_options.pages = 3000;
-  long_options.sections = 10;
+  long_options.pages = 2100;
+  long_options.sections = 11;
   tess::bench::SampleStats long_stats;
   { std::ofstream(long_sample, std::ios::binary) << tess::bench::make_sample(long_options, &long_stats); }
   std::printf("\nsample: %s (%ju bytes, %d sections, %d body paragraphs, %d headings)\n", long_sample.c_str(),
