@@ -404,6 +404,8 @@ TEST(PreviewMatchesFix, ApaFrontMatterAndHeadings) {
   for (const char* key : {"title_page_new_page", "title_page_layout", "text_new_page", "abstract_heading",
                           "keywords", "heading", "title_page"})
     EXPECT_EQ(std::ranges::count(o.changed, std::string(key)), 1) << key;
+}
+
 // Papers without any page furniture, or with a number in the wrong place, for the styles with a running head.
 TEST(PreviewMatchesFix, RunningHeadAndPageNumber) {
   const std::string title_page =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/number.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/fixer/decide/title_page.hpp"
@@ -171,7 +172,7 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   if (size) parts.push_back("title " + core::fmt_g(*size) + " pt");
   if (font) parts.push_back("title font " + *font);
   const std::string text = "Title page formatted per " + spec_label(&spec) + ": " +
-                           (parts.empty() ? "no change" : checker::join(parts, "; ")) + ".";
+                           (parts.empty() ? "no change" : core::join(parts, "; ")) + ".";
   if (title) {
     report::add_comment(doc, *title, text);
     result.comments = 1;
@@ -235,7 +236,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
   const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
   if (title)
-    report::add_comment(doc, *title, "Title page layout " + source + ": " + checker::join(parts, "; ") + ".");
+    report::add_comment(doc, *title, "Title page layout " + source + ": " + core::join(parts, "; ") + ".");
   return result;
 }
 
