@@ -75,11 +75,16 @@ function(tess_test_support)
     add_library(tess_testsupport INTERFACE)
     target_link_libraries(tess_testsupport INTERFACE tess_cli GTest::gtest)
   endif()
-  target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_compile_definitions(tess_testsupport INTERFACE
-    TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TESS_CORPUS_DIR="${TESS_CORPUS_DIR}"
-    TESS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The build's own paths live in one generated header, included only where a test needs them: kept off the
+  # command line, they leave every other test's compilation identical between checkouts (shared compiler cache).
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/tess_build_paths.hpp CONTENT
+"#pragma once
+#define TESS_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\"
+#define TESS_CORPUS_DIR \"${TESS_CORPUS_DIR}\"
+#define TESS_BINARY_DIR \"${CMAKE_BINARY_DIR}\"
+")
+  target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src
+    ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 
 # One test executable per folder below tests/ (support excluded), named after the folder:

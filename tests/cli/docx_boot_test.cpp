@@ -1,4 +1,5 @@
 #include "cli/docx_boot.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

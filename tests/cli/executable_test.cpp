@@ -3,6 +3,7 @@
 // module) is under the test's control.
 
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,5 @@
 #include "cli/selfcheck.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

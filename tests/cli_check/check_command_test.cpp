@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,5 @@
 #include "gui_support.hpp"
+#include "tess_build_paths.hpp"
 
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 // Files shipped beside the program: icon and window-icon lookups, icon loading and its cache,
 // named fonts and their scaling, display snapshots.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <fstream>
 

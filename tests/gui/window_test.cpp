@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tess_build_paths.hpp"
 
 #include <chrono>
 #include <thread>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include "tess_build_paths.hpp"
 
 namespace tess::testing {
 

@@ -1,4 +1,5 @@
 #include "engine/checker/run_check.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The whole pass over generated papers, against every built-in specification: every finding and every fix
 // action speaks in the pass's dimension vocabulary, and the phase order holds.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,6 +2,7 @@
 // changes, the copy saves and opens again, and the steps that set no spacing find nothing to do a second
 // time.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <set>

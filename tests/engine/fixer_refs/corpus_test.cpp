@@ -1,6 +1,7 @@
 // The reference formatter over the real documents of the corpus: every part switched on, nothing crashes,
 // the copy saves and opens again, and no character outside the entries' number marks changes.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #include "engine/reader/read_docx.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "engine/reader/strict.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The JSON check report of a built target, profile and findings, compared with its golden text.
 
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

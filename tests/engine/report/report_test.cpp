@@ -2,6 +2,7 @@
 // golden files.
 
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <sstream>

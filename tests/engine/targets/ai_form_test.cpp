@@ -1,4 +1,5 @@
 #include "engine/targets/ai_form.hpp"
+#include "tess_build_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Every real document of the shared corpus opens and walks; the broken ones fail as read errors.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 #include <unistd.h>
+#include "tess_build_paths.hpp"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The default part templates: compiled in, shipped as files, replaceable by an installed reader.
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
+#include "tess_build_paths.hpp"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 // Every corpus file is readable through the views: every paragraph, run, table cell, section, header and
 // style, with malformed values failing only as ValueError (or KeyError for a dangling reference).
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 

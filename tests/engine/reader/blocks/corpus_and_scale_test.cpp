@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <ctime>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // Heading recognition and effective formatting on real documents written by word processors.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 

@@ -1,6 +1,7 @@
 // Every sampler of this folder over every real document of the corpus: contained samplers never throw, and
 // the others fail, if at all, only with an ordinary error that the profile builder contains.
 #include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
 
 #include <filesystem>
 
