@@ -170,6 +170,19 @@ class App {
   void feedback_dialog();
   void start_launch_check();
 
+  // --- used across panels ---
+  // The input card: a stretchable spacer (also used by the results card); an input changed (the
+  // questionnaire's save calls it); the saved questionnaire joins the recent questionnaires.
+  void spacer(const std::string& parent);
+  void on_input_changed();
+  void remember_manual();
+  // The workflow: results of an earlier check no longer hold; the AI template export (the input
+  // card's button).
+  void invalidate_results();
+  void export_template();
+  // The questionnaire dialog (the input card's "Fill in" button).
+  void open_questionnaire();
+
   // --- state ---
   std::string root;
   std::string lang;

@@ -27,4 +27,22 @@ void App::enable_drag_drop() {}
 
 void App::refresh_rows() {}
 
+void App::spacer(const std::string& parent) {
+  auto& tcl = ip();
+  std::string bg(theme::SURFACE);
+  try {
+    bg = tcl.call({parent, "cget", "-background"});
+  } catch (const std::exception&) {
+    // A container without a background of its own: the card surface.
+  }
+  static int serial = 0;
+  const std::string gap = parent + ".spacer" + std::to_string(++serial);
+  tcl.call({"frame", gap, "-background", bg, "-height", 0});
+  tcl.call({"pack", gap, "-fill", "x", "-expand", 1});
+}
+
+void App::on_input_changed() {}
+
+void App::remember_manual() {}
+
 }  // namespace tess::ui::window

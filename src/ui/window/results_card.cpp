@@ -96,4 +96,8 @@ void App::set_status(const std::string& text, const std::string& kind, const std
   relayout_all();
 }
 
+void App::invalidate_results() {}
+
+void App::export_template() {}
+
 }  // namespace tess::ui::window
