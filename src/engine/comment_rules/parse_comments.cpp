@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/comment_rules/parsers.hpp"
 #include "engine/comment_rules/patterns.hpp"
@@ -182,12 +183,12 @@ CommentRules parse_comments(const std::vector<TemplateComment>& comments) {
     CommentRules trial;
     for (auto group : BOUNDED_GROUPS) trial.*group = out.*group;
     bool matched = false;
-    try {
-      for (const auto& part : split_parts(text)) {
-        if (part.category == "unknown") continue;
-        if (apply_part(trial, part.category, part.segment)) matched = true;
-      }
-    } catch (const std::exception&) {
+    if (!core::absorb("a comment whose text cannot be read gives no rules", [&] {
+          for (const auto& part : split_parts(text)) {
+            if (part.category == "unknown") continue;
+            if (apply_part(trial, part.category, part.segment)) matched = true;
+          }
+        })) {
       matched = false;
     }
     if (matched) {

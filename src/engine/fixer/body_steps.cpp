@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/captions.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
@@ -42,10 +43,8 @@ std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   for (const Paragraph& p : ctx.no_heading) {
     if (own_size.contains(p.element())) continue;
     bool caption = false;
-    try {
-      caption = is_caption_paragraph(ctx.doc, p);
-    } catch (const std::exception&) {
-    }
+    core::absorb("a paragraph whose caption test cannot be read counts as body text",
+                 [&] { caption = is_caption_paragraph(ctx.doc, p); });
     if (!caption) out.push_back(p);
   }
   return out;

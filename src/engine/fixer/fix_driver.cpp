@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/absorb.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "engine/checker/run_check.hpp"
@@ -100,21 +101,21 @@ namespace {
 // that of the input: nothing but the paragraph structure and our old comments has changed yet. Unset when it
 // cannot be read or measured.
 std::optional<DocumentProfile> measure(ooxml::Package& package) {
-  try {
-    auto copy = ooxml::Package::open_memory(package.save_to_memory());
-    ooxml::Document copy_doc(*copy);
-    DocumentProfile prof = build_document_profile(copy_doc);
-    if (prof.soft_break_splits != 0) {
-      // The reader split what the fixer could not: its indices would point elsewhere in this document.
-      prof.doc_title_index.reset();
-      prof.mla_title_index.reset();
-      prof.mla_title_certain = false;
-      prof.block_quote_candidates.clear();
-    }
-    return prof;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("a copy that cannot be read or measured gives no profile", std::nullopt,
+                         [&]() -> std::optional<DocumentProfile> {
+                           auto copy = ooxml::Package::open_memory(package.save_to_memory());
+                           ooxml::Document copy_doc(*copy);
+                           DocumentProfile prof = build_document_profile(copy_doc);
+                           if (prof.soft_break_splits != 0) {
+                             // The reader split what the fixer could not: its indices would point elsewhere
+                             // in this document.
+                             prof.doc_title_index.reset();
+                             prof.mla_title_index.reset();
+                             prof.mla_title_certain = false;
+                             prof.block_quote_candidates.clear();
+                           }
+                           return prof;
+                         });
 }
 
 void save_copy(ooxml::Package& package, const std::string& path, bool exclusive) {
@@ -143,9 +144,8 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
   OpenedDocx opened = open_for_fixing(input_path);
   strip_our_comments(*opened.document);
   const std::size_t paragraphs_before = opened.document->paragraphs().size();
-  try {
-    split_body_all_or_nothing(*opened.document);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body whose soft breaks cannot all be split is reopened and fixed unsplit",
+                    [&] { split_body_all_or_nothing(*opened.document); })) {
     opened = open_for_fixing(input_path);
     strip_our_comments(*opened.document);
   }
@@ -154,12 +154,10 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
   // The reference list (its entries are split at soft breaks too), then the heading above it.
   std::vector<std::size_t> ref_indices = reference_paragraph_indices(doc);
   std::set<std::size_t> ref_set(ref_indices.begin(), ref_indices.end());
-  try {
+  core::absorb("without the heading the reference set holds the entries only", [&] {
     const ReferenceSection section = find_reference_section(doc, doc.paragraphs());
     if (section.heading) ref_set.insert(*section.heading);
-  } catch (const std::exception&) {
-    // Without the heading the reference set holds the entries only.
-  }
+  });
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const int split_count = static_cast<int>(paras.size() - paragraphs_before);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
@@ -40,31 +41,28 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
 ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
   ParaSet out;
   std::vector<Paragraph> paras;
-  try {
+  core::absorb("the pass keeps what it collected", [&] {
     paras = doc.paragraphs();
     for (const Paragraph& p : paras) {
       if (core::py_strip(p.text()).empty()) continue;
       std::string name;
-      try {
-        std::optional<ooxml::Style> s = doc.paragraph_style(p);
-        name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
-      } catch (const std::exception&) {
+      if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
+            std::optional<ooxml::Style> s = doc.paragraph_style(p);
+            name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
+          })) {
         continue;
       }
       if (is_byline_style_name(name)) out.insert(p.element());
     }
-  } catch (const std::exception&) {
-    // The pass keeps what it collected.
-  }
+  });
   if (!out.empty()) return out;
-  try {
+  core::absorb("without a readable title page no author lines are exempt", [&] {
     if (std::optional<TitlePageStructure> tp = detect_title_page(doc)) {
       for (int i : tp->authors)
         if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
           out.insert(paras[static_cast<std::size_t>(i)].element());
     }
-  } catch (const std::exception&) {
-  }
+  });
   return out;
 }
 
@@ -134,26 +132,23 @@ void select_fix_paragraphs(FixContext& ctx) {
   ParaSet exempt = ctx.tp_ps;
   exempt.insert(abstract_ps.begin(), abstract_ps.end());
   exempt.insert(ctx.quote_ps.begin(), ctx.quote_ps.end());
-  try {
+  core::absorb("without a readable abstract its heading is not exempt", [&] {
     if (std::optional<int> head = abstract_section(doc).first)
       if (const xmlNode* el = element_at(*head)) exempt.insert(el);
-  } catch (const std::exception&) {
-  }
-  try {
+  });
+  core::absorb("without a readable contents heading it is not exempt", [&] {
     if (std::optional<Paragraph> toc = toc_heading_paragraph(doc)) exempt.insert(toc->element());
-  } catch (const std::exception&) {
-  }
+  });
   for (const Paragraph& p : ctx.body_only) {
-    try {
+    core::absorb("a paragraph whose heading shape cannot be read is not exempt", [&] {
       if (is_section_heading_line(p)) exempt.insert(p.element());
-    } catch (const std::exception&) {
-    }
+    });
   }
   ctx.indent_targets = without(ctx.body_only, exempt);
 
   // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
   // caption steps own them.
-  try {
+  core::absorb("a body that cannot be walked keeps every indent target", [&] {
     std::vector<xmlNode*> seq = ooxml::block_elements(doc.body());
     ParaSet adjacent;
     for (std::size_t i = 0; i < seq.size(); ++i) {
@@ -162,8 +157,7 @@ void select_fix_paragraphs(FixContext& ctx) {
       if (i + 1 < seq.size() && ooxml::xml::is(seq[i + 1], "w:p")) adjacent.insert(seq[i + 1]);
     }
     if (!adjacent.empty()) ctx.indent_targets = without(ctx.indent_targets, adjacent);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 }  // namespace tess::engine::fixer

@@ -1,5 +1,6 @@
 #include "engine/fixer/soft_errors.hpp"
 
+#include "core/absorb.hpp"
 #include "core/errors.hpp"
 
 namespace tess::engine::fixer {
@@ -14,11 +15,9 @@ std::vector<std::string>& soft_error_list() {
 }  // namespace
 
 void soft_fail(std::string_view where, const std::exception& error) noexcept {
-  try {
+  core::absorb("recording must never change the flow of the step that failed", [&] {
     soft_error_list().push_back(std::string(where) + ": " + core::error_kind(error) + ": " + error.what());
-  } catch (const std::exception&) {
-    // Recording must never change the flow of the step that failed.
-  }
+  });
 }
 
 std::vector<std::string> soft_errors() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/package/package.hpp"
@@ -43,32 +44,31 @@ std::string comment_text(const xmlNode* comment) {
 // The root element of a part's tree, parsing its bytes when the package holds it only as bytes (the parsed
 // copy is kept in `holder`). Any failure means there is no root.
 const xmlNode* part_root(const ooxml::Part& part, ooxml::XmlDocPtr& holder) {
-  try {
-    if (part.is_xml()) return part.root();
-    holder = ooxml::parse_xml(part.blob(), part.partname());
-    return xmlDocGetRootElement(holder.get());
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  return core::absorb_or("a comments part that cannot be parsed has no root", nullptr,
+                         [&]() -> const xmlNode* {
+                           if (part.is_xml()) return part.root();
+                           holder = ooxml::parse_xml(part.blob(), part.partname());
+                           return xmlDocGetRootElement(holder.get());
+                         });
 }
 
 // The comments part related from the main document, else the first part of the package named
 // /word/comments.xml whatever the letter case.
 const xmlNode* comments_root(const ooxml::Document& document, ooxml::XmlDocPtr& holder) {
   const ooxml::Part* related = nullptr;
-  try {
-    related = &document.part().exactly_one_related(ooxml::xml::reltype::COMMENTS);
-  } catch (const std::exception&) {
+  if (!core::absorb("a comments part that cannot be resolved counts as absent",
+                    [&] { related = &document.part().exactly_one_related(ooxml::xml::reltype::COMMENTS); })) {
     related = nullptr;
   }
   if (related != nullptr)
     if (const xmlNode* root = part_root(*related, holder)) return root;
-  try {
-    for (const ooxml::Part* part : document.package().parts())
-      if (core::py_lower(part->partname()) == "/word/comments.xml") return part_root(*part, holder);
-  } catch (const std::exception&) {
-  }
-  return nullptr;
+  return core::absorb_or("a package whose parts cannot be listed has no comments part", nullptr,
+                         [&]() -> const xmlNode* {
+                           for (const ooxml::Part* part : document.package().parts())
+                             if (core::py_lower(part->partname()) == "/word/comments.xml")
+                               return part_root(*part, holder);
+                           return nullptr;
+                         });
 }
 
 }  // namespace
@@ -78,9 +78,9 @@ std::vector<TemplateComment> read_template_comments(const ooxml::Document& docum
   std::vector<TemplateComment> comments = collect_template_comments(comments_root(document, holder));
   if (comments.empty()) return comments;
   std::vector<xmlNode*> paragraphs;
-  try {
-    for (const auto& p : document.paragraphs()) paragraphs.push_back(p.element());
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be read anchors no comment", [&] {
+        for (const auto& p : document.paragraphs()) paragraphs.push_back(p.element());
+      })) {
     return comments;
   }
   anchor_template_comments(comments, paragraphs);
@@ -108,7 +108,7 @@ void anchor_template_comments(std::vector<TemplateComment>& comments,
   // A later comment with the same id takes the id over.
   std::unordered_map<std::int64_t, std::size_t> by_id;
   for (std::size_t i = 0; i < comments.size(); ++i) by_id[comments[i].id] = i;
-  try {
+  core::absorb("the anchors found so far stay; the rest remain unset", [&] {
     for (std::size_t index = 0; index < body_paragraphs.size(); ++index) {
       for (const xmlNode* start : x::descendants(body_paragraphs[index], "w:commentRangeStart")) {
         const auto id = comment_id(start);
@@ -119,9 +119,7 @@ void anchor_template_comments(std::vector<TemplateComment>& comments,
         if (!comment.anchor) comment.anchor = static_cast<int>(index);
       }
     }
-  } catch (const std::exception&) {
-    // The anchors found so far stay; the rest remain unset.
-  }
+  });
 }
 
 }  // namespace tess::engine::reader

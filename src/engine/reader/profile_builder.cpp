@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -155,14 +156,12 @@ class Pass {
   // --- page set-up by section
   void split_and_comments() {
     // Everything after this sees the split paragraphs, as the fixer does, so that paragraph indices agree.
-    try {
-      prof_.soft_break_splits = split_body_soft_breaks(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a body whose soft breaks cannot be split is measured unsplit",
+                      [&] { prof_.soft_break_splits = split_body_soft_breaks(doc_); })) {
       prof_.soft_break_splits = 0;
     }
-    try {
-      prof_.template_comments = read_template_comments(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("comments that cannot be read count as none",
+                      [&] { prof_.template_comments = read_template_comments(doc_); })) {
       prof_.template_comments = {};
     }
   }
@@ -172,9 +171,8 @@ class Pass {
     std::vector<int> col_samples;
     std::vector<std::string> paper_samples;
     std::vector<ooxml::Section> sections;
-    try {
-      sections = doc_.sections();
-    } catch (const std::exception&) {
+    if (!core::absorb("a document whose sections cannot be read has no page set-up",
+                      [&] { sections = doc_.sections(); })) {
       sections.clear();
     }
     for (const ooxml::Section& sec : sections) {
@@ -186,7 +184,7 @@ class Pass {
       if (s_.section_paper_size)
         if (auto p = s_.section_paper_size(sec)) paper_samples.push_back(*p);
       if (!prof_.paper_width_in) {
-        try {
+        core::absorb("an unreadable page size leaves the paper's sides unset", [&] {
           auto w = sec.page_width();
           if (w) {
             auto wi = inch(w);
@@ -196,8 +194,7 @@ class Pass {
             if (!hi) throw std::runtime_error("unreadable page height");
             prof_.paper_height_in = core::round_half_even(*hi, 2);
           }
-        } catch (const std::exception&) {
-        }
+        });
       }
     }
 
@@ -217,9 +214,9 @@ class Pass {
 
     // The section that covers most of the body speaks for the paper, not a title or author section.
     xmlNode* body_sec = nullptr;
-    try {
-      if (s_.body_section) body_sec = s_.body_section(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a body section that cannot be found leaves the set-up by section", [&] {
+          if (s_.body_section) body_sec = s_.body_section(doc_);
+        })) {
       body_sec = nullptr;
     }
     if (body_sec == nullptr || !s_.body_section_values) return;
@@ -234,7 +231,7 @@ class Pass {
 
   // --- document defaults and reference list
   void document_defaults() {
-    try {
+    core::absorb("an unreadable Normal style leaves the document defaults to speak", [&] {
       std::optional<Style> normal = styles_.by_name("Normal");
       if (normal) {
         ooxml::RunProperties rp = normal->run_properties();
@@ -245,36 +242,31 @@ class Pass {
         }
         doc_pf_ = normal->paragraph_properties();
       }
-    } catch (const std::exception&) {
-    }
+    });
     // The document defaults are what a Normal style that states nothing inherits, as Word renders it.
     if (!doc_default_font_) doc_default_font_ = doc_default_font_name(doc_);
     if (!doc_default_size_) doc_default_size_ = doc_default_size_pt(styles_);
   }
 
   bool has_num(const Paragraph& p) const {
-    try {
-      if (p.properties().has_numbering()) return true;
-    } catch (const std::exception&) {
-    }
+    if (core::absorb_or("unreadable own numbering counts as none", false,
+                        [&] { return p.properties().has_numbering(); }))
+      return true;
     std::optional<Style> st;
-    try {
-      st = doc_.paragraph_style(p);
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph style that cannot be resolved gives no numbering",
+                      [&] { st = doc_.paragraph_style(p); })) {
       return false;
     }
     if (!st) return false;
     bool found = false;
-    try {
+    core::absorb("a style chain that cannot be walked gives no numbering", [&] {
       styles_.walk_chain(*st, [&](const Style& x) {
-        try {
+        core::absorb("a style whose numbering cannot be read counts as unnumbered", [&] {
           if (x.paragraph_properties().has_numbering()) found = true;
-        } catch (const std::exception&) {
-        }
+        });
         return !found;
       });
-    } catch (const std::exception&) {
-    }
+    });
     return found;
   }
 
@@ -289,7 +281,7 @@ class Pass {
     ref_start_ = loc.heading;
     ref_indices_ = loc.entries;
 
-    try {
+    core::absorb("unreadable entry styles leave the reference heading unstyled", [&] {
       std::vector<std::size_t> styled;
       for (std::size_t i : ref_indices_) {
         std::optional<Style> st = doc_.paragraph_style(paras_.at(i));
@@ -299,15 +291,14 @@ class Pass {
           styled.push_back(i);
       }
       if (styled.size() >= 2) ref_indices_ = styled;
-    } catch (const std::exception&) {
-    }
+    });
 
     for (std::size_t i : ref_indices_) prof_.reference_entries.push_back(stripped(paras_.at(i)));
-    try {
-      std::vector<bool> numbered;
-      for (std::size_t i : ref_indices_) numbered.push_back(has_num(paras_.at(i)));
-      prof_.reference_entries_numbered = std::move(numbered);
-    } catch (const std::exception&) {
+    if (!core::absorb("unreadable numbering leaves the entries' numbering unknown", [&] {
+          std::vector<bool> numbered;
+          for (std::size_t i : ref_indices_) numbered.push_back(has_num(paras_.at(i)));
+          prof_.reference_entries_numbered = std::move(numbered);
+        })) {
       prof_.reference_entries_numbered = {};
     }
     for (std::size_t i : ref_indices_)
@@ -331,16 +322,15 @@ class Pass {
 
   // --- body paragraph selection
   bool is_front_style(const Paragraph& p) const {
-    try {
-      std::optional<Style> st = doc_.paragraph_style(p);
-      std::string nm = st ? norm_name(st->name()) : std::string();
-      if (nm.empty()) return false;
-      for (std::string_view key : FRONT_STYLE_KEYS)
-        if (nm.starts_with(key)) return true;
-      return false;
-    } catch (const std::exception&) {
-      return false;
-    }
+    return core::absorb_or("a paragraph whose style cannot be read is no front-matter paragraph", false,
+                           [&]() -> bool {
+                             std::optional<Style> st = doc_.paragraph_style(p);
+                             std::string nm = st ? norm_name(st->name()) : std::string();
+                             if (nm.empty()) return false;
+                             for (std::string_view key : FRONT_STYLE_KEYS)
+                               if (nm.starts_with(key)) return true;
+                             return false;
+                           });
   }
 
   std::optional<int> toc_level(const Paragraph& p) const {
@@ -360,9 +350,9 @@ class Pass {
 
   void body_selection() {
     std::optional<TitlePageLocation> probe;
-    try {
-      if (s_.detect_title_page) probe = s_.detect_title_page(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a title page that cannot be detected counts as none", [&] {
+          if (s_.detect_title_page) probe = s_.detect_title_page(doc_);
+        })) {
       probe.reset();
     }
     if (probe) {
@@ -425,16 +415,16 @@ class Pass {
     }
 
     // A heuristic that trips on one document must not make the whole document unreadable.
-    try {
-      if (s_.sample_title_page) s_.sample_title_page(doc_, prof_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a title-page heuristic that trips on one document must not make it unreadable", [&] {
+          if (s_.sample_title_page) s_.sample_title_page(doc_, prof_);
+        })) {
       reset_title_page();
     }
 
     std::optional<int> dti;
-    try {
-      if (s_.doc_title_index) dti = s_.doc_title_index(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a document title that cannot be found counts as none", [&] {
+          if (s_.doc_title_index) dti = s_.doc_title_index(doc_);
+        })) {
       dti.reset();
     }
     if (dti) {
@@ -443,9 +433,9 @@ class Pass {
       return;
     }
     std::optional<TitlePageLocation> tp;
-    try {
-      if (s_.detect_title_page) tp = s_.detect_title_page(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a title page that cannot be detected counts as none", [&] {
+          if (s_.detect_title_page) tp = s_.detect_title_page(doc_);
+        })) {
       tp.reset();
     }
     if (!tp) return;
@@ -496,13 +486,13 @@ class Pass {
   // --- body layout modes
   void layout_modes() {
     std::unordered_set<const xmlNode*> adjacent;
-    try {
-      if (s_.table_gap_samples) {
-        TableGaps g = s_.table_gap_samples(doc_);
-        prof_.table_gap_samples = std::move(g.samples);
-        adjacent = std::move(g.adjacent);
-      }
-    } catch (const std::exception&) {
+    if (!core::absorb("table gaps that cannot be read count as none", [&] {
+          if (s_.table_gap_samples) {
+            TableGaps g = s_.table_gap_samples(doc_);
+            prof_.table_gap_samples = std::move(g.samples);
+            adjacent = std::move(g.adjacent);
+          }
+        })) {
       prof_.table_gap_samples = {};
       adjacent = {};
     }
@@ -548,9 +538,8 @@ class Pass {
       if (!own && st) own = st->run_properties().size();
       std::optional<double> size;
       if (own) {
-        try {
-          size = round1(own->pt());
-        } catch (const std::exception&) {
+        if (!core::absorb("a size that cannot be turned into points counts as unset",
+                          [&] { size = round1(own->pt()); })) {
           size.reset();
         }
       }
@@ -645,9 +634,9 @@ class Pass {
   // --- the nine guarded samplers
   template <class Reset>
   void guarded(const FillStep& step, Reset reset) {
-    try {
-      if (step) step(doc_, prof_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a sampler that trips on one document leaves its fields at their defaults", [&] {
+          if (step) step(doc_, prof_);
+        })) {
       reset();
     }
   }
@@ -730,9 +719,9 @@ class Pass {
     for (std::size_t i : skip_)
       if (i < paras_.size()) skip_ps.insert(paras_[i].element());
     std::optional<int> dt;
-    try {
-      if (s_.doc_title_index) dt = s_.doc_title_index(doc_);
-    } catch (const std::exception&) {
+    if (!core::absorb("a document title that cannot be found counts as none", [&] {
+          if (s_.doc_title_index) dt = s_.doc_title_index(doc_);
+        })) {
       dt.reset();
     }
     if (dt) skip_ps.insert(paras_.at(static_cast<std::size_t>(*dt)).element());
@@ -816,31 +805,31 @@ class Pass {
 
   // --- running head, page number, new-page evidence, front-matter labels
   void running_head_and_page_number() {
-    try {
-      if (s_.read_header_footer_info) {
-        HeaderReading h = s_.read_header_footer_info(doc_);
-        prof_.header_text = h.running_head_text;
-        prof_.page_number_present = h.page_number_present;
-        prof_.page_number_right_aligned = h.page_number_right_aligned;
-      }
-      if (s_.read_page_number_info) {
-        PageNumberInfo pn = s_.read_page_number_info(doc_);
-        prof_.page_number_in = pn.location;
-        prof_.page_number_alignment = pn.alignment;
-        prof_.page_number_is_static = pn.has_static && !pn.has_field;
-        prof_.page_number_static_text = pn.static_text;
-      }
-      try {
-        std::optional<double> hd;
-        for (const ooxml::Section& sec : doc_.sections()) {
-          hd = inch(sec.header_distance());
-          if (hd) break;
-        }
-        prof_.header_distance_in = hd;
-      } catch (const std::exception&) {
-        prof_.header_distance_in.reset();
-      }
-    } catch (const std::exception&) {
+    if (!core::absorb("a header or footer that cannot be read must not reject a readable document", [&] {
+          if (s_.read_header_footer_info) {
+            HeaderReading h = s_.read_header_footer_info(doc_);
+            prof_.header_text = h.running_head_text;
+            prof_.page_number_present = h.page_number_present;
+            prof_.page_number_right_aligned = h.page_number_right_aligned;
+          }
+          if (s_.read_page_number_info) {
+            PageNumberInfo pn = s_.read_page_number_info(doc_);
+            prof_.page_number_in = pn.location;
+            prof_.page_number_alignment = pn.alignment;
+            prof_.page_number_is_static = pn.has_static && !pn.has_field;
+            prof_.page_number_static_text = pn.static_text;
+          }
+          if (!core::absorb("an unreadable header distance leaves it unset", [&] {
+                std::optional<double> hd;
+                for (const ooxml::Section& sec : doc_.sections()) {
+                  hd = inch(sec.header_distance());
+                  if (hd) break;
+                }
+                prof_.header_distance_in = hd;
+              })) {
+            prof_.header_distance_in.reset();
+          }
+        })) {
       prof_.header_text.clear();
       prof_.page_number_present = false;
       prof_.page_number_right_aligned.reset();
@@ -853,23 +842,23 @@ class Pass {
     if (ref_start_) {
       std::optional<Paragraph> prev;
       if (*ref_start_ > 0) prev = paras_.at(*ref_start_ - 1);
-      try {
-        if (s_.reference_starts_new_page)
-          prof_.reference_new_page = s_.reference_starts_new_page(prev, paras_.at(*ref_start_));
-      } catch (const std::exception&) {
+      if (!core::absorb("new-page evidence that cannot be read leaves it unknown", [&] {
+            if (s_.reference_starts_new_page)
+              prof_.reference_new_page = s_.reference_starts_new_page(prev, paras_.at(*ref_start_));
+          })) {
         prof_.reference_new_page.reset();
       }
     } else {
       prof_.reference_new_page.reset();
     }
 
-    try {
-      if (s_.scan_front_matter) {
-        auto [abs, note] = s_.scan_front_matter(styles_, paras_);
-        prof_.has_abstract = abs;
-        prof_.has_author_note = note;
-      }
-    } catch (const std::exception&) {
+    if (!core::absorb("front-matter labels that cannot be read count as absent", [&] {
+          if (s_.scan_front_matter) {
+            auto [abs, note] = s_.scan_front_matter(styles_, paras_);
+            prof_.has_abstract = abs;
+            prof_.has_author_note = note;
+          }
+        })) {
       prof_.has_abstract = false;
       prof_.has_author_note = false;
     }
@@ -877,10 +866,8 @@ class Pass {
 
   // --- abstract block, abstract heading and keywords line
   void abstract_block() {
-    try {
-      measure_abstract();
-    } catch (const std::exception&) {
-      // The body's size, weight and alignment, once stored, stay.
+    if (!core::absorb("the body's size, weight and alignment, once stored, stay",
+                      [&] { measure_abstract(); })) {
       prof_.abstract_first_line_indent_in.reset();
       prof_.abstract_new_page.reset();
       prof_.abstract_space_before_pt.reset();
@@ -930,10 +917,10 @@ class Pass {
         }
       }
       if (!sz) {
-        try {
-          if (auto st = doc_.paragraph_style(pj))
-            if (auto own = st->run_properties().size()) sz = round1(own->pt());
-        } catch (const std::exception&) {
+        if (!core::absorb("an abstract style whose size cannot be read gives no size", [&] {
+              if (auto st = doc_.paragraph_style(pj))
+                if (auto own = st->run_properties().size()) sz = round1(own->pt());
+            })) {
           sz.reset();
         }
       }
@@ -944,13 +931,13 @@ class Pass {
       if (!runs.empty()) {
         std::optional<bool> bl = runs.front().properties().bold();
         if (!bl) {
-          try {
-            if (auto st = doc_.paragraph_style(pj))
-              styles_.walk_chain(*st, [&](const Style& x) {
-                bl = x.run_properties().bold();
-                return !bl;
-              });
-          } catch (const std::exception&) {
+          if (!core::absorb("a style chain whose weight cannot be read counts as not bold", [&] {
+                if (auto st = doc_.paragraph_style(pj))
+                  styles_.walk_chain(*st, [&](const Style& x) {
+                    bl = x.run_properties().bold();
+                    return !bl;
+                  });
+              })) {
             bl.reset();
           }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/package/zip_io.hpp"
 #include "ooxml/wml/lengths.hpp"
@@ -162,27 +163,28 @@ std::string rewrite_strict_ns(std::string data) {
 }
 
 std::optional<std::string> normalize_strict_ooxml(const std::string& path) {
-  try {
-    const ooxml::Limits limits;
-    std::vector<ooxml::ZipEntry> entries =
-        ooxml::read_zip(ooxml::read_file(path, limits.max_file_size), limits);
+  return core::absorb_or(
+      "a file that cannot be read or rewritten is left to the ordinary reader", std::nullopt,
+      [&]() -> std::optional<std::string> {
+        const ooxml::Limits limits;
+        std::vector<ooxml::ZipEntry> entries =
+            ooxml::read_zip(ooxml::read_file(path, limits.max_file_size), limits);
 
-    // The Strict base without its scheme; compressed bytes never show it, so the inflated members are read.
-    static const std::string marker(STRICT_BASE.substr(STRICT_BASE.find("://") + 3));
-    const bool strict = std::any_of(entries.begin(), entries.end(), [](const ooxml::ZipEntry& e) {
-      return is_markup_member(e.name) && e.data.find(marker) != std::string::npos;
-    });
-    if (!strict) return std::nullopt;
+        // The Strict base without its scheme; compressed bytes never show it, so the inflated members are read.
+        static const std::string marker(STRICT_BASE.substr(STRICT_BASE.find("://") + 3));
+        const bool strict = std::any_of(entries.begin(), entries.end(), [](const ooxml::ZipEntry& e) {
+          return is_markup_member(e.name) && e.data.find(marker) != std::string::npos;
+        });
+        if (!strict) return std::nullopt;
 
-    for (auto& e : entries) {
-      if (!is_markup_member(e.name)) continue;
-      e.data = rewrite_strict_ns(std::move(e.data));
-      if (e.name.starts_with("word/") && !e.name.ends_with(".rels")) e.data = whole_twips_measures(std::move(e.data));
-    }
-    return ooxml::write_zip(entries);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+        for (auto& e : entries) {
+          if (!is_markup_member(e.name)) continue;
+          e.data = rewrite_strict_ns(std::move(e.data));
+          if (e.name.starts_with("word/") && !e.name.ends_with(".rels"))
+            e.data = whole_twips_measures(std::move(e.data));
+        }
+        return ooxml::write_zip(entries);
+      });
 }
 
 }  // namespace tess::engine::reader

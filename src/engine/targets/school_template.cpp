@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -501,9 +502,8 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   // A parser failure leaves the template as measured.
   CommentRules rules;
   if (parse_comments) {
-    try {
-      rules = parse_comments(doc.template_comments);
-    } catch (const std::exception&) {
+    if (!core::absorb("template comments that cannot be parsed give no rules",
+                      [&] { rules = parse_comments(doc.template_comments); })) {
       rules = CommentRules{};
     }
   }

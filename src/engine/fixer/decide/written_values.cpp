@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/lengths.hpp"
@@ -10,7 +11,7 @@ namespace tess::engine::fixer {
 
 double as_written(double value, WrittenAs kind) {
   using ooxml::Length;
-  try {
+  return core::absorb_or("a value no document can hold is compared as given", value, [&]() -> double {
     switch (kind) {
       case WrittenAs::Exact:
         return value;
@@ -25,10 +26,8 @@ double as_written(double value, WrittenAs kind) {
       case WrittenAs::LineMultiple:
         return static_cast<double>(ooxml::line_value_of_multiple(value)) / 240.0;
     }
-  } catch (const std::exception&) {
-    // A value no document can hold is compared as given.
-  }
-  return value;
+    return value;
+  });
 }
 
 }  // namespace tess::engine::fixer

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
@@ -56,9 +57,8 @@ std::vector<ooxml::Paragraph> abstract_body_paragraphs(const ooxml::Document& do
 bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, std::optional<bool> bold,
                            std::optional<std::string> alignment, std::optional<double> space_after_pt) {
   std::vector<ooxml::Paragraph> body;
-  try {
-    body = abstract_body_paragraphs(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("an abstract that cannot be located is left as it is",
+                    [&] { body = abstract_body_paragraphs(doc); })) {
     return false;
   }
   if (body.empty()) return false;
@@ -69,33 +69,29 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
     const std::vector<ooxml::Run> runs = formattable_runs(para);
     if (usable(size_pt)) {
       for (ooxml::Run run : runs) {
-        try {
+        core::absorb("a run whose size cannot be written keeps its own", [&] {
           const std::optional<ooxml::Length> own = run.properties().size();
-          if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) continue;
+          if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) return;
           run.set_size(ooxml::Length::points(*size_pt));
           changed = true;
-        } catch (const std::exception&) {
-        }
+        });
       }
     }
     if (bold) {
       for (ooxml::Run run : runs) {
-        try {
-          if (run.properties().bold().value_or(false) == *bold) continue;
+        core::absorb("a run whose weight cannot be written keeps its own", [&] {
+          if (run.properties().bold().value_or(false) == *bold) return;
           run.set_bold(*bold);
           changed = true;
-        } catch (const std::exception&) {
-        }
+        });
       }
     }
     if (align) {
-      try {
-        changed = ooxml::update_alignment(para, *align) || changed;
-      } catch (const std::exception&) {
-      }
+      core::absorb("a paragraph whose alignment cannot be written keeps its own",
+                   [&] { changed = ooxml::update_alignment(para, *align) || changed; });
     }
     if (usable(space_after_pt)) {
-      try {
+      core::absorb("a paragraph whose spacing cannot be rewritten keeps its own", [&] {
         if (para.properties().spacing_attr("afterLines")) {
           para.remove_spacing_attr("afterLines");
           changed = true;
@@ -105,8 +101,7 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
           para.set_space_after(ooxml::Length::points(*space_after_pt));
           changed = true;
         }
-      } catch (const std::exception&) {
-      }
+      });
     }
   }
   return finish(doc, changed);
@@ -117,12 +112,11 @@ bool apply_abstract_indent(ooxml::Document& doc, double indent_in) {
   const ooxml::Length want = ooxml::Length::inches(indent_in);
   bool changed = false;
   for (ooxml::Paragraph para : abstract_body_paragraphs(doc)) {
-    try {
+    core::absorb("a paragraph whose indent cannot be written keeps its own", [&] {
       const std::optional<ooxml::Length> own = para.properties().first_line_indent();
-      if (own && std::fabs(own->in() - indent_in) <= INDENT_TOL_IN) continue;
+      if (own && std::fabs(own->in() - indent_in) <= INDENT_TOL_IN) return;
       changed = ooxml::update_first_line_indent(para, want) || changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   return finish(doc, changed);
 }
@@ -133,15 +127,13 @@ bool apply_abstract_new_page(ooxml::Document& doc, bool new_page) {
   if (!sec.head || *sec.head < 0 || static_cast<std::size_t>(*sec.head) >= paras.size()) return false;
   ooxml::Paragraph head = paras[static_cast<std::size_t>(*sec.head)];
   bool current = false;
-  try {
-    current = head.properties().page_break_before().value_or(false);
-  } catch (const std::exception&) {
+  if (!core::absorb("an unreadable page-break setting counts as off",
+                    [&] { current = head.properties().page_break_before().value_or(false); })) {
     current = false;
   }
   if (current == new_page) return false;
-  try {
-    head.set_page_break_before(new_page);
-  } catch (const std::exception&) {
+  if (!core::absorb("a heading that cannot take the page break is left as it is",
+                    [&] { head.set_page_break_before(new_page); })) {
     return false;
   }
   return finish(doc, true);

@@ -2,16 +2,14 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 
 namespace tess::engine::fixer {
 
 bool is_comment_run(const ooxml::Run& run) {
-  try {
-    return run.is_comment_reference();
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a run that cannot be read is not a comment reference", false,
+                         [&] { return run.is_comment_reference(); });
 }
 
 bool is_blank_run(const ooxml::Run& run) {

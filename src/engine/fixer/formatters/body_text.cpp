@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
@@ -26,10 +27,9 @@ using ooxml::Paragraph;
 using ooxml::Run;
 
 bool passed_over_for_font(const Run& run) {
-  try {
-    if (run.is_comment_reference()) return true;
-  } catch (const std::exception&) {
-  }
+  if (core::absorb_or("a run that cannot be read is no comment reference", false,
+                      [&] { return run.is_comment_reference(); }))
+    return true;
   return is_note_mark_run(run);
 }
 
@@ -37,7 +37,7 @@ bool passed_over_for_font(const Run& run) {
 ooxml::FontPairing run_inherited(const ooxml::Styles& styles, const Run& run,
                                  const ooxml::FontPairing& from_paragraph) {
   ooxml::FontPairing out;
-  try {
+  core::absorb("an unreadable character style adds no fonts", [&] {
     if (auto id = run.properties().style_id()) {
       if (auto st = styles.by_id(*id, "character")) {
         styles.walk_chain(*st, [&](const ooxml::Style& s) {
@@ -48,23 +48,24 @@ ooxml::FontPairing run_inherited(const ooxml::Styles& styles, const Run& run,
         });
       }
     }
-  } catch (const std::exception&) {
-  }
+  });
   if (!out.latin) out.latin = from_paragraph.latin;
   if (!out.east_asia) out.east_asia = from_paragraph.east_asia;
   return out;
 }
 
 LineSpacing own_line_spacing(const ooxml::ParagraphProperties& pf) {
-  try {
+  LineSpacing out;
+  core::absorb("an unreadable own line spacing counts as none", [&] {
     std::optional<Length> line = pf.line();
-    if (!line) return {};
+    if (!line) return;
     double twips = static_cast<double>(line->emu()) / static_cast<double>(Length::EMU_PER_TWIP);
-    if (pf.line_rule().value_or(ooxml::LineRule::Auto) == ooxml::LineRule::Auto) return twips / 240.0;
-    return LineHeight{twips};
-  } catch (const std::exception&) {
-    return {};
-  }
+    if (pf.line_rule().value_or(ooxml::LineRule::Auto) == ooxml::LineRule::Auto)
+      out = twips / 240.0;
+    else
+      out = LineHeight{twips};
+  });
+  return out;
 }
 
 }  // namespace
@@ -78,18 +79,13 @@ bool set_run_font(Run run, const std::optional<std::string>& font, const core::V
                   const ooxml::FontPairing& inherited) {
   bool changed = false;
   if (font && !font->empty()) {
-    try {
-      changed |= ooxml::update_run_font(run, *font, inherited);
-    } catch (const std::exception&) {
-      // What was written stays; the size part still runs.
-    }
+    core::absorb("what was written stays; the size part still runs",
+                 [&] { changed |= ooxml::update_run_font(run, *font, inherited); });
   }
   if (!size.is_none()) {
-    try {
+    core::absorb("a stored size that cannot be read, or a size that cannot be written: left as it is", [&] {
       if (auto pt = core::py_float(size)) changed |= ooxml::update_size(run, Length::points(*pt));
-    } catch (const std::exception&) {
-      // A stored size that cannot be read, or a size that cannot be written: left as it is.
-    }
+    });
   }
   return changed;
 }
@@ -108,10 +104,8 @@ bool apply_font_and_size(const PageMap& page, const std::vector<Paragraph>& para
     ooxml::FontPairing para_pairing;
     if (styles != nullptr && font) {
       std::optional<std::string> sid;
-      try {
-        sid = para.style_id();
-      } catch (const std::exception&) {
-      }
+      core::absorb("a paragraph whose style id cannot be read is grouped with the unstyled ones",
+                   [&] { sid = para.style_id(); });
       auto [it, fresh] = by_style.try_emplace(sid.value_or(std::string()));
       if (fresh) it->second = ooxml::inherited_font_pairing(*styles, sid);
       para_pairing = it->second;
@@ -130,22 +124,17 @@ LineSpacing effective_line_spacing(const ooxml::Styles& styles, const Paragraph&
   LineSpacing own = own_line_spacing(para.properties());
   if (!std::holds_alternative<std::monostate>(own)) return own;
   LineSpacing found;
-  try {
+  core::absorb("a base style that cannot be followed ends the walk with what was found", [&] {
     std::optional<std::string> sid;
-    try {
-      sid = para.style_id();
-    } catch (const std::exception&) {
-      // A w:pStyle without w:val names no style: the default paragraph style applies.
-    }
+    core::absorb("a w:pStyle without w:val names no style: the default paragraph style applies",
+                 [&] { sid = para.style_id(); });
     std::optional<ooxml::Style> style = styles.paragraph_style(sid);
-    if (!style) return {};
+    if (!style) return;
     styles.walk_chain(*style, [&](const ooxml::Style& s) {
       found = own_line_spacing(s.paragraph_properties());
       return std::holds_alternative<std::monostate>(found);
     });
-  } catch (const std::exception&) {
-    // A base style that cannot be followed ends the walk with what was found.
-  }
+  });
   return found;
 }
 
@@ -217,24 +206,21 @@ SizeByFontResult apply_size_by_font_family(const std::vector<Paragraph>& paras, 
   if (pairs.empty()) return out;
   for (const Paragraph& para : paras) {
     for (const Run& run : para.runs()) {
-      try {
-        if (run.is_comment_reference()) continue;
-      } catch (const std::exception&) {
-      }
+      if (core::absorb_or("a run that cannot be read is no comment reference", false,
+                          [&] { return run.is_comment_reference(); }))
+        continue;
       if (core::py_strip(run.text()).empty()) continue;
       std::optional<std::string> fam = run_font_name(run);
       std::optional<double> want = size_for_font(fam, pairs);
       if (!want || *want == 0) continue;
-      try {
+      core::absorb("this run stays as it was, uncounted", [&] {
         const Length written = ooxml::as_written_half_points(Length::points(*want));
         std::optional<Length> cur = run.properties().size();
-        if (cur && std::fabs(cur->pt() - written.pt()) <= 0.01 + 1e-9) continue;
+        if (cur && std::fabs(cur->pt() - written.pt()) <= 0.01 + 1e-9) return;
         ooxml::update_size(run, Length::points(*want));
         ++out.count;
         out.detail.set(*fam, *want);
-      } catch (const std::exception&) {
-        // This run stays as it was, uncounted.
-      }
+      });
     }
   }
   return out;

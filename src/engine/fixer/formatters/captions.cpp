@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
@@ -45,10 +46,9 @@ bool finish(ooxml::Document& doc, bool changed) {
 int switch_on(const ooxml::Paragraph& para, const char* property) {
   int written = 0;
   for (const ooxml::Run& run : formattable_runs(para)) {
-    try {
+    core::absorb("a run that cannot take the property keeps its own", [&] {
       if (ooxml::update_on_off(run, property, true)) ++written;
-    } catch (const std::exception&) {
-    }
+    });
   }
   return written;
 }
@@ -75,11 +75,10 @@ bool apply_caption_size(ooxml::Document& doc, double size_pt) {
     const bool style_complies = inherited && std::fabs(*inherited - written.pt()) < 0.05;
     for (const ooxml::Run& run : para.runs()) {
       if (is_comment_run(run)) continue;
-      try {
-        if (!run.properties().size() && style_complies) continue;
+      core::absorb("a run whose size cannot be written keeps its own", [&] {
+        if (!run.properties().size() && style_complies) return;
         changed = ooxml::update_size(run, want) || changed;
-      } catch (const std::exception&) {
-      }
+      });
     }
   }
   return finish(doc, changed);
@@ -140,30 +139,28 @@ core::Value CaptionTypographyResult::to_value() const {
 CaptionTypographyResult apply_caption_typography(ooxml::Document& doc, bool label_bold, bool title_italic) {
   CaptionTypographyResult result;
   std::vector<xmlNode*> seq;
-  try {
-    seq = body_block_sequence(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked has no captions to fix",
+                    [&] { seq = body_block_sequence(doc); })) {
     return result;
   }
   for (std::size_t i = 0; i < seq.size(); ++i) {
     if (!xml::is(seq[i], "w:p")) continue;
     const ooxml::Paragraph para(seq[i]);
     std::string text;
-    try {
-      if (!is_caption_paragraph(doc, para)) continue;
-      text = std::string(core::py_strip(para.text()));
-    } catch (const std::exception&) {
-      continue;
-    }
+    bool caption = false;
+    const bool read = core::absorb("a paragraph that cannot be read is no caption", [&] {
+      caption = is_caption_paragraph(doc, para);
+      if (caption) text = std::string(core::py_strip(para.text()));
+    });
+    if (!read || !caption) continue;
     if (!pure_label_re().match(text)) continue;
     if (label_bold) result.labels += switch_on(para, "w:b");
     if (!title_italic || i + 1 >= seq.size() || !xml::is(seq[i + 1], "w:p")) continue;
     const ooxml::Paragraph title(seq[i + 1]);
     if (core::py_strip(title.text()).empty()) continue;
     bool title_is_caption = false;
-    try {
-      title_is_caption = is_caption_paragraph(doc, title);
-    } catch (const std::exception&) {
+    if (!core::absorb("a title whose caption test cannot be read counts as no caption",
+                      [&] { title_is_caption = is_caption_paragraph(doc, title); })) {
       title_is_caption = false;
     }
     if (title_is_caption) continue;

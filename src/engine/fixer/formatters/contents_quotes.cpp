@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/contents.hpp"
@@ -28,13 +29,11 @@ std::optional<ooxml::Paragraph> toc_heading_paragraph(const ooxml::Document& doc
 }
 
 bool is_block_quote(const ooxml::Document& doc, const ooxml::Paragraph& para) {
-  try {
+  return core::absorb_or("a paragraph whose style cannot be read is no block quote", false, [&]() -> bool {
     std::optional<ooxml::Style> style = doc.paragraph_style(para);
     std::string name = style ? style->name().value_or("") : "";
     return core::py_lower(name).find("quote") != std::string::npos;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool apply_toc_heading_spacing_pt(ooxml::Document& doc, std::optional<double> before_pt,

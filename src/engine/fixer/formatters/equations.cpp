@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/paragraph_walk.hpp"
@@ -39,11 +40,10 @@ int finish(ooxml::Document& doc, int changed) {
 std::vector<ooxml::Paragraph> eq_display_paras(const ooxml::Document& doc) {
   std::vector<ooxml::Paragraph> out;
   for (const WalkItem& item : iter_all_paragraphs(doc)) {
-    try {
+    core::absorb("a paragraph whose math cannot be read is not an equation paragraph", [&] {
       if (item.para.element() != nullptr && !ooxml::math_paragraphs(item.para.element()).empty())
         out.push_back(item.para);
-    } catch (const std::exception&) {
-    }
+    });
   }
   return out;
 }
@@ -53,9 +53,8 @@ int apply_equation_alignment(ooxml::Document& doc, std::string_view want) {
   int changed = 0;
   for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
     std::vector<xmlNode*> maths;
-    try {
-      maths = ooxml::math_paragraphs(para.element());
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph whose math cannot be read is skipped",
+                      [&] { maths = ooxml::math_paragraphs(para.element()); })) {
       continue;
     }
     bool wrote = false;
@@ -85,9 +84,8 @@ int apply_equation_size(ooxml::Document& doc, double size_pt) {
   int changed = 0;
   for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
     std::vector<xmlNode*> runs;
-    try {
-      runs = ooxml::math_runs(para.element());
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph whose math runs cannot be read is skipped",
+                      [&] { runs = ooxml::math_runs(para.element()); })) {
       continue;
     }
     bool wrote = false;
@@ -106,28 +104,27 @@ int apply_equation_size(ooxml::Document& doc, double size_pt) {
 }
 
 std::optional<std::int64_t> eq_text_width_twips(const ooxml::Document& doc) {
-  try {
-    std::vector<ooxml::Section> sections = doc.sections();
-    if (sections.empty()) return std::nullopt;
-    const ooxml::Section& sec = sections.back();
-    std::optional<ooxml::Length> width = sec.page_width();
-    std::optional<ooxml::Length> left = sec.left_margin();
-    std::optional<ooxml::Length> right = sec.right_margin();
-    if (!width || !left || !right) return std::nullopt;
-    std::int64_t twips = (width->emu() - left->emu() - right->emu()) / ooxml::Length::EMU_PER_TWIP;
-    std::int64_t cols = 1;
-    try {
-      if (std::optional<std::string> raw = sec.columns_raw(); raw && !raw->empty())
-        cols = ooxml::lenient_int(*raw).value_or(1);
-    } catch (const std::exception&) {
-      cols = 1;
-    }
-    if (cols > 1) twips /= cols;
-    if (twips <= 0) return std::nullopt;
-    return twips;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "an unreadable page set-up gives no text width", std::nullopt, [&]() -> std::optional<std::int64_t> {
+        std::vector<ooxml::Section> sections = doc.sections();
+        if (sections.empty()) return std::nullopt;
+        const ooxml::Section& sec = sections.back();
+        std::optional<ooxml::Length> width = sec.page_width();
+        std::optional<ooxml::Length> left = sec.left_margin();
+        std::optional<ooxml::Length> right = sec.right_margin();
+        if (!width || !left || !right) return std::nullopt;
+        std::int64_t twips = (width->emu() - left->emu() - right->emu()) / ooxml::Length::EMU_PER_TWIP;
+        std::int64_t cols = 1;
+        if (!core::absorb("an unreadable column count counts as one column", [&] {
+              if (std::optional<std::string> raw = sec.columns_raw(); raw && !raw->empty())
+                cols = ooxml::lenient_int(*raw).value_or(1);
+            })) {
+          cols = 1;
+        }
+        if (cols > 1) twips /= cols;
+        if (twips <= 0) return std::nullopt;
+        return twips;
+      });
 }
 
 int apply_equation_number_right(ooxml::Document& doc) {
@@ -137,31 +134,27 @@ int apply_equation_number_right(ooxml::Document& doc) {
   const auto serving_min = static_cast<std::int64_t>(0.9 * static_cast<double>(*width));
   int changed = 0;
   for (ooxml::Paragraph para : eq_display_paras(doc)) {
-    try {
-      if (xml::first_descendant(para.element(), "w:tab") == nullptr) continue;
-    } catch (const std::exception&) {
+    if (core::absorb_or("a paragraph that cannot be walked is skipped", true,
+                        [&] { return xml::first_descendant(para.element(), "w:tab") == nullptr; }))
       continue;
-    }
     bool serves = false;
-    try {
-      for (const ooxml::TabStop& stop : para.properties().tab_stops()) {
-        try {
-          if (stop.val == "right" && stop.position().to_twips() >= serving_min) {
-            serves = true;
-            break;
+    if (!core::absorb("unreadable tab stops serve no number", [&] {
+          for (const ooxml::TabStop& stop : para.properties().tab_stops()) {
+            if (core::absorb_or("a tab stop whose position cannot be read serves no number", false, [&] {
+                  return stop.val == "right" && stop.position().to_twips() >= serving_min;
+                })) {
+              serves = true;
+              break;
+            }
           }
-        } catch (const std::exception&) {
-        }
-      }
-    } catch (const std::exception&) {
+        })) {
       serves = false;
     }
     if (serves) continue;
-    try {
+    core::absorb("a paragraph that cannot take the tab stop keeps its own", [&] {
       para.add_tab_stop(ooxml::Length::twips(*width), "right");
       ++changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   return finish(doc, changed);
 }
@@ -176,10 +169,8 @@ int apply_equation_spacing(ooxml::Document& doc, std::optional<double> before_pt
         {ooxml::SpacingSide::Before, before_pt}, {ooxml::SpacingSide::After, after_pt}};
     for (const auto& [side, value] : sides) {
       if (!value) continue;
-      try {
-        wrote = write_one_spacing(para, side, core::Value(*value)) || wrote;
-      } catch (const std::exception&) {
-      }
+      core::absorb("a side whose spacing cannot be written keeps its own",
+                   [&] { wrote = write_one_spacing(para, side, core::Value(*value)) || wrote; });
     }
     if (wrote) ++changed;
   }
@@ -190,10 +181,9 @@ int apply_equation_line_spacing(ooxml::Document& doc, double sp) {
   if (!std::isfinite(sp) || sp <= 0 || sp > 1e6) return 0;
   int changed = 0;
   for (const ooxml::Paragraph& para : eq_display_paras(doc)) {
-    try {
+    core::absorb("a paragraph whose line spacing cannot be written keeps its own", [&] {
       if (ooxml::update_line_spacing_multiple(para, sp)) ++changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   return finish(doc, changed);
 }

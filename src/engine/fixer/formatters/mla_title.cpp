@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "ooxml/wml/edit_run.hpp"
 
@@ -17,18 +18,15 @@ MlaTitleResult apply_mla_title_format(ooxml::Document& doc, long long index, boo
                                       bool clear_italic) {
   MlaTitleResult result;
   std::vector<ooxml::Paragraph> paras;
-  try {
-    paras = doc.paragraphs();
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be read has no title to fix", [&] { paras = doc.paragraphs(); })) {
     return result;
   }
   if (index < 0 || static_cast<unsigned long long>(index) >= paras.size()) return result;
   for (const ooxml::Run& run : formattable_runs(paras[static_cast<std::size_t>(index)])) {
-    try {
+    core::absorb("a run whose emphasis cannot be cleared keeps it", [&] {
       if (clear_bold) result.changed = ooxml::update_on_off(run, "w:b", false) || result.changed;
       if (clear_italic) result.changed = ooxml::update_on_off(run, "w:i", false) || result.changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   if (result.changed) doc.mark_dirty();
   return result;

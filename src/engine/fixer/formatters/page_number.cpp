@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/soft_errors.hpp"
@@ -52,13 +53,13 @@ std::optional<TypedNumber> typed_number(const std::string& text) {
     return TypedNumber{s->prefix, "", s->suffix, false};
   std::string_view stripped = core::py_strip(text);
   if (stripped.empty()) return std::nullopt;
-  try {
-    std::optional<core::Match> m = page_of_total_re().match(stripped);
-    if (!m) return std::nullopt;
-    return TypedNumber{m->group_or("pre"), m->group_or("mid"), m->group_or("suf"), true};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "a text that hits the regex limit is no typed number", std::nullopt,
+      [&]() -> std::optional<TypedNumber> {
+        std::optional<core::Match> m = page_of_total_re().match(stripped);
+        if (!m) return std::nullopt;
+        return TypedNumber{m->group_or("pre"), m->group_or("mid"), m->group_or("suf"), true};
+      });
 }
 
 bool is_blank(std::string_view text) {
@@ -99,12 +100,11 @@ RunFormat format_source(const Paragraph& para) {
   RunFormat f;
   for (const Run& run : para.runs()) {
     if (is_blank(run.text())) continue;
-    try {
+    core::absorb("unreadable run formatting is not copied to the new number", [&] {
       f.name = run.properties().font_attr("ascii");
       f.size = run.properties().size();
       f.bold = run.properties().bold();
-    } catch (const std::exception&) {
-    }
+    });
     break;
   }
   return f;
@@ -113,11 +113,10 @@ RunFormat format_source(const Paragraph& para) {
 void remove_runs(const std::vector<Run>& runs, bool& did) {
   for (const Run& run : runs) {
     if (run.has_graphic()) continue;
-    try {
+    core::absorb("a run that cannot be removed stays", [&] {
       x::remove(run.element());
       did = true;
-    } catch (const std::exception&) {
-    }
+    });
   }
 }
 
@@ -196,7 +195,7 @@ Run write_page_field(Paragraph para) {
 
 void restore_run_fmt(Run run, const std::optional<std::string>& name,
                      const std::optional<ooxml::Length>& size, std::optional<bool> bold) {
-  try {
+  core::absorb("the new number keeps default formatting when the old one cannot be copied", [&] {
     if (name && !name->empty()) {
       run.set_font("ascii", *name);
       run.set_font("hAnsi", *name);
@@ -205,8 +204,7 @@ void restore_run_fmt(Run run, const std::optional<std::string>& name,
     }
     if (size) run.set_size(*size);
     if (bold) run.set_bold(*bold);
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 bool set_para_align(Paragraph para, std::string_view align) {
@@ -220,16 +218,14 @@ bool set_para_align(Paragraph para, std::string_view align) {
   for (const auto& [word, a] : ALIGN_ENUM)
     if (word == align) want = &a;
   if (want == nullptr) return false;
-  try {
+  return core::absorb_or("a paragraph whose alignment cannot be written keeps its own", false, [&]() -> bool {
     if (std::optional<std::string> raw = para.properties().alignment_raw()) {
       if (*raw == "start" || *raw == "end") return false;  // not a value the program reads
       if (ooxml::parse_alignment(*raw) == *want) return false;
     }
     para.set_alignment(*want);
     return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool replace_static_page_number(Paragraph para) {
@@ -266,9 +262,8 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
   for (const Paragraph& para : paras) {
     if (!para_has_page_field(para)) continue;
     std::string residue;
-    try {
-      residue = para_text_excl_fields(para);
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph whose text cannot be read counts as holding only fields",
+                      [&] { residue = para_text_excl_fields(para); })) {
       residue.clear();
     }
     if (!is_blank(residue)) return {"kept", false};
@@ -287,9 +282,8 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
       break;
     }
   if (!target) {
-    try {
-      target = HeaderFooter(part).add_paragraph();
-    } catch (const std::exception&) {
+    if (!core::absorb("a part that cannot take a new paragraph gets no number",
+                      [&] { target = HeaderFooter(part).add_paragraph(); })) {
       return {"", false};
     }
   }
@@ -300,12 +294,12 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
 
 int strip_page_numbers_in_part(const HeaderFooter& part) {
   std::vector<Paragraph> paras;
-  try {
-    if (!part.exists()) return 0;
-    paras = part_paragraphs(part.root());
-  } catch (const std::exception&) {
-    return 0;
-  }
+  bool exists = false;
+  const bool read = core::absorb("a part that cannot be read holds no number to strip", [&] {
+    exists = part.exists();
+    if (exists) paras = part_paragraphs(part.root());
+  });
+  if (!read || !exists) return 0;
   int removed = 0;
   for (const Paragraph& para : paras) {
     const bool is_typed = typed_number(para.text()).has_value();
@@ -318,12 +312,11 @@ int strip_page_numbers_in_part(const HeaderFooter& part) {
       if (is_page_number_code(ooxml::field_code(x::attr(f, "w:instr").value_or("")))) simple.push_back(f);
     std::vector<xmlNode*> detached;
     for (xmlNode* f : simple) {
-      try {
-        if (f->parent == nullptr) continue;
+      core::absorb("a field that cannot be detached stays", [&] {
+        if (f->parent == nullptr) return;
         detached.push_back(x::detach(f));
         did = true;
-      } catch (const std::exception&) {
-      }
+      });
     }
     for (xmlNode* f : detached) xmlFreeNode(f);
     // Other fields (a chapter title, a date) stay whole; the text around the number goes only when it is
@@ -355,17 +348,15 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   bool changed = false;
   // The parts every section shows, resolved once; parts created on the way keep it current.
   std::optional<ooxml::SectionHeaderFooters> shown_by;
-  try {
-    shown_by.emplace(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose sections cannot be read has no part to number",
+                    [&] { shown_by.emplace(doc); })) {
     shown_by.reset();
   }
   if (!shown_by) return std::nullopt;
   ooxml::SectionHeaderFooters& table = *shown_by;
   bool even_on = false;
-  try {
-    even_on = doc.even_and_odd_headers();
-  } catch (const std::exception&) {
+  if (!core::absorb("an unreadable even-and-odd setting counts as off",
+                    [&] { even_on = doc.even_and_odd_headers(); })) {
     even_on = false;
   }
   const std::string other_kind = layout.kind == "header" ? "footer" : "header";
@@ -377,18 +368,16 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
     const ooxml::Section& sec = table.sections()[i];
     bool linked = false;
     if (i > 0) {
-      try {
-        linked = header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
-      } catch (const std::exception&) {
+      if (!core::absorb("an unreadable link to the previous section counts as not linked", [&] {
+            linked = header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
+          })) {
         linked = false;
       }
     }
     auto resolve = [&](HeaderFooterType t) { return table.get_or_add(i, header, t); };
     if (!linked) out.push_back(resolve(HeaderFooterType::Default));
     bool first = false;
-    try {
-      first = sec.title_page();
-    } catch (const std::exception&) {
+    if (!core::absorb("an unreadable title-page setting counts as off", [&] { first = sec.title_page(); })) {
       first = false;
     }
     if (first) out.push_back(resolve(HeaderFooterType::First));

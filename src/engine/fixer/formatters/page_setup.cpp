@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/value.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
@@ -65,18 +66,14 @@ bool apply_header_distance(ooxml::Document& doc, const PageMap& page) {
   std::optional<double> inches = core::py_float(page_get(page, "header_distance_in"));
   if (!inches) return false;
   Length want;
-  try {
-    want = Length::inches(*inches);
-  } catch (const std::exception&) {
+  if (!core::absorb("a margin that cannot be expressed as a length is not written",
+                    [&] { want = Length::inches(*inches); })) {
     return false;
   }
   bool changed = false;
   for (ooxml::Section& s : doc.sections()) {
-    try {
-      changed |= ooxml::update_page_margin(s, PageMargin::Header, want);
-    } catch (const std::exception&) {
-      // This section's margins cannot be read: it is skipped.
-    }
+    core::absorb("this section's margins cannot be read: it is skipped",
+                 [&] { changed |= ooxml::update_page_margin(s, PageMargin::Header, want); });
   }
   if (changed) doc.mark_dirty();
   return changed;
@@ -93,10 +90,10 @@ bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target) {
   bool changed = false;
   for (ooxml::Section& s : doc.sections()) {
     std::optional<Length> w, h;
-    try {
-      w = s.page_width();
-      h = s.page_height();
-    } catch (const std::exception&) {
+    if (!core::absorb("a section whose page size cannot be read is skipped", [&] {
+          w = s.page_width();
+          h = s.page_height();
+        })) {
       continue;
     }
     const bool landscape = w && h && *w > *h;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
@@ -32,26 +33,21 @@ bool set_hanging_indent(ooxml::Paragraph para, double inches) {
 
 // The wanted line spacing, unless what is there cannot be read: then it is written over.
 bool set_line_spacing(ooxml::Paragraph para, double multiple) {
-  try {
-    return ooxml::update_line_spacing_multiple(para, multiple);
-  } catch (const std::exception&) {
-  }
-  try {
+  std::optional<bool> updated;
+  core::absorb("a line spacing that cannot be read is written over",
+               [&] { updated = ooxml::update_line_spacing_multiple(para, multiple); });
+  if (updated) return *updated;
+  return core::absorb_or("a paragraph that cannot take the line spacing keeps its own", false, [&]() -> bool {
     para.set_line_spacing_multiple(multiple);
     return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 // The run's font in every slot (a deliberately different East Asian font stays). A run whose font cannot be
 // read or written keeps it.
 bool set_run_font(ooxml::Run run, const std::string& font, const ooxml::FontPairing& inherited) {
-  try {
-    return ooxml::update_run_font(run, font, inherited);
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a run whose font cannot be written keeps its own", false,
+                         [&] { return ooxml::update_run_font(run, font, inherited); });
 }
 
 bool regulated(const std::optional<std::string>& s) {
@@ -93,7 +89,7 @@ bool format_heading_emphasis(ooxml::Paragraph heading, const TargetProfile& targ
 }  // namespace
 
 bool is_page_break_only(const ooxml::Run& run) {
-  try {
+  return core::absorb_or("a run that cannot be read is no page-break run", false, [&]() -> bool {
     if (!core::py_strip(run.text()).empty()) return false;
     bool page_break = false;
     for (xmlNode* c = x::first_element_child(run.element()); c != nullptr; c = x::next_element(c)) {
@@ -105,9 +101,7 @@ bool is_page_break_only(const ooxml::Run& run) {
       if (x::is(c, "w:br") && x::attr(c, "w:type") == "page") page_break = true;
     }
     return page_break;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
@@ -120,11 +114,8 @@ bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
   if (!want_font && !want_size) return changed;
   ooxml::FontPairing inherited;
   if (want_font) {
-    try {
-      inherited = ooxml::inherited_font_pairing(doc.styles(), para.style_id());
-    } catch (const std::exception&) {
-      // A style that cannot be read leaves every slot open: the run's own slots decide alone.
-    }
+    core::absorb("a style that cannot be read leaves every slot open: the run's own slots decide alone",
+                 [&] { inherited = ooxml::inherited_font_pairing(doc.styles(), para.style_id()); });
   }
   for (const ooxml::Run& run : para.runs()) {
     if (run.is_comment_reference()) continue;

@@ -1,5 +1,6 @@
 #include "engine/fixer/formatters/spacing.hpp"
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/tables.hpp"
 
@@ -11,11 +12,8 @@ bool write_one_spacing(ooxml::Paragraph para, ooxml::SpacingSide side, const cor
   bool changed = ooxml::drop_lines_spacing(para, side);
   std::optional<double> pt = core::py_float(val_pt);
   if (!pt) return changed;
-  try {
-    changed |= ooxml::update_space(para, side, ooxml::Length::points(*pt));
-  } catch (const std::exception&) {
-    // An unreadable stored value or an unwritable one leaves this side as it was.
-  }
+  core::absorb("an unreadable stored value or an unwritable one leaves this side as it was",
+               [&] { changed |= ooxml::update_space(para, side, ooxml::Length::points(*pt)); });
   return changed;
 }
 
@@ -40,11 +38,8 @@ bool apply_table_spacing_pt(const ooxml::Document& doc, const core::Value& befor
 }
 
 bool is_note_mark_run(const ooxml::Run& run) {
-  try {
-    return run.is_note_reference();
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a run that cannot be read is not a note reference", false,
+                         [&] { return run.is_note_reference(); });
 }
 
 }  // namespace tess::engine::fixer

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/captions.hpp"
@@ -34,27 +35,26 @@ TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optiona
   TableGapWanted wanted{.gap_pt = gap_pt, .min_pt = std::nullopt};
   if (min_pt && std::isfinite(*min_pt)) wanted.min_pt = *min_pt;
   TableGapResult result;
-  try {
-    const std::vector<xmlNode*> seq = body_block_sequence(doc);
-    const ooxml::Styles& styles = doc.styles();
-    for (std::size_t i = 0; i < seq.size(); ++i) {
-      if (!xml::is(seq[i], "w:tbl")) continue;
-      ++result.tables;
-      for (const bool above : {true, false}) {
-        try {
-          const std::optional<TableGapHolder> holder = table_gap_holder(seq, i, above, doc);
-          if (!holder) continue;
-          const ooxml::Paragraph para(seq[holder->pos]);
-          const ooxml::SpacingSide side =
-              holder->space_before ? ooxml::SpacingSide::Before : ooxml::SpacingSide::After;
-          const auto [before, after] = spacing_pair_of_para(styles, para);
-          if (!table_gap_side_short(holder->space_before ? before : after, wanted)) continue;
-          if (write_one_spacing(para, side, core::Value(gap_pt))) ++result.paragraphs;
-        } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked ends the step with what was written", [&] {
+        const std::vector<xmlNode*> seq = body_block_sequence(doc);
+        const ooxml::Styles& styles = doc.styles();
+        for (std::size_t i = 0; i < seq.size(); ++i) {
+          if (!xml::is(seq[i], "w:tbl")) continue;
+          ++result.tables;
+          for (const bool above : {true, false}) {
+            core::absorb("a paragraph beside a table that cannot be read or written keeps its spacing", [&] {
+              const std::optional<TableGapHolder> holder = table_gap_holder(seq, i, above, doc);
+              if (!holder) return;
+              const ooxml::Paragraph para(seq[holder->pos]);
+              const ooxml::SpacingSide side =
+                  holder->space_before ? ooxml::SpacingSide::Before : ooxml::SpacingSide::After;
+              const auto [before, after] = spacing_pair_of_para(styles, para);
+              if (!table_gap_side_short(holder->space_before ? before : after, wanted)) return;
+              if (write_one_spacing(para, side, core::Value(gap_pt))) ++result.paragraphs;
+            });
+          }
         }
-      }
-    }
-  } catch (const std::exception&) {
+      })) {
     if (result.paragraphs > 0) doc.mark_dirty();
     return {};
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "engine/reader/blocks/tables.hpp"
 #include "ooxml/wml/table.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -42,18 +43,17 @@ int apply_three_line_tables(ooxml::Document& doc) {
   for (const ooxml::Table& tbl : doc.tables()) {
     xmlNode* tbl_pr = nullptr;
     std::size_t n_rows = 0;
-    try {
-      tbl_pr = tbl.properties();
-      n_rows = tbl.rows().size();
-    } catch (const std::exception&) {
+    if (!core::absorb("a table whose properties or rows cannot be read is skipped", [&] {
+          tbl_pr = tbl.properties();
+          n_rows = tbl.rows().size();
+        })) {
       continue;
     }
     if (tbl_pr == nullptr || n_rows < 2) continue;
     if (table_is_three_line(doc, tbl)) continue;
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
-    try {
-      rows = tbl.cell_rows(ooxml::MergeGaps::Keep);
-    } catch (const std::exception&) {
+    if (!core::absorb("a table whose cells cannot be read is skipped",
+                      [&] { rows = tbl.cell_rows(ooxml::MergeGaps::Keep); })) {
       continue;
     }
     if (rows.empty() || !rows.front()) continue;  // no header row to rule

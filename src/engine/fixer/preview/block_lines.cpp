@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/preview/change_context.hpp"
@@ -114,9 +115,8 @@ void table_lines_line(ChangeContext& cx) {
 void size_by_font_lines(ChangeContext& cx) {
   if (!cx.gate({"font_size_by_font"})) return;
   FontSizeTable pairs;
-  try {
-    pairs = resolve_spec(cx.target).font_allowlist_sizes;
-  } catch (const std::exception&) {
+  if (!core::absorb("a target whose font sizes cannot be resolved previews no size pairs",
+                    [&] { pairs = resolve_spec(cx.target).font_allowlist_sizes; })) {
     pairs.clear();
   }
   const DocumentProfile& p = cx.prof;

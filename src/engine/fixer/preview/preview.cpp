@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/running_head.hpp"
@@ -90,9 +91,8 @@ std::vector<std::string> preview_fix(const std::string& input_path, const Target
   for (const Finding& f : check.findings) {
     if (!f.fix || f.fix->dimension != "running_head") continue;
     // The running head is only shown; a document that cannot be opened again just loses that line.
-    try {
-      rh_text = running_head_text(input_path, target);
-    } catch (const std::exception&) {
+    if (!core::absorb("a running head that cannot be read previews as empty",
+                      [&] { rh_text = running_head_text(input_path, target); })) {
       rh_text.clear();
     }
     break;

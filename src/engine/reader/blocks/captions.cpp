@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -70,38 +71,33 @@ std::optional<bool> majority(const std::vector<bool>& verdicts) {
 
 bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::string name;
-  try {
-    if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));
-  } catch (const std::exception&) {
+  if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
+        if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));
+      })) {
     name.clear();
   }
   for (std::string_view kw : CAPTION_STYLE_KEYWORDS)
     if (name.find(kw) != std::string::npos) return true;
-  try {
-    std::string text = trimmed_text(para);
-    if (text.empty()) return false;
-    if (!prefix_re().contains_match(text)) return false;
-    return !mention_re().contains_match(text);
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a paragraph whose text cannot be read or matched is no caption", false,
+                         [&]() -> bool {
+                           std::string text = trimmed_text(para);
+                           if (text.empty()) return false;
+                           if (!prefix_re().contains_match(text)) return false;
+                           return !mention_re().contains_match(text);
+                         });
 }
 
 bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para) {
   const ooxml::Styles* styles = nullptr;
-  try {
-    styles = &doc.styles();
-  } catch (const std::exception&) {
-  }
+  core::absorb("unreadable styles: captions are judged on their own formatting",
+               [&] { styles = &doc.styles(); });
   static const ooxml::Styles no_styles(nullptr);
   return is_caption_paragraph(styles ? *styles : no_styles, para);
 }
 
 void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
   std::vector<ooxml::Paragraph> paras;
-  try {
-    paras = doc.paragraphs();
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be read has no captions", [&] { paras = doc.paragraphs(); })) {
     return;
   }
   const ooxml::Styles& styles = doc.styles();
@@ -122,9 +118,8 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
     // A size the runs do not set comes from the style chain, and last from the document defaults.
     std::optional<double> size = max_run_size_pt(p);
     if (!size) {
-      try {
-        size = style_chain_size_pt(styles, p);
-      } catch (const std::exception&) {
+      if (!core::absorb("a caption whose style size cannot be read has no inherited size",
+                        [&] { size = style_chain_size_pt(styles, p); })) {
         size.reset();
       }
     }
@@ -141,27 +136,27 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
   prof.caption_space_after_pt = most_common(afters);
   prof.caption_space_before_off_table_pt = most_common(befores_off_table);
 
-  try {
-    std::vector<std::string> positions;
-    std::vector<xmlNode*> kids = ooxml::children_through_controls(doc.body());
-    // The nearest child above and below each one that is not a blank paragraph, found in one pass each way
-    // (a long run of blank caption-styled paragraphs must not make the walk quadratic).
-    const std::size_t n = kids.size();
-    std::vector<bool> blank(n);
-    for (std::size_t i = 0; i < n; ++i) blank[i] = is_blank_paragraph(kids[i]);
-    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> above(n, NONE), below(n, NONE);
-    for (std::size_t i = 1; i < n; ++i) above[i] = blank[i - 1] ? above[i - 1] : i - 1;
-    for (std::size_t i = n; i-- > 1;) below[i - 1] = blank[i] ? below[i] : i;
-    auto is_table = [&](std::size_t k) { return k != NONE && xml::is(kids[k], "w:tbl"); };
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!xml::is(kids[i], "w:p") || !is_caption_paragraph(styles, ooxml::Paragraph(kids[i]))) continue;
-      bool up = is_table(above[i]), down = is_table(below[i]);
-      if (up && !down) positions.emplace_back("bottom");
-      if (down && !up) positions.emplace_back("top");
-    }
-    if (!positions.empty()) prof.caption_table_positions = std::move(positions);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked gives no caption positions", [&] {
+        std::vector<std::string> positions;
+        std::vector<xmlNode*> kids = ooxml::children_through_controls(doc.body());
+        // The nearest child above and below each one that is not a blank paragraph, found in one pass each
+        // way (a long run of blank caption-styled paragraphs must not make the walk quadratic).
+        const std::size_t n = kids.size();
+        std::vector<bool> blank(n);
+        for (std::size_t i = 0; i < n; ++i) blank[i] = is_blank_paragraph(kids[i]);
+        constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> above(n, NONE), below(n, NONE);
+        for (std::size_t i = 1; i < n; ++i) above[i] = blank[i - 1] ? above[i - 1] : i - 1;
+        for (std::size_t i = n; i-- > 1;) below[i - 1] = blank[i] ? below[i] : i;
+        auto is_table = [&](std::size_t k) { return k != NONE && xml::is(kids[k], "w:tbl"); };
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!xml::is(kids[i], "w:p") || !is_caption_paragraph(styles, ooxml::Paragraph(kids[i]))) continue;
+          bool up = is_table(above[i]), down = is_table(below[i]);
+          if (up && !down) positions.emplace_back("bottom");
+          if (down && !up) positions.emplace_back("top");
+        }
+        if (!positions.empty()) prof.caption_table_positions = std::move(positions);
+      })) {
     prof.caption_table_positions.clear();
   }
 }
@@ -173,11 +168,8 @@ std::vector<xmlNode*> body_block_sequence(const ooxml::Document& doc) {
 std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, const ooxml::Document& doc) {
   auto cap = [&](std::ptrdiff_t k) {
     if (k < 0 || k >= static_cast<std::ptrdiff_t>(seq.size()) || !xml::is(seq[k], "w:p")) return false;
-    try {
-      return is_caption_paragraph(doc, ooxml::Paragraph(seq[k]));
-    } catch (const std::exception&) {
-      return false;
-    }
+    return core::absorb_or("a paragraph whose caption test cannot be read is no caption", false,
+                           [&] { return is_caption_paragraph(doc, ooxml::Paragraph(seq[k])); });
   };
   auto top = static_cast<std::ptrdiff_t>(j);
   if (cap(top)) {
@@ -186,10 +178,10 @@ std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, c
   }
   if (cap(top - 1)) {
     std::string text;
-    try {
-      if (top < static_cast<std::ptrdiff_t>(seq.size()) && xml::is(seq[top], "w:p"))
-        text = trimmed_text(ooxml::Paragraph(seq[top]));
-    } catch (const std::exception&) {
+    if (!core::absorb("a caption whose text cannot be read counts as empty", [&] {
+          if (top < static_cast<std::ptrdiff_t>(seq.size()) && xml::is(seq[top], "w:p"))
+            text = trimmed_text(ooxml::Paragraph(seq[top]));
+        })) {
       text.clear();
     }
     if (!text.empty() && core::cp_len(text) <= CONTINUATION_MAX_LEN) {
@@ -202,13 +194,11 @@ std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, c
 }
 
 bool is_table_note(const ooxml::Paragraph& para) {
-  try {
+  return core::absorb_or("a paragraph whose text cannot be read is no table note", false, [&]() -> bool {
     std::string text = trimmed_text(para);
     if (text.empty() || core::cp_len(text) > NOTE_MAX_LEN) return false;
     return note_re().match(text).has_value();
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool same_p(const xmlNode* el, const ooxml::Paragraph& para) {
@@ -226,9 +216,8 @@ nlohmann::ordered_json CaptionTypographySample::to_json() const {
 CaptionTypographySample sample_caption_typography(const ooxml::Document& doc) {
   CaptionTypographySample out;
   std::vector<xmlNode*> seq;
-  try {
-    seq = body_block_sequence(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked has no table captions",
+                    [&] { seq = body_block_sequence(doc); })) {
     return out;
   }
   const ooxml::Styles& styles = doc.styles();

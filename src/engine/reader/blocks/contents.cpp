@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -29,39 +30,39 @@ constexpr std::size_t HEADING_SEARCH = 4;
 }  // namespace
 
 std::string toc_style_id_of(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    auto s = paragraph_style_of(styles, para);
-    if (!s) return {};
-    return core::py_lower(core::py_strip(s->style_id().value_or("")));
-  } catch (const std::exception&) {
-    return {};
-  }
+  return core::absorb_or("a paragraph whose style cannot be read has no contents style", {},
+                         [&]() -> std::string {
+                           auto s = paragraph_style_of(styles, para);
+                           if (!s) return {};
+                           return core::py_lower(core::py_strip(s->style_id().value_or("")));
+                         });
 }
 
 std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    std::string id = toc_style_id_of(styles, para);
-    if (auto m = style_id_re().match(id)) {
-      std::u32string digit = core::utf8_to_u32(m->group_or(1));
-      if (!digit.empty()) return core::py_decimal_value(digit[0]);
-    }
-    const xmlNode* p = para.element();
-    if (p == nullptr) return std::nullopt;
-    std::optional<int> level;
-    xml::walk(p, [&](xmlNode* n) {
-      if (!level && xml::is(n, "w:hyperlink") && xml::attr(n, "w:anchor").value_or("").starts_with("_Toc"))
-        level = 1;
-    });
-    if (level) return level;
-    xml::walk(p, [&](xmlNode* n) {
-      if (level || !xml::is(n, "w:instrText")) return;
-      std::string upper = core::py_upper(xml::text(n));
-      if (upper.find("_TOC") != std::string::npos || core::py_strip(upper).starts_with("TOC")) level = 1;
-    });
-    return level;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "a paragraph whose contents markers cannot be read is no contents line", std::nullopt,
+      [&]() -> std::optional<int> {
+        std::string id = toc_style_id_of(styles, para);
+        if (auto m = style_id_re().match(id)) {
+          std::u32string digit = core::utf8_to_u32(m->group_or(1));
+          if (!digit.empty()) return core::py_decimal_value(digit[0]);
+        }
+        const xmlNode* p = para.element();
+        if (p == nullptr) return std::nullopt;
+        std::optional<int> level;
+        xml::walk(p, [&](xmlNode* n) {
+          if (!level && xml::is(n, "w:hyperlink") &&
+              xml::attr(n, "w:anchor").value_or("").starts_with("_Toc"))
+            level = 1;
+        });
+        if (level) return level;
+        xml::walk(p, [&](xmlNode* n) {
+          if (level || !xml::is(n, "w:instrText")) return;
+          std::string upper = core::py_upper(xml::text(n));
+          if (upper.find("_TOC") != std::string::npos || core::py_strip(upper).starts_with("TOC")) level = 1;
+        });
+        return level;
+      });
 }
 
 bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
@@ -75,9 +76,8 @@ bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
 
 std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
   std::vector<ooxml::Paragraph> paras;
-  try {
-    paras = doc.paragraphs();
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be read has no contents heading",
+                    [&] { paras = doc.paragraphs(); })) {
     return std::nullopt;
   }
   const ooxml::Styles& styles = doc.styles();
@@ -101,9 +101,7 @@ void sample_toc(const ooxml::Document& doc, DocumentProfile& prof) {
   prof.toc_detected = true;
   prof.toc_entry_count = static_cast<int>(loc->entries.size());
   std::vector<ooxml::Paragraph> paras;
-  try {
-    paras = doc.paragraphs();
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be read has no contents", [&] { paras = doc.paragraphs(); })) {
     return;
   }
   const ooxml::Styles& styles = doc.styles();

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -29,40 +30,38 @@ std::optional<double> parse_decimal(std::string_view s) {
 
 std::string joined_w_text(const xmlNode* p) {
   std::string out;
-  try {
-    xml::walk(p, [&](xmlNode* n) {
-      if (xml::is(n, "w:t")) out += xml::text(n);
-    });
-  } catch (const std::exception&) {
+  if (!core::absorb("a paragraph whose text cannot be walked counts as empty", [&] {
+        xml::walk(p, [&](xmlNode* n) {
+          if (xml::is(n, "w:t")) out += xml::text(n);
+        });
+      })) {
     out.clear();
   }
   return out;
 }
 
 bool has_tab_character(const xmlNode* p) {
-  try {
+  return core::absorb_or("a paragraph that cannot be walked holds no tab", false, [&]() -> bool {
     bool found = false;
     xml::walk(p, [&](xmlNode* n) {
       if (!found && xml::is(n, "w:tab") && !xml::is(n->parent, "w:tabs")) found = true;
     });
     return found;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 }  // namespace
 
 std::string eq_display_alignment(const xmlNode* p) {
   std::string raw;
-  try {
-    for (const xmlNode* mp : ooxml::math_paragraphs(p)) {
-      auto v = ooxml::math_justification(mp);
-      if (!v || v->empty()) continue;
-      raw = core::py_lower(core::py_strip(*v));
-      break;
-    }
-  } catch (const std::exception&) {
+  if (!core::absorb("unreadable math justification falls back to the paragraph's", [&] {
+        for (const xmlNode* mp : ooxml::math_paragraphs(p)) {
+          auto v = ooxml::math_justification(mp);
+          if (!v || v->empty()) continue;
+          raw = core::py_lower(core::py_strip(*v));
+          break;
+        }
+      })) {
     raw.clear();
   }
   if (!raw.empty()) {
@@ -70,42 +69,39 @@ std::string eq_display_alignment(const xmlNode* p) {
       if (k == raw) return std::string(v);
     return raw;
   }
-  try {
-    const xmlNode* jc = xml::child_path(p, {"w:pPr", "w:jc"});
-    std::string v = core::py_lower(core::py_strip(xml::attr(jc, "w:val").value_or("")));
-    if (v == "left" || v == "start") return "left";
-    if (v == "right" || v == "end") return "right";
-  } catch (const std::exception&) {
-  }
-  return "center";
+  return core::absorb_or(
+      "an unreadable paragraph alignment counts as centred", "center", [&]() -> std::string {
+        const xmlNode* jc = xml::child_path(p, {"w:pPr", "w:jc"});
+        std::string v = core::py_lower(core::py_strip(xml::attr(jc, "w:val").value_or("")));
+        if (v == "left" || v == "start") return "left";
+        if (v == "right" || v == "end") return "right";
+        return "center";
+      });
 }
 
 bool eq_has_right_tab_stop(const xmlNode* p) {
-  try {
+  return core::absorb_or("unreadable tab stops hold no right tab", false, [&]() -> bool {
     const xmlNode* tabs = xml::child_path(p, {"w:pPr", "w:tabs"});
     if (tabs == nullptr) return false;
     for (const xmlNode* t : xml::children(tabs, "w:tab")) {
       std::string v = core::py_lower(core::py_strip(xml::attr(t, "w:val").value_or("")));
       if (v == "right" || v == "end") return true;
     }
-  } catch (const std::exception&) {
-  }
-  return false;
+    return false;
+  });
 }
 
 std::optional<double> eq_math_size_pt(const xmlNode* p) {
   std::vector<xmlNode*> runs;
-  try {
-    runs = ooxml::math_runs(p);
-  } catch (const std::exception&) {
+  if (!core::absorb("an equation whose math runs cannot be read has no size",
+                    [&] { runs = ooxml::math_runs(p); })) {
     return std::nullopt;
   }
   std::vector<double> sizes;
   for (const xmlNode* r : runs) {
     const xmlNode* rpr = nullptr;
-    try {
-      rpr = ooxml::math_run_word_properties(r);
-    } catch (const std::exception&) {
+    if (!core::absorb("a math run whose formatting cannot be read is not measured",
+                      [&] { rpr = ooxml::math_run_word_properties(r); })) {
       continue;
     }
     const xmlNode* sz = xml::first_child(rpr, "w:sz");
@@ -127,10 +123,10 @@ std::vector<EquationSample> sample_equations(const ooxml::Document& doc) {
     const xmlNode* el = item.para.element();
     if (el == nullptr) continue;
     int display = 0, inline_n = 0;
-    try {
-      display = static_cast<int>(ooxml::math_paragraphs(el).size());
-      inline_n = static_cast<int>(ooxml::inline_maths(el).size());
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph whose math cannot be read is not an equation", [&] {
+          display = static_cast<int>(ooxml::math_paragraphs(el).size());
+          inline_n = static_cast<int>(ooxml::inline_maths(el).size());
+        })) {
       continue;
     }
     if (display == 0 && inline_n == 0) continue;
@@ -155,19 +151,15 @@ std::vector<EquationSample> sample_equations(const ooxml::Document& doc) {
         }
       }
     }
-    try {
+    core::absorb("unreadable spacing leaves the equation's spacing unset", [&] {
       auto [before, after] = spacing_pair_of_para(styles, item.para);
       s.space_before_pt = before;
       s.space_after_pt = after;
-    } catch (const std::exception&) {
-    }
-    try {
-      s.line_spacing = line_spacing_of_para(styles, item.para);
-    } catch (const std::exception&) {
-    }
-    try {
-      s.align_para = effective_para_alignment(styles, item.para);
-    } catch (const std::exception&) {
+    });
+    core::absorb("an unreadable line spacing leaves it unset",
+                 [&] { s.line_spacing = line_spacing_of_para(styles, item.para); });
+    if (!core::absorb("an unreadable alignment counts as left",
+                      [&] { s.align_para = effective_para_alignment(styles, item.para); })) {
       s.align_para = "left";
     }
     s.number_by_tab = has_tab_character(el);

@@ -1,5 +1,7 @@
 #include "engine/reader/blocks/paragraph_walk.hpp"
 
+#include "core/absorb.hpp"
+
 #include <exception>
 #include <unordered_set>
 
@@ -12,23 +14,20 @@ using Visited = std::unordered_set<const xmlNode*>;
 // Recursion follows table nesting, which the XML parser's depth limit bounds.
 void walk_table(const ooxml::Table& tbl, Visited& visited, std::vector<WalkItem>& out) {
   std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
-  try {
-    rows = tbl.cell_rows();
-  } catch (const std::exception&) {
+  if (!core::absorb("a table whose rows cannot be read adds no paragraphs",
+                    [&] { rows = tbl.cell_rows(); })) {
     return;
   }
   for (const auto& cells : rows) {
     if (!cells) continue;
     for (const ooxml::Cell& cell : *cells) {
       if (!visited.insert(cell.element()).second) continue;
-      try {
+      core::absorb("a cell whose paragraphs cannot be read adds none", [&] {
         for (const ooxml::Paragraph& p : cell.paragraphs()) out.push_back({p, true});
-      } catch (const std::exception&) {
-      }
-      try {
+      });
+      core::absorb("a cell whose nested tables cannot be read adds none", [&] {
         for (const ooxml::Table& nested : cell.tables()) walk_table(nested, visited, out);
-      } catch (const std::exception&) {
-      }
+      });
     }
   }
 }
@@ -37,15 +36,13 @@ void walk_table(const ooxml::Table& tbl, Visited& visited, std::vector<WalkItem>
 
 std::vector<WalkItem> iter_all_paragraphs(const ooxml::Document& doc) {
   std::vector<WalkItem> out;
-  try {
+  core::absorb("a body whose paragraphs cannot be read adds none", [&] {
     for (const ooxml::Paragraph& p : doc.paragraphs()) out.push_back({p, false});
-  } catch (const std::exception&) {
-  }
+  });
   Visited visited;
-  try {
+  core::absorb("a body whose tables cannot be read adds none", [&] {
     for (const ooxml::Table& tbl : doc.tables()) walk_table(tbl, visited, out);
-  } catch (const std::exception&) {
-  }
+  });
   return out;
 }
 

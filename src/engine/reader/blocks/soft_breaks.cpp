@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/absorb.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -139,20 +140,17 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
 int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs) {
   int added = 0;
   for (xmlNode* p : paragraphs) {
-    try {
-      added += split_paragraph_on_soft_breaks(p);
-    } catch (const std::exception&) {
-      // A paragraph that cannot be split keeps its shape; the others are still split.
-    }
+    core::absorb("a paragraph that cannot be split keeps its shape; the others are still split",
+                 [&] { added += split_paragraph_on_soft_breaks(p); });
   }
   return added;
 }
 
 int split_body_soft_breaks(ooxml::Document& doc) {
   std::vector<xmlNode*> paragraphs;
-  try {
-    for (const auto& p : doc.paragraphs()) paragraphs.push_back(p.element());
-  } catch (const std::exception&) {
+  if (!core::absorb("a body whose paragraphs cannot be read is not split", [&] {
+        for (const auto& p : doc.paragraphs()) paragraphs.push_back(p.element());
+      })) {
     return 0;
   }
   const int added = split_paragraphs_on_soft_breaks(paragraphs);

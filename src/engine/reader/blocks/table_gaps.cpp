@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -28,7 +29,7 @@ bool is_blank(const ooxml::Paragraph& p) {
 }  // namespace
 
 bool starts_new_page(const xmlNode* el) {
-  try {
+  return core::absorb_or("a paragraph that cannot be walked holds no page break", false, [&]() -> bool {
     if (!xml::is(el, "w:p")) return false;
     const xmlNode* ppr = xml::first_child(el, "w:pPr");
     if (ppr == nullptr) return false;
@@ -38,9 +39,7 @@ bool starts_new_page(const xmlNode* el) {
       if (!page && xml::is(n, "w:br") && xml::attr(n, "w:type") == "page") page = true;
     });
     return page;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq, std::size_t i, bool above,
@@ -81,9 +80,8 @@ std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc
 TableGapResult table_gap_samples(const ooxml::Document& doc) {
   TableGapResult out;
   std::vector<xmlNode*> seq;
-  try {
-    seq = body_block_sequence(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked has no table gaps",
+                    [&] { seq = body_block_sequence(doc); })) {
     return out;
   }
   const ooxml::Styles& styles = doc.styles();

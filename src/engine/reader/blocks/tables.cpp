@@ -3,6 +3,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -16,15 +17,14 @@ namespace {
 // Every row's cell list; a table whose rows cannot be formed together falls back to row by row, so that one
 // bad row costs only itself.
 std::vector<std::optional<std::vector<ooxml::Cell>>> cell_rows_of(const ooxml::Table& tbl) {
-  try {
-    return tbl.cell_rows();
-  } catch (const std::exception&) {
-  }
+  std::vector<std::optional<std::vector<ooxml::Cell>>> whole;
+  if (core::absorb("a table whose rows cannot be formed together is read row by row",
+                   [&] { whole = tbl.cell_rows(); }))
+    return whole;
   std::vector<std::optional<std::vector<ooxml::Cell>>> out;
   for (const ooxml::Row& row : tbl.rows()) {
-    try {
-      out.emplace_back(row.cells());
-    } catch (const std::exception&) {
+    if (!core::absorb("a row whose cells cannot be read is kept as an unreadable row",
+                      [&] { out.emplace_back(row.cells()); })) {
       out.emplace_back(std::nullopt);
     }
   }
@@ -36,27 +36,24 @@ std::vector<std::optional<std::vector<ooxml::Cell>>> cell_rows_of(const ooxml::T
 std::vector<ooxml::Paragraph> iter_table_paragraphs(const ooxml::Document& doc) {
   std::vector<ooxml::Paragraph> out;
   std::vector<ooxml::Table> tables;
-  try {
-    tables = doc.tables();
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose tables cannot be read has no table paragraphs",
+                    [&] { tables = doc.tables(); })) {
     return out;
   }
   std::unordered_set<const xmlNode*> visited;
   for (const ooxml::Table& tbl : tables) {
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
-    try {
-      rows = cell_rows_of(tbl);
-    } catch (const std::exception&) {
+    if (!core::absorb("a table whose rows cannot be read adds no paragraphs",
+                      [&] { rows = cell_rows_of(tbl); })) {
       continue;
     }
     for (const auto& cells : rows) {
       if (!cells) continue;
       for (const ooxml::Cell& cell : *cells) {
         if (!visited.insert(cell.element()).second) continue;
-        try {
+        core::absorb("a cell whose paragraphs cannot be read adds none", [&] {
           for (const ooxml::Paragraph& p : cell.paragraphs()) out.push_back(p);
-        } catch (const std::exception&) {
-        }
+        });
       }
     }
   }
@@ -89,27 +86,24 @@ bool border_visible(const std::optional<BorderReading>& border) {
 }
 
 xmlNode* table_style_borders(const ooxml::Styles& styles, const ooxml::Table& tbl) {
-  try {
-    if (tbl.properties() == nullptr) return nullptr;
-    auto id = tbl.style_id();
-    if (!id || id->empty()) return nullptr;
-    for (const ooxml::Style& s : styles.all()) {
-      if (s.style_id() != id) continue;
-      xmlNode* tbl_pr = s.table_properties();
-      if (tbl_pr == nullptr) continue;
-      return xml::first_child(tbl_pr, "w:tblBorders");
-    }
-  } catch (const std::exception&) {
-  }
-  return nullptr;
+  return core::absorb_or("unreadable table or style properties give no style borders", nullptr,
+                         [&]() -> xmlNode* {
+                           if (tbl.properties() == nullptr) return nullptr;
+                           auto id = tbl.style_id();
+                           if (!id || id->empty()) return nullptr;
+                           for (const ooxml::Style& s : styles.all()) {
+                             if (s.style_id() != id) continue;
+                             xmlNode* tbl_pr = s.table_properties();
+                             if (tbl_pr == nullptr) continue;
+                             return xml::first_child(tbl_pr, "w:tblBorders");
+                           }
+                           return nullptr;
+                         });
 }
 
 xmlNode* table_style_borders(const ooxml::Document& doc, const ooxml::Table& tbl) {
-  try {
-    return table_style_borders(doc.styles(), tbl);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  return core::absorb_or("unreadable styles: the table has no style borders", nullptr,
+                         [&] { return table_style_borders(doc.styles(), tbl); });
 }
 
 std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNode* style_box,
@@ -145,11 +139,8 @@ std::vector<xmlNode*> row_tc_prs(const std::optional<std::vector<ooxml::Cell>>& 
 }
 
 std::vector<xmlNode*> row_tc_prs(const ooxml::Row& row) {
-  try {
-    return row_tc_prs(std::optional<std::vector<ooxml::Cell>>(row.cells()));
-  } catch (const std::exception&) {
-    return {};
-  }
+  return core::absorb_or("a row whose cells cannot be read has no cell properties", {},
+                         [&] { return row_tc_prs(std::optional<std::vector<ooxml::Cell>>(row.cells())); });
 }
 
 std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl) {
@@ -160,22 +151,17 @@ std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl) {
 
 std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl) {
   std::size_t n_rows = 0;
-  try {
-    n_rows = tbl.rows().size();
-  } catch (const std::exception&) {
+  if (!core::absorb("a table whose rows cannot be read has no line state",
+                    [&] { n_rows = tbl.rows().size(); })) {
     return std::nullopt;
   }
   if (n_rows < 2) return std::nullopt;
   xmlNode* tbl_pr = nullptr;
-  try {
-    tbl_pr = tbl.properties();
-  } catch (const std::exception&) {
-  }
+  core::absorb("unreadable table properties count as none", [&] { tbl_pr = tbl.properties(); });
   const xmlNode* style_box = table_style_borders(doc, tbl);
   std::vector<std::vector<xmlNode*>> prs;
-  try {
-    prs = table_row_tc_prs(tbl);
-  } catch (const std::exception&) {
+  if (!core::absorb("a table whose cell properties cannot be read is judged on its own borders",
+                    [&] { prs = table_row_tc_prs(tbl); })) {
     prs.clear();
   }
   const std::vector<xmlNode*> none;
@@ -205,9 +191,8 @@ std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
   std::vector<TableLineState> out;
   std::vector<ooxml::Table> tables;
-  try {
-    tables = doc.tables();
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose tables cannot be read has no line states",
+                    [&] { tables = doc.tables(); })) {
     return out;
   }
   int index = 0;

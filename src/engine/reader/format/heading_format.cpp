@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -65,14 +66,14 @@ std::optional<bool> uppercase_of(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> detect_number_prefix(std::optional<std::string_view> text) {
-  try {
-    std::string t(core::py_strip(text.value_or("")));
-    if (t.empty()) return std::nullopt;
-    for (const PrefixPattern& pattern : prefix_patterns())
-      if (pattern.re.match(t)) return std::string(pattern.kind);
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  return core::absorb_or("a prefix pattern that hits the regex limit names no prefix", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           std::string t(core::py_strip(text.value_or("")));
+                           if (t.empty()) return std::nullopt;
+                           for (const PrefixPattern& pattern : prefix_patterns())
+                             if (pattern.re.match(t)) return std::string(pattern.kind);
+                           return std::nullopt;
+                         });
 }
 
 HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const ooxml::Paragraph& para,
@@ -98,22 +99,19 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   out.italic = agreed(italics);
   if ((!out.bold || !out.italic) && style) {
     // Only the undecided values are read from the style; a failure leaves both as they were.
-    try {
+    core::absorb("unreadable style emphasis leaves bold and italic as the paragraph states them", [&] {
       ooxml::RunProperties srpr = style->run_properties();
       std::optional<bool> bold = out.bold ? out.bold : srpr.bold();
       std::optional<bool> italic = out.italic ? out.italic : srpr.italic();
       out.bold = bold;
       out.italic = italic;
-    } catch (const std::exception&) {
-    }
+    });
   }
 
   out.size_pt = max_run_size_pt(para);
   if (!out.size_pt) {
-    try {
-      out.size_pt = style_chain_size_pt(styles, para);
-    } catch (const std::exception&) {
-    }
+    core::absorb("an unreadable style size leaves the size unset",
+                 [&] { out.size_pt = style_chain_size_pt(styles, para); });
   }
 
   for (const ooxml::Run& r : text_runs) {
@@ -124,11 +122,10 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
     }
   }
   if (!out.font_family && style) {
-    try {
+    core::absorb("an unreadable style font leaves the font unset", [&] {
       auto ascii = style->run_properties().font_attr("ascii");
       if (ascii && !ascii->empty()) out.font_family = ascii;
-    } catch (const std::exception&) {
-    }
+    });
   }
   if (!out.font_family && doc_default_font && !doc_default_font->empty())
     out.font_family = std::string(*doc_default_font);
@@ -145,9 +142,8 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   std::string text(core::py_strip(para.text()));
   out.uppercase = uppercase_of(text);
 
-  try {
-    out.page_break_before = para.properties().page_break_before();
-  } catch (const std::exception&) {
+  if (!core::absorb("an unreadable page-break setting leaves it unset",
+                    [&] { out.page_break_before = para.properties().page_break_before(); })) {
     out.page_break_before = std::nullopt;
   }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -59,11 +60,9 @@ bool is_greek_letter(char32_t c) {
 }
 
 std::optional<std::string> heading_text(const ooxml::Paragraph& para) {
-  try {
-    return std::string(core::py_strip(para.text()));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "a paragraph whose text cannot be read has no text", std::nullopt,
+      [&]() -> std::optional<std::string> { return std::string(core::py_strip(para.text())); });
 }
 
 }  // namespace
@@ -117,17 +116,16 @@ bool is_doc_title_style_name(std::optional<std::string_view> name) {
 }
 
 std::optional<int> style_outline_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    auto s = paragraph_style_of(styles, para);
-    if (!s) return std::nullopt;
-    auto raw = s->paragraph_properties().outline_level();
-    if (!raw) return std::nullopt;
-    auto v = core::py_parse_int(*raw);
-    if (!v) return std::nullopt;
-    return level_from_outline(*v);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("an unreadable style outline level gives no level", std::nullopt,
+                         [&]() -> std::optional<int> {
+                           auto s = paragraph_style_of(styles, para);
+                           if (!s) return std::nullopt;
+                           auto raw = s->paragraph_properties().outline_level();
+                           if (!raw) return std::nullopt;
+                           auto v = core::py_parse_int(*raw);
+                           if (!v) return std::nullopt;
+                           return level_from_outline(*v);
+                         });
 }
 
 std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
@@ -137,12 +135,11 @@ std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Parag
     if (auto level = heading_level_from_name(name ? std::optional<std::string_view>(*name) : std::nullopt))
       return level;
   }
-  try {
-    if (auto raw = para.properties().outline_level()) {
-      if (auto v = core::py_parse_int(*raw)) return level_from_outline(*v);
-    }
-  } catch (const std::exception&) {
-  }
+  std::optional<std::int64_t> own_outline;
+  core::absorb("an unreadable own outline level leaves the level to the style", [&] {
+    if (auto raw = para.properties().outline_level()) own_outline = core::py_parse_int(*raw);
+  });
+  if (own_outline) return level_from_outline(*own_outline);
   return style_outline_level(styles, para);
 }
 
@@ -162,10 +159,10 @@ bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_p
   if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
   if (ends_with_any(*text, PSEUDO_HEADING_END)) return false;
   std::vector<ooxml::Run> text_runs;
-  try {
-    for (const ooxml::Run& r : para.runs())
-      if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
-  } catch (const std::exception&) {
+  if (!core::absorb("a paragraph whose runs cannot be read has no text runs", [&] {
+        for (const ooxml::Run& r : para.runs())
+          if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
+      })) {
     return false;
   }
   if (text_runs.empty()) return false;
@@ -173,11 +170,9 @@ bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_p
     if (is_symbol_font(run_font_name(r))) return false;
   if (looks_like_equation(*text)) return false;
   for (const ooxml::Run& r : text_runs) {
-    try {
-      if (r.properties().bold() != true) return false;
-    } catch (const std::exception&) {
+    if (core::absorb_or("a run whose weight cannot be read is not bold", true,
+                        [&] { return r.properties().bold() != true; }))
       return false;
-    }
   }
   double floor = min_pt.value_or(PSEUDO_HEADING_MIN_PT);
   auto size = max_run_size_pt(para);
@@ -194,11 +189,8 @@ bool is_section_heading_line(const ooxml::Paragraph& para) {
   if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
   if (ends_with_any(*text, SENTENCE_END)) return false;
   if (looks_like_equation(*text)) return false;
-  try {
-    return section_heading_re().match(*text).has_value();
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a heading pattern that hits the regex limit does not match", false,
+                         [&] { return section_heading_re().match(*text).has_value(); });
 }
 
 bool is_standalone_heading_shape(const ooxml::Paragraph& para) {

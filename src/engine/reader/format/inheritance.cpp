@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/units.hpp"
@@ -22,11 +23,11 @@ constexpr double EMU_PER_12PT = static_cast<double>(Length::EMU_PER_PT * 12);
 
 // A style's own w:sz in points (1 place); nullopt when absent or unreadable.
 std::optional<double> style_own_size(const Style& s) {
-  try {
-    if (auto sz = s.run_properties().size()) return round1(sz->pt());
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  return core::absorb_or("an unreadable style size counts as unset", std::nullopt,
+                         [&]() -> std::optional<double> {
+                           if (auto sz = s.run_properties().size()) return round1(sz->pt());
+                           return std::nullopt;
+                         });
 }
 
 // The chain from the paragraph's style upwards (empty without a style). A w:basedOn without w:val throws.
@@ -37,11 +38,8 @@ std::vector<Style> style_chain_of(const Styles& styles, const ooxml::Paragraph& 
 }
 
 ParagraphProperties own_properties(const ooxml::Paragraph& para) {
-  try {
-    return para.properties();
-  } catch (const std::exception&) {
-    return {};
-  }
+  return core::absorb_or("unreadable paragraph properties count as none stated", {},
+                         [&] { return para.properties(); });
 }
 
 std::optional<RawLine> raw_line_from(const ParagraphProperties& ppr) {
@@ -55,13 +53,12 @@ std::optional<RawLine> raw_line_from(const ParagraphProperties& ppr) {
 
 // The w:lineRule a format states; an unreadable rule or line counts as no rule.
 std::optional<ooxml::LineRule> readable_rule(const ParagraphProperties& pf) {
-  try {
-    auto rule = pf.line_rule();
-    if (rule) (void)pf.line();
-    return rule;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("an unreadable line rule or line counts as no rule", std::nullopt,
+                         [&]() -> std::optional<ooxml::LineRule> {
+                           auto rule = pf.line_rule();
+                           if (rule) (void)pf.line();
+                           return rule;
+                         });
 }
 
 bool is_height_rule(std::optional<ooxml::LineRule> rule) {
@@ -129,11 +126,10 @@ std::vector<ParagraphProperties> cascade_of(const Styles& styles, const ooxml::P
   std::vector<ParagraphProperties> out;
   if (own.present()) out.push_back(own);
   for (const Style& st : style_chain_of(styles, para)) {
-    try {
+    core::absorb("a style whose paragraph properties cannot be read adds none to the chain", [&] {
       ParagraphProperties ppr = st.paragraph_properties();
       if (ppr.present()) out.push_back(ppr);
-    } catch (const std::exception&) {
-    }
+    });
   }
   out.push_back(styles.default_paragraph_properties());
   return out;
@@ -157,41 +153,37 @@ std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
   if (own.present()) {
     if (auto v = read_pf<T>(own, attr)) return v;  // a malformed own value reaches the caller
   }
-  try {
-    if (auto s = paragraph_style_of(styles, para))
-      if (auto v = read_pf<T>(s->paragraph_properties(), attr)) return v;
-  } catch (const std::exception&) {
-  }
-  try {
-    if (auto v = read_pf<T>(doc_pf, attr)) return v;
-  } catch (const std::exception&) {
-  }
+  std::optional<T> from_style;
+  core::absorb("an unreadable style value leaves the value to the document defaults", [&] {
+    if (auto s = paragraph_style_of(styles, para)) from_style = read_pf<T>(s->paragraph_properties(), attr);
+  });
+  if (from_style) return from_style;
+  std::optional<T> from_defaults;
+  core::absorb("an unreadable document-default value leaves the value to the built-in default",
+               [&] { from_defaults = read_pf<T>(doc_pf, attr); });
+  if (from_defaults) return from_defaults;
   return default_pf<T>(styles, attr);
 }
 
 }  // namespace
 
 std::optional<Style> paragraph_style_of(const Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    return styles.paragraph_style(para.style_id());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("a paragraph style id that cannot be resolved counts as no style", std::nullopt,
+                         [&] { return styles.paragraph_style(para.style_id()); });
 }
 
 // --- font size
 // ----------------------------------------------------------------------------------------------
 
 std::optional<double> doc_default_size_pt(const Styles& styles) {
-  try {
-    auto raw = styles.default_run_properties().size_raw();
-    if (!raw) return std::nullopt;
-    auto v = core::py_parse_float(*raw);
-    if (!v) return std::nullopt;
-    return round1(*v / 2.0);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("an unreadable document-default size counts as unset", std::nullopt,
+                         [&]() -> std::optional<double> {
+                           auto raw = styles.default_run_properties().size_raw();
+                           if (!raw) return std::nullopt;
+                           auto v = core::py_parse_float(*raw);
+                           if (!v) return std::nullopt;
+                           return round1(*v / 2.0);
+                         });
 }
 
 std::optional<double> style_chain_size_pt(const Styles& styles, const ooxml::Paragraph& para) {
@@ -208,33 +200,34 @@ std::optional<double> style_chain_size_pt(const Styles& styles, const ooxml::Par
 }
 
 std::optional<double> font_size_hint(const Styles& styles, const ooxml::Paragraph& para) {
-  try {
+  std::optional<double> own;
+  core::absorb("runs whose size cannot be read leave the size to the style chain", [&] {
     for (const ooxml::Run& r : para.runs()) {
       std::string text = r.text();
       if (core::py_strip(text).empty()) continue;
-      if (auto sz = r.properties().size()) return round1(sz->pt());
+      if (auto sz = r.properties().size()) {
+        own = round1(sz->pt());
+        return;
+      }
     }
-  } catch (const std::exception&) {
-  }
+  });
+  if (own) return own;
   return style_chain_size_pt(styles, para);
 }
 
 std::optional<double> max_run_size_pt(const ooxml::Paragraph& para) {
   std::vector<ooxml::Run> runs;
-  try {
-    runs = para.runs();
-  } catch (const std::exception&) {
+  if (!core::absorb("a paragraph whose runs cannot be read has no size", [&] { runs = para.runs(); })) {
     return std::nullopt;
   }
   std::optional<double> best;
   for (const ooxml::Run& r : runs) {
-    try {
+    core::absorb("a run whose size cannot be read does not count", [&] {
       auto sz = r.properties().size();
-      if (!sz) continue;
+      if (!sz) return;
       double v = sz->pt();
       if (!best || v > *best) best = v;
-    } catch (const std::exception&) {
-    }
+    });
   }
   return best;
 }
@@ -243,26 +236,21 @@ std::optional<double> max_run_size_pt(const ooxml::Paragraph& para) {
 // -------------------------------------------------------------------------------------------
 
 std::optional<RawLine> raw_line_pt(const Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    if (auto pair = raw_line_from(para.properties())) return pair;
-  } catch (const std::exception&) {
-  }
+  std::optional<RawLine> own;
+  core::absorb("unreadable own properties leave the line to the style chain",
+               [&] { own = raw_line_from(para.properties()); });
+  if (own) return own;
   std::optional<RawLine> found;
   if (auto s = paragraph_style_of(styles, para)) {
     styles.walk_chain(*s, [&](const Style& st) {
-      try {
-        found = raw_line_from(st.paragraph_properties());
-      } catch (const std::exception&) {
-      }
+      core::absorb("a style whose line spacing cannot be read states none",
+                   [&] { found = raw_line_from(st.paragraph_properties()); });
       return !found;
     });
   }
   if (found) return found;
-  try {
-    return raw_line_from(styles.default_paragraph_properties());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("unreadable document defaults state no line spacing", std::nullopt,
+                         [&] { return raw_line_from(styles.default_paragraph_properties()); });
 }
 
 std::optional<double> line_pt_multiple(const Styles& styles, const ooxml::Paragraph& para) {
@@ -282,24 +270,21 @@ std::optional<double> line_pt_multiple(const Styles& styles, const ooxml::Paragr
 
 std::optional<double> line_spacing_of(const ParagraphProperties& pf) {
   if (!pf.present()) return std::nullopt;
-  try {
-    auto rule = readable_rule(pf);
-    if (rule != ooxml::LineRule::Auto) return std::nullopt;
-    auto line = pf.line();
-    if (!line) return std::nullopt;
-    return core::round_half_even(static_cast<double>(line->emu()) / EMU_PER_12PT, 3);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("an unreadable line rule or line gives no line spacing", std::nullopt,
+                         [&]() -> std::optional<double> {
+                           auto rule = readable_rule(pf);
+                           if (rule != ooxml::LineRule::Auto) return std::nullopt;
+                           auto line = pf.line();
+                           if (!line) return std::nullopt;
+                           return core::round_half_even(static_cast<double>(line->emu()) / EMU_PER_12PT, 3);
+                         });
 }
 
 std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Paragraph& para) {
   ParagraphProperties own = own_properties(para);
   std::optional<double> pt_multiple;
-  try {
-    pt_multiple = line_pt_multiple(styles, para);
-  } catch (const std::exception&) {
-  }
+  core::absorb("a line spacing that cannot be turned into a multiple is read another way",
+               [&] { pt_multiple = line_pt_multiple(styles, para); });
   if (pt_multiple) return pt_multiple;
   // A fixed or minimum height on the paragraph itself is no multiple, whatever its style says.
   if (own.present() && is_height_rule(readable_rule(own))) return std::nullopt;
@@ -361,15 +346,11 @@ std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml
 
 std::string effective_para_alignment(const Styles& styles, const ooxml::Paragraph& para) {
   std::optional<ooxml::Alignment> a;
-  try {
-    a = para.properties().alignment();
-  } catch (const std::exception&) {
-  }
+  core::absorb("an unreadable own alignment counts as unset", [&] { a = para.properties().alignment(); });
   if (!a) {
-    try {
+    core::absorb("an unreadable style alignment counts as unset", [&] {
       if (auto s = paragraph_style_of(styles, para)) a = s->paragraph_properties().alignment();
-    } catch (const std::exception&) {
-    }
+    });
   }
   if (!a) a = default_pf<ooxml::Alignment>(styles, PfAttr::Alignment);
   if (a)
@@ -390,10 +371,7 @@ std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<
   bool all_false = true;
   for (const ooxml::Run& r : runs) {
     std::optional<bool> v;
-    try {
-      v = r.properties().on_off(name);
-    } catch (const std::exception&) {
-    }
+    core::absorb("a run whose flag cannot be read counts as unset", [&] { v = r.properties().on_off(name); });
     if (v == true) any_true = true;
     if (v != false) all_false = false;
   }
@@ -401,7 +379,9 @@ std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<
   if (all_false) return false;
 
   // Character styles: the first run whose character style says anything decides.
-  try {
+  bool decided = false;
+  std::optional<bool> from_character_style;
+  core::absorb("unreadable character styles leave the flag to the paragraph style", [&] {
     for (const ooxml::Run& r : runs) {
       ooxml::RunProperties rpr = r.properties();
       if (!rpr.present()) continue;
@@ -414,24 +394,23 @@ std::optional<bool> run_bool_with_style(const Styles& styles, const std::vector<
       if (!srpr.present()) continue;
       xmlNode* el = ooxml::xml::first_child(srpr.element(), name);
       if (el == nullptr) continue;
-      return ooxml::read_on_off_loose(el);
+      from_character_style = ooxml::read_on_off_loose(el);
+      decided = true;
+      return;
     }
-  } catch (const std::exception&) {
-  }
+  });
+  if (decided) return from_character_style;
 
   std::optional<Style> s;
-  try {
-    s = styles.paragraph_style(para.style_id());
-  } catch (const std::exception&) {
+  if (!core::absorb("a paragraph style that cannot be resolved gives no flag",
+                    [&] { s = styles.paragraph_style(para.style_id()); })) {
     return std::nullopt;
   }
   if (!s) return std::nullopt;
   std::optional<bool> found;
   styles.walk_chain(*s, [&](const Style& st) {
-    try {
-      found = st.run_properties().on_off(name);
-    } catch (const std::exception&) {
-    }
+    core::absorb("a style whose flag cannot be read counts as unset",
+                 [&] { found = st.run_properties().on_off(name); });
     return !found;
   });
   return found;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <limits>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -106,33 +107,34 @@ std::optional<SectionNumber> parse_section_number(std::optional<std::string_view
   std::string t(core::py_strip(text.value_or("")));
   if (t.empty()) return std::nullopt;
   const Forms& f = forms();
-  try {
-    if (auto m = f.decimal.match(t)) {
-      SectionNumber out;
-      for (const std::string& piece : core::py_split(*m->group(1), ".")) out.push_back(digits_value(piece));
-      return out;
-    }
-    if (auto m = f.word_number.match(t)) return SectionNumber{digits_value(*m->group(1))};
-    if (auto m = f.word_roman.match(t)) {
-      std::int64_t v = roman_to_int(*m->group(1));
-      if (v == 0) return std::nullopt;
-      return SectionNumber{v};
-    }
-    if (auto m = f.roman.match(t)) {
-      std::int64_t v = roman_to_int(*m->group(1));
-      if (v == 0) return std::nullopt;
-      return SectionNumber{v};
-    }
-    if (auto m = f.letter.match(t)) return SectionNumber{(*m->group(1))[0] - 'A' + 1};
-    if (auto m = f.chinese.match(t)) {
-      auto v = cn_to_int(*m->group(1));
-      if (!v || *v == 0) return std::nullopt;
-      return SectionNumber{*v};
-    }
-  } catch (const std::exception&) {
-    // A regex limit on hostile text: no numbering recognised.
-  }
-  return std::nullopt;
+  return core::absorb_or("a regex limit on hostile text: no numbering recognised", std::nullopt,
+                         [&]() -> std::optional<SectionNumber> {
+                           if (auto m = f.decimal.match(t)) {
+                             SectionNumber out;
+                             for (const std::string& piece : core::py_split(*m->group(1), "."))
+                               out.push_back(digits_value(piece));
+                             return out;
+                           }
+                           if (auto m = f.word_number.match(t))
+                             return SectionNumber{digits_value(*m->group(1))};
+                           if (auto m = f.word_roman.match(t)) {
+                             std::int64_t v = roman_to_int(*m->group(1));
+                             if (v == 0) return std::nullopt;
+                             return SectionNumber{v};
+                           }
+                           if (auto m = f.roman.match(t)) {
+                             std::int64_t v = roman_to_int(*m->group(1));
+                             if (v == 0) return std::nullopt;
+                             return SectionNumber{v};
+                           }
+                           if (auto m = f.letter.match(t)) return SectionNumber{(*m->group(1))[0] - 'A' + 1};
+                           if (auto m = f.chinese.match(t)) {
+                             auto v = cn_to_int(*m->group(1));
+                             if (!v || *v == 0) return std::nullopt;
+                             return SectionNumber{*v};
+                           }
+                           return std::nullopt;
+                         });
 }
 
 std::string norm_matter_title(std::optional<std::string_view> text) {

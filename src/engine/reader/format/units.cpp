@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -14,11 +15,10 @@ namespace {
 
 std::optional<double> convert(std::optional<ooxml::Length> v, std::int64_t per_unit, int places) {
   if (!v) return std::nullopt;
-  try {
-    return core::round_half_even(static_cast<double>(v->emu()) / static_cast<double>(per_unit), places);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "a length too large to convert counts as unset", std::nullopt, [&]() -> std::optional<double> {
+        return core::round_half_even(static_cast<double>(v->emu()) / static_cast<double>(per_unit), places);
+      });
 }
 
 std::optional<std::string> non_empty_font_attr(const ooxml::RunProperties& rpr, std::string_view local) {
@@ -82,14 +82,14 @@ std::optional<std::string> alignment_key(std::optional<ooxml::Alignment> a) {
 }
 
 std::optional<std::string> run_font_name(const ooxml::Run& run) {
-  try {
-    ooxml::RunProperties rpr = run.properties();
-    if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
-    for (std::string_view local : FONT_ATTRS)
-      if (auto v = non_empty_font_attr(rpr, local)) return v;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  return core::absorb_or("unreadable run fonts name no font", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           ooxml::RunProperties rpr = run.properties();
+                           if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
+                           for (std::string_view local : FONT_ATTRS)
+                             if (auto v = non_empty_font_attr(rpr, local)) return v;
+                           return std::nullopt;
+                         });
 }
 
 bool has_east_asian(std::optional<std::string_view> text) {
@@ -104,59 +104,57 @@ bool has_east_asian(std::optional<std::string_view> text) {
 }
 
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {
-  try {
-    std::string raw = run.text();
-    std::string_view t = core::py_strip(raw);
-    if (t.empty()) return std::nullopt;
-    if (ref_marker_re().match(t)) return std::nullopt;
-    ooxml::RunProperties rpr = run.properties();
-    if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
-    for (std::string_view local : {"ascii", "hAnsi", "cs"})
-      if (auto v = non_empty_font_attr(rpr, local)) return v;
-    // w:eastAsia governs East Asian characters only: it is evidence for runs that hold some.
-    auto ea = non_empty_font_attr(rpr, "eastAsia");
-    if (ea && has_east_asian(t)) return ea;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  return core::absorb_or("unreadable entry fonts name no font", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           std::string raw = run.text();
+                           std::string_view t = core::py_strip(raw);
+                           if (t.empty()) return std::nullopt;
+                           if (ref_marker_re().match(t)) return std::nullopt;
+                           ooxml::RunProperties rpr = run.properties();
+                           if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
+                           for (std::string_view local : {"ascii", "hAnsi", "cs"})
+                             if (auto v = non_empty_font_attr(rpr, local)) return v;
+                           // w:eastAsia governs East Asian characters only: it is evidence for runs that hold
+                           // some.
+                           auto ea = non_empty_font_attr(rpr, "eastAsia");
+                           if (ea && has_east_asian(t)) return ea;
+                           return std::nullopt;
+                         });
 }
 
 bool is_symbol_font(std::optional<std::string_view> name) {
-  try {
+  return core::absorb_or("a name that cannot be case-folded is no symbol font", false, [&]() -> bool {
     std::string n = core::py_lower(core::py_strip(name.value_or("")));
     if (n.empty()) return false;
     for (std::string_view prefix : SYMBOL_FONT_NAMES)
       if (std::string_view(n).starts_with(prefix)) return true;
-  } catch (const std::exception&) {
-  }
-  return false;
+    return false;
+  });
 }
 
 std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles, const xmlNode* theme_root) {
-  try {
-    ooxml::RunProperties rpr = styles.default_run_properties();
-    if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
-    for (std::string_view local : FONT_ATTRS)
-      if (auto v = non_empty_font_attr(rpr, local)) return v;
-    for (std::string_view local : {"asciiTheme", "hAnsiTheme"}) {
-      auto ref = non_empty_font_attr(rpr, local);
-      if (!ref) continue;
-      if (auto face = theme_latin_typeface(theme_root, *ref)) return face;
-    }
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  return core::absorb_or("unreadable default fonts or theme leave the default font unresolved", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           ooxml::RunProperties rpr = styles.default_run_properties();
+                           if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
+                           for (std::string_view local : FONT_ATTRS)
+                             if (auto v = non_empty_font_attr(rpr, local)) return v;
+                           for (std::string_view local : {"asciiTheme", "hAnsiTheme"}) {
+                             auto ref = non_empty_font_attr(rpr, local);
+                             if (!ref) continue;
+                             if (auto face = theme_latin_typeface(theme_root, *ref)) return face;
+                           }
+                           return std::nullopt;
+                         });
 }
 
 std::optional<std::string> doc_default_font_name(const ooxml::Document& doc) {
   constexpr std::string_view THEME_REL =
       "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
   const xmlNode* theme_root = nullptr;
-  try {
+  core::absorb("an unreadable theme leaves theme fonts unresolved", [&] {
     if (ooxml::Part* theme = doc.related_part(THEME_REL)) theme_root = theme->root();
-  } catch (const std::exception&) {
-    // An unreadable theme leaves theme fonts unresolved.
-  }
+  });
   return doc_default_font_name(doc.styles(), theme_root);
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/front/header_footer.hpp"
@@ -24,15 +25,13 @@ std::vector<BoilerplateHit> sample_template_boilerplate(const ooxml::Document& d
   };
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   for (std::size_t i = 0; i < paras.size(); ++i) scan(paras[i].text(), "body", static_cast<int>(i));
-  try {
+  core::absorb("the hits found so far stand", [&] {
     for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
       const std::vector<ooxml::Paragraph> hf = part_paragraphs(e.part);
       for (std::size_t j = 0; j < hf.size(); ++j) scan(hf[j].text(), e.kind, static_cast<int>(j));
       return true;
     });
-  } catch (const std::exception&) {
-    // the hits found so far stand
-  }
+  });
   return hits;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/reader/front/byline.hpp"
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
@@ -18,21 +19,21 @@ BylineSample sample_byline(const ooxml::Document& doc) {
   std::vector<ooxml::Paragraph> selected;
   for (const ooxml::Paragraph& p : paras) {
     std::string name;
-    try {
-      std::optional<ooxml::Style> s = doc.paragraph_style(p);
-      name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
-    } catch (const std::exception&) {
+    if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
+          std::optional<ooxml::Style> s = doc.paragraph_style(p);
+          name = core::py_lower(core::py_strip(s ? s->name().value_or("") : ""));
+        })) {
       continue;
     }
     if (core::py_strip(p.text()).empty()) continue;
     if (is_byline_style_name(name)) selected.push_back(p);
   }
   if (selected.empty()) {
-    try {
-      if (std::optional<TitlePageStructure> tp = detect_title_page(doc))
-        for (int i : tp->authors)
-          if (i >= 0 && i < static_cast<int>(paras.size())) selected.push_back(paras[i]);
-    } catch (const std::exception&) {
+    if (!core::absorb("a title page that cannot be detected gives no byline lines", [&] {
+          if (std::optional<TitlePageStructure> tp = detect_title_page(doc))
+            for (int i : tp->authors)
+              if (i >= 0 && i < static_cast<int>(paras.size())) selected.push_back(paras[i]);
+        })) {
       selected.clear();
     }
   }
@@ -41,11 +42,10 @@ BylineSample sample_byline(const ooxml::Document& doc) {
   std::vector<double> style_sizes;
   std::vector<double> run_sizes;
   for (const ooxml::Paragraph& p : selected) {
-    try {
+    core::absorb("a style whose size cannot be read adds no size", [&] {
       if (std::optional<ooxml::Style> s = doc.paragraph_style(p))
         if (std::optional<double> v = pt(s->run_properties().size())) style_sizes.push_back(*v);
-    } catch (const std::exception&) {
-    }
+    });
     for (const ooxml::Run& r : p.runs()) {
       if (core::py_strip(r.text()).empty()) continue;
       if (std::optional<double> v = pt(r.properties().size())) run_sizes.push_back(*v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -28,12 +29,12 @@ bool is_abstract_word(const std::string& compact) {
 }
 
 std::string lower_style_name(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
-  try {
-    if (std::optional<ooxml::Style> s = paragraph_style_of(styles, p))
-      return core::py_lower(core::py_strip(s->name().value_or("")));
-  } catch (const std::exception&) {
-  }
-  return "";
+  return core::absorb_or("a paragraph whose style cannot be read counts as unstyled", "",
+                         [&]() -> std::string {
+                           if (std::optional<ooxml::Style> s = paragraph_style_of(styles, p))
+                             return core::py_lower(core::py_strip(s->name().value_or("")));
+                           return "";
+                         });
 }
 
 // Ends a styled or inline abstract's block before a heading the document made by hand, so that an abstract

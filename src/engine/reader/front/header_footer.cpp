@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/wml/content_controls.hpp"
@@ -17,23 +18,20 @@ using ooxml::HeaderFooterType;
 void for_each_header_footer(const ooxml::Document& doc,
                             const std::function<bool(const HeaderFooterEntry&)>& fn) {
   std::optional<ooxml::SectionHeaderFooters> shown_by;
-  try {
-    shown_by.emplace(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose sections cannot be read has no headers or footers",
+                    [&] { shown_by.emplace(doc); })) {
     return;
   }
   const ooxml::SectionHeaderFooters& table = *shown_by;
   bool even = false;
-  try {
-    even = doc.even_and_odd_headers();
-  } catch (const std::exception&) {
+  if (!core::absorb("an unreadable even-and-odd setting counts as off",
+                    [&] { even = doc.even_and_odd_headers(); })) {
     even = false;
   }
   for (std::size_t i = 0; i < table.size(); ++i) {
     bool first = false;
-    try {
-      first = table.sections()[i].title_page();
-    } catch (const std::exception&) {
+    if (!core::absorb("an unreadable title-page setting counts as off",
+                      [&] { first = table.sections()[i].title_page(); })) {
       first = false;
     }
     for (const bool header : {true, false}) {
@@ -53,11 +51,11 @@ std::vector<ooxml::Paragraph> part_paragraphs(const xmlNode* root) {
 }
 
 std::vector<ooxml::Paragraph> part_paragraphs(const ooxml::HeaderFooter& part) {
-  try {
-    return part_paragraphs(part.root());
-  } catch (const std::exception&) {
-    return part.paragraphs();
-  }
+  std::vector<ooxml::Paragraph> out;
+  if (core::absorb("a part whose tree cannot be walked falls back to its plain paragraph list",
+                   [&] { out = part_paragraphs(part.root()); }))
+    return out;
+  return part.paragraphs();
 }
 
 bool para_has_page_field(const ooxml::Paragraph& para) {
@@ -98,13 +96,13 @@ std::optional<StaticPageNumber> detect_static_page_number(std::optional<std::str
   int digits = 0;
   for (char32_t c : core::utf8_to_u32(s))
     if (core::py_isdigit(c) && ++digits > 3) return std::nullopt;
-  try {
-    std::optional<core::Match> m = re.match(s);
-    if (!m) return std::nullopt;
-    return StaticPageNumber{m->group_or("pre"), m->group_or("num"), m->group_or("suf")};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or(
+      "a text that hits the regex limit is no static page number", std::nullopt,
+      [&]() -> std::optional<StaticPageNumber> {
+        std::optional<core::Match> m = re.match(s);
+        if (!m) return std::nullopt;
+        return StaticPageNumber{m->group_or("pre"), m->group_or("num"), m->group_or("suf")};
+      });
 }
 
 }  // namespace tess::engine::reader

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -53,38 +54,38 @@ std::optional<long long> note_id(const std::optional<std::string>& raw) {
 }
 
 std::optional<IeeeFootnoteInfo> first_footnote(const ooxml::Document& doc) {
-  try {
-    ooxml::Part* part = nullptr;
-    try {
-      for (ooxml::Part* p : doc.package().parts())
-        if (p->partname() == FOOTNOTES_PARTNAME) {
-          part = p;
-          break;
+  return core::absorb_or(
+      "footnotes that cannot be read give no first footnote", std::nullopt,
+      [&]() -> std::optional<IeeeFootnoteInfo> {
+        ooxml::Part* part = nullptr;
+        if (!core::absorb("a package whose parts cannot be listed has no footnotes part", [&] {
+              for (ooxml::Part* p : doc.package().parts())
+                if (p->partname() == FOOTNOTES_PARTNAME) {
+                  part = p;
+                  break;
+                }
+            })) {
+          part = nullptr;
         }
-    } catch (const std::exception&) {
-      part = nullptr;
-    }
-    if (part == nullptr || part->blob().empty()) return std::nullopt;
-    xmlNode* root = part->root();
-    std::vector<std::pair<long long, std::string>> kept;
-    for (xmlNode* note : x::children(root, "w:footnote")) {
-      std::optional<long long> id = note_id(x::attr(note, "w:id"));
-      if (!id || *id <= 0) continue;
-      std::string text;
-      for (xmlNode* t : x::descendants(note, "w:t")) text += x::text(t);
-      kept.emplace_back(*id, std::string(core::py_strip(text)));
-    }
-    if (kept.empty()) return std::nullopt;
-    std::vector<long long> ids;
-    for (const auto& k : kept) ids.push_back(k.first);
-    std::sort(ids.begin(), ids.end());
-    bool numbered = true;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] != static_cast<long long>(i) + 1) numbered = false;
-    return IeeeFootnoteInfo{static_cast<int>(kept.size()), first_cps(kept.front().second, 80), numbered};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+        if (part == nullptr || part->blob().empty()) return std::nullopt;
+        xmlNode* root = part->root();
+        std::vector<std::pair<long long, std::string>> kept;
+        for (xmlNode* note : x::children(root, "w:footnote")) {
+          std::optional<long long> id = note_id(x::attr(note, "w:id"));
+          if (!id || *id <= 0) continue;
+          std::string text;
+          for (xmlNode* t : x::descendants(note, "w:t")) text += x::text(t);
+          kept.emplace_back(*id, std::string(core::py_strip(text)));
+        }
+        if (kept.empty()) return std::nullopt;
+        std::vector<long long> ids;
+        for (const auto& k : kept) ids.push_back(k.first);
+        std::sort(ids.begin(), ids.end());
+        bool numbered = true;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+          if (ids[i] != static_cast<long long>(i) + 1) numbered = false;
+        return IeeeFootnoteInfo{static_cast<int>(kept.size()), first_cps(kept.front().second, 80), numbered};
+      });
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
     }
   }
 
-  try {
+  core::absorb("the members added so far stand", [&] {
     // Body items numbered in order; for each, the position of the first table after it.
     std::vector<xmlNode*> items = ooxml::block_elements(doc.body());
     std::unordered_map<const xmlNode*, std::size_t> position;
@@ -166,9 +167,7 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
       if (std::optional<std::size_t> t = next_table[k->second + 1])
         rec.caption_above_table = *t - k->second <= 2;
     }
-  } catch (const std::exception&) {
-    // the members added so far stand
-  }
+  });
 
   std::vector<std::int64_t> figs, tabs;
   std::set<std::int64_t> seen_fig, seen_tab;
@@ -228,7 +227,7 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
       out.abstract_numbered_refs.push_back({j, std::string(*m.group())});
   }
 
-  try {
+  core::absorb("the records found so far stand", [&] {
     std::vector<ooxml::Paragraph> candidates;
     for (const ooxml::Paragraph& p : paras)
       if (heading_level(styles, p)) candidates.push_back(p);
@@ -238,28 +237,26 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
       if (std::find(SINGULAR_HEADS.begin(), SINGULAR_HEADS.end(), word) == SINGULAR_HEADS.end()) continue;
       if (numbering.match(s)) out.numbered_singular_heads.push_back({level, first_cps(s, 50)});
     }
-  } catch (const std::exception&) {
-    // the records found so far stand
-  }
+  });
   return out;
 }
 
 void sample_ieee(const ooxml::Document& doc, DocumentProfile& prof) {
-  try {
-    IeeeObservations o = sample_ieee_extras(doc);
-    prof.ieee_caption_labels = std::move(o.caption_labels);
-    prof.ieee_caption_position.clear();
-    prof.ieee_caption_position["figure_ref_order_ok"] = o.figure_ref_order_ok;
-    prof.ieee_caption_position["table_ref_order_ok"] = o.table_ref_order_ok;
-    prof.ieee_figure_ref_order = std::move(o.figure_ref_order);
-    prof.ieee_first_footnote = o.first_footnote;
-    prof.ieee_acknowledgment = o.acknowledgment;
-    prof.ieee_coi = o.coi;
-    prof.ieee_biography = o.biography;
-    prof.ieee_index_terms = o.index_terms;
-    prof.ieee_abstract_numbered_refs = std::move(o.abstract_numbered_refs);
-    prof.ieee_numbered_singular_heads = std::move(o.numbered_singular_heads);
-  } catch (const std::exception&) {
+  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
+        IeeeObservations o = sample_ieee_extras(doc);
+        prof.ieee_caption_labels = std::move(o.caption_labels);
+        prof.ieee_caption_position.clear();
+        prof.ieee_caption_position["figure_ref_order_ok"] = o.figure_ref_order_ok;
+        prof.ieee_caption_position["table_ref_order_ok"] = o.table_ref_order_ok;
+        prof.ieee_figure_ref_order = std::move(o.figure_ref_order);
+        prof.ieee_first_footnote = o.first_footnote;
+        prof.ieee_acknowledgment = o.acknowledgment;
+        prof.ieee_coi = o.coi;
+        prof.ieee_biography = o.biography;
+        prof.ieee_index_terms = o.index_terms;
+        prof.ieee_abstract_numbered_refs = std::move(o.abstract_numbered_refs);
+        prof.ieee_numbered_singular_heads = std::move(o.numbered_singular_heads);
+      })) {
     prof.ieee_caption_labels.clear();
     prof.ieee_caption_position.clear();
     prof.ieee_figure_ref_order.clear();

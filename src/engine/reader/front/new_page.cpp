@@ -1,5 +1,6 @@
 #include "engine/reader/front/new_page.hpp"
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -16,19 +17,17 @@ bool is_page_break(const xmlNode* br) {
 }  // namespace
 
 bool para_page_break_before(const ooxml::Paragraph& para) {
-  try {
+  return core::absorb_or("an unreadable page-break setting counts as off", false, [&]() -> bool {
     xmlNode* el = x::first_child(x::first_child(para.element(), "w:pPr"), "w:pageBreakBefore");
     if (el == nullptr) return false;
     std::optional<std::string> val = x::attr(el, "w:val");
     if (!val) return true;
     return *val == "1" || *val == "true" || *val == "on";
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 bool para_starts_with_page_break(const ooxml::Paragraph& para) {
-  try {
+  return core::absorb_or("a paragraph that cannot be walked starts with no page break", false, [&]() -> bool {
     bool seen_text = false;
     for (xmlNode* r : x::descendants(para.element(), "w:r")) {
       bool has_text = false;
@@ -42,31 +41,29 @@ bool para_starts_with_page_break(const ooxml::Paragraph& para) {
       for (xmlNode* br : x::descendants(r, "w:br"))
         if (is_page_break(br)) return true;
     }
-  } catch (const std::exception&) {
-  }
-  return false;
+    return false;
+  });
 }
 
 bool para_rendered_at_page_top(const ooxml::Paragraph& para) {
-  try {
-    for (xmlNode* r : x::descendants(para.element(), "w:r")) {
-      for (xmlNode* c = x::first_element_child(r); c != nullptr; c = x::next_element(c)) {
-        if (x::is(c, "w:t") && !core::py_strip(x::text(c)).empty()) return false;
-        if (x::is(c, "w:lastRenderedPageBreak")) return true;
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
+  return core::absorb_or(
+      "a paragraph that cannot be walked shows no rendered page top", false, [&]() -> bool {
+        for (xmlNode* r : x::descendants(para.element(), "w:r")) {
+          for (xmlNode* c = x::first_element_child(r); c != nullptr; c = x::next_element(c)) {
+            if (x::is(c, "w:t") && !core::py_strip(x::text(c)).empty()) return false;
+            if (x::is(c, "w:lastRenderedPageBreak")) return true;
+          }
+        }
+        return false;
+      });
 }
 
 bool para_ends_with_page_break(const ooxml::Paragraph& para) {
-  try {
+  return core::absorb_or("a paragraph that cannot be walked ends with no page break", false, [&]() -> bool {
     for (xmlNode* br : x::descendants(para.element(), "w:br"))
       if (is_page_break(br)) return true;
-  } catch (const std::exception&) {
-  }
-  return false;
+    return false;
+  });
 }
 
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,

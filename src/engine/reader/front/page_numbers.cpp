@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
@@ -20,17 +21,16 @@ namespace {
 // skipped).
 bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out,
                          bool with_tables = false) {
-  try {
-    if (!with_tables) {
-      out = part_paragraphs(e.part);
-      return true;
-    }
-    out.clear();
-    for (xmlNode* p : ooxml::paragraphs_with_tables(e.part.root())) out.emplace_back(p);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return core::absorb_or("a header or footer whose paragraphs cannot be read is skipped", false,
+                         [&]() -> bool {
+                           if (!with_tables) {
+                             out = part_paragraphs(e.part);
+                             return true;
+                           }
+                           out.clear();
+                           for (xmlNode* p : ooxml::paragraphs_with_tables(e.part.root())) out.emplace_back(p);
+                           return true;
+                         });
 }
 
 // The alignment ("right", "center") of the last positional tab before the paragraph's PAGE field; nullopt
@@ -63,29 +63,25 @@ std::optional<std::string> positional_tab_before_page_field(const ooxml::Paragra
 }  // namespace
 
 std::vector<xmlNode*> tabs_in(const xmlNode* el) {
-  try {
+  return core::absorb_or("a paragraph whose tab stops cannot be read has none", {}, [&] {
     return x::children(x::first_child(x::first_child(el, "w:pPr"), "w:tabs"), "w:tab");
-  } catch (const std::exception&) {
-    return {};
-  }
+  });
 }
 
 bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::vector<xmlNode*> stops = tabs_in(para.element());
-  try {
+  core::absorb("the stops collected so far stay in use", [&] {
     if (std::optional<ooxml::Style> st = paragraph_style_of(styles, para)) {
       styles.walk_chain(*st, [&](const ooxml::Style& s) {
         for (xmlNode* t : tabs_in(s.element())) stops.push_back(t);
         return true;
       });
     }
-  } catch (const std::exception&) {
-    // the stops collected so far stay in use
-  }
+  });
   bool has_right_tab = false;
   for (xmlNode* t : stops)
     if (x::attr(t, "w:val") == "right") has_right_tab = true;
-  try {
+  return core::absorb_or("runs that cannot be walked push no field right", false, [&]() -> bool {
     int tab_count = 0;
     for (xmlNode* r : x::descendants(para.element(), "w:r")) {
       for (xmlNode* child = x::first_element_child(r); child != nullptr; child = x::next_element(child)) {
@@ -96,10 +92,8 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
         }
       }
     }
-  } catch (const std::exception&) {
     return false;
-  }
-  return false;
+  });
 }
 
 std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
@@ -175,17 +169,17 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
 }
 
 void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof) {
-  try {
-    HeaderSummary summary = read_header_footer_info(doc);
-    PageNumberInfo info = read_page_number_info(doc);
-    prof.header_text = summary.running_head_text;
-    prof.page_number_present = summary.page_number_present;
-    prof.page_number_right_aligned = summary.page_number_right_aligned;
-    prof.page_number_in = info.location;
-    prof.page_number_alignment = info.alignment;
-    prof.page_number_is_static = info.has_static && !info.has_field;
-    prof.page_number_static_text = info.static_text;
-  } catch (const std::exception&) {
+  if (!core::absorb("a header or footer that cannot be read must not reject a readable document", [&] {
+        HeaderSummary summary = read_header_footer_info(doc);
+        PageNumberInfo info = read_page_number_info(doc);
+        prof.header_text = summary.running_head_text;
+        prof.page_number_present = summary.page_number_present;
+        prof.page_number_right_aligned = summary.page_number_right_aligned;
+        prof.page_number_in = info.location;
+        prof.page_number_alignment = info.alignment;
+        prof.page_number_is_static = info.has_static && !info.has_field;
+        prof.page_number_static_text = info.static_text;
+      })) {
     prof.header_text.clear();
     prof.page_number_present = false;
     prof.page_number_right_aligned.reset();

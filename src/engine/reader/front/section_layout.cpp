@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/units.hpp"
@@ -54,28 +55,23 @@ std::optional<std::string> identify_paper_size(std::optional<double> width_in,
 }
 
 std::optional<std::string> section_paper_size(const ooxml::Section& sec) {
-  try {
+  return core::absorb_or("a section whose page size cannot be read names no paper", std::nullopt, [&] {
     return identify_paper_size(inch(sec.page_width()), inch(sec.page_height()));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  });
 }
 
 int section_columns(const ooxml::Section& sec) {
-  try {
+  return core::absorb_or("an unreadable column count counts as one column", 1, [&]() -> int {
     std::optional<std::string> raw = sec.columns_raw();
     return columns_of(raw ? std::optional<std::string_view>(*raw) : std::nullopt);
-  } catch (const std::exception&) {
-    return 1;
-  }
+  });
 }
 
 std::vector<BodySectionEntry> body_sections(const ooxml::Document& doc) {
   std::vector<BodySectionEntry> out;
   xmlNode* body = nullptr;
-  try {
-    body = doc.body();
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose body cannot be read has no body sections",
+                    [&] { body = doc.body(); })) {
     return out;
   }
   if (body == nullptr) return out;

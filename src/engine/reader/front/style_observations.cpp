@@ -1,5 +1,6 @@
 #include "engine/reader/front/style_observations.hpp"
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -58,7 +59,7 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
     }
   }
 
-  try {
+  core::absorb("the entries found so far stand", [&] {
     std::vector<ooxml::Paragraph> candidates;
     for (const ooxml::Paragraph& p : paras)
       if (heading_level(styles, p)) candidates.push_back(p);
@@ -68,9 +69,7 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
       if (s.empty()) continue;
       if (numbered.match(s)) out.numbered_body_heads.push_back({level, std::string(core::cp_prefix(s, 50))});
     }
-  } catch (const std::exception&) {
-    // the entries found so far stand
-  }
+  });
 
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (!normalized_text(texts[i]).starts_with("author note")) continue;
@@ -78,24 +77,21 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
     bool sup = false;
     for (std::size_t k = i; k < std::min(i + 2, paras.size()); ++k)
       for (const ooxml::Run& r : non_blank_runs(paras[k])) {
-        try {
+        core::absorb("a run whose vertical alignment cannot be read is not superscript", [&] {
           if (r.properties().vert_align() == "superscript") sup = true;
-        } catch (const std::exception&) {
-        }
+        });
       }
     out.author_note_has_superscript = sup;
     break;
   }
 
-  try {
+  core::absorb("the texts collected so far stand", [&] {
     for (std::size_t i = 0; i < std::min<std::size_t>(12, paras.size()); ++i) {
       if (blank(texts[i])) continue;
       if (!own_left(paras[i])) break;
       out.first_page_left_texts.emplace_back(core::cp_prefix(core::py_strip(texts[i]), 50));
     }
-  } catch (const std::exception&) {
-    // the texts collected so far stand
-  }
+  });
   return out;
 }
 
@@ -118,28 +114,28 @@ MlaTitleSample sample_mla_title(const ooxml::Document& doc) {
 }
 
 void sample_mla_apa(const ooxml::Document& doc, DocumentProfile& prof) {
-  try {
-    MlaApaObservations o = sample_mla_apa_extras(doc);
-    prof.body_title_repeat = o.body_title_repeat;
-    prof.numbered_body_heads = std::move(o.numbered_body_heads);
-    prof.author_note_index = o.author_note_index;
-    prof.author_note_has_superscript = o.author_note_has_superscript;
-    prof.first_page_left_texts = std::move(o.first_page_left_texts);
-  } catch (const std::exception&) {
+  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
+        MlaApaObservations o = sample_mla_apa_extras(doc);
+        prof.body_title_repeat = o.body_title_repeat;
+        prof.numbered_body_heads = std::move(o.numbered_body_heads);
+        prof.author_note_index = o.author_note_index;
+        prof.author_note_has_superscript = o.author_note_has_superscript;
+        prof.first_page_left_texts = std::move(o.first_page_left_texts);
+      })) {
     prof.body_title_repeat = false;
     prof.numbered_body_heads.clear();
     prof.author_note_index.reset();
     prof.author_note_has_superscript.reset();
     prof.first_page_left_texts.clear();
   }
-  try {
-    MlaTitleSample t = sample_mla_title(doc);
-    prof.mla_title_index = t.index;
-    prof.mla_title_alignment = t.alignment;
-    prof.mla_title_bold = t.bold;
-    prof.mla_title_italic = t.italic;
-    prof.mla_title_certain = t.certain;
-  } catch (const std::exception&) {
+  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
+        MlaTitleSample t = sample_mla_title(doc);
+        prof.mla_title_index = t.index;
+        prof.mla_title_alignment = t.alignment;
+        prof.mla_title_bold = t.bold;
+        prof.mla_title_italic = t.italic;
+        prof.mla_title_certain = t.certain;
+      })) {
     prof.mla_title_index.reset();
     prof.mla_title_alignment.reset();
     prof.mla_title_bold.reset();

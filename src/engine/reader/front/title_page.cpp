@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/headings.hpp"
@@ -24,11 +25,8 @@ std::optional<std::string> style_name(const ooxml::Document& doc, const ooxml::P
 }
 
 std::string style_key(const ooxml::Document& doc, const ooxml::Paragraph& p) {
-  try {
-    return core::py_lower(core::py_strip(style_name(doc, p).value_or("")));
-  } catch (const std::exception&) {
-    return "";
-  }
+  return core::absorb_or("a paragraph whose style cannot be read counts as unstyled", "",
+                         [&] { return core::py_lower(core::py_strip(style_name(doc, p).value_or(""))); });
 }
 
 bool title_styled(const std::string& key) {
@@ -59,16 +57,14 @@ std::string cue_text(const ooxml::Document& doc, const std::vector<ooxml::Paragr
     if (i > 0) out += '\n';
     out += paras[i].text();
   }
-  try {
+  core::absorb("what was gathered stays", [&] {
     for (const ooxml::Table& t : doc.tables())
       for (const ooxml::Row& r : t.rows())
         for (const ooxml::Cell& c : r.tc_cells()) {
           out += '\n';
           out += c.text();
         }
-  } catch (const std::exception&) {
-    // what was gathered stays
-  }
+  });
   return out;
 }
 
@@ -140,9 +136,8 @@ namespace {
 
 void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
   std::optional<TitlePageStructure> tp;
-  try {
-    tp = detect_title_page(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a title page that cannot be detected counts as none",
+                    [&] { tp = detect_title_page(doc); })) {
     tp.reset();
   }
   if (!tp) return;
@@ -170,10 +165,10 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
     prof.tp_title_bold = false;
   } else {
     bool bold = false;
-    try {
-      if (std::optional<ooxml::Style> st = paragraph_style_of(styles, *title))
-        if (std::optional<bool> b = st->run_properties().bold()) bold = *b;
-    } catch (const std::exception&) {
+    if (!core::absorb("a title style whose weight cannot be read counts as not bold", [&] {
+          if (std::optional<ooxml::Style> st = paragraph_style_of(styles, *title))
+            if (std::optional<bool> b = st->run_properties().bold()) bold = *b;
+        })) {
       bold = false;
     }
     prof.tp_title_bold = bold;
@@ -203,20 +198,20 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
 
   if (!tp->authors.empty()) prof.tp_author_gap_paragraphs = std::max(0, tp->authors.front() - tp->title - 1);
 
-  try {
-    int end = tp->title;
-    for (int i : tp->authors) end = std::max(end, i);
-    std::string block;
-    for (int i = tp->title + 1; i <= end; ++i) {
-      std::optional<ooxml::Paragraph> p = para_at(i);
-      if (!p) continue;
-      const std::string s = stripped_text(*p);
-      if (s.empty()) continue;
-      if (!block.empty()) block += '\n';
-      block += s;
-    }
-    if (!block.empty()) prof.tp_author_block_text = block;
-  } catch (const std::exception&) {
+  if (!core::absorb("an author block that cannot be read leaves its text unset", [&] {
+        int end = tp->title;
+        for (int i : tp->authors) end = std::max(end, i);
+        std::string block;
+        for (int i = tp->title + 1; i <= end; ++i) {
+          std::optional<ooxml::Paragraph> p = para_at(i);
+          if (!p) continue;
+          const std::string s = stripped_text(*p);
+          if (s.empty()) continue;
+          if (!block.empty()) block += '\n';
+          block += s;
+        }
+        if (!block.empty()) prof.tp_author_block_text = block;
+      })) {
     prof.tp_author_block_text.reset();
   }
 
@@ -227,10 +222,8 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
 }  // namespace
 
 void sample_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
-  try {
-    fill_title_page(doc, prof);
-  } catch (const std::exception&) {
-    // A heuristic that cannot read one paragraph must not reject a readable document.
+  if (!core::absorb("a heuristic that cannot read one paragraph must not reject a readable document",
+                    [&] { fill_title_page(doc, prof); })) {
     prof.title_page_detected = false;
     prof.tp_title_alignment.reset();
     prof.tp_title_bold.reset();
