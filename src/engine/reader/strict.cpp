@@ -111,7 +111,8 @@ bool is_twips_attribute(std::string_view element, std::string_view attribute) {
 
 std::string whole_twips_measures(std::string data) {
   if (!may_hold_measure(data)) return data;
-  try {
+  std::optional<std::string> rewritten;
+  core::absorb("a part that does not parse is left for the package reader to refuse", [&] {
     ooxml::XmlDocPtr doc = ooxml::parse_xml(data, "part");
     namespace x = ooxml::xml;
     const std::string_view w = x::ns::W;
@@ -129,19 +130,16 @@ std::string whole_twips_measures(std::string data) {
         const std::string value = reinterpret_cast<const char*>(raw);
         xmlFree(raw);
         if (!ends_in_unit(value)) continue;
-        try {
+        core::absorb("a value that is not a measure after all is left for the reader to judge as written", [&] {
           const std::string twips = std::to_string(ooxml::parse_universal_measure(value).to_twips());
           xmlSetNsProp(el, a->ns, a->name, reinterpret_cast<const xmlChar*>(twips.c_str()));
           changed = true;
-        } catch (const std::exception&) {
-          // not a measure after all: the reader judges the value as written
-        }
+        });
       }
     });
-    if (changed) return ooxml::serialize_xml(doc.get());
-  } catch (const std::exception&) {
-    // a part that does not parse is left for the package reader to refuse
-  }
+    if (changed) rewritten = ooxml::serialize_xml(doc.get());
+  });
+  if (rewritten) return std::move(*rewritten);
   return data;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/fixer/decide/running_head.hpp"
 
+#include "core/absorb.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/running_head.hpp"
 #include "engine/targets/specs.hpp"
@@ -14,9 +15,8 @@ std::string running_head_text(const std::string& path, const TargetProfile& targ
   const targets::StyleSpec& spec = targets::resolve_spec(target);
   if (!targets::spec_is_baseline(target) || !spec.running_head) return {};
   reader::OpenedDocx opened = open_for_fixing(path);
-  try {
-    split_body_all_or_nothing(*opened.document);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be split is read as opened, like the fix does",
+                    [&] { split_body_all_or_nothing(*opened.document); })) {
     opened = open_for_fixing(path);
   }
   std::string text = running_head_text_of(*opened.document, target, spec);

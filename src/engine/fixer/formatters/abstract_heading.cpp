@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -56,10 +57,8 @@ bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::strin
   bool changed = false;
   if (alignment && !alignment->empty()) {
     if (const std::optional<ooxml::Alignment> a = align_enum(*alignment)) {
-      try {
-        changed = ooxml::update_alignment(para, *a) || changed;
-      } catch (const std::exception&) {
-      }
+      core::absorb("a heading whose alignment cannot be written keeps it",
+                   [&] { changed = ooxml::update_alignment(para, *a) || changed; });
     }
   }
   std::vector<Run> runs;
@@ -154,18 +153,15 @@ bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_itali
   bool changed = false;
   const std::optional<double> indent = core::py_float(indent_in);
   if (!indent_in.is_none() && indent && std::isfinite(*indent)) {
-    try {
+    core::absorb("a Keywords line whose indent cannot be read or written keeps it", [&] {
       const std::optional<ooxml::Length> own = line->properties().first_line_indent();
       if (!own || std::fabs(own->in() - *indent) > INDENT_TOL_IN)
         changed = ooxml::update_first_line_indent(*line, ooxml::Length::inches(*indent)) || changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   if (label_italic) {
-    try {
-      changed = set_keywords_label_italic(*line, *label_italic) || changed;
-    } catch (const std::exception&) {
-    }
+    core::absorb("a Keywords label whose runs cannot be split or written keeps its emphasis",
+                 [&] { changed = set_keywords_label_italic(*line, *label_italic) || changed; });
   }
   if (!changed) return false;
   doc.mark_dirty();
@@ -176,10 +172,8 @@ bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_itali
   std::string text = "Keywords line formatted: ";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
   text += ".";
-  try {
-    report::add_comment(doc, *line, text);
-  } catch (const std::exception&) {
-  }
+  core::absorb("a comment that cannot be added leaves the formatting without its note",
+               [&] { report::add_comment(doc, *line, text); });
   return true;
 }
 

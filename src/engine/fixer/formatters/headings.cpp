@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
@@ -45,38 +46,34 @@ bool is_formattable_matter_title(const std::string& normalized) {
 
 // Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated.
 bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
-  try {
-    const std::optional<Length> own = para.properties().first_line_indent();
-    if (f.indent_in) {
-      if (own && std::fabs(own->in() - *f.indent_in) <= INDENT_TOL_IN) return false;
-      return ooxml::update_first_line_indent(para, Length::inches(*f.indent_in));
-    }
-    if (f.indent && !own) return ooxml::update_first_line_indent(para, Length::inches(0.5));
-    if (!f.indent && own) {
-      para.set_first_line_indent(std::nullopt);
-      return true;
-    }
-  } catch (const std::exception&) {
-    // The indent stays as it was.
-  }
-  return false;
+  return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
+                         [&]() -> bool {
+                           const std::optional<Length> own = para.properties().first_line_indent();
+                           if (f.indent_in) {
+                             if (own && std::fabs(own->in() - *f.indent_in) <= INDENT_TOL_IN) return false;
+                             return ooxml::update_first_line_indent(para, Length::inches(*f.indent_in));
+                           }
+                           if (f.indent && !own) return ooxml::update_first_line_indent(para, Length::inches(0.5));
+                           if (!f.indent && own) {
+                             para.set_first_line_indent(std::nullopt);
+                             return true;
+                           }
+                           return false;
+                         });
 }
 
 bool format_space(Paragraph para, ooxml::SpacingSide side, const std::optional<double>& want) {
   if (!want) return false;
   bool changed = false;
-  try {
-    changed = ooxml::drop_lines_spacing(para, side);
-  } catch (const std::exception&) {
-  }
-  try {
+  core::absorb("spacing in lines that cannot be dropped stays",
+               [&] { changed = ooxml::drop_lines_spacing(para, side); });
+  core::absorb("a heading whose spacing cannot be read or written keeps its spacing", [&] {
     const ooxml::ParagraphProperties pf = para.properties();
     const std::optional<Length> own =
         side == ooxml::SpacingSide::Before ? pf.space_before() : pf.space_after();
     if (!own || std::fabs(own->pt() - *want) > SPACE_TOL_PT)
       changed = ooxml::update_space(para, side, Length::points(*want)) || changed;
-  } catch (const std::exception&) {
-  }
+  });
   return changed;
 }
 
@@ -84,18 +81,15 @@ bool format_run(Run run, const HeadingLevelFormat& f) {
   bool changed = apply_tri_state(run, "w:b", f.bold);
   changed = apply_tri_state(run, "w:i", f.italic) || changed;
   if (f.font_family && !f.font_family->empty()) {
-    try {
+    core::absorb("a run whose fonts cannot be written keeps the fonts it has", [&] {
       for (ooxml::FontSlot slot :
            {ooxml::FontSlot::Ascii, ooxml::FontSlot::HAnsi, ooxml::FontSlot::Cs, ooxml::FontSlot::EastAsia})
         changed = ooxml::update_font_slot(run, slot, *f.font_family) || changed;
-    } catch (const std::exception&) {
-    }
+    });
   }
   if (f.size_pt && *f.size_pt != 0.0) {
-    try {
-      changed = ooxml::update_size(run, Length::points(*f.size_pt)) || changed;
-    } catch (const std::exception&) {
-    }
+    core::absorb("a run whose size cannot be written keeps its size",
+                 [&] { changed = ooxml::update_size(run, Length::points(*f.size_pt)) || changed; });
   }
   return changed;
 }
@@ -134,13 +128,11 @@ LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::Target
 
 bool apply_tri_state(Run run, std::string_view child, std::optional<bool> want) {
   if (!want) return false;
-  try {
+  return core::absorb_or("a run whose flag cannot be read or written keeps it", false, [&]() -> bool {
     if (run.properties().on_off(child) == want) return false;
     run.set_on_off(child, *want);
     return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 std::string run_in_sep(const HeadingLevelFormat& f) {
@@ -177,21 +169,18 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f) {
   }
   if (f.run_in) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
   if (f.page_break_before) {
-    try {
+    core::absorb("a heading whose page break cannot be read or written keeps it", [&] {
       if (para.properties().page_break_before().value_or(false) != *f.page_break_before) {
         para.set_page_break_before(*f.page_break_before);
         changed = true;
       }
-    } catch (const std::exception&) {
-    }
+    });
   }
   changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
   changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
   if (f.line_spacing) {
-    try {
-      changed = ooxml::update_line_spacing_multiple(para, *f.line_spacing) || changed;
-    } catch (const std::exception&) {
-    }
+    core::absorb("a heading whose line spacing cannot be written keeps it",
+                 [&] { changed = ooxml::update_line_spacing_multiple(para, *f.line_spacing) || changed; });
   }
   return changed;
 }

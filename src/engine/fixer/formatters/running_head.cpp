@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/errors.hpp"
 #include "core/number.hpp"
 #include "core/regex.hpp"
@@ -33,11 +34,8 @@ namespace x = ooxml::xml;
 namespace {
 
 std::optional<reader::TitlePageStructure> title_page_of(const ooxml::Document& doc) {
-  try {
-    return reader::detect_title_page(doc);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("a title page that cannot be read counts as none", std::nullopt,
+                         [&] { return reader::detect_title_page(doc); });
 }
 
 std::string join_words(const std::vector<std::string>& words, std::string_view sep) {
@@ -69,10 +67,10 @@ bool holds_page_number(const Paragraph& para) {
 // be read is passed over).
 bool is_empty_header(const std::vector<Paragraph>& paras) {
   for (const Paragraph& para : paras) {
-    try {
-      if (!core::py_strip(para.text()).empty() || holds_page_number(para)) return false;
-    } catch (const std::exception&) {
-    }
+    const bool holds = core::absorb_or("a paragraph that cannot be read is passed over", false, [&] {
+      return !core::py_strip(para.text()).empty() || holds_page_number(para);
+    });
+    if (holds) return false;
   }
   return true;
 }
@@ -85,9 +83,8 @@ void visit_header_parts(
     const std::function<HeaderFooter(ooxml::SectionHeaderFooters&, std::size_t, HeaderFooterType)>& resolve,
     const std::function<void(const HeaderFooter&)>& fn) {
   std::optional<ooxml::SectionHeaderFooters> shown_by;
-  try {
-    shown_by.emplace(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a document whose sections cannot be read has no header to visit",
+                    [&] { shown_by.emplace(doc); })) {
     return;
   }
   ooxml::SectionHeaderFooters& table = *shown_by;
@@ -95,27 +92,21 @@ void visit_header_parts(
     const ooxml::Section& sec = table.sections()[i];
     bool linked = false;
     if (i > 0) {
-      try {
-        linked = sec.header_linked_to_previous();
-      } catch (const std::exception&) {
+      if (!core::absorb("an unreadable link to the previous header counts as unlinked",
+                        [&] { linked = sec.header_linked_to_previous(); })) {
         linked = false;
       }
     }
     // A header that cannot be obtained (a reference to a missing part) is skipped.
     auto take = [&](HeaderFooterType t) {
       HeaderFooter part;
-      try {
-        part = resolve(table, i, t);
-      } catch (const std::exception&) {
+      if (!core::absorb("a header that cannot be obtained is skipped", [&] { part = resolve(table, i, t); }))
         return;
-      }
       fn(part);
     };
     if (!linked) take(HeaderFooterType::Default);
     bool first = false;
-    try {
-      first = sec.title_page();
-    } catch (const std::exception&) {
+    if (!core::absorb("an unreadable title-page setting counts as off", [&] { first = sec.title_page(); })) {
       first = false;
     }
     if (first) take(HeaderFooterType::First);
@@ -124,16 +115,16 @@ void visit_header_parts(
 
 // The text width of the first section, where the APA page number's right tab stop goes.
 std::optional<Length> first_text_width(const ooxml::Document& doc) {
-  try {
-    std::vector<ooxml::Section> sections = doc.sections();
-    if (sections.empty()) return std::nullopt;
-    const ooxml::Section& s = sections.front();
-    const std::optional<Length> w = s.page_width(), l = s.left_margin(), r = s.right_margin();
-    if (!w || !l || !r) return std::nullopt;
-    return Length::emu(w->emu() - l->emu() - r->emu());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("a page size that cannot be read gives no tab stop", std::nullopt,
+                         [&]() -> std::optional<Length> {
+                           std::vector<ooxml::Section> sections = doc.sections();
+                           if (sections.empty()) return std::nullopt;
+                           const ooxml::Section& s = sections.front();
+                           const std::optional<Length> w = s.page_width(), l = s.left_margin(),
+                                                       r = s.right_margin();
+                           if (!w || !l || !r) return std::nullopt;
+                           return Length::emu(w->emu() - l->emu() - r->emu());
+                         });
 }
 
 RunningHeadBand band_of(const ooxml::Document& doc, const targets::TargetProfile& target) {
@@ -155,9 +146,9 @@ RunningHeadBand band_of(const ooxml::Document& doc, const targets::TargetProfile
 std::vector<std::int64_t> style_tab_stops(const ooxml::Styles& styles, const Paragraph& para) {
   std::vector<std::int64_t> out;
   std::set<std::int64_t> decided;
-  try {
+  core::absorb("a style chain that cannot be read ends the search; the stops found so far are cleared", [&] {
     std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
-    if (!st) return out;
+    if (!st) return;
     styles.walk_chain(*st, [&](const ooxml::Style& s) {
       for (xmlNode* t : reader::tabs_in(s.element())) {
         const std::optional<std::string> pos = x::attr(t, "w:pos");
@@ -167,9 +158,7 @@ std::vector<std::int64_t> style_tab_stops(const ooxml::Styles& styles, const Par
       }
       return true;
     });
-  } catch (const std::exception&) {
-    // the stops found so far are cleared
-  }
+  });
   return out;
 }
 
@@ -193,9 +182,9 @@ std::string short_title_from_doc(const ooxml::Document& doc, std::optional<doubl
   std::string title;
   const std::vector<Paragraph> paras = doc.paragraphs();
   if (const std::optional<reader::TitlePageStructure> tp = title_page_of(doc)) {
-    try {
-      title = std::string(core::py_strip(paras.at(static_cast<std::size_t>(tp->title)).text()));
-    } catch (const std::exception&) {
+    if (!core::absorb("a title paragraph that cannot be read leaves the title to the first text", [&] {
+          title = std::string(core::py_strip(paras.at(static_cast<std::size_t>(tp->title)).text()));
+        })) {
       title.clear();
     }
   }
@@ -223,11 +212,10 @@ std::string mla_surname_from_doc(const ooxml::Document& doc) {
   const std::vector<Paragraph> paras = doc.paragraphs();
   std::vector<std::string> lines;
   for (int idx : tp->authors) {
-    try {
+    core::absorb("an author line that cannot be read gives no name", [&] {
       for (std::string& line : core::py_splitlines(paras.at(static_cast<std::size_t>(idx)).text()))
         lines.push_back(std::move(line));
-    } catch (const std::exception&) {
-    }
+    });
   }
   for (const std::string& raw : lines) {
     std::string line = brackets.sub(" ", raw);
@@ -246,49 +234,40 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
                              const RunningHeadBand& band, const ooxml::Styles* styles) {
   if (text.empty()) return false;
   std::vector<Paragraph> paras;
-  try {
-    if (!part.exists()) return false;
-    paras = reader::part_paragraphs(part);
-  } catch (const std::exception&) {
-    return false;
-  }
+  const bool readable = core::absorb_or("a header part that cannot be read is not written", false,
+                                        [&]() -> bool {
+                                          if (!part.exists()) return false;
+                                          paras = reader::part_paragraphs(part);
+                                          return true;
+                                        });
+  if (!readable) return false;
   if (!is_empty_header(paras)) return false;
   std::optional<Paragraph> target;
   if (!paras.empty()) {
     target = paras.front();
   } else {
-    try {
-      target = HeaderFooter(part).add_paragraph();
-    } catch (const std::exception&) {
+    if (!core::absorb("a header that cannot take a paragraph is not written",
+                      [&] { target = HeaderFooter(part).add_paragraph(); })) {
       return false;
     }
   }
   Paragraph& p = *target;
   for (const Run& run : p.runs()) {
     if (run.has_graphic()) continue;
-    try {
-      x::remove(run.element());
-    } catch (const std::exception&) {
-    }
+    core::absorb("a run that cannot be removed stays", [&] { x::remove(run.element()); });
   }
   const std::optional<bool> no_bold;
   if (kind == "mla") {
-    try {
-      p.set_alignment(ooxml::Alignment::Right);
-    } catch (const std::exception&) {
-    }
+    core::absorb("a paragraph whose alignment cannot be written keeps it",
+                 [&] { p.set_alignment(ooxml::Alignment::Right); });
     Run name = p.add_run(text + " ");
     restore_run_fmt(name, band.font_family, band.font_size, no_bold);
   } else {
-    try {
-      p.set_alignment(ooxml::Alignment::Left);
-    } catch (const std::exception&) {
-    }
+    core::absorb("a paragraph whose alignment cannot be written keeps it",
+                 [&] { p.set_alignment(ooxml::Alignment::Left); });
     if (band.right_tab) {
-      try {
-        add_right_stop(styles, p, *band.right_tab);
-      } catch (const std::exception&) {
-      }
+      core::absorb("a paragraph whose tab stops cannot be written keeps them",
+                   [&] { add_right_stop(styles, p, *band.right_tab); });
     }
     Run title = p.add_run(text + "\t");
     restore_run_fmt(title, band.font_family, band.font_size, no_bold);
@@ -328,10 +307,8 @@ bool running_head_has_room(const ooxml::Document& doc) {
           room = true;
           return;
         }
-        try {
-          room = is_empty_header(reader::part_paragraphs(part));
-        } catch (const std::exception&) {
-        }
+        core::absorb("a header part that cannot be read gives no room",
+                     [&] { room = is_empty_header(reader::part_paragraphs(part)); });
       });
   return room;
 }
@@ -344,9 +321,7 @@ std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,
   const std::string kind = spec.running_head_kind.empty() ? "apa" : spec.running_head_kind;
   const RunningHeadBand band = band_of(doc, target);
   const ooxml::Styles* styles = nullptr;
-  try {
-    styles = &doc.styles();
-  } catch (const std::exception&) {
+  if (!core::absorb("unreadable styles add no tab-stop clears", [&] { styles = &doc.styles(); })) {
     styles = nullptr;
   }
   bool wrote = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
@@ -53,14 +54,12 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
 
 // The title's own space before or after in points; unset and unreadable count as 0.
 double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
-  try {
+  return core::absorb_or("an unreadable space counts as none", 0.0, [&]() -> double {
     const ooxml::ParagraphProperties pf = para.properties();
     const std::optional<ooxml::Length> v =
         side == ooxml::SpacingSide::Before ? pf.space_before() : pf.space_after();
     return v ? v->pt() : 0.0;
-  } catch (const std::exception&) {
-    return 0.0;
-  }
+  });
 }
 
 }  // namespace
@@ -85,25 +84,19 @@ Value TitlePageLayoutResult::to_value() const {
 
 bool set_page_break_before(Paragraph para, bool want) {
   bool current = false;
-  try {
-    current = para.properties().page_break_before().value_or(false);
-  } catch (const std::exception&) {
+  if (!core::absorb("an unreadable page break counts as none",
+                    [&] { current = para.properties().page_break_before().value_or(false); })) {
     current = false;
   }
   if (current == want) return false;
-  try {
-    para.set_page_break_before(want);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+  return core::absorb("a paragraph whose page break cannot be written is left as it is",
+                      [&] { para.set_page_break_before(want); });
 }
 
 std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
   std::optional<reader::TitlePageStructure> tp;
-  try {
-    tp = reader::detect_title_page(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a title page that cannot be read has no block",
+                    [&] { tp = reader::detect_title_page(doc); })) {
     return std::nullopt;
   }
   if (!tp) return std::nullopt;

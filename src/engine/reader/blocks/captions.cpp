@@ -108,9 +108,8 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
   prof.caption_count = static_cast<int>(caps.size());
 
   std::unordered_set<const xmlNode*> gap_holders;
-  try {
-    gap_holders = table_gap_captions(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body whose table gaps cannot be read has no caption holding one",
+                    [&] { gap_holders = table_gap_captions(doc); })) {
     gap_holders.clear();
   }
   std::vector<double> sizes, spacings, befores, afters, befores_off_table;

@@ -58,20 +58,18 @@ std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq,
 std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc) {
   std::unordered_set<const xmlNode*> out;
   std::vector<xmlNode*> seq;
-  try {
-    seq = body_block_sequence(doc);
-  } catch (const std::exception&) {
+  if (!core::absorb("a body that cannot be walked has no caption holding a table gap",
+                    [&] { seq = body_block_sequence(doc); })) {
     return out;
   }
   for (std::size_t i = 0; i < seq.size(); ++i) {
     if (!xml::is(seq[i], "w:tbl")) continue;
     for (const bool above : {true, false}) {
-      try {
+      core::absorb("a paragraph beside a table that cannot be read holds no gap", [&] {
         const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc);
-        if (!h || !h->space_before) continue;
+        if (!h || !h->space_before) return;
         if (above || is_caption_paragraph(doc, ooxml::Paragraph(seq[h->pos]))) out.insert(seq[h->pos]);
-      } catch (const std::exception&) {
-      }
+      });
     }
   }
   return out;

@@ -71,10 +71,9 @@ std::optional<double> spacing_value(const xmlNode* spacing, std::string_view lin
   namespace ns = ooxml::xml::ns;
   // Automatic spacing ignores the number written beside it: Word and LibreOffice lay out 14 pt.
   if (auto automatic = ooxml::xml::attr(spacing, QName(ns::W, auto_attr, "w"))) {
-    try {
-      if (ooxml::parse_on_off(core::py_strip(*automatic))) return AUTO_SPACING_PT;
-    } catch (const std::exception&) {
-    }
+    const bool on = core::absorb_or("an unreadable automatic-spacing flag counts as off", false,
+                                    [&] { return ooxml::parse_on_off(core::py_strip(*automatic)); });
+    if (on) return AUTO_SPACING_PT;
   }
   if (auto lines = ooxml::xml::attr(spacing, QName(ns::W, lines_attr, "w"))) {
     if (auto l = core::py_parse_float(*lines)) return round1(*l / 100.0 * LINE_TO_PT * base);
@@ -139,11 +138,8 @@ std::vector<ParagraphProperties> cascade_of(const Styles& styles, const ooxml::P
 // unreadable.
 template <class T>
 std::optional<T> default_pf(const Styles& styles, PfAttr attr) {
-  try {
-    return read_pf<T>(styles.default_paragraph_properties(), attr);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return core::absorb_or("unreadable document defaults count as silent", std::nullopt,
+                         [&] { return read_pf<T>(styles.default_paragraph_properties(), attr); });
 }
 
 template <class T>
@@ -296,17 +292,18 @@ std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Pa
 }
 
 bool has_height_line_rule(const Styles& styles, const ooxml::Paragraph& para) {
-  try {
-    for (const ParagraphProperties& pf : cascade_of(styles, para, own_properties(para))) {
-      if (!pf.present()) continue;
-      const xmlNode* spacing = ooxml::xml::first_child(pf.element(), "w:spacing");
-      if (spacing == nullptr) continue;
-      if (auto rule = ooxml::xml::attr(spacing, "w:lineRule")) return *rule == "exact" || *rule == "atLeast";
-      if (ooxml::xml::attr(spacing, "w:line")) return false;
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
+  return core::absorb_or("a paragraph whose formatting cannot be read has no height rule", false,
+                         [&]() -> bool {
+                           for (const ParagraphProperties& pf : cascade_of(styles, para, own_properties(para))) {
+                             if (!pf.present()) continue;
+                             const xmlNode* spacing = ooxml::xml::first_child(pf.element(), "w:spacing");
+                             if (spacing == nullptr) continue;
+                             if (auto rule = ooxml::xml::attr(spacing, "w:lineRule"))
+                               return *rule == "exact" || *rule == "atLeast";
+                             if (ooxml::xml::attr(spacing, "w:line")) return false;
+                           }
+                           return false;
+                         });
 }
 
 // --- paragraph-format fallbacks

@@ -98,10 +98,10 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
 
 std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   // A positional tab (Word's own header layouts) places what follows it whatever the paragraph's alignment.
-  try {
-    if (auto placed = positional_tab_before_page_field(para)) return *placed;
-  } catch (const std::exception&) {
-  }
+  const std::optional<std::string> placed = core::absorb_or(
+      "a paragraph whose positional tabs cannot be read is placed by its alignment", std::nullopt,
+      [&] { return positional_tab_before_page_field(para); });
+  if (placed) return *placed;
   std::string align = effective_para_alignment(styles, para);
   if (align != "right" && page_field_pushed_right_by_tab(styles, para)) return "right";
   return align;
