@@ -122,9 +122,9 @@ void wire_front(BuilderSamplers& s) {
     return HeaderReading{h.running_head_text, h.page_number_present, h.page_number_right_aligned};
   };
   s.read_page_number_info = [](const ooxml::Document& doc) { return read_page_number_info(doc); };
-  s.reference_starts_new_page = [](const std::optional<ooxml::Paragraph>& prev,
+  s.reference_starts_new_page = [](const ooxml::Styles& styles, const std::optional<ooxml::Paragraph>& prev,
                                    const std::optional<ooxml::Paragraph>& cur) {
-    return reference_starts_new_page(prev, cur);
+    return reference_starts_new_page(prev, cur, &styles);
   };
   s.scan_front_matter = [](const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
     FrontMatterLabels l = scan_front_matter(styles, paras);

@@ -844,7 +844,7 @@ class Pass {
       if (*ref_start_ > 0) prev = paras_.at(*ref_start_ - 1);
       if (!core::absorb("new-page evidence that cannot be read leaves it unknown", [&] {
             if (s_.reference_starts_new_page)
-              prof_.reference_new_page = s_.reference_starts_new_page(prev, paras_.at(*ref_start_));
+              prof_.reference_new_page = s_.reference_starts_new_page(styles_, prev, paras_.at(*ref_start_));
           })) {
         prof_.reference_new_page.reset();
       }
@@ -957,7 +957,7 @@ class Pass {
     std::optional<Paragraph> prev_abs;
     if (*loc.head > 0) prev_abs = para_at(*loc.head - 1);
     prof_.abstract_new_page =
-        s_.reference_starts_new_page ? s_.reference_starts_new_page(prev_abs, head) : false;
+        s_.reference_starts_new_page ? s_.reference_starts_new_page(styles_, prev_abs, head) : false;
 
     // The heading, the keywords line and the break after the block.
     prof_.abstract_heading_alignment = alignment_key(pf_alignment(styles_, head, doc_pf_));
@@ -987,7 +987,7 @@ class Pass {
     }
     int last = *std::max_element(loc.body.begin(), loc.body.end());
     if (static_cast<std::size_t>(last) + 1 < paras_.size() && s_.reference_starts_new_page)
-      prof_.text_break_before = s_.reference_starts_new_page(para_at(last), para_at(last + 1));
+      prof_.text_break_before = s_.reference_starts_new_page(styles_, para_at(last), para_at(last + 1));
   }
 
   // --- captions, contents, notes

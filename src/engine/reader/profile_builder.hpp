@@ -110,7 +110,8 @@ struct BuilderSamplers {
   // Running head, page number, new-page evidence, front-matter labels
   std::function<HeaderReading(const ooxml::Document&)> read_header_footer_info;
   std::function<PageNumberInfo(const ooxml::Document&)> read_page_number_info;
-  std::function<bool(const std::optional<ooxml::Paragraph>&, const std::optional<ooxml::Paragraph>&)>
+  std::function<bool(const ooxml::Styles&, const std::optional<ooxml::Paragraph>&,
+                     const std::optional<ooxml::Paragraph>&)>
       reference_starts_new_page;
   std::function<std::pair<bool, bool>(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
       scan_front_matter;

@@ -233,12 +233,11 @@ TEST(WordPapers, ApaStudentTemplateGivesNoFalseFindings) {
   EXPECT_TRUE(r.profile.title_page_detected);
   EXPECT_EQ(r.profile.tp_title_bold, true);
   EXPECT_EQ(r.profile.reference_entries.size(), 12u);
+  // The section titles break the page through their style only.
+  EXPECT_TRUE(r.profile.reference_new_page);
   for (const Finding& f : r.findings) {
-    // A page break that a section title takes only from its style is not read as a new page yet, so the
-    // two new-page readings are left out here.
-    const bool new_page = f.dimension == "title_page_new_page" || f.dimension == "reference_new_page";
-    const bool watched = !new_page && (f.dimension.starts_with("page_number") ||
-                                       f.dimension.starts_with("title_page") || f.dimension.starts_with("reference"));
+    const bool watched = f.dimension.starts_with("page_number") || f.dimension.starts_with("title_page") ||
+                         f.dimension.starts_with("reference");
     if (watched) {
       EXPECT_TRUE(f.severity == Severity::Pass || f.severity == Severity::Info)
           << f.dimension << ": " << f.message << " / " << f.actual;

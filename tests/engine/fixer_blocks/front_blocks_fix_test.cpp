@@ -4,6 +4,8 @@
 #include "engine/fixer/formatters/abstract_body.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/fixer/formatters/mla_title.hpp"
+#include "engine/fixer/formatters/title_page.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 
 namespace tess::engine::fixer::test {
@@ -133,6 +135,26 @@ TEST(AbstractFix, NewPageTouchesOnlyTheHeadingsOwnProperty) {
   EXPECT_FALSE(apply_abstract_indent(*none.doc, 0.0));
   EXPECT_FALSE(apply_abstract_new_page(*none.doc, true));
   EXPECT_EQ(xml_of(none.doc->body()), before);
+}
+
+// A section title that breaks the page through its style already starts one: wanting that changes nothing,
+// and not wanting it writes an explicit off, after which the paragraph no longer breaks the page.
+TEST(NewPageFix, ABreakFromTheStyleCounts) {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"SectionTitle\"><w:name w:val=\"Section Title\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr></w:style>";
+  auto l = load_body(testing::p("Abstract", style_ref("SectionTitle")) + testing::p("Plain"), styles);
+  const ooxml::Styles& st = l.doc->styles();
+  EXPECT_FALSE(set_page_break_before(l.para(0), true, &st));
+  EXPECT_EQ(xml::first_child(l.para(0).properties().element(), "w:pageBreakBefore"), nullptr);
+  EXPECT_TRUE(set_page_break_before(l.para(0), false, &st));
+  EXPECT_FALSE(reader::para_page_break_before(l.para(0), &st));
+  EXPECT_FALSE(set_page_break_before(l.para(0), false, &st));
+  // A paragraph whose style does not break the page gets its own break, once.
+  EXPECT_FALSE(set_page_break_before(l.para(1), false, &st));
+  EXPECT_TRUE(set_page_break_before(l.para(1), true, &st));
+  EXPECT_FALSE(set_page_break_before(l.para(1), true, &st));
 }
 
 TEST(MlaTitleFix, ClearsBoldAndItalicOfTheTitleRunsOnly) {

@@ -8,6 +8,7 @@
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
+#include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
@@ -126,16 +127,7 @@ bool apply_abstract_new_page(ooxml::Document& doc, bool new_page) {
   const AbstractSection sec = find_abstract_section(doc.styles(), paras);
   if (!sec.head || *sec.head < 0 || static_cast<std::size_t>(*sec.head) >= paras.size()) return false;
   ooxml::Paragraph head = paras[static_cast<std::size_t>(*sec.head)];
-  bool current = false;
-  if (!core::absorb("an unreadable page-break setting counts as off",
-                    [&] { current = head.properties().page_break_before().value_or(false); })) {
-    current = false;
-  }
-  if (current == new_page) return false;
-  if (!core::absorb("a heading that cannot take the page break is left as it is",
-                    [&] { head.set_page_break_before(new_page); })) {
-    return false;
-  }
+  if (!set_page_break_before(head, new_page, &doc.styles())) return false;
   return finish(doc, true);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
 #include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
+#include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
@@ -58,11 +59,9 @@ bool regulated(const std::optional<double>& v) {
 }
 
 // The heading's page break before and the page-break runs that would start a page a second time.
-bool format_heading_page_break(ooxml::Paragraph heading, bool wanted) {
-  if (wanted) return ooxml::update_on_off(heading, "w:pageBreakBefore", true);
-  bool changed = false;
-  if (heading.properties().page_break_before() == true)
-    changed = ooxml::update_on_off(heading, "w:pageBreakBefore", false);
+bool format_heading_page_break(ooxml::Paragraph heading, bool wanted, const ooxml::Styles& styles) {
+  if (wanted) return set_page_break_before(heading, true, &styles);
+  bool changed = set_page_break_before(heading, false, &styles);
   x::Graveyard removed;
   for (const ooxml::Run& run : heading.runs()) {
     if (!is_page_break_only(run)) continue;
@@ -186,7 +185,7 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     if (section.heading) {
       const ooxml::Paragraph heading = paras.at(*section.heading);
       if (sw.new_page && target.reference_new_page)
-        res.new_page_applied = format_heading_page_break(heading, *target.reference_new_page);
+        res.new_page_applied = format_heading_page_break(heading, *target.reference_new_page, doc.styles());
       if (sw.heading && format_heading_emphasis(heading, target)) res.heading_formatted = 1;
       dirty |= res.new_page_applied || res.heading_formatted > 0;
     }

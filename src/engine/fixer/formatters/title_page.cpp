@@ -15,6 +15,7 @@
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
@@ -44,7 +45,7 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   result.new_page = new_page;
   const std::vector<Paragraph> paras = doc.paragraphs();
   const std::optional<Paragraph> para = paragraph_at(paras, index);
-  if (!para || !set_page_break_before(*para, new_page)) return result;
+  if (!para || !set_page_break_before(*para, new_page, &doc.styles())) return result;
   doc.mark_dirty();
   result.changed = true;
   result.anchor = static_cast<int>(index);
@@ -82,13 +83,8 @@ Value TitlePageLayoutResult::to_value() const {
   return Value(std::move(d));
 }
 
-bool set_page_break_before(Paragraph para, bool want) {
-  bool current = false;
-  if (!core::absorb("an unreadable page break counts as none",
-                    [&] { current = para.properties().page_break_before().value_or(false); })) {
-    current = false;
-  }
-  if (current == want) return false;
+bool set_page_break_before(Paragraph para, bool want, const ooxml::Styles* styles) {
+  if (reader::para_page_break_before(para, styles) == want) return false;
   return core::absorb("a paragraph whose page break cannot be written is left as it is",
                       [&] { para.set_page_break_before(want); });
 }

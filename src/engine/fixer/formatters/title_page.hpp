@@ -36,9 +36,11 @@ struct TitlePageLayoutResult {
   core::Value to_value() const;  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}
 };
 
-// Writes (true) or clears with an explicit off (false) the paragraph's own page break before; true only
-// when it wrote. A break from the style is neither read nor overridden; errors count as no change.
-bool set_page_break_before(ooxml::Paragraph para, bool want);
+// Writes (true) or clears with an explicit off (false) the paragraph's own page break before, unless the
+// paragraph already breaks the page as wanted (with styles, a break it takes from its style chain or the
+// document defaults counts, and an explicit off overrides it); true only when it wrote. Errors count as no
+// change.
+bool set_page_break_before(ooxml::Paragraph para, bool want, const ooxml::Styles* styles = nullptr);
 
 // The index of the last paragraph of the title-page block (title and author lines); unset without a title
 // page or when it cannot be detected.

@@ -2,6 +2,7 @@
 
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -16,14 +17,29 @@ bool is_page_break(const xmlNode* br) {
 
 }  // namespace
 
-bool para_page_break_before(const ooxml::Paragraph& para) {
-  return core::absorb_or("an unreadable page-break setting counts as off", false, [&]() -> bool {
-    xmlNode* el = x::first_child(x::first_child(para.element(), "w:pPr"), "w:pageBreakBefore");
-    if (el == nullptr) return false;
-    std::optional<std::string> val = x::attr(el, "w:val");
-    if (!val) return true;
-    return *val == "1" || *val == "true" || *val == "on";
-  });
+bool para_page_break_before(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  std::optional<bool> own;
+  if (!core::absorb("an unreadable page-break setting counts as off", [&] {
+        xmlNode* el = x::first_child(x::first_child(para.element(), "w:pPr"), "w:pageBreakBefore");
+        if (el == nullptr) return;
+        std::optional<std::string> val = x::attr(el, "w:val");
+        own = !val || *val == "1" || *val == "true" || *val == "on";
+      }))
+    return false;
+  if (own) return *own;
+  if (styles == nullptr) return false;
+  return core::absorb_or("a broken style chain or an unreadable setting is no evidence of a new page", false,
+                         [&]() -> bool {
+                           std::optional<bool> found;
+                           if (std::optional<ooxml::Style> style = paragraph_style_of(*styles, para)) {
+                             styles->walk_chain(*style, [&](const ooxml::Style& st) {
+                               found = st.paragraph_properties().page_break_before();
+                               return !found.has_value();
+                             });
+                           }
+                           if (!found) found = styles->default_paragraph_properties().page_break_before();
+                           return found.value_or(false);
+                         });
 }
 
 bool para_starts_with_page_break(const ooxml::Paragraph& para) {
@@ -67,8 +83,8 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
 }
 
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
-                               const std::optional<ooxml::Paragraph>& cur_para) {
-  if (cur_para && (para_page_break_before(*cur_para) || para_starts_with_page_break(*cur_para) ||
+                               const std::optional<ooxml::Paragraph>& cur_para, const ooxml::Styles* styles) {
+  if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||
                    para_rendered_at_page_top(*cur_para)))
     return true;
   return prev_para && para_ends_with_page_break(*prev_para);

@@ -1,16 +1,19 @@
-// Evidence in a document's XML that a paragraph starts a new page: its own page-break-before, a page break
-// in a run ahead of its first text, a last-rendered page break mark ahead of its first visible text, or a
+// Evidence in a document's XML that a paragraph starts a new page: its page-break-before (its own, else its
+// style chain's, else the document defaults'), a page break in a run ahead of its first text, a last-rendered page break mark ahead of its first visible text, or a
 // page break anywhere in the paragraph before it. None of the tests fails or changes anything.
 #pragma once
 
 #include <optional>
 
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/styles.hpp"
 
 namespace tess::engine::reader {
 
-// The paragraph's own w:pageBreakBefore is on (style not consulted); unreadable values give false.
-bool para_page_break_before(const ooxml::Paragraph& para);
+// The paragraph's own w:pageBreakBefore is on; unreadable values give false. With styles, a paragraph
+// without its own setting takes the first one up its style chain, then the document defaults', as Word lays
+// it out (a section title whose style breaks the page); an unreadable chain gives false.
+bool para_page_break_before(const ooxml::Paragraph& para, const ooxml::Styles* styles = nullptr);
 // A run ahead of the first run with text (white space counts as text) holds a w:br of type "page".
 bool para_starts_with_page_break(const ooxml::Paragraph& para);
 // A w:lastRenderedPageBreak among the runs' direct children before the first non-blank w:t.
@@ -18,8 +21,10 @@ bool para_rendered_at_page_top(const ooxml::Paragraph& para);
 // A w:br of type "page" anywhere in the paragraph.
 bool para_ends_with_page_break(const ooxml::Paragraph& para);
 
-// cur starts a new page by its own evidence, or prev holds a page break.
+// cur starts a new page by its own evidence (its style's page break included when styles are given), or
+// prev holds a page break.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
-                               const std::optional<ooxml::Paragraph>& cur_para);
+                               const std::optional<ooxml::Paragraph>& cur_para,
+                               const ooxml::Styles* styles = nullptr);
 
 }  // namespace tess::engine::reader

@@ -216,7 +216,7 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
   }
 
   if (last + 1 < static_cast<int>(paras.size()))
-    prof.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1]);
+    prof.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1], &doc.styles());
 }
 
 }  // namespace

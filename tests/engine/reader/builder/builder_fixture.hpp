@@ -184,7 +184,7 @@ inline BuilderSamplers fake_samplers() {
     pn.alignment = "right";
     return pn;
   };
-  s.reference_starts_new_page = [](const std::optional<ooxml::Paragraph>&,
+  s.reference_starts_new_page = [](const ooxml::Styles&, const std::optional<ooxml::Paragraph>&,
                                    const std::optional<ooxml::Paragraph>& cur) {
     return cur && cur->properties().page_break_before() == true;
   };

@@ -180,7 +180,7 @@ std::vector<GuardCase> guard_cases() {
       // measured size, weight and alignment.
       {"new-page test",
        [](BuilderSamplers& s) {
-         s.reference_starts_new_page = [](const std::optional<ooxml::Paragraph>&,
+         s.reference_starts_new_page = [](const ooxml::Styles&, const std::optional<ooxml::Paragraph>&,
                                           const std::optional<ooxml::Paragraph>&) -> bool {
            throw std::runtime_error("x");
          };

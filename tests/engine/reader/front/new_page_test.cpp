@@ -55,5 +55,42 @@ TEST(NewPage, EachKindOfEvidence) {
   EXPECT_FALSE(para_page_break_before(ooxml::Paragraph(nullptr)));
 }
 
+// A section title whose style breaks the page starts one, as Word lays it out; the paragraph's own setting
+// and a nearer style win, and a broken chain is no evidence.
+TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
+  const std::string styles =
+      test::pstyle("Normal", "Normal", "", true) +
+      test::pstyle("SectionTitle", "Section Title", "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr>") +
+      test::pstyle("Inherits", "Inherits", "<w:basedOn w:val=\"SectionTitle\"/>") +
+      test::pstyle("Cancels", "Cancels",
+                   "<w:basedOn w:val=\"SectionTitle\"/><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr>") +
+      test::pstyle("Broken", "Broken", "<w:basedOn/>");
+  struct Case {
+    std::string name;
+    std::string para;
+    std::string doc_defaults;
+    bool want;
+  };
+  const Case cases[] = {
+      {"from the style", p("References", "<w:pStyle w:val=\"SectionTitle\"/>"), "", true},
+      {"from the base style", p("References", "<w:pStyle w:val=\"Inherits\"/>"), "", true},
+      {"a nearer style turns it off", p("References", "<w:pStyle w:val=\"Cancels\"/>"), "", false},
+      {"the paragraph turns it off",
+       p("References", "<w:pStyle w:val=\"SectionTitle\"/><w:pageBreakBefore w:val=\"false\"/>"), "", false},
+      {"no style says so", p("References"), "", false},
+      {"the document defaults", p("References"), "<w:pPrDefault><w:pPr><w:pageBreakBefore/></w:pPr></w:pPrDefault>",
+       true},
+      {"a broken chain", p("References", "<w:pStyle w:val=\"Broken\"/>"), "", false},
+  };
+  for (const Case& c : cases) {
+    auto l = test::load_body(p("Text") + c.para, styles, c.doc_defaults);
+    auto paras = l.paras();
+    EXPECT_EQ(para_page_break_before(paras.back(), &l.styles()), c.want) << c.name;
+    EXPECT_EQ(reference_starts_new_page(paras.front(), paras.back(), &l.styles()), c.want) << c.name;
+    // Without the styles only the paragraph's own setting counts.
+    EXPECT_FALSE(para_page_break_before(paras.back())) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
