@@ -73,11 +73,17 @@ class AboutHelp : public ::testing::Test {
   // Waits until the window is mapped at its size and every auto-wrapped label follows its width.
   bool wait_wrapped(const std::vector<std::string>& labels, const std::string& container, int margin) {
     return wait_until([&] {
-      const int want = num("width", container) - 2 * margin;
-      for (const auto& l : labels)
-        if (cget(l, "-wraplength") != std::to_string(want)) return false;
-      return true;
-    });
+             const int want = num("width", container) - 2 * margin;
+             for (const auto& l : labels)
+               if (cget(l, "-wraplength") != std::to_string(want)) return false;
+             return true;
+           }) ||
+           [&] {
+             for (const auto& l : labels)
+               ADD_FAILURE() << l << " wraps at " << cget(l, "-wraplength") << ", container " << container
+                             << " is " << num("width", container) << " wide";
+             return false;
+           }();
   }
 
   std::string root;

@@ -1,5 +1,6 @@
 // Self-wrapping labels and the scrollable frame of the window module.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "gui_support.hpp"
 #include "ui/widgets/round_card.hpp"
@@ -66,6 +67,24 @@ TEST_F(LongText, NothingAppliesWhileHiddenAndALabelGoneEarlyCancelsItsFirstPass)
   ASSERT_TRUE(wait_until([&] { return wrap_of(label) == "280"; }));
   ip.set_error_sink({});
   EXPECT_EQ(errors, "");
+}
+
+TEST_F(LongText, AContainerShownAfterTheFirstPassIsMeasuredWhenMapped) {
+  // A new window whose building outlasts the first pass: that pass and the container's first
+  // <Configure> both come before the container is shown, and its size never changes after.
+  auto& ip = tk();
+  const std::string win = top + ".late";
+  ip.call({"toplevel", win});
+  ip.call({"wm", "geometry", win, "500x200+0+0"});
+  const std::string hdr = win + ".hdr";
+  ip.call({"frame", hdr});
+  ip.call({"pack", hdr, "-side", "top", "-fill", "x"});
+  const std::string label = hdr + ".l";
+  ip.call({"label", label, "-text", LONG, "-wraplength", 300});
+  window::auto_wrap(label, hdr, 40);
+  ip.call({"pack", label});
+  ::usleep(60 * 1000);
+  ASSERT_TRUE(wait_until([&] { return wrap_of(label) == "420"; }));
 }
 
 TEST_F(LongText, AWrappedLabelMakesItsCardAndScrollAreaGrow) {

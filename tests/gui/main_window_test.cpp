@@ -223,10 +223,10 @@ TEST_F(MainWindow, LanguageSwitchRebuildsEveryTextAndKeepsTheState) {
   // State that must survive: a status stored as key, an error bar, an open dialog.
   app->set_status(app->tr("bar_check_done"), "ok", window::TextSpec{"bar_check_done", {}});
   app->set_bar("err");
+  const auto english = texts();
   app->help_dialog();
   ASSERT_EQ(app->popups.size(), 1u);
   const std::string dialog = app->popups.front();
-  const auto english = texts();
 
   ip.call({"event", "generate", app->lang_toggle, "<Button-1>", "-x", 2, "-y", 2});
   ASSERT_TRUE(wait_until([&] { return app->lang == "zh"; }));

@@ -119,15 +119,18 @@ void apply_wrap(const std::shared_ptr<WrapState>& st, const std::string& label, 
 void auto_wrap(const std::string& label, const std::string& container, int padx) {
   auto& ip = tk::interp();
   auto st = std::make_shared<WrapState>();
-  // The container's binding stays as long as the container; the first pass belongs to the
-  // label, so destroying the label cancels it.
-  ip.bind(
-      container, "<Configure>",
-      [st, label, container, padx](const tk::Event&) {
-        apply_wrap(st, label, container, padx);
-        return tk::Flow::Continue;
-      },
-      true, container);
+  // The container's bindings stay as long as the container; the first pass belongs to the
+  // label, so destroying the label cancels it. A container's first <Configure> comes before it is
+  // mapped (and so is skipped), and on a busy machine the first pass may come even earlier: its
+  // <Map> is the first moment it can be measured.
+  for (const char* sequence : {"<Configure>", "<Map>"})
+    ip.bind(
+        container, sequence,
+        [st, label, container, padx](const tk::Event&) {
+          apply_wrap(st, label, container, padx);
+          return tk::Flow::Continue;
+        },
+        true, container);
   ip.after(
       30, [st, label, container, padx] { apply_wrap(st, label, container, padx); }, label);
 }
