@@ -21,6 +21,14 @@ typedef struct TessHostApi {
   uint32_t size;    /* sizeof(TessHostApi) as the host knows it */
   /* The application's version text (UTF-8, owned by the host, valid until the call returns). */
   const char* (*app_version)(void);
+
+  /* --- questionnaire --- */
+  /* The questionnaire schema as JSON text: a list of field records (key, label, group, type,
+   * options, default, unit, range, help) in schema order. Owned by the host, never changes. */
+  const char* (*questionnaire_schema_json)(void);
+  /* The target of a built-in specification key as JSON text (the target's record form), or NULL
+   * when it cannot be made. Owned by the host, valid until the next call. */
+  const char* (*spec_target_json)(const char* key);
 } TessHostApi;
 
 /* Why the window failed: the error's kind name and its message, both UTF-8 and NUL-terminated. */

@@ -9,18 +9,13 @@
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/gui_api.h"
+#include "cli/gui_host.hpp"
 #include "cli/program.hpp"
 #include "cli/version_info.hpp"
 
 namespace tess::cli {
 
 namespace {
-
-const char* host_app_version() {
-  static std::string version;
-  version = app_version();
-  return version.c_str();
-}
 
 std::string toolkit_missing_message(const std::string& details) {
   return "Cannot start the graphical interface: Tk, the interface toolkit, is missing from this "
@@ -61,10 +56,7 @@ int cmd_gui(const ParsedArgs& /*args*/) {
     return 1;
   }
 
-  TessHostApi host{};
-  host.version = TESS_GUI_API_VERSION;
-  host.size = sizeof(TessHostApi);
-  host.app_version = &host_app_version;
+  const TessHostApi host = host_api();
   TessGuiError error{};
   if (entry(&host, &error) != 0) {
     fatal_report("The graphical interface exited unexpectedly:\n\n" + bounded(error.kind, sizeof error.kind) +

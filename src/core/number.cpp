@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -222,12 +223,23 @@ double round_half_even(double x, int ndigits) {
   return result;
 }
 
-std::optional<double> py_parse_float(std::string_view text) {
+namespace {
+
+// float(text); with `keep_non_finite`, "nan", "inf", "infinity" (any case) and values that
+// overflow give NaN or a signed infinity as Python's float() does.
+std::optional<double> parse_float_text(std::string_view text, bool keep_non_finite) {
   std::string s;
   if (!normalise_number_text(text, s)) return std::nullopt;
   std::size_t i = 0;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  if (keep_non_finite) {
+    std::string word = s.substr(i);
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
+    if (word == "inf" || word == "infinity")
+      return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
   std::string int_digits, frac_digits, exp_digits;
   bool has_int = read_digit_part(s, i, int_digits);
   bool has_frac = false;
@@ -250,14 +262,28 @@ std::optional<double> py_parse_float(std::string_view text) {
   double v = 0;
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
-    // Underflow gives a (signed) zero as in Python; overflow would be infinity: refused.
-    if (decimal_magnitude(int_digits, frac_digits, exp_digits, exp_neg) > 0) return std::nullopt;
-    v = 0.0;
+    // Underflow gives a (signed) zero as in Python; overflow is infinity, refused unless kept.
+    if (decimal_magnitude(int_digits, frac_digits, exp_digits, exp_neg) > 0) {
+      if (!keep_non_finite) return std::nullopt;
+      v = std::numeric_limits<double>::infinity();
+    } else {
+      v = 0.0;
+    }
   } else if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) {
     return std::nullopt;
   }
-  if (!std::isfinite(v)) return std::nullopt;
+  if (!std::isfinite(v) && !keep_non_finite) return std::nullopt;
   return neg ? -v : v;
+}
+
+}  // namespace
+
+std::optional<double> py_parse_float(std::string_view text) {
+  return parse_float_text(text, false);
+}
+
+std::optional<double> py_parse_float_any(std::string_view text) {
+  return parse_float_text(text, true);
 }
 
 std::optional<std::int64_t> py_parse_int(std::string_view text) {

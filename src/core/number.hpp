@@ -31,6 +31,10 @@ double round_half_even(double x, int ndigits = 0);
 // and values that overflow to infinity are refused (nullopt), as are hex and empty texts.
 std::optional<double> py_parse_float(std::string_view text);
 
+// float(text) exactly as Python reads it, non-finite results included: "nan", "inf" and
+// "infinity" in any case (signed), and values that overflow to infinity ("1e999").
+std::optional<double> py_parse_float_any(std::string_view text);
+
 // int(text) in base 10 with the same lenient grammar ("  +1_000 ", "007", Unicode digits);
 // "2.0" is refused, and so is any value outside the int64 range.
 std::optional<std::int64_t> py_parse_int(std::string_view text);

@@ -26,8 +26,7 @@ extern "C" __attribute__((visibility("default"))) int tessaline_gui_main(const T
     return 1;
   }
   try {
-    tess::ui::HostServices services;
-    services.app_version = host->app_version != nullptr ? host->app_version() : "dev";
+    const tess::ui::HostServices services = tess::ui::services_from_host(host);
     tess::ui::window::main(services);
     return 0;
   } catch (const tess::ui::tk::TclError& e) {

@@ -203,6 +203,23 @@ TEST(Number, ParseFloatFollowsPythonGrammar) {
   EXPECT_EQ(py_parse_float(tiny), 0.1);
 }
 
+TEST(Number, ParseFloatAnyKeepsNonFiniteResults) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  for (const char* text : {"inf", " INF ", "+Infinity", "1e400", "\uff11e999"})
+    EXPECT_EQ(py_parse_float_any(text), INF) << text;
+  for (const char* text : {"-inf", "-infinity", "-1e400"}) EXPECT_EQ(py_parse_float_any(text), -INF) << text;
+  for (const char* text : {"nan", "-NaN", " nan "}) {
+    const auto v = py_parse_float_any(text);
+    ASSERT_TRUE(v.has_value()) << text;
+    EXPECT_TRUE(std::isnan(*v)) << text;
+  }
+  // Everything else reads as float() reads it.
+  EXPECT_EQ(py_parse_float_any("\uff11\uff12"), 12.0);
+  EXPECT_EQ(py_parse_float_any("1_0.5"), 10.5);
+  for (const char* text : {"", ".", "1,5", "12pt", "infx", "nan1", "0x10", "in f", "--inf"})
+    EXPECT_EQ(py_parse_float_any(text), std::nullopt) << text;
+}
+
 TEST(Number, ParseIntFollowsPythonGrammar) {
   struct Case {
     const char* text;

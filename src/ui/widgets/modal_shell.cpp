@@ -22,7 +22,9 @@ int floor_div(int a, int b) {
 }
 
 std::vector<std::string> font_description(std::string_view role) {
-  const FontTriple& f = font_of(resolve_font_spec(detect_lang()), role);
+  // The triple lives in the spec: keep the spec alive while it is read.
+  const FontSpec spec = resolve_font_spec(detect_lang());
+  const FontTriple& f = font_of(spec, role);
   return {f.family, std::to_string(f.size), f.weight};
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/value.hpp"
@@ -31,6 +32,9 @@ class ScrollArea;
 }  // namespace tess::ui
 
 namespace tess::ui::window {
+
+struct QuestionnaireField;
+struct QuestionnaireStore;
 
 // The window module's names for a few theme colours.
 inline constexpr std::string_view PAPER = theme::BG;
@@ -182,6 +186,21 @@ class App {
   void export_template();
   // The questionnaire dialog (the input card's "Fill in" button).
   void open_questionnaire();
+
+  // --- questionnaire ---
+  // A block of content whose body a click on its header row shows and hides; `on_toggle` runs
+  // after every click (its errors are ignored). Returns the body frame and the outer frame.
+  std::pair<std::string, std::string> collapsible_section(const std::string& parent, const std::string& title,
+                                                          bool opened = true, int pad = 0,
+                                                          std::function<void()> on_toggle = {});
+  // One field of the questionnaire in `cell`: label, control and help line; records the control
+  // in the store under the field's key.
+  void q_field(const std::string& cell, const QuestionnaireField& field, QuestionnaireStore& store,
+               const core::Dict& saved, const std::string& col_var, const std::string& one_txt,
+               const std::string& two_txt);
+  // The per-level heading table below the heading fields; its rows follow `lvl_var`.
+  void q_heading_table(const std::string& parent, const core::Dict& saved, QuestionnaireStore& store,
+                       const std::optional<std::string>& lvl_var);
 
   // --- state ---
   std::string root;

@@ -2,9 +2,51 @@
 
 #include <memory>
 
+#include "cli/gui_api.h"
+
 #include "ui/platform/dpi.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/window/app.hpp"
+
+namespace tess::ui {
+
+namespace {
+
+HostServices& services() {
+  static HostServices s;
+  return s;
+}
+
+}  // namespace
+
+HostServices services_from_host(const TessHostApi* host) {
+  HostServices s;
+  if (host == nullptr) return s;
+  if (host->app_version != nullptr) s.app_version = host->app_version();
+  // --- questionnaire ---
+  if (const auto fn = host->questionnaire_schema_json)
+    s.questionnaire_schema_json = [fn] {
+      const char* text = fn();
+      return std::string(text != nullptr ? text : "[]");
+    };
+  if (const auto fn = host->spec_target_json)
+    s.spec_target_json = [fn](const std::string& key) -> std::optional<std::string> {
+      const char* text = fn(key.c_str());
+      if (text == nullptr) return std::nullopt;
+      return std::string(text);
+    };
+  return s;
+}
+
+const HostServices& host_services() {
+  return services();
+}
+
+void set_host_services(HostServices s) {
+  services() = std::move(s);
+}
+
+}  // namespace tess::ui
 
 namespace tess::ui::window {
 
@@ -15,6 +57,7 @@ std::string position_part(const std::string& geometry) {
 }
 
 void main(const HostServices& host) {
+  set_host_services(host);
   platform::pin_process_dpi_awareness();
   tk::InterpOptions options;
   options.withdrawn = true;
