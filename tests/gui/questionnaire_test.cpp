@@ -208,9 +208,14 @@ TEST_F(Questionnaire, OpensWithFiveOpenGroupsInTwoColumnsAndTheStoredOrDefaultVa
   // The two columns are equally wide.
   EXPECT_EQ(num("width", cell("margin_top_in")) + 14, num("width", cell("margin_bottom_in")));
   // The heading group: the heading-levels field alone, then the hint and the table.
-  EXPECT_EQ(
-      ip.call_list({"pack", "slaves", secs[2] + ".body"}),
-      (std::vector<std::string>{secs[2] + ".body.grid", secs[2] + ".body.hhint", secs[2] + ".body.htable"}));
+  // (the table's sideways scroll bar shows only when the table is wider than the dialog).
+  auto heading_body = ip.call_list({"pack", "slaves", secs[2] + ".body"});
+  if (heading_body.size() == 4) {
+    EXPECT_EQ(heading_body.back(), secs[2] + ".body.hbar");
+  }
+  heading_body.resize(3);
+  EXPECT_EQ(heading_body, (std::vector<std::string>{secs[2] + ".body.grid", secs[2] + ".body.hhint",
+                                                    secs[2] + ".body.hclip"}));
 
   // Each cell: label, control, help line.
   EXPECT_EQ(ip.call_list({"pack", "slaves", cell("margin_top_in")}).size(), 3u);
@@ -580,9 +585,30 @@ TEST_F(Questionnaire, HeadingRowsFollowTheLevelsField) {
   EXPECT_EQ(ip.call({hcell(1, 1), "cget", "-state"}), "normal");
   EXPECT_EQ(ip.call({hcell(1, 3), "cget", "-state"}), "readonly");
   EXPECT_EQ(ip.call({find_widget(win, ".htable") + ".h13", "cget", "-text"}), "Line sp.");
+  // Every column stays reachable: the table scrolls sideways when it is wider than the dialog.
+  const std::string clip = find_widget(win, ".hclip");
+  const std::string last = hcell(1, 13);
+  auto right_edge_inside = [&] {
+    return num("rootx", last) + num("width", last) <= num("rootx", clip) + num("width", clip);
+  };
+  if (!right_edge_inside()) {
+    EXPECT_EQ(ip.call({"winfo", "manager", find_widget(win, ".hbar")}), "pack");
+    ip.call({clip, "xview", "moveto", 1.0});
+    ip.call({"update"});
+    EXPECT_TRUE(right_edge_inside());
+  }
   // Edits in the table are no answered fields: a prefill afterwards still runs.
   pick("reference_style", "IEEE");
   EXPECT_EQ(shown("reference_numbered"), "Yes");
+}
+
+TEST(QuestionnairePlacement, WidthFollowsTheDisplayScaleAndTheLeftEdgeStaysOnTheScreen) {
+  EXPECT_EQ(window::questionnaire_width(1.0, 1920), 840);
+  EXPECT_EQ(window::questionnaire_width(1.5, 1920), 1260);  // 144 dpi
+  EXPECT_EQ(window::questionnaire_width(1.0, 800), 784);
+  EXPECT_EQ(window::left_edge_on_screen(-40, 1280, 840), 8);
+  EXPECT_EQ(window::left_edge_on_screen(500, 1280, 840), 432);  // its right edge 8 px from the screen's
+  EXPECT_EQ(window::left_edge_on_screen(200, 1280, 840), 200);
 }
 
 TEST(CollapsibleSection, StartsClosedTogglesOncePerClickAndSurvivesAFailingRefit) {

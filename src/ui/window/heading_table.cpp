@@ -103,9 +103,41 @@ void App::q_heading_table(const std::string& parent, const core::Dict& saved, Qu
             "-wraplength", static_cast<int>(620 * ui_scale())});
   tcl.call({"pack", hint, "-fill", "x", "-pady", std::vector<std::string>{"2", "6"}});
 
-  const std::string table = parent + ".htable";
+  // The table keeps its natural column widths; where the interface fonts make it wider than the
+  // dialog, it scrolls sideways so that every column stays reachable.
+  const std::string clip = parent + ".hclip";
+  tcl.call({"canvas", clip, "-background", surface, "-highlightthickness", 0, "-borderwidth", 0, "-height", 1,
+            "-xscrollincrement", 1});
+  tcl.call({"pack", clip, "-fill", "x", "-pady", std::vector<std::string>{"0", "6"}});
+  const std::string table = clip + ".htable";
   tcl.call({"frame", table, "-background", surface});
-  tcl.call({"pack", table, "-fill", "x", "-pady", std::vector<std::string>{"0", "6"}});
+  tcl.call({clip, "create", "window", 0, 0, "-anchor", "nw", "-window", table});
+  const std::string hbar = parent + ".hbar";
+  tcl.call(
+      {"ttk::scrollbar", hbar, "-orient", "horizontal", "-command", std::vector<std::string>{clip, "xview"}});
+  tcl.call({clip, "configure", "-xscrollcommand", std::vector<std::string>{hbar, "set"}});
+  auto fit_clip = [clip, table, hbar](const tk::Event&) {
+    auto& ip = tk::interp();
+    try {
+      const long w = ip.call_int({"winfo", "reqwidth", table});
+      const long h = ip.call_int({"winfo", "reqheight", table});
+      ip.call({clip, "configure", "-height", h, "-scrollregion",
+               std::vector<std::string>{"0", "0", std::to_string(w), std::to_string(h)}});
+      const long room = ip.call_int({"winfo", "width", clip});
+      const bool shown = ip.call({"winfo", "manager", hbar}) == "pack";
+      if (room > 1 && w > room && !shown) {
+        ip.call({"pack", hbar, "-fill", "x", "-after", clip, "-pady", std::vector<std::string>{"0", "6"}});
+      } else if (room > 1 && w <= room && shown) {
+        ip.call({"pack", "forget", hbar});
+        ip.call({clip, "xview", "moveto", 0});
+      }
+    } catch (const std::exception&) {
+      // A table that cannot be measured keeps its last fit.
+    }
+    return tk::Flow::Continue;
+  };
+  tcl.bind(table, "<Configure>", fit_clip);
+  tcl.bind(clip, "<Configure>", fit_clip);
 
   const std::vector<std::string> cell_pad{"0", "8"};
   const std::vector<std::string> headers = [&] {

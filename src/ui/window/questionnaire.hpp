@@ -39,6 +39,11 @@ FieldRangeMap field_ranges(const std::vector<QuestionnaireField>& schema);
 // The texts functions' view of a field.
 QuestionnaireFieldText field_text(const QuestionnaireField& field);
 
+// The dialog's width: 840 px at display scale 1 (pixels per inch / 96), at most the screen less
+// 16 px; and the left edge that keeps it 8 px inside the screen.
+int questionnaire_width(double scale, int screen_w);
+int left_edge_on_screen(int x, int screen_w, int width);
+
 // The reference styles that have built-in values, and the choice for the school's own rules.
 inline constexpr std::string_view REFERENCE_STYLE_CUSTOM = "custom";
 inline constexpr std::string_view REFERENCE_STYLE_KEYS[] = {"APA", "MLA", "IEEE"};

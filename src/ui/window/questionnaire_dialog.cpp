@@ -335,7 +335,7 @@ void App::open_questionnaire() {
 
   const double s = ui_scale();
   const int screen_w = static_cast<int>(tcl.call_int({"winfo", "screenwidth", root}));
-  d.width = std::min(static_cast<int>(Q_BASE_WIDTH * s), screen_w - 16);
+  d.width = questionnaire_width(s, screen_w);
   d.wrap = static_cast<int>(WRAP_BASE * s);
 
   widgets::ModalOptions options;
@@ -353,7 +353,7 @@ void App::open_questionnaire() {
     tcl.call({"update", "idletasks"});
     const int x = static_cast<int>(tcl.call_int({"winfo", "x", win}));
     const int y = static_cast<int>(tcl.call_int({"winfo", "y", win}));
-    const int nx = std::max(8, std::min(x, screen_w - d.width - 8));
+    const int nx = left_edge_on_screen(x, screen_w, d.width);
     if (nx != x) tcl.call({"wm", "geometry", win, "+" + std::to_string(nx) + "+" + std::to_string(y)});
   } catch (const std::exception&) {
   }

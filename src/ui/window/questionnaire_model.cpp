@@ -1,6 +1,7 @@
 // The questionnaire schema as the window receives it from the engine, and the small helpers that
 // the dialog's parts share.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.hpp"
@@ -64,6 +65,14 @@ const std::vector<QuestionnaireField>& questionnaire_schema() {
     }
   }
   return schema;
+}
+
+int questionnaire_width(double scale, int screen_w) {
+  return std::min(static_cast<int>(840 * scale), screen_w - 16);
+}
+
+int left_edge_on_screen(int x, int screen_w, int width) {
+  return std::max(8, std::min(x, screen_w - width - 8));
 }
 
 FieldRangeMap field_ranges(const std::vector<QuestionnaireField>& schema) {
