@@ -15,6 +15,7 @@
 #include "engine/targets/target_from_spec.hpp"
 #include "gui_support.hpp"
 #include "ui/platform/desktop.hpp"
+#include "ui/texts/font_roles.hpp"
 #include "ui/texts/language_file.hpp"
 #include "ui/texts/recents.hpp"
 #include "ui/texts/strings.hpp"
@@ -690,6 +691,20 @@ TEST_F(QuestionnaireZh, ChineseTextsAndScreenshot) {
   type("margin_top_in", "abc");
   pump(200);
   screenshot("questionnaire-zh");
+  // The action buttons draw their captions in the dialog's button font of the language.
+  const FontSpec zh_fonts = resolve_font_spec("zh");
+  const FontTriple& btn = font_of(zh_fonts, "F_BTN");
+  const std::string save_cv = find_widget(win, ".bar.pad") + ".b1.cv";
+  bool found = false;
+  for (const auto& id : ip.call_list({save_cv, "find", "all"})) {
+    if (ip.call({save_cv, "type", id}) != "text") continue;
+    found = true;
+    EXPECT_EQ(ip.call({save_cv, "itemcget", id, "-text"}),
+              "\xE4\xBF\x9D\xE5\xAD\x98\xE9\x97\xAE\xE5\x8D\xB7");
+    EXPECT_EQ(ip.split_list(ip.call({save_cv, "itemcget", id, "-font"})),
+              (std::vector<std::string>{btn.family, std::to_string(btn.size), btn.weight}));
+  }
+  EXPECT_TRUE(found);
   click_save();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "\xE6\x95\xB0\xE5\x80\xBC\xE6\xA0\xBC\xE5\xBC\x8F\xE4\xB8\x8D\xE5\xAF\xB9");
