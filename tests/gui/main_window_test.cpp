@@ -243,10 +243,14 @@ TEST_F(MainWindow, LanguageSwitchRebuildsEveryTextAndKeepsTheState) {
   ASSERT_EQ(chinese.size(), english.size());
   const std::set<std::string> same = {app->child("statusbar.version"), app->child("footer.site"),
                                       app->child("statusbar.dot"), app->status_dot};
+  // Texts the table keeps in English in both languages, and the input card's marks.
+  std::set<std::string> shared = {"\xE2\x9C\x95", "\xE2\x96\xB8", "\xE2\x96\xBE", "\xE2\x8C\x84"};
+  for (const auto& [key, value] : STRINGS().at("en"))
+    if (tt("zh", key) == value.text) shared.insert(value.text);
   for (const auto& [path, text] : chinese) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(english.count(path));
-    if (same.count(path) || text == "  |  " || text.empty()) {
+    if (same.count(path) || text == "  |  " || text.empty() || shared.count(text)) {
       EXPECT_EQ(text, english.at(path));
     } else {
       EXPECT_NE(text, english.at(path));

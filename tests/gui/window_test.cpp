@@ -95,7 +95,8 @@ TEST(Window, OpensInTheSavedLanguageAndClosesCleanly) {
     std::string colour;
     for (int attempt = 0; attempt < 20 && colour != "#F4F8F8"; ++attempt) {
       ip.try_call({"send", app, "update"});
-      colour = pixel(screenshot("window-" + lang), 600, 300);
+      // Between the two cards (the window stands at +77+8, 1126 px wide).
+      colour = pixel(screenshot("window-" + lang), 634, 300);
       if (colour != "#F4F8F8") pump(250);
     }
     EXPECT_EQ(colour, "#F4F8F8");

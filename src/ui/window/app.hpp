@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class Fonts;
 }
 namespace widgets {
 class ModalShell;
+class RoundButton;
 class RoundCard;
 class ScrollArea;
 }  // namespace widgets
@@ -201,6 +203,72 @@ class App {
   // The per-level heading table below the heading fields; its rows follow `lvl_var`.
   void q_heading_table(const std::string& parent, const core::Dict& saved, QuestionnaireStore& store,
                        const std::optional<std::string>& lvl_var);
+
+  // --- input card ---
+  // Row builders of the card: a 1 px rule, a field title row (returned, so a control can join
+  // it), a wrapped help line (returned).
+  void hairline(const std::string& parent);
+  std::string field_label(const std::string& parent, std::string_view key, bool required = false);
+  std::string helper(const std::string& parent, std::string_view key);
+  void set_drop_hover(bool active);
+  // The format source: the selector, applying a mode, the Advanced area's state and toggle.
+  void build_source_selector(const std::string& parent);
+  void on_source_pick();
+  void on_source_trace();
+  void apply_source_mode(const std::string& mode_key, bool refresh = true);
+  void sync_export_visible();
+  void paint_advanced_state();
+  bool toggle_advanced();
+  void build_advanced(const std::string& parent);
+  void build_adv_school(const std::string& parent);
+  void build_adv_custom(const std::string& parent);
+  // A row that looks like a drop-down field and opens a file dialog: (name label, clear mark or
+  // empty when the row has none).
+  std::pair<std::string, std::string> select_field(const std::string& parent,
+                                                   std::string_view placeholder_key,
+                                                   std::function<void()> cmd,
+                                                   std::function<void()> on_clear = {});
+  // Input changes: clearing one input ("paper", "template", "ai"), fitting a file name into its
+  // label, showing a clear mark, the three file pickers, recent inputs and dropped files.
+  void clear_input(const std::string& which);
+  void fit_field_label(const std::string& label);
+  void set_clear_visible(const std::string& mark, bool show);
+  void pick_docx();
+  void pick_template();
+  void pick_ai_config();
+  void remember_ai(const std::string& path);
+  void refresh_recent_combos();
+  void on_manual_recent_pick();
+  void on_ai_recent_pick();
+  void on_dropped_files(const std::vector<std::string>& paths);
+
+  // Widgets and state of the input card (widgets replaced by every build).
+  std::weak_ptr<widgets::RoundCard> paper_drop;
+  std::string paper_name, drop_hint, paper_sub, paper_clear;
+  std::weak_ptr<widgets::RoundButton> export_btn;
+  std::string source_disp, source_cb;
+  bool applying_source = false;
+  bool adv_open = false;
+  std::weak_ptr<widgets::RoundCard> adv_card;
+  std::string adv_chev, adv_title, adv_body;
+  std::string school_frame, manual_frame, ai_frame;
+  std::string tpl_name, tpl_clear, school_ref_cb;
+  std::string q_name, manual_recent, ai_name, ai_clear, ai_recent;
+  // A name label's full text (empty: the label keeps its own text), and a clear mark's drop-down
+  // arrow, by widget path.
+  std::map<std::string, std::string> full_text;
+  std::map<std::string, std::string> clear_chevron;
+  // The Tcl command that takes desktop drops, while drag and drop is on.
+  std::optional<std::string> drop_command;
+  // A handler that reaches this object while it lives and ends the event there (a clear mark's
+  // press must not also open the picker under it).
+  template <class F>
+  tk::EventFn on_press(F fn) {
+    return [alive = std::weak_ptr<bool>(alive_), self = this, fn](const tk::Event&) {
+      if (alive.lock()) fn(*self);
+      return tk::Flow::Break;
+    };
+  }
 
   // --- state ---
   std::string root;
