@@ -786,5 +786,19 @@ TEST_F(InputCard, InputChangesVoidResultsThatNoLongerHold) {
   EXPECT_EQ(app->phase, "ready");
 }
 
+TEST_F(InputCard, WritesOfTheSourceFromOutsideRedrawTheRows) {
+  // The selector's own writes go through the guard; any other write of the source is an input
+  // change that redraws the rows (here: a paper set without a redraw shows up).
+  const fs::path paper = dir.path / "late.docx";
+  write_file(paper, 10);
+  tk_app().set_var(app->docx_path, paper.string());
+  EXPECT_EQ(text(app->paper_name), "Select a document");
+  tk_app().set_var(app->source_mode, "src_mla");
+  EXPECT_EQ(text(app->paper_name), "late.docx");
+  // It does not apply the mode: that stays with the selector.
+  EXPECT_EQ(var(app->spec_key), "APA-Student");
+  EXPECT_FALSE(app->applying_source);
+}
+
 }  // namespace
 }  // namespace tess::gui_test
