@@ -62,6 +62,10 @@ class Questionnaire : public ::testing::Test {
     set_host_services(services_from_host(&api));
     static int serial = 0;
     root = ".qapp" + std::to_string(++serial);
+    // A store of recent inputs of its own: a questionnaire saved by an earlier test in the same
+    // process would otherwise come back at the window's start.
+    recents_env =
+        std::make_unique<ScopedEnv>("KZV_RECENTS_FILE", (recents_dir.path / "recents.json").string());
     ASSERT_TRUE(save_lang(lang()));
     auto& ip = tk_app();
     ip.call({"toplevel", root});
@@ -148,6 +152,8 @@ class Questionnaire : public ::testing::Test {
 
   std::string root, win;
   std::unique_ptr<App> app;
+  TempDir recents_dir;
+  std::unique_ptr<ScopedEnv> recents_env;
   std::vector<Box> boxes;
   bool answer_yes = true;
 };
