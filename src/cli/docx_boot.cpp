@@ -15,7 +15,7 @@
 #include "core/files.hpp"
 #include "core/paths.hpp"
 #include "core/unicode.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/part_templates.hpp"
 
 namespace tess::cli::docx_boot {
 

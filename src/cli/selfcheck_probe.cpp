@@ -4,6 +4,7 @@
 #include "core/errors.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/wml/main_part.hpp"
 
 namespace tess::cli::selfcheck {
 
@@ -11,7 +12,7 @@ DocumentProbe probe_document() {
   DocumentProbe probe;
   std::unique_ptr<ooxml::Package> doc;
   try {
-    doc = ooxml::Package::create_default();
+    doc = ooxml::new_document_package();
     probe.blank_doc = "ok";
   } catch (const std::exception& e) {
     probe.blank_doc = failure_text(e);

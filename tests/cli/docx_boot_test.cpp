@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/errors.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/part_templates.hpp"
 #include "support/docx_builder.hpp"
 
 namespace tess::cli::docx_boot {

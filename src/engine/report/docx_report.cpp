@@ -6,6 +6,7 @@
 #include "engine/targets/specs.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/wml/main_part.hpp"
 
 namespace tess::engine::report {
 
@@ -48,7 +49,7 @@ std::string meta_entry(const Report& rep, const std::string& key) {
 }  // namespace
 
 std::string build_docx_report(const Report& rep, const std::string& out_path) {
-  auto package = ooxml::Package::create_default();
+  auto package = ooxml::new_document_package();
   ooxml::Document doc(*package);
   int sec = 0;
   const auto heading = [&](std::string_view title) {

@@ -7,7 +7,7 @@
 
 #include "core/files.hpp"
 #include "core/unicode.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/xml/names.hpp"
 
 namespace tess::ooxml {
 
@@ -16,36 +16,19 @@ namespace {
 constexpr std::string_view CONTENT_TYPES_ENTRY = "[Content_Types].xml";
 constexpr std::string_view PACKAGE_RELS_ENTRY = "_rels/.rels";
 constexpr std::string_view CT_RELATIONSHIPS = "application/vnd.openxmlformats-package.relationships+xml";
-constexpr std::string_view NS_W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view NS_R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view NS_M = "http://schemas.openxmlformats.org/officeDocument/2006/math";
-
-constexpr std::string_view CT_STYLES =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
-constexpr std::string_view CT_SETTINGS =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
-constexpr std::string_view CT_NUMBERING =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
-constexpr std::string_view RT_STYLES =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-constexpr std::string_view RT_SETTINGS =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
-constexpr std::string_view RT_NUMBERING =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
-
 // Parts whose XML is parsed when the package opens, so that a malformed one makes the open fail. Other XML
 // parts (notes, theme, custom XML) are parsed on first use, so that their readers can contain a failure.
 constexpr std::string_view EAGER_CONTENT_TYPES[] = {
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    xml::content_type::DOCUMENT_MAIN,
     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
     "application/vnd.ms-word.document.macroEnabled.main+xml",
     "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml",
+    xml::content_type::HEADER,
+    xml::content_type::FOOTER,
+    xml::content_type::NUMBERING,
+    xml::content_type::SETTINGS,
+    xml::content_type::STYLES,
+    xml::content_type::COMMENTS,
     "application/vnd.openxmlformats-package.core-properties+xml",
 };
 
@@ -183,13 +166,10 @@ void append_escaped(std::string& out, std::string_view value) {
   }
 }
 
-constexpr std::string_view XML_DECLARATION =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-
 std::string serialize_rels(const Relationships& rels) {
   std::string out(XML_DECLARATION);
   out += "<Relationships xmlns=\"";
-  out += opc::NS_RELATIONSHIPS;
+  out += xml::ns::PR;
   out += "\">";
   for (const Relationship& r : rels) {
     out += "<Relationship Id=\"";
@@ -204,29 +184,6 @@ std::string serialize_rels(const Relationships& rels) {
   }
   out += "</Relationships>";
   return out;
-}
-
-std::string main_document_xml() {
-  std::string x(XML_DECLARATION);
-  x += "<w:document xmlns:w=\"" + std::string(NS_W) + "\" xmlns:r=\"" + std::string(NS_R) + "\" xmlns:m=\"" +
-       std::string(NS_M) + "\">";
-  // US Letter, one-inch margins, half-inch header and footer distance.
-  x += "<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-       "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols "
-       "w:space=\"720\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
-  return x;
-}
-
-// One bullet list (numId 1), which the default "List Bullet" style uses.
-std::string numbering_xml() {
-  std::string x(XML_DECLARATION);
-  x += "<w:numbering xmlns:w=\"" + std::string(NS_W) + "\"><w:abstractNum w:abstractNumId=\"0\">";
-  x += "<w:multiLevelType w:val=\"singleLevel\"/>";
-  x += "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText "
-       "w:val=\"\xE2\x80\xA2\"/>"
-       "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"360\" w:hanging=\"360\"/></w:pPr></w:lvl>";
-  x += "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
-  return x;
 }
 
 }  // namespace
@@ -475,29 +432,20 @@ std::unique_ptr<Package> Package::open_memory(std::string bytes, const Limits& l
   return pkg;
 }
 
-std::unique_ptr<Package> Package::create_default() {
+std::unique_ptr<Package> Package::create_empty() {
   std::unique_ptr<Package> pkg(new Package());
   pkg->defaults_ = {{"rels", std::string(CT_RELATIONSHIPS)}, {"xml", "application/xml"}};
   pkg->content_types_dirty_ = true;
-  Part& doc = pkg->add_part("/word/document.xml", opc::CT_WML_DOCUMENT_MAIN, main_document_xml());
-  pkg->add_relationship(opc::RT_OFFICE_DOCUMENT, doc);
-  Part& styles = pkg->add_part("/word/styles.xml", CT_STYLES, part_template_xml(PartTemplate::Styles));
-  doc.add_relationship(RT_STYLES, styles);
-  Part& settings =
-      pkg->add_part("/word/settings.xml", CT_SETTINGS, part_template_xml(PartTemplate::Settings));
-  doc.add_relationship(RT_SETTINGS, settings);
-  Part& numbering = pkg->add_part("/word/numbering.xml", CT_NUMBERING, numbering_xml());
-  doc.add_relationship(RT_NUMBERING, numbering);
   return pkg;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Queries and edits
 
-Part& Package::main_document_part() const {
-  std::vector<const Relationship*> found = rels_.by_type(opc::RT_OFFICE_DOCUMENT);
+Part& Package::office_document_part() const {
+  std::vector<const Relationship*> found = rels_.by_type(xml::reltype::OFFICE_DOCUMENT);
   if (found.empty()) {
-    if (!rels_.by_type(opc::RT_OFFICE_DOCUMENT_STRICT).empty()) {
+    if (!rels_.by_type(xml::reltype::OFFICE_DOCUMENT_STRICT).empty()) {
       throw PackageError(
           "no main document part of the Transitional kind (the package is in the Strict flavour)");
     }
@@ -506,9 +454,6 @@ Part& Package::main_document_part() const {
   if (found.size() > 1) throw PackageError("more than one main document part");
   Part* main = found.front()->target;
   if (!main) throw PackageError("the main document part is external");
-  if (!iequals(main->content_type(), opc::CT_WML_DOCUMENT_MAIN)) {
-    throw PackageError("the main part is not a Word document (content type '" + main->content_type() + "')");
-  }
   return *main;
 }
 
@@ -651,7 +596,7 @@ struct Package::Saver {
   std::string content_types_xml() const {
     std::string out(XML_DECLARATION);
     out += "<Types xmlns=\"";
-    out += opc::NS_CONTENT_TYPES;
+    out += xml::ns::CT;
     out += "\">";
     for (const auto& [ext, ct] : pkg.defaults_) {
       out += "<Default Extension=\"";

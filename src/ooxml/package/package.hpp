@@ -23,20 +23,6 @@ namespace tess::ooxml {
 class Package;
 class Part;
 
-// Relationship and content types the package layer itself needs.
-namespace opc {
-inline constexpr std::string_view RT_OFFICE_DOCUMENT =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-inline constexpr std::string_view RT_OFFICE_DOCUMENT_STRICT =
-    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
-inline constexpr std::string_view CT_WML_DOCUMENT_MAIN =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-inline constexpr std::string_view NS_RELATIONSHIPS =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-inline constexpr std::string_view NS_CONTENT_TYPES =
-    "http://schemas.openxmlformats.org/package/2006/content-types";
-}  // namespace opc
-
 struct Relationship {
   std::string rid;
   std::string reltype;
@@ -138,12 +124,12 @@ class Package {
   static std::unique_ptr<Package> open(const std::string& path, const Limits& limits = {});
   // Opens a package held in memory (for example a rewritten copy).
   static std::unique_ptr<Package> open_memory(std::string bytes, const Limits& limits = {});
-  // A blank WordprocessingML document: main document, styles, settings and numbering parts.
-  static std::unique_ptr<Package> create_default();
+  // A new package without parts, with the default content types of relationships and XML.
+  static std::unique_ptr<Package> create_empty();
 
-  // The part the package's officeDocument relationship (Transitional) points to, which must be a
-  // WordprocessingML main document (not a template, not macro-enabled). Throws PackageError otherwise.
-  Part& main_document_part() const;
+  // The part the package's officeDocument relationship (Transitional) points to. Throws PackageError when
+  // there is none (naming the Strict flavour when that is why), more than one, or an external one.
+  Part& office_document_part() const;
 
   // The part of that name (compared without regard to ASCII case), or nullptr.
   Part* part(std::string_view partname) const;

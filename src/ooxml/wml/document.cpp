@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/main_part.hpp"
+#include "ooxml/wml/part_templates.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 #include "ooxml/xml/parse.hpp"
@@ -243,7 +244,7 @@ struct Document::Cache {
 };
 
 Document::Document(Package& package)
-    : package_(&package), part_(&package.main_document_part()), cache_(std::make_shared<Cache>()) {}
+    : package_(&package), part_(&main_document_part(package)), cache_(std::make_shared<Cache>()) {}
 
 xmlNode* Document::element() const {
   return part_->root();

@@ -53,10 +53,15 @@ inline constexpr std::string_view FOOTNOTES =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes";
 inline constexpr std::string_view ENDNOTES =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes";
+// The main part's relationship in a package of the Strict flavour, which the views do not follow.
+inline constexpr std::string_view OFFICE_DOCUMENT_STRICT =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 }  // namespace reltype
 
-// Content types of the parts the editing helpers create.
+// Content types of the main document part and of the parts the editing helpers create.
 namespace content_type {
+inline constexpr std::string_view DOCUMENT_MAIN =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 inline constexpr std::string_view HEADER =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
 inline constexpr std::string_view FOOTER =
@@ -67,6 +72,8 @@ inline constexpr std::string_view STYLES =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
 inline constexpr std::string_view COMMENTS =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml";
+inline constexpr std::string_view NUMBERING =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 }  // namespace content_type
 
 struct PrefixEntry {

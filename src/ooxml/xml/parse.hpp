@@ -40,7 +40,11 @@ void check_xml_text(std::string_view text);
 // Checks every text, attribute value, comment and processing instruction of the tree (check_xml_text).
 void check_xml_tree(const xmlDoc* doc);
 
-// The document as UTF-8 bytes with the declaration <?xml version="1.0" encoding="UTF-8" standalone="yes"?>.
+// The declaration every part we write starts with.
+inline constexpr std::string_view XML_DECLARATION =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// The document as UTF-8 bytes, starting with XML_DECLARATION.
 // Throws ValueError (nothing is produced) when the tree holds text XML cannot carry.
 std::string serialize_xml(xmlDoc* doc);
 

@@ -5,6 +5,7 @@
 #include "engine/fixer_refs/refs_fixture.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/targets/specs.hpp"
+#include "ooxml/wml/main_part.hpp"
 
 namespace tess::engine::fixer {
 
@@ -60,7 +61,7 @@ TEST(ReferenceFormat, NothingWithoutEntries) {
   const ReferenceFormatResult r =
       apply_reference_format(*d.l.doc, t, {}, {.hang = true, .new_page = true, .heading = true});
   EXPECT_EQ(r, ReferenceFormatResult{});
-  EXPECT_FALSE(d.l.pkg->main_document_part().dirty());
+  EXPECT_FALSE(tess::ooxml::main_document_part(*d.l.pkg).dirty());
   EXPECT_EQ(d.heading().properties().page_break_before(), std::nullopt);
   EXPECT_EQ(test::t_text(d.heading()), before);
 }
@@ -386,7 +387,8 @@ TEST(ReferenceStep, GateAndSwitches) {
     ASSERT_EQ(ctx.ref_info.has_value(), c.runs) << c.name;
     if (!c.runs) continue;
     EXPECT_EQ(*ctx.ref_info, c.want) << c.name;
-    EXPECT_EQ(d.l.pkg->main_document_part().dirty(), !(c.want == ReferenceFormatResult{})) << c.name;
+    EXPECT_EQ(tess::ooxml::main_document_part(*d.l.pkg).dirty(), !(c.want == ReferenceFormatResult{}))
+        << c.name;
     EXPECT_EQ(d.entry(0).text().find(ieee_text) != std::string::npos, c.want.rewritten == 1) << c.name;
   }
 }

@@ -10,7 +10,7 @@
 
 #include "core/errors.hpp"
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/part_templates.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/main_part.hpp"
+#include "ooxml/xml/names.hpp"
 #include "support/corpus.hpp"
 
 namespace fs = std::filesystem;
@@ -65,10 +67,10 @@ TEST(Corpus, EveryValidFileOpensAndWalks) {
       }
     }
     if (f.flavour == "Strict") {
-      EXPECT_THROW(pkg->main_document_part(), PackageError);
+      EXPECT_THROW(tess::ooxml::main_document_part(*pkg), PackageError);
     } else {
       tess::ooxml::Part* main = nullptr;
-      ASSERT_NO_THROW(main = &pkg->main_document_part());
+      ASSERT_NO_THROW(main = &tess::ooxml::main_document_part(*pkg));
       ASSERT_NE(main->root(), nullptr);
       EXPECT_STREQ(reinterpret_cast<const char*>(main->root()->name), "document");
       if (f.sanity.rfind("ok-nonstandard-main-part:", 0) == 0) {
@@ -101,9 +103,9 @@ TEST(Corpus, StrictPackageOpensAsPackage) {
   const std::string path = std::string(TESS_CORPUS_DIR) + "/features/pandoc/command/7691.docx";
   if (!fs::exists(path)) GTEST_SKIP();
   auto pkg = Package::open(path);
-  EXPECT_FALSE(pkg->rels().by_type(tess::ooxml::opc::RT_OFFICE_DOCUMENT_STRICT).empty());
+  EXPECT_FALSE(pkg->rels().by_type(tess::ooxml::xml::reltype::OFFICE_DOCUMENT_STRICT).empty());
   try {
-    pkg->main_document_part();
+    tess::ooxml::main_document_part(*pkg);
     ADD_FAILURE() << "a Strict package has no Transitional main part";
   } catch (const PackageError& e) {
     EXPECT_NE(std::string(e.what()).find("Strict"), std::string::npos) << e.what();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/main_part.hpp"
 #include "zip_fixture.hpp"
 
 using namespace tess::ooxml;
@@ -257,7 +258,7 @@ TEST(Hostile, RelationshipTargets) {
       {"word/_rels/document.xml.rels", tess::test::rels({{"x", "document.xml"}, {"x", "./document.xml"}})});
   auto cyclic = Package::open_memory(build_zip(cyc));
   EXPECT_EQ(cyclic->parts().size(), 1u);
-  EXPECT_EQ(cyclic->main_document_part().related("rId1"), &cyclic->main_document_part());
+  EXPECT_EQ(main_document_part(*cyclic).related("rId1"), &main_document_part(*cyclic));
 }
 
 TEST(Hostile, MalformedPartsFailTheOpen) {

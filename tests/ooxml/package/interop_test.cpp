@@ -10,7 +10,8 @@
 #include <string>
 
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/main_part.hpp"
+#include "ooxml/wml/part_templates.hpp"
 
 namespace fs = std::filesystem;
 using namespace tess::ooxml;
@@ -62,7 +63,7 @@ void add_paragraph(Part& part, const std::string& text) {
 
 // A new header from the default template holding `text`, referenced by the first section.
 void add_header(Package& pkg, const std::string& text) {
-  Part& main = pkg.main_document_part();
+  Part& main = main_document_part(pkg);
   Part& header = pkg.add_part(pkg.next_partname("/word/header%d.xml"),
                               "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml",
                               part_template_xml(PartTemplate::Header));
@@ -101,8 +102,8 @@ TEST(InteropPackage, SavedPackagesOpenInLibreOfficeAndPythonDocx) {
   const std::string created = (dir / "created.docx").string();
   const std::string edited = (dir / "edited.docx").string();
 
-  auto fresh = Package::create_default();
-  add_paragraph(fresh->main_document_part(), "Fresh paragraph \xE4\xB8\xAD & <more>");
+  auto fresh = new_document_package();
+  add_paragraph(main_document_part(*fresh), "Fresh paragraph \xE4\xB8\xAD & <more>");
   add_header(*fresh, "Running head");
   fresh->save(created);
 
@@ -111,7 +112,7 @@ TEST(InteropPackage, SavedPackagesOpenInLibreOfficeAndPythonDocx) {
   const bool have_source = fs::exists(source);
   if (have_source) {
     auto pkg = Package::open(source);
-    add_paragraph(pkg->main_document_part(), "Edited paragraph");
+    add_paragraph(main_document_part(*pkg), "Edited paragraph");
     add_header(*pkg, "Edited head");
     pkg->save(edited);
   }

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "ooxml/package/package.hpp"
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/main_part.hpp"
+#include "ooxml/wml/part_templates.hpp"
 #include "zip_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -86,7 +87,7 @@ std::vector<RawEntry> package_with_media() {
 
 TEST(Package, PartsRelationshipsAndContentTypes) {
   auto pkg = Package::open_memory(build_zip(package_with_media()));
-  Part& main = pkg->main_document_part();
+  Part& main = main_document_part(*pkg);
   EXPECT_EQ(main.partname(), "/word/document.xml");
   EXPECT_TRUE(main.is_xml());
 
@@ -145,7 +146,7 @@ TEST(Package, MainPartChecks) {
     SCOPED_TRACE(c.what);
     auto pkg = Package::open_memory(build_zip(c.entries));
     try {
-      pkg->main_document_part();
+      main_document_part(*pkg);
       ADD_FAILURE();
     } catch (const PackageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -166,13 +167,13 @@ TEST(Package, NonStandardMainPartName) {
       {"word/document2.xml", tess::test::document_xml()},
   };
   auto pkg = Package::open_memory(build_zip(e));
-  EXPECT_EQ(pkg->main_document_part().partname(), "/word/document2.xml");
+  EXPECT_EQ(main_document_part(*pkg).partname(), "/word/document2.xml");
 }
 
 TEST(Package, SaveKeepsUntouchedEntriesByteForByte) {
   const std::string original = build_zip(package_with_media());
   auto pkg = Package::open_memory(original);
-  Part& main = pkg->main_document_part();
+  Part& main = main_document_part(*pkg);
   xmlNode* body = first_element(main.root());
   xmlNewTextChild(body, body->ns, BAD_CAST "p", nullptr);
   main.mark_dirty();
@@ -193,7 +194,7 @@ TEST(Package, SaveKeepsUntouchedEntriesByteForByte) {
     }
   }
   auto again = Package::open_memory(saved);
-  const std::string& xml = again->main_document_part().blob();
+  const std::string& xml = main_document_part(*again).blob();
   EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u);
   EXPECT_NE(xml.find("<w:p/></w:body>"), std::string::npos);
   EXPECT_NE(again->part("/word/media/image1.png"), nullptr);
@@ -202,13 +203,13 @@ TEST(Package, SaveKeepsUntouchedEntriesByteForByte) {
 TEST(Package, UnchangedSaveIsTheOriginal) {
   const std::string original = build_zip(package_with_media());
   auto pkg = Package::open_memory(original);
-  pkg->main_document_part().xml();
+  main_document_part(*pkg).xml();
   EXPECT_EQ(pkg->save_to_memory(), original);
 }
 
 TEST(Package, AddPartRelationshipAndOverride) {
   auto pkg = Package::open_memory(build_zip(package_with_media()));
-  Part& main = pkg->main_document_part();
+  Part& main = main_document_part(*pkg);
   const std::string name = pkg->next_partname("/word/header%d.xml");
   EXPECT_EQ(name, "/word/header1.xml");
   EXPECT_TRUE(pkg->partname_in_use("/customXml/ITEM1.xml"));  // an unrelated entry still owns its name
@@ -229,7 +230,7 @@ TEST(Package, AddPartRelationshipAndOverride) {
   xmlNewTextChild(p, p->ns, BAD_CAST "r", nullptr);
 
   auto again = Package::open_memory(pkg->save_to_memory());
-  Part& main2 = again->main_document_part();
+  Part& main2 = main_document_part(*again);
   Part* header2 = main2.related(rid);
   ASSERT_NE(header2, nullptr);
   EXPECT_EQ(header2->partname(), "/word/header1.xml");
@@ -241,18 +242,18 @@ TEST(Package, AddPartRelationshipAndOverride) {
 }
 
 TEST(Package, RelativeTargetsOfNewRelationships) {
-  auto pkg = Package::create_default();
-  Part& main = pkg->main_document_part();
+  auto pkg = new_document_package();
+  Part& main = main_document_part(*pkg);
   Part& item = pkg->add_part("/customXml/item1.xml", "application/xml", std::string("<a/>"));
   const std::string rid = main.add_relationship(RT + "customXml", item);
   EXPECT_EQ(main.rels().by_id(rid)->target_ref, "../customXml/item1.xml");
   auto again = Package::open_memory(pkg->save_to_memory());
-  EXPECT_NE(again->main_document_part().related(rid), nullptr);
+  EXPECT_NE(main_document_part(*again).related(rid), nullptr);
 }
 
 TEST(Package, InvalidTextFailsTheSaveAndWritesNothing) {
-  auto pkg = Package::create_default();
-  Part& main = pkg->main_document_part();
+  auto pkg = new_document_package();
+  Part& main = main_document_part(*pkg);
   xmlNode* body = first_element(main.root());
   xmlNode* p = xmlNewTextChild(body, body->ns, BAD_CAST "p", nullptr);
   xmlNewTextChild(p, p->ns, BAD_CAST "t", BAD_CAST "bell \x07 here");
@@ -273,13 +274,13 @@ TEST(Package, SaveIsAtomicAndReplacesAnExistingFile) {
     f << "old content";
   }
   ::chmod(out.c_str(), 0640);
-  auto pkg = Package::create_default();
+  auto pkg = new_document_package();
   pkg->save(out);
   struct stat st;
   ASSERT_EQ(::stat(out.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   auto again = Package::open(out);
-  EXPECT_NE(again->main_document_part().root(), nullptr);
+  EXPECT_NE(main_document_part(*again).root(), nullptr);
   // Only the target is in the folder: no temporary file is left.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   // A folder that does not exist: a write error, nothing created.
@@ -288,8 +289,8 @@ TEST(Package, SaveIsAtomicAndReplacesAnExistingFile) {
 }
 
 TEST(Package, CreateDefaultHasStylesSettingsAndNumbering) {
-  auto pkg = Package::create_default();
-  Part& main = pkg->main_document_part();
+  auto pkg = new_document_package();
+  Part& main = main_document_part(*pkg);
   EXPECT_NE(main.exactly_one_related(RT + "styles").xml(), nullptr);
   EXPECT_NE(main.exactly_one_related(RT + "settings").xml(), nullptr);
   EXPECT_NE(main.exactly_one_related(RT + "numbering").xml(), nullptr);
@@ -305,7 +306,7 @@ TEST(Package, SetBlobReplacesBytes) {
   auto pkg = Package::open_memory(build_zip(package_with_media()));
   Part* image = pkg->part("/word/media/image1.png");
   image->set_blob("new image bytes");
-  Part& styles = pkg->main_document_part().exactly_one_related(RT + "styles");
+  Part& styles = main_document_part(*pkg).exactly_one_related(RT + "styles");
   EXPECT_THROW(styles.set_blob("<w:styles"), PackageError);
   EXPECT_NE(styles.root(), nullptr);  // the failed replacement left the part alone
   auto again = Package::open_memory(pkg->save_to_memory());

@@ -8,6 +8,7 @@
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/fields.hpp"
+#include "ooxml/wml/main_part.hpp"
 #include "ooxml/wml/math.hpp"
 
 namespace tess::ooxml {
@@ -82,7 +83,7 @@ TEST(Corpus, EveryFileReadsThroughTheViews) {
     std::unique_ptr<Package> pkg;
     try {
       pkg = Package::open(entry.path().string());
-      (void)pkg->main_document_part();
+      (void)main_document_part(*pkg);
     } catch (const std::exception&) {
       continue;  // refused by the package layer (not a zip, Strict, broken): its own tests cover that
     }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/part_templates.hpp"
 #include "ooxml/xml/parse.hpp"
 
 using namespace tess::ooxml;

@@ -1,4 +1,4 @@
-#include "ooxml/package/part_templates.hpp"
+#include "ooxml/wml/part_templates.hpp"
 
 #include <array>
 #include <utility>
