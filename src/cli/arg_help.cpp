@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "cli/arg_parser.hpp"
@@ -89,12 +88,8 @@ std::string ArgumentParser::command_metavar() const {
 std::string ArgumentParser::invocation(const Argument& arg) const {
   if (arg.kind == Kind::Positional) return arg.dest;
   if (arg.kind != Kind::Value) return core::join(arg.option_strings, ", ");
-  const std::string metavar = arg.choices.empty() ? [&] {
-    std::string up = arg.dest;
-    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
-    return up;
-  }()
-                                                   : "{" + core::join(arg.choices, ",") + "}";
+  const std::string metavar =
+      arg.choices.empty() ? core::ascii_upper(arg.dest) : "{" + core::join(arg.choices, ",") + "}";
   std::vector<std::string> parts;
   for (const auto& s : arg.option_strings) parts.push_back(s + " " + metavar);
   return core::join(parts, ", ");

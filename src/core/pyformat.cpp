@@ -29,12 +29,6 @@ std::string to_chars_prec(double x, std::chars_format fmt, int precision) {
   return buf;
 }
 
-std::string to_upper_ascii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // Puts the decimal point in front of the exponent of a scientific form ("1e+05" -> "1.e+05"). One char is
 // inserted, not the C string ".": g++ 12 at -O3 reports a false -Wrestrict overlap for
 // std::string::insert(pos, const char*) (GCC bug 105329).
@@ -68,7 +62,7 @@ std::string float_body(double x, const Spec& spec) {
       if (s.find('.') == std::string::npos) point_before_exponent(s);
     }
   }
-  return spec.type >= 'A' && spec.type <= 'Z' ? to_upper_ascii(s) : s;
+  return spec.type >= 'A' && spec.type <= 'Z' ? ascii_upper(s) : s;
 }
 
 std::string ascii_repr(const Value& v) {
@@ -322,7 +316,7 @@ class Formatter {
     int base = spec.type == 'o' ? 8 : 16;
     auto r = std::to_chars(buf.data(), buf.data() + buf.size(), mag, base);
     std::string digits(buf.data(), r.ptr);
-    if (spec.type == 'X') digits = to_upper_ascii(digits);
+    if (spec.type == 'X') digits = ascii_upper(digits);
     precision_zeros(digits, spec);
     std::string prefix = !spec.alt ? "" : spec.type == 'o' ? "0o" : spec.type == 'x' ? "0x" : "0X";
     pad_number(negative, prefix, std::move(digits), spec, out);
@@ -334,7 +328,7 @@ class Formatter {
     bool upper = spec.type >= 'A' && spec.type <= 'Z';
     if (!std::isfinite(d)) {
       std::string body = std::isnan(d) ? "nan" : "inf";
-      pad_number(std::isinf(d) && d < 0, "", upper ? to_upper_ascii(body) : body, spec, out);
+      pad_number(std::isinf(d) && d < 0, "", upper ? ascii_upper(body) : body, spec, out);
       return;
     }
     pad_number(std::signbit(d), "", float_body(std::fabs(d), spec), spec, out);

@@ -436,17 +436,19 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
+std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 std::string py_lower(std::string_view s) {
   if (ascii_only(s)) return ascii_lower(s);
   return map_case(s, &ucasemap_utf8ToLower);
 }
 std::string py_upper(std::string_view s) {
-  if (ascii_only(s)) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-  }
+  if (ascii_only(s)) return ascii_upper(s);
   return map_case(s, &ucasemap_utf8ToUpper);
 }
 

@@ -84,6 +84,8 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends = false
 
 // Only A-Z lowered; every other byte kept (names that are ASCII by definition: file names, keys).
 std::string ascii_lower(std::string_view s);
+// Only a-z raised.
+std::string ascii_upper(std::string_view s);
 // str.lower() / str.upper(): full Unicode case mapping, no locale ("ß".upper() == "SS",
 // "İ".lower() == "i̇", final sigma). Invalid bytes become U+FFFD.
 std::string py_lower(std::string_view s);

@@ -36,9 +36,7 @@ std::string word_text(std::string_view text) {
 }
 
 std::string severity_tag(const checker::Severity& severity) {
-  std::string tag;
-  for (const char c : severity.word()) tag += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return tag;
+  return core::ascii_upper(severity.word());
 }
 
 std::string meta_entry(const Report& rep, const std::string& key) {

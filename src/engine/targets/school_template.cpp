@@ -85,12 +85,6 @@ std::string text_of(const Value& v) {
   return std::string(core::py_strip(core::py_str(v)));
 }
 
-std::string upper_ascii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool reference_style_key(std::string_view s) {
   return s == "APA" || s == "MLA" || s == "IEEE";
 }
@@ -276,7 +270,7 @@ void choose_reference_style(TemplateTarget& t, const std::optional<std::string>&
   if (t.explicit_style) {
     t.style = *reference_style;
   } else if (const Value* named = group_value(t.rules.reference, "reference_style"); is_set(named)) {
-    std::string up = upper_ascii(text_of(*named));
+    std::string up = core::ascii_upper(text_of(*named));
     if (reference_style_key(up)) {
       t.style = up;
       t.res.set("reference_style", std::string(COMMENT_ORIGIN));

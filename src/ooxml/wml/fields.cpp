@@ -1,5 +1,6 @@
 #include "ooxml/wml/fields.hpp"
 
+#include "core/unicode.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::ooxml {
@@ -52,10 +53,7 @@ std::string field_code(std::string_view instruction) {
   while (i < instruction.size() && blank(instruction[i])) ++i;
   size_t j = i;
   while (j < instruction.size() && !blank(instruction[j])) ++j;
-  std::string word(instruction.substr(i, j - i));
-  for (char& c : word)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return word;
+  return core::ascii_upper(instruction.substr(i, j - i));
 }
 
 }  // namespace tess::ooxml
