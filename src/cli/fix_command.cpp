@@ -7,6 +7,7 @@
 #include "cli/check_command.hpp"
 #include "cli/commands.hpp"
 #include "cli/console.hpp"
+#include "cli/gui_host.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/number.hpp"
@@ -14,7 +15,6 @@
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
-#include "engine/fixer/decide/running_head.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/preview/preview.hpp"
@@ -257,18 +257,7 @@ int cmd_fix(const ParsedArgs& args) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
-  // The running head a fix would write decides its change line; reading it again may fail like any read.
-  std::string rh_text;
-  for (const auto& f : check.findings) {
-    if (!f.fix || f.fix->dimension != "running_head") continue;
-    try {
-      rh_text = engine::fixer::running_head_text(docx, *target);
-    } catch (const std::exception&) {
-      rh_text.clear();
-    }
-    break;
-  }
-  if (engine::fixer::compute_changes(check.profile, *target, "en", &check.findings, rh_text).empty()) {
+  if (fix_change_lines(docx, *target, check, "en").empty()) {
     if (args.json) {
       nlohmann::ordered_json j;
       j["ok"] = true;

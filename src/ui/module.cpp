@@ -7,6 +7,7 @@
 #include "cli/gui_api.h"
 #include "core/errors.hpp"
 #include "ui/tk/interp.hpp"
+#include "ui/window/engine_link.hpp"
 #include "ui/window/entry.hpp"
 
 namespace {
@@ -27,7 +28,9 @@ extern "C" __attribute__((visibility("default"))) int tessaline_gui_main(const T
   }
   try {
     const tess::ui::HostServices services = tess::ui::services_from_host(host);
+    tess::ui::engine::install(host);
     tess::ui::window::main(services);
+    tess::ui::engine::install(nullptr);
     return 0;
   } catch (const tess::ui::tk::TclError& e) {
     fill(error, "TclError", e.what());
