@@ -220,7 +220,11 @@ TEST_F(MainWindow, LanguageSwitchRebuildsEveryTextAndKeepsTheState) {
   settle(1180, 900);
   const std::string geo = ip.call({"wm", "geometry", root});
   screenshot("main-window-en");
-  // State that must survive: a status stored as key, an error bar, an open dialog.
+  // State that must survive: a status stored as key, an error bar, an open dialog. (Without a
+  // paper the results card shows its own prompt in the idle and error phases, so the window is
+  // put in the phase of a started check.)
+  app->phase = "ready";
+  app->sync_ui();
   app->set_status(app->tr("bar_check_done"), "ok", window::TextSpec{"bar_check_done", {}});
   app->set_bar("err");
   const auto english = texts();

@@ -20,6 +20,7 @@
 #include "ui/platform/dpi.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/widgets/theme.hpp"
+#include "ui/window/engine_link.hpp"
 
 namespace tess::ui {
 namespace tk {
@@ -27,6 +28,7 @@ class Fonts;
 }
 namespace widgets {
 class ModalShell;
+class ProgressBar;
 class RoundButton;
 class RoundCard;
 class ScrollArea;
@@ -319,6 +321,60 @@ class App {
   std::string lang_toggle;  // the language link of the header
   std::string bar_dot, bar_right;
   std::string status_dot, status_lbl, summary_lbl;
+
+  // --- workflow ---
+  // The results card: its parts, the state machine of its primary button, the check, the review
+  // dialog, the fix, saving the report.
+  void build_step_row(const std::string& parent, int index, const std::string& title,
+                      const std::string& body);
+  void build_progress(const std::string& parent);
+  void build_trust_card(const std::string& parent);
+  bool paper_present();
+  void sync_ui_state();
+  void update_guidance();
+  void set_step(int index);
+  std::string render_summary(const TextSpec& spec) const;
+  static TextSpec summary_counts_spec(const core::Value& counts);
+  // Warn plus fail findings of a report's severity counts.
+  static long long issue_count(const core::Value& counts);
+  void run();
+  engine::Handle build_target();
+  void execute_check(const engine::Handle& target, const std::string& win = {});
+  void fail(const std::string& title, const std::optional<std::string>& detail);
+  // The failure's title by its kind: the document unreadable, an input error, anything else.
+  std::string title_for(const engine::EngineError& e, const char* read_title, const char* input_title,
+                        const char* other_title) const;
+  // True (after showing why) when no paper is chosen; `path` receives the paper path.
+  bool refuse_missing_paper(std::string& path);
+  void confirm_dialog(const engine::Handle& target);
+  void review_section(const std::string& parent, const std::string& title, int top);
+  void run_fix();
+  void review_changes();
+  void save_report();
+  // True (after an error box) when `out` names the paper: nothing is ever written over it.
+  bool refuse_paper_as_output(const std::string& out);
+  // The AI questionnaire template shipped beside the program.
+  static std::string template_path();
+  // What the results card shows, kept while a fix asks for confirmation.
+  struct ResultsDisplay {
+    std::string phase;
+    StatusLine status;
+    std::string bar_state;
+    std::string report_text;
+    bool report_is_placeholder = true;
+    std::string summary;
+    std::optional<TextSpec> summary_spec;
+  };
+  ResultsDisplay results_display() const;
+  void restore_results_display(const ResultsDisplay& d);
+
+  std::string guide_lbl, empty_state, status_row, summary_hint, ops_group;
+  std::weak_ptr<widgets::ProgressBar> progress;
+  std::weak_ptr<widgets::RoundButton> check_btn, save_btn;
+  std::weak_ptr<widgets::RoundCard> trust_card;
+  engine::Handle last_report;     // the report of the last successful check
+  engine::Handle checked_target;  // the target that check ran against, as the user confirmed it
+  engine::Handle fix_check;       // the check made by the latest fix run (its findings drive the write)
 
   // How many builds ran (the first one by the constructor).
   int builds = 0;

@@ -1,0 +1,153 @@
+// Running a fix from the window: the document is checked again, the change list shown for
+// confirmation, the output path asked for (never the paper itself) and the corrected copy
+// written; afterwards the primary button opens the folder of the copy.
+
+#include "core/files.hpp"
+#include "core/paths.hpp"
+#include "ui/platform/desktop.hpp"
+#include "ui/texts/strings.hpp"
+#include "ui/window/app.hpp"
+
+namespace tess::ui::window {
+
+namespace {
+
+// The file name a save dialog proposes for the corrected copy: the input's name without its last
+// extension, then "_fixed.docx".
+std::string proposed_fixed_name(const std::string& input) {
+  const auto [base, ext] = core::py_splitext(core::py_basename(input));
+  return base + "_fixed.docx";
+}
+
+}  // namespace
+
+App::ResultsDisplay App::results_display() const {
+  return ResultsDisplay{phase,          status_spec,        bar_state, report_text, report_is_placeholder,
+                        report_summary, report_summary_spec};
+}
+
+void App::restore_results_display(const ResultsDisplay& d) {
+  phase = d.phase;
+  if (d.summary_spec)
+    set_report(d.report_text, d.report_is_placeholder, std::nullopt, d.summary_spec);
+  else
+    set_report(d.report_text, d.report_is_placeholder, d.summary);
+  const std::string text = d.status.spec ? render(*d.status.spec) : d.status.text;
+  set_status(text, d.status.kind, d.status.spec);
+  set_bar(d.bar_state);
+  sync_ui();
+}
+
+void App::run_fix() {
+  if (refuse_while_busy()) return;
+  std::string path;
+  if (refuse_missing_paper(path)) return;
+
+  // What the results card showed, for when the user turns the fix down.
+  const ResultsDisplay before = results_display();
+  phase = "fixing";
+  set_busy(true);
+  set_status(tr("status_fixing"), "run");
+  set_bar("run", "bar_fixing");
+  flush_frame();
+
+  engine::Handle target;
+  std::vector<std::string> changes;
+  bool stop = false;
+  try {
+    // The fix acts on the target the user confirmed for the check that found the issues.
+    target = checked_target && checked_path == path ? checked_target : build_target();
+    fix_check.reset();
+    fix_check = engine::run_check(path, target);
+    changes = engine::compute_changes(fix_check, target, lang);
+    if (changes.empty()) {
+      phase = "results";
+      last_issues = 0;
+      set_report(tr("msg_no_change"), false, std::nullopt, TextSpec{"msg_no_change", {}});
+      set_status(tr("msg_no_change"), "ok", TextSpec{"msg_no_change", {}});
+      set_bar("ok");
+      stop = true;
+    } else {
+      std::string preview = tr("preview_header");
+      for (const auto& c : changes) preview += "\n  \u00B7 " + c;
+      set_report(preview, false, std::nullopt,
+                 TextSpec{"report_summary_fix", {core::Value(static_cast<long long>(changes.size()))}});
+    }
+  } catch (const engine::EngineError& e) {
+    fail(title_for(e, "msg_read_error_title", "msg_fix_preview_error_title", "msg_fix_error_unexpected"),
+         e.what());
+    stop = true;
+  } catch (const std::exception& e) {
+    fail(tr("msg_fix_error_unexpected"), e.what());
+    stop = true;
+  }
+  set_busy(false);
+  if (stop) return;
+
+  const auto snap = snap_display();
+  const std::string preview = report_text;
+  const std::string answer =
+      platform::message_box({"-type", "yesno", "-icon", "question", "-title", tr("msg_fix_confirm_title"),
+                             "-message", preview + tr("msg_fix_confirm_body")});
+  auto decline = [&] {
+    heal_display(snap);
+    restore_results_display(before);
+  };
+  if (answer != "yes") return decline();
+
+  const std::string folder = core::py_dirname(path);
+  std::vector<std::string> options = {
+      "-title",     tr("msg_fix_pick_output"), "-defaultextension", ".docx",
+      "-filetypes", "{Word {*.docx}}",         "-initialfile",      proposed_fixed_name(path)};
+  if (!folder.empty()) {
+    options.emplace_back("-initialdir");
+    options.push_back(folder);
+  }
+  const std::string out = platform::ask_save_file(options);
+  if (out.empty()) return decline();
+  if (engine::same_file(out, path)) {
+    platform::message_box({"-type", "ok", "-icon", "error", "-title", tr("msg_cannot_overwrite_title"),
+                           "-message", tr("msg_cannot_overwrite")});
+    return decline();
+  }
+
+  set_busy(true);
+  bool written = false;
+  try {
+    engine::fix_docx(path, out, target, fix_check);
+    last_output = out;
+    phase = "fixed";
+    written = true;
+  } catch (const engine::EngineError& e) {
+    heal_display(snap);
+    fail(title_for(e, "msg_read_error_title", "msg_fix_error_title", "msg_fix_error_title"), e.what());
+  } catch (const std::exception& e) {
+    heal_display(snap);
+    fail(tr("msg_fix_error_title"), e.what());
+  }
+  set_busy(false);
+  if (!written) return;
+
+  sync_ui();
+  set_status(tr("state_fixed"), "ok", TextSpec{"state_fixed", {}});
+  set_bar("ok");
+  platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("msg_fix_done_title"), "-message",
+                         tr("msg_fix_done_before_file") + "\n" + out});
+  heal_display(snap);
+}
+
+void App::review_changes() {
+  const std::string out = last_output;
+  try {
+    if (!out.empty() && core::is_regular_file(out)) {
+      if (platform::open_folder(core::py_dirname(core::py_abspath(out)))) {
+        set_status(tr("state_fixed"), "ok");
+        return;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  save_report();
+}
+
+}  // namespace tess::ui::window

@@ -1,0 +1,142 @@
+// Starting and running a check from the window: the primary button's check, the target built
+// from the selected format source only, the check once the review dialog confirmed the target,
+// and errors shown inline in the status line, the status bar and the report summary.
+
+#include "core/files.hpp"
+#include "core/unicode.hpp"
+#include "ui/texts/strings.hpp"
+#include "ui/widgets/scroll_area.hpp"
+#include "ui/window/app.hpp"
+
+namespace tess::ui::window {
+
+namespace {
+
+// The status line shows at most this many characters of an error's first line.
+constexpr std::size_t STATUS_DETAIL_MAX = 150;
+
+core::Value text_or_none(const std::string& text) {
+  return text.empty() ? core::Value() : core::Value(text);
+}
+
+}  // namespace
+
+std::string App::title_for(const engine::EngineError& e, const char* read_title, const char* input_title,
+                           const char* other_title) const {
+  switch (e.failure()) {
+    case engine::Failure::Read:
+      return tr(read_title);
+    case engine::Failure::Input:
+      return tr(input_title);
+    case engine::Failure::Other:
+      break;
+  }
+  return tr(other_title);
+}
+
+bool App::refuse_missing_paper(std::string& path) {
+  path = ip().get_var(docx_path);
+  bool present = false;
+  try {
+    present = !path.empty() && core::is_regular_file(path);
+  } catch (const std::exception&) {
+    present = false;
+  }
+  if (present) return false;
+  phase = "error";
+  sync_ui();
+  set_status(tr("state_missing_paper"), "err", TextSpec{"state_missing_paper", {}});
+  return true;
+}
+
+void App::run() {
+  if (refuse_while_busy()) return;
+  std::string path;
+  if (refuse_missing_paper(path)) return;
+  engine::Handle target;
+  try {
+    target = build_target();
+  } catch (const engine::EngineError& e) {
+    // A source that cannot be turned into a target is an error of this check like any other.
+    fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
+         e.what());
+    return;
+  }
+  confirm_dialog(target);
+}
+
+engine::Handle App::build_target() {
+  auto& tcl = ip();
+  const std::string source = tcl.get_var(source_mode);
+  core::Dict sources;
+  sources.set(core::Value("spec_key"), text_or_none(tcl.get_var(spec_key)));
+  sources.set(core::Value("template"),
+              source == "src_school" ? text_or_none(tcl.get_var(school_template)) : core::Value());
+  sources.set(core::Value("ai"), source == "src_ai" ? text_or_none(tcl.get_var(ai_json)) : core::Value());
+  const bool answers = questionnaire_data.is_dict() && !questionnaire_data.as_dict().empty();
+  sources.set(core::Value("questionnaire"),
+              source == "src_manual" && answers ? questionnaire_data : core::Value());
+  sources.set(core::Value("reference_style"), text_or_none(tcl.get_var(school_ref_style)));
+  return engine::build_target(core::Value(std::move(sources)));
+}
+
+void App::execute_check(const engine::Handle& target, const std::string& win) {
+  if (refuse_while_busy()) return;
+  const std::string path = ip().get_var(docx_path);
+  if (!win.empty()) {
+    try {
+      close_one(win);
+    } catch (const std::exception&) {
+    }
+  }
+  phase = "ready";
+  set_busy(true);
+  set_status(tr("status_checking"), "run");
+  set_bar("run");
+  flush_frame();
+  try {
+    engine::Handle check = engine::run_check(path, target);
+    engine::Handle report = engine::build_report(path, target, check);
+    const engine::ReportView view = engine::report_view(report);
+    last_report = report;
+    checked_target = target;
+    const long long issues = issue_count(view.summary);
+    last_issues = static_cast<int>(issues);
+    checked_path = path;
+    phase = "results";
+    set_report(view.markdown, false, std::nullopt, summary_counts_spec(view.summary));
+    if (issues == 0)
+      set_status(tr("state_clean"), "ok", TextSpec{"state_clean", {}});
+    else if (issues == 1)
+      set_status(tr("state_issue_one"), "warn", TextSpec{"state_issue_one", {}});
+    else
+      set_status(tr("state_issues", {core::Value(issues)}), "warn",
+                 TextSpec{"state_issues", {core::Value(issues)}});
+    set_bar("ok");
+  } catch (const engine::EngineError& e) {
+    fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
+         e.what());
+  } catch (const std::exception& e) {
+    fail(tr("msg_check_error_unexpected"), e.what());
+  }
+  set_busy(false);
+}
+
+void App::fail(const std::string& title, const std::optional<std::string>& detail) {
+  phase = "error";
+  const std::string d(core::py_strip(detail.value_or("")));
+  if (!d.empty()) set_report(title + "\n\n" + d);
+  set_busy(false);
+  const auto lines = core::py_splitlines(d);
+  std::string first = lines.empty() ? std::string() : lines.front();
+  if (core::cp_len(first) > STATUS_DETAIL_MAX)
+    first = core::cp_slice(first, 0, STATUS_DETAIL_MAX - 3) + "\u2026";
+  set_status(first.empty() ? title : title + " \u2014 " + first, "err");
+  set_bar("err");
+  if (auto area = main_scroll.lock()) try {
+      area->scroll_to_top();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace tess::ui::window
