@@ -43,28 +43,12 @@ std::vector<std::string> keys(const nlohmann::ordered_json& j) {
   return out;
 }
 
-// An APA paper with deviations a fix acts on: glued lines, a sans-serif single-spaced body, a reference
-// list without hanging indent.
-std::string deviating_body() {
-  const std::string rpr = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/>";
-  return p("A Study of Things", "<w:jc w:val=\"center\"/>", "<w:b/>") + "<w:p><w:r><w:rPr>" + rpr +
-         "</w:rPr><w:t>Jane Doe</w:t><w:br/><w:t>Some University</w:t></w:r></w:p>" +
-         tess::testing::heading(1, "Introduction") +
-         p("The first body paragraph says what the paper is about and why it matters to anyone.",
-           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
-         p("A second body paragraph goes on with more words of the body text.",
-           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
-         tess::testing::heading(1, "References") +
-         p("Doe, J. (2020). A title of a work. Journal of Things, 1(2), 3-4.") +
-         p("Roe, R. (2019). Another title. Publisher.");
-}
-
 class FixCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     paper_ = dir_.file("paper.docx");
     tess::testing::DocxBuilder b;
-    b.styles(tess::testing::basic_styles()).body(deviating_body());
+    b.styles(tess::testing::basic_styles()).body(tess::testing::deviating_apa_body());
     b.write(paper_);
   }
 

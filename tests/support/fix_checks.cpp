@@ -56,4 +56,17 @@ std::vector<CommentSeen> comments_in(const std::filesystem::path& docx) {
   return out;
 }
 
+std::string deviating_apa_body() {
+  const std::string rpr = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/>";
+  return p("A Study of Things", "<w:jc w:val=\"center\"/>", "<w:b/>") + "<w:p><w:r><w:rPr>" + rpr +
+         "</w:rPr><w:t>Jane Doe</w:t><w:br/><w:t>Some University</w:t></w:r></w:p>" +
+         heading(1, "Introduction") +
+         p("The first body paragraph says what the paper is about and why it matters to anyone.",
+           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
+         p("A second body paragraph goes on with more words of the body text.",
+           "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>", rpr) +
+         heading(1, "References") + p("Doe, J. (2020). A title of a work. Journal of Things, 1(2), 3-4.") +
+         p("Roe, R. (2019). Another title. Publisher.");
+}
+
 }  // namespace tess::testing

@@ -28,4 +28,8 @@ struct CommentSeen {
 };
 std::vector<CommentSeen> comments_in(const std::filesystem::path& docx);
 
+// The body of an APA paper with deviations a fix acts on: glued lines, a sans-serif single-spaced body, a
+// reference list without hanging indent (to be used with basic_styles()).
+std::string deviating_apa_body();
+
 }  // namespace tess::testing

@@ -28,6 +28,10 @@ int floor_div(int a, int b) {
 
 }  // namespace
 
+std::vector<std::string> pack_pad(int before, int after) {
+  return {std::to_string(before), std::to_string(after)};
+}
+
 std::string StartGeometry::text() const {
   return geometry(w, h, x, y);
 }

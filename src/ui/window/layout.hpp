@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tess::ui::window {
 
@@ -57,6 +58,9 @@ std::optional<int> column_minsize(int w);
 // Geometry of a `w` x `h` popup over a window whose client area is at (rx, ry), rw x rh:
 // centred across, a quarter of the free height down, never left of or above the window.
 std::string popup_geometry(int w, int h, int rx, int ry, int rw, int rh);
+
+// A packer or grid padding with different space before and after: {"before", "after"}.
+std::vector<std::string> pack_pad(int before, int after);
 
 // Fitting a styled dialog: its requested content height (plus a pinned action bar), the screen
 // height, the title-bar height and the dialog's current outer position.

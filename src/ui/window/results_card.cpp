@@ -14,6 +14,7 @@
 #include "ui/widgets/round_button.hpp"
 #include "ui/widgets/round_card.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/layout.hpp"
 #include "ui/window/long_text.hpp"
 
 namespace tess::ui::window {
@@ -22,10 +23,6 @@ namespace {
 
 std::string s(std::string_view v) {
   return std::string(v);
-}
-
-std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
 }
 
 std::string_view status_colour(const std::string& kind) {
@@ -75,26 +72,26 @@ void App::build_right(const std::string& parent) {
   tcl.call({"pack", trow + ".badge", "-side", "left"});
   tcl.call({"label", trow + ".title", "-text", tr("right_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_CARD_HDR"), "-anchor", "w"});
-  tcl.call({"pack", trow + ".title", "-side", "left", "-padx", pad(10, 0)});
+  tcl.call({"pack", trow + ".title", "-side", "left", "-padx", pack_pad(10, 0)});
 
   const std::string desc = parent + ".desc";
   tcl.call({"label", desc, "-text", tr("right_desc"), "-background", surface, "-foreground", s(theme::TEXT_2),
             "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", desc, "-fill", "x", "-pady", pad(2, 0)});
+  tcl.call({"pack", desc, "-fill", "x", "-pady", pack_pad(2, 0)});
   auto_wrap(desc, parent, theme::CARD_PAD_X);
 
   guide_lbl = parent + ".guide";
   tcl.call({"label", guide_lbl, "-text", "", "-background", s(theme::SURFACE_SOFT), "-foreground",
             s(theme::PRIMARY), "-font", font("F_HELP"), "-anchor", "w", "-justify", "left", "-padx", 0,
             "-pady", 0});
-  tcl.call({"pack", guide_lbl, "-fill", "x", "-pady", pad(8, 0)});
+  tcl.call({"pack", guide_lbl, "-fill", "x", "-pady", pack_pad(8, 0)});
   auto_wrap(guide_lbl, parent, theme::CARD_PAD_X);
 
   spacer(parent);
 
   empty_state = parent + ".how";
   tcl.call({"frame", empty_state, "-background", surface});
-  tcl.call({"pack", empty_state, "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+  tcl.call({"pack", empty_state, "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
   tcl.call({"label", empty_state + ".title", "-text", tr("how_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_LABEL"), "-anchor", "w"});
   tcl.call({"pack", empty_state + ".title", "-fill", "x"});
@@ -107,11 +104,11 @@ void App::build_right(const std::string& parent) {
 
   status_row = parent + ".status";
   tcl.call({"frame", status_row, "-background", surface});
-  tcl.call({"pack", status_row, "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+  tcl.call({"pack", status_row, "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
   status_dot = status_row + ".dot";
   tcl.call({"label", status_dot, "-text", "\xE2\x97\x8F", "-background", surface, "-foreground",
             s(theme::TEXT_3), "-font", font("F_HELP")});
-  tcl.call({"pack", status_dot, "-side", "left", "-padx", pad(0, 7)});
+  tcl.call({"pack", status_dot, "-side", "left", "-padx", pack_pad(0, 7)});
   status_lbl = status_row + ".text";
   tcl.call({"label", status_lbl, "-text", "", "-background", surface, "-foreground", s(theme::TEXT), "-font",
             font("F_STAT"), "-anchor", "w", "-justify", "left"});
@@ -121,7 +118,7 @@ void App::build_right(const std::string& parent) {
   summary_lbl = parent + ".summary";
   tcl.call({"label", summary_lbl, "-text", "", "-background", surface, "-foreground", s(theme::TEXT_2),
             "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", summary_lbl, "-fill", "x", "-pady", pad(3, 0)});
+  tcl.call({"pack", summary_lbl, "-fill", "x", "-pady", pack_pad(3, 0)});
   auto_wrap(summary_lbl, parent, theme::CARD_PAD_X);
   summary_hint = parent + ".hint";
   tcl.call({"label", summary_hint, "-text", tr("report_summary_hint"), "-background", surface, "-foreground",
@@ -133,7 +130,7 @@ void App::build_right(const std::string& parent) {
 
   ops_group = parent + ".ops";
   tcl.call({"frame", ops_group, "-background", surface});
-  tcl.call({"pack", ops_group, "-fill", "x", "-pady", pad(0, 8)});
+  tcl.call({"pack", ops_group, "-fill", "x", "-pady", pack_pad(0, 8)});
   widgets::ButtonOptions primary;
   primary.style = "primary";
   primary.font = font("F_BTN");
@@ -160,11 +157,11 @@ void App::build_step_row(const std::string& parent, int index, const std::string
   const std::string surface(theme::SURFACE);
   const std::string row = parent + ".step" + std::to_string(index);
   tcl.call({"frame", row, "-background", surface});
-  tcl.call({"pack", row, "-fill", "x", "-pady", pad(12, 0)});
+  tcl.call({"pack", row, "-fill", "x", "-pady", pack_pad(12, 0)});
   const std::string num = row + ".num";
   tcl.call({"canvas", num, "-width", 24, "-height", 24, "-background", surface, "-highlightthickness", 0,
             "-borderwidth", 0});
-  tcl.call({"pack", num, "-side", "left", "-padx", pad(0, 10)});
+  tcl.call({"pack", num, "-side", "left", "-padx", pack_pad(0, 10)});
   tcl.call({num, "create", "oval", 1, 1, 23, 23, "-fill", s(theme::PRIMARY_SOFT), "-outline",
             s(theme::PRIMARY), "-width", 1.5});
   tcl.call({num, "create", "text", 12, 12, "-text", std::to_string(index), "-fill", s(theme::PRIMARY),
@@ -189,7 +186,7 @@ void App::build_progress(const std::string& parent) {
   options.font = font("F_HELP");
   options.height = 46;
   auto bar = widgets::ProgressBar::create(parent + ".progress", options);
-  ip().call({"pack", bar->path(), "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+  ip().call({"pack", bar->path(), "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
   bar->set_labels({tr("step1_title"), tr("step2_title"), tr("step3_title")});
   progress = bar;
 }
@@ -207,7 +204,7 @@ void App::build_trust_card(const std::string& parent) {
   auto card = widgets::RoundCard::create(parent + ".trust", options);
   trust_card = card;
   extra_cards.push_back(card);
-  tcl.call({"pack", card->path(), "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+  tcl.call({"pack", card->path(), "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
   const std::string row = card->inner() + ".row";
   tcl.call({"frame", row, "-background", soft});
   tcl.call({"pack", row, "-fill", "x"});
@@ -217,11 +214,12 @@ void App::build_trust_card(const std::string& parent) {
   tcl.call({"pack", row + ".badge", "-side", "left"});
   tcl.call({"label", row + ".title", "-text", tr("trust_title"), "-font", font("F_LABEL"), "-foreground",
             s(theme::TEXT_2), "-background", soft, "-anchor", "w"});
-  tcl.call({"pack", row + ".title", "-side", "left", "-padx", pad(8, 0)});
+  tcl.call({"pack", row + ".title", "-side", "left", "-padx", pack_pad(8, 0)});
   const std::string body = card->inner() + ".body";
   tcl.call({"label", body, "-text", tr("trust_body"), "-font", font("F_HELP"), "-foreground",
             s(theme::TEXT_2), "-background", soft, "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", body, "-fill", "x", "-pady", pad(3, 0), "-padx", pad(theme::BADGE_SIZE + 8, 0)});
+  tcl.call(
+      {"pack", body, "-fill", "x", "-pady", pack_pad(3, 0), "-padx", pack_pad(theme::BADGE_SIZE + 8, 0)});
   auto_wrap(body, card->inner(), theme::BADGE_SIZE + 8 + 38);
 }
 
@@ -250,13 +248,13 @@ void App::sync_ui_state() {
 
   try {
     if (!is_packed(tcl, empty_state))
-      tcl.call(
-          {"pack", empty_state, "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0), "-before", status_row});
+      tcl.call({"pack", empty_state, "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0), "-before",
+                status_row});
     if (auto bar = progress.lock()) {
       const bool shown = is_packed(tcl, bar->path());
       if (paper && !shown)
-        tcl.call(
-            {"pack", bar->path(), "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0), "-before", status_row});
+        tcl.call({"pack", bar->path(), "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0), "-before",
+                  status_row});
       else if (!paper && shown)
         tcl.call({"pack", "forget", bar->path()});
     }
@@ -268,7 +266,7 @@ void App::sync_ui_state() {
     auto check = check_btn.lock();
     if (results) {
       if (!is_packed(tcl, summary_lbl))
-        tcl.call({"pack", summary_lbl, "-fill", "x", "-pady", pad(3, 0), "-before", ops_group});
+        tcl.call({"pack", summary_lbl, "-fill", "x", "-pady", pack_pad(3, 0), "-before", ops_group});
       if (!is_packed(tcl, summary_hint)) tcl.call({"pack", summary_hint, "-fill", "x", "-before", ops_group});
       if (save && check && !is_packed(tcl, save->path()))
         save->pack({{"-fill", "x"}, {"-pady", "8 0"}, {"-after", check->path()}});

@@ -15,6 +15,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/widgets/modal_shell.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/layout.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::ui::window {
@@ -23,10 +24,6 @@ namespace {
 
 std::string s(std::string_view v) {
   return std::string(v);
-}
-
-std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
 }
 
 const core::Value NONE;
@@ -141,7 +138,7 @@ void App::review_section(const std::string& parent, const std::string& title, in
   const std::string lbl = parent + ".sec" + std::to_string(++serial);
   ip().call({"label", lbl, "-text", title, "-background", s(theme::SURFACE), "-foreground", s(theme::PRIMARY),
              "-font", font("F_LABEL"), "-anchor", "w"});
-  ip().call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pad(top, 4)});
+  ip().call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pack_pad(top, 4)});
 }
 
 void App::confirm_dialog(const engine::Handle& target) {
@@ -172,21 +169,21 @@ void App::confirm_dialog(const engine::Handle& target) {
     const std::string lbl = next(inner);
     tcl.call({"label", lbl, "-text", text, "-background", surface, "-foreground", s(theme::TEXT), "-font",
               font("F_SMALL"), "-anchor", "w", "-justify", "left"});
-    tcl.call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pad(0, 2)});
+    tcl.call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 2)});
   };
 
   const std::string intro = next(body);
   tcl.call({"label", intro, "-text", tr("review_helper"), "-background", surface, "-foreground",
             s(theme::TEXT_2), "-font", font("F_SMALL"), "-anchor", "w", "-justify", "left", "-wraplength",
             620});
-  tcl.call({"pack", intro, "-fill", "x", "-pady", pad(0, 8)});
+  tcl.call({"pack", intro, "-fill", "x", "-pady", pack_pad(0, 8)});
   const std::string warn_fg(theme::GOLD);
 
   // Page Layout.
   review_section(inner, tr("review_page"), theme::SECTION_GAP);
   const std::string grid = next(inner);
   tcl.call({"frame", grid, "-background", surface});
-  tcl.call({"pack", grid, "-fill", "x", "-padx", 12, "-pady", pad(0, 8)});
+  tcl.call({"pack", grid, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 8)});
   std::vector<std::pair<std::string, std::string>> page_vars;
   const core::Value& page = field(tv, "page");
   for (std::size_t i = 0; i < PAGE_KEYS.size(); ++i) {
@@ -229,15 +226,15 @@ void App::confirm_dialog(const engine::Handle& target) {
   };
   const std::string row1 = next(inner);
   tcl.call({"frame", row1, "-background", surface});
-  tcl.call({"pack", row1, "-fill", "x", "-padx", 12, "-pady", pad(4, 8)});
-  caption(row1, tr("review_columns"), pad(0, 8));
+  tcl.call({"pack", row1, "-fill", "x", "-padx", 12, "-pady", pack_pad(4, 8)});
+  caption(row1, tr("review_columns"), pack_pad(0, 8));
   const std::string columns_shown = columns_display_value(field(tv, "columns"), none_txt, one_txt, two_txt);
   std::vector<std::string> column_values = {none_txt, one_txt, two_txt};
   if (std::find(column_values.begin(), column_values.end(), columns_shown) == column_values.end())
     column_values.push_back(columns_shown);
   const std::string columns_var = tcl.variable(w, columns_shown);
   combo(row1, column_values, columns_var, 18);
-  caption(row1, tr("review_paper_size"), pad(18, 8));
+  caption(row1, tr("review_paper_size"), pack_pad(18, 8));
   std::vector<std::string> papers = {none_txt};
   for (const auto& p : texts_of(field(spec, "paper_sizes"))) papers.push_back(p);
   const core::Value& paper = field(tv, "paper_size");
@@ -246,8 +243,8 @@ void App::confirm_dialog(const engine::Handle& target) {
 
   const std::string row2 = next(inner);
   tcl.call({"frame", row2, "-background", surface});
-  tcl.call({"pack", row2, "-fill", "x", "-padx", 12, "-pady", pad(0, 8)});
-  caption(row2, tr("review_page_number"), pad(0, 8));
+  tcl.call({"pack", row2, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 8)});
+  caption(row2, tr("review_page_number"), pack_pad(0, 8));
   std::vector<std::string> positions = {none_txt};
   for (const auto& p : texts_of(field(spec, "page_number_positions"))) positions.push_back(p);
   const core::Value& pn = field(tv, "page_number_position");
@@ -276,7 +273,7 @@ void App::confirm_dialog(const engine::Handle& target) {
   if (hfmt.is_dict() && !hfmt.as_dict().empty()) {
     const std::string head = next(inner);
     tcl.call({"frame", head, "-background", surface});
-    tcl.call({"pack", head, "-fill", "x", "-padx", 12, "-pady", pad(0, 4)});
+    tcl.call({"pack", head, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 4)});
     const std::vector<std::string> cols = {"review_lvl", "q_h_font",   "q_h_size",
                                            "q_h_bold",   "q_h_italic", "review_align",
                                            "q_h_indent", "q_h_num",    "review_upper"};
@@ -284,7 +281,8 @@ void App::confirm_dialog(const engine::Handle& target) {
       const std::string lbl = head + ".h" + std::to_string(c);
       tcl.call({"label", lbl, "-text", tr(cols[c]), "-background", surface, "-foreground", s(theme::TEXT_2),
                 "-font", font("F_FOOT"), "-anchor", "w"});
-      tcl.call({"grid", lbl, "-row", 0, "-column", static_cast<int>(c), "-sticky", "w", "-padx", pad(0, 6)});
+      tcl.call(
+          {"grid", lbl, "-row", 0, "-column", static_cast<int>(c), "-sticky", "w", "-padx", pack_pad(0, 6)});
     }
     std::vector<std::pair<long long, const core::Value*>> levels;
     for (const auto& [k, rec] : hfmt.as_dict()) {
@@ -316,8 +314,8 @@ void App::confirm_dialog(const engine::Handle& target) {
         const std::string lbl = head + ".r" + std::to_string(r) + "c" + std::to_string(c);
         tcl.call({"label", lbl, "-text", vals[c], "-background", surface, "-foreground", s(theme::TEXT),
                   "-font", font("F_SMALL"), "-anchor", "w"});
-        tcl.call(
-            {"grid", lbl, "-row", r, "-column", static_cast<int>(c), "-sticky", "w", "-padx", pad(0, 6)});
+        tcl.call({"grid", lbl, "-row", r, "-column", static_cast<int>(c), "-sticky", "w", "-padx",
+                  pack_pad(0, 6)});
       }
       ++r;
     }
@@ -357,7 +355,7 @@ void App::confirm_dialog(const engine::Handle& target) {
     tcl.call({"label", note, "-text", text, "-background", surface, "-foreground", fg, "-font",
               font("F_HELP"), "-anchor", "w", "-justify", "left", "-wraplength",
               static_cast<int>(620 * ui_scale())});
-    tcl.call({"pack", note, "-fill", "x", "-padx", 12, "-pady", pad(0, 6)});
+    tcl.call({"pack", note, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 6)});
   }
 
   // References.

@@ -21,10 +21,6 @@ std::string s(std::string_view v) {
   return std::string(v);
 }
 
-std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
-}
-
 }  // namespace
 
 void App::build() {
@@ -41,14 +37,14 @@ void App::build() {
   // them out; the header stands on the background canvas behind the body's top gap.
   auto area = widgets::ScrollArea::create(child("main"), theme::BG);
   const int gap = top_gap();
-  tcl.call(
-      {"pack", area->path(), "-fill", "both", "-expand", 1, "-padx", theme::PAGE_PAD, "-pady", pad(gap, 0)});
+  tcl.call({"pack", area->path(), "-fill", "both", "-expand", 1, "-padx", theme::PAGE_PAD, "-pady",
+            pack_pad(gap, 0)});
   applied_top_gap_ = gap;
   main_scroll = area;
 
   main_frame = area->inner() + ".cols";
   tcl.call({"frame", main_frame, "-background", s(theme::BG)});
-  tcl.call({"pack", main_frame, "-fill", "both", "-expand", 1, "-padx", pad(0, 12)});
+  tcl.call({"pack", main_frame, "-fill", "both", "-expand", 1, "-padx", pack_pad(0, 12)});
   for (int col : {0, 1})
     tcl.call({"grid", "columnconfigure", main_frame, col, "-weight", 1, "-uniform", "half", "-minsize", 380});
   tcl.call({"grid", "rowconfigure", main_frame, 0, "-weight", 1});
@@ -63,10 +59,10 @@ void App::build() {
   card.shadow = false;
   auto left = widgets::RoundCard::create(main_frame + ".left", card);
   tcl.call({"grid", left->path(), "-row", 0, "-column", 0, "-sticky", "new", "-padx",
-            pad(0, theme::CARD_GAP / 2)});
+            pack_pad(0, theme::CARD_GAP / 2)});
   auto right = widgets::RoundCard::create(main_frame + ".right", card);
   tcl.call({"grid", right->path(), "-row", 0, "-column", 1, "-sticky", "new", "-padx",
-            pad(theme::CARD_GAP / 2, 0)});
+            pack_pad(theme::CARD_GAP / 2, 0)});
   left_card = left;
   right_card = right;
 
@@ -119,7 +115,7 @@ void App::build_style() {
   };
 
   configure("TButton", {{"-font", font("F_BODY")},
-                        {"-padding", pad(12, 7)},
+                        {"-padding", pack_pad(12, 7)},
                         {"-background", s(theme::SURFACE)},
                         {"-foreground", s(theme::PRIMARY)},
                         {"-bordercolor", s(theme::BORDER)},
@@ -129,7 +125,7 @@ void App::build_style() {
                   {"-foreground", {"disabled", s(theme::TEXT_3)}}});
   for (const char* style : {"Action.TButton", "Primary.TButton"}) {
     configure(style, {{"-font", font("F_BTN")},
-                      {"-padding", pad(12, 10)},
+                      {"-padding", pack_pad(12, 10)},
                       {"-background", s(theme::PRIMARY)},
                       {"-foreground", "#FFFFFF"},
                       {"-bordercolor", s(theme::PRIMARY)}});
@@ -137,7 +133,7 @@ void App::build_style() {
                 {"-foreground", {"disabled", s(theme::BTN_DISABLED_FG)}}});
   }
   configure("Ghost.TButton", {{"-font", font("F_BTN_S")},
-                              {"-padding", pad(10, 6)},
+                              {"-padding", pack_pad(10, 6)},
                               {"-background", s(theme::SURFACE)},
                               {"-foreground", s(theme::PRIMARY)},
                               {"-bordercolor", s(theme::BORDER)},
@@ -205,7 +201,7 @@ void App::build_header() {
   tcl.call({"pack", brand + ".mark", "-side", "left"});
   tcl.call({"label", brand + ".title", "-text", tr("app_title"), "-background", bg, "-foreground",
             s(theme::PRIMARY), "-font", font("F_BRAND"), "-anchor", "w"});
-  tcl.call({"pack", brand + ".title", "-side", "left", "-padx", pad(13, 0)});
+  tcl.call({"pack", brand + ".title", "-side", "left", "-padx", pack_pad(13, 0)});
 
   const std::string privacy = backdrop + ".privacy";
   tcl.call({"frame", privacy, "-background", bg});
@@ -215,7 +211,7 @@ void App::build_header() {
   tcl.call({"pack", privacy + ".badge", "-side", "left"});
   tcl.call({"label", privacy + ".text", "-text", tr("privacy_line"), "-background", bg, "-foreground",
             s(theme::TEXT_2), "-font", font("F_SMALL_B")});
-  tcl.call({"pack", privacy + ".text", "-side", "left", "-padx", pad(8, 0)});
+  tcl.call({"pack", privacy + ".text", "-side", "left", "-padx", pack_pad(8, 0)});
 
   const std::string nav = backdrop + ".nav";
   tcl.call({"frame", nav, "-background", bg});
@@ -300,7 +296,7 @@ void App::build_footer() {
   const std::string footer = child("footer");
   tcl.call({"frame", footer, "-background", s(theme::BG)});
   tcl.call({"pack", footer, "-side", "bottom", "-fill", "x", "-padx", theme::PAGE_PAD, "-pady",
-            pad(0, theme::FOOTER_PAD_Y)});
+            pack_pad(0, theme::FOOTER_PAD_Y)});
   const std::string site = footer + ".site";
   tcl.call({"label", site, "-text", tr("footer_site"), "-background", s(theme::BG), "-foreground",
             s(theme::TEXT_3), "-font", font("F_FOOT"), "-cursor", "hand2"});
@@ -319,11 +315,11 @@ void App::build_statusbar() {
   tcl.call({"pack", line, "-fill", "x", "-side", "bottom", "-padx", theme::PAGE_PAD});
   const std::string bar = child("statusbar");
   tcl.call({"frame", bar, "-background", bg});
-  tcl.call({"pack", bar, "-side", "bottom", "-fill", "x", "-padx", theme::PAGE_PAD, "-pady", pad(2, 4)});
+  tcl.call({"pack", bar, "-side", "bottom", "-fill", "x", "-padx", theme::PAGE_PAD, "-pady", pack_pad(2, 4)});
   bar_dot = bar + ".dot";
   tcl.call({"label", bar_dot, "-text", "\xE2\x97\x8F", "-background", bg, "-foreground", s(OKC), "-font",
             font("F_FOOT")});
-  tcl.call({"pack", bar_dot, "-side", "left", "-padx", pad(0, 6)});
+  tcl.call({"pack", bar_dot, "-side", "left", "-padx", pack_pad(0, 6)});
   tcl.call({"label", bar + ".version", "-text", tr("bar_left", {version}), "-background", bg, "-foreground",
             s(theme::TEXT_3), "-font", font("F_FOOT")});
   tcl.call({"pack", bar + ".version", "-side", "left"});
