@@ -28,9 +28,9 @@ extern "C" __attribute__((visibility("default"))) int tessaline_gui_main(const T
   }
   try {
     const tess::ui::HostServices services = tess::ui::services_from_host(host);
-    tess::ui::engine::install(host);
+    tess::ui::engine_link::install(host);
     tess::ui::window::main(services);
-    tess::ui::engine::install(nullptr);
+    tess::ui::engine_link::install(nullptr);
     return 0;
   } catch (const tess::ui::tk::TclError& e) {
     fill(error, "TclError", e.what());

@@ -65,7 +65,7 @@ class WindowRoad : public ::testing::Test {
     tk_app().try_call({"destroy", root});
     platform::set_dialog_handler({});
     platform::set_launcher({});
-    ui::engine::install(nullptr);
+    ui::engine_link::install(nullptr);
     tk_app().try_call({"update"});
   }
 
@@ -73,7 +73,8 @@ class WindowRoad : public ::testing::Test {
     static int serial = 0;
     root = ".wf" + std::to_string(++serial);
     ASSERT_TRUE(save_lang(lang));
-    ui::engine::install(&tess::cli::gui_host_api());
+    static const TessHostApi host = tess::cli::host_api();
+    ui::engine_link::install(&host);
     platform::set_dialog_handler([this](const std::string& kind, const std::vector<std::string>& options) {
       calls.push_back({kind, options});
       if (kind == "message" && option(options, "-type") != "yesno") return std::string("ok");
@@ -341,7 +342,7 @@ TEST_F(WorkflowEn, EditedPageValuesAndEveryColumnCountReachTheCheckAndTheFix) {
   click(dialog_buttons(dialog)[0]);
   ASSERT_EQ(app->phase, "results") << app->status_spec.text;
 
-  const core::Value target = ui::engine::target_value(app->checked_target);
+  const core::Value target = ui::engine_link::target_value(app->checked_target);
   EXPECT_EQ(entry(entry(target, "page"), "margin_top_in"), core::Value(1.5));
   EXPECT_EQ(entry(entry(target, "page"), "font_family"), core::Value("abc"));
   EXPECT_TRUE(entry(entry(target, "page"), "font_size_pt").is_none());

@@ -338,15 +338,15 @@ class App {
   // Warn plus fail findings of a report's severity counts.
   static long long issue_count(const core::Value& counts);
   void run();
-  engine::Handle build_target();
-  void execute_check(const engine::Handle& target, const std::string& win = {});
+  engine_link::Handle build_target();
+  void execute_check(const engine_link::Handle& target, const std::string& win = {});
   void fail(const std::string& title, const std::optional<std::string>& detail);
   // The failure's title by its kind: the document unreadable, an input error, anything else.
-  std::string title_for(const engine::EngineError& e, const char* read_title, const char* input_title,
+  std::string title_for(const engine_link::EngineError& e, const char* read_title, const char* input_title,
                         const char* other_title) const;
   // True (after showing why) when no paper is chosen; `path` receives the paper path.
   bool refuse_missing_paper(std::string& path);
-  void confirm_dialog(const engine::Handle& target);
+  void confirm_dialog(const engine_link::Handle& target);
   void review_section(const std::string& parent, const std::string& title, int top);
   void run_fix();
   void review_changes();
@@ -372,9 +372,9 @@ class App {
   std::weak_ptr<widgets::ProgressBar> progress;
   std::weak_ptr<widgets::RoundButton> check_btn, save_btn;
   std::weak_ptr<widgets::RoundCard> trust_card;
-  engine::Handle last_report;     // the report of the last successful check
-  engine::Handle checked_target;  // the target that check ran against, as the user confirmed it
-  engine::Handle fix_check;       // the check made by the latest fix run (its findings drive the write)
+  engine_link::Handle last_report;     // the report of the last successful check
+  engine_link::Handle checked_target;  // the target that check ran against, as the user confirmed it
+  engine_link::Handle fix_check;       // the check made by the latest fix run (its findings drive the write)
 
   // How many builds ran (the first one by the constructor).
   int builds = 0;

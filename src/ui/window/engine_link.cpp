@@ -5,7 +5,7 @@
 #include "cli/gui_api.h"
 #include "core/value_json.hpp"
 
-namespace tess::ui::engine {
+namespace tess::ui::engine_link {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool same_file(const std::string& a, const std::string& b) {
   return api().same_file(a.c_str(), b.c_str()) != 0;
 }
 
-}  // namespace tess::ui::engine
+}  // namespace tess::ui::engine_link

@@ -13,7 +13,7 @@
 struct TessHostApi;
 struct TessEngineObject;
 
-namespace tess::ui::engine {
+namespace tess::ui::engine_link {
 
 enum class Failure { Read, Input, Other };
 
@@ -64,4 +64,4 @@ std::vector<std::string> compute_changes(const Handle& check, const Handle& targ
 void fix_docx(const std::string& input, const std::string& output, const Handle& target, const Handle& check);
 bool same_file(const std::string& a, const std::string& b);
 
-}  // namespace tess::ui::engine
+}  // namespace tess::ui::engine_link

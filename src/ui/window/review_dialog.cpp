@@ -141,13 +141,13 @@ void App::review_section(const std::string& parent, const std::string& title, in
   ip().call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pack_pad(top, 4)});
 }
 
-void App::confirm_dialog(const engine::Handle& target) {
+void App::confirm_dialog(const engine_link::Handle& target) {
   auto& tcl = ip();
   static int serial = 0;
-  const core::Value tv = engine::target_value(target);
+  const core::Value tv = engine_link::target_value(target);
   core::Value spec;
   try {
-    spec = engine::target_spec(target);
+    spec = engine_link::target_spec(target);
   } catch (const std::exception&) {
     spec = core::Value();
   }
@@ -420,7 +420,7 @@ void App::confirm_dialog(const engine::Handle& target) {
               core::Value(columns_edit_value(tk.get_var(columns_var), none_txt, two_txt)));
     edits.set(core::Value("paper_size"), core::Value(tk.get_var(paper_var)));
     edits.set(core::Value("page_number_position"), core::Value(tk.get_var(pn_var)));
-    engine::apply_page_overrides(target, core::Value(std::move(edits)));
+    engine_link::apply_page_overrides(target, core::Value(std::move(edits)));
     execute_check(target, w);
   };
   win->add_primary_action(tr("review_confirm"), guarded([on_confirm](App&) { on_confirm(); }));

@@ -51,15 +51,15 @@ void App::run_fix() {
   set_bar("run", "bar_fixing");
   flush_frame();
 
-  engine::Handle target;
+  engine_link::Handle target;
   std::vector<std::string> changes;
   bool stop = false;
   try {
     // The fix acts on the target the user confirmed for the check that found the issues.
     target = checked_target && checked_path == path ? checked_target : build_target();
     fix_check.reset();
-    fix_check = engine::run_check(path, target);
-    changes = engine::compute_changes(fix_check, target, lang);
+    fix_check = engine_link::run_check(path, target);
+    changes = engine_link::compute_changes(fix_check, target, lang);
     if (changes.empty()) {
       phase = "results";
       last_issues = 0;
@@ -73,7 +73,7 @@ void App::run_fix() {
       set_report(preview, false, std::nullopt,
                  TextSpec{"report_summary_fix", {core::Value(static_cast<long long>(changes.size()))}});
     }
-  } catch (const engine::EngineError& e) {
+  } catch (const engine_link::EngineError& e) {
     fail(title_for(e, "msg_read_error_title", "msg_fix_preview_error_title", "msg_fix_error_unexpected"),
          e.what());
     stop = true;
@@ -105,7 +105,7 @@ void App::run_fix() {
   }
   const std::string out = platform::ask_save_file(options);
   if (out.empty()) return decline();
-  if (engine::same_file(out, path)) {
+  if (engine_link::same_file(out, path)) {
     platform::message_box({"-type", "ok", "-icon", "error", "-title", tr("msg_cannot_overwrite_title"),
                            "-message", tr("msg_cannot_overwrite")});
     return decline();
@@ -114,11 +114,11 @@ void App::run_fix() {
   set_busy(true);
   bool written = false;
   try {
-    engine::fix_docx(path, out, target, fix_check);
+    engine_link::fix_docx(path, out, target, fix_check);
     last_output = out;
     phase = "fixed";
     written = true;
-  } catch (const engine::EngineError& e) {
+  } catch (const engine_link::EngineError& e) {
     heal_display(snap);
     fail(title_for(e, "msg_read_error_title", "msg_fix_error_title", "msg_fix_error_title"), e.what());
   } catch (const std::exception& e) {

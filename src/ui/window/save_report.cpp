@@ -46,7 +46,7 @@ bool App::refuse_paper_as_output(const std::string& out) {
   const std::string paper = ip().get_var(docx_path);
   bool same = false;
   try {
-    same = !paper.empty() && engine::same_file(out, paper);
+    same = !paper.empty() && engine_link::same_file(out, paper);
   } catch (const std::exception&) {
     same = false;
   }
@@ -74,9 +74,9 @@ void App::save_report() {
   }
   try {
     if (ends_with_docx(out)) {
-      engine::build_docx_report(last_report, out);
+      engine_link::build_docx_report(last_report, out);
     } else {
-      const std::string text(core::py_strip(engine::report_view(last_report).markdown));
+      const std::string text(core::py_strip(engine_link::report_view(last_report).markdown));
       core::write_file_atomic(out, text + "\n");
     }
   } catch (const std::exception& e) {

@@ -21,14 +21,14 @@ core::Value text_or_none(const std::string& text) {
 
 }  // namespace
 
-std::string App::title_for(const engine::EngineError& e, const char* read_title, const char* input_title,
+std::string App::title_for(const engine_link::EngineError& e, const char* read_title, const char* input_title,
                            const char* other_title) const {
   switch (e.failure()) {
-    case engine::Failure::Read:
+    case engine_link::Failure::Read:
       return tr(read_title);
-    case engine::Failure::Input:
+    case engine_link::Failure::Input:
       return tr(input_title);
-    case engine::Failure::Other:
+    case engine_link::Failure::Other:
       break;
   }
   return tr(other_title);
@@ -53,10 +53,10 @@ void App::run() {
   if (refuse_while_busy()) return;
   std::string path;
   if (refuse_missing_paper(path)) return;
-  engine::Handle target;
+  engine_link::Handle target;
   try {
     target = build_target();
-  } catch (const engine::EngineError& e) {
+  } catch (const engine_link::EngineError& e) {
     // A source that cannot be turned into a target is an error of this check like any other.
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
@@ -65,7 +65,7 @@ void App::run() {
   confirm_dialog(target);
 }
 
-engine::Handle App::build_target() {
+engine_link::Handle App::build_target() {
   auto& tcl = ip();
   const std::string source = tcl.get_var(source_mode);
   core::Dict sources;
@@ -77,10 +77,10 @@ engine::Handle App::build_target() {
   sources.set(core::Value("questionnaire"),
               source == "src_manual" && answers ? questionnaire_data : core::Value());
   sources.set(core::Value("reference_style"), text_or_none(tcl.get_var(school_ref_style)));
-  return engine::build_target(core::Value(std::move(sources)));
+  return engine_link::build_target(core::Value(std::move(sources)));
 }
 
-void App::execute_check(const engine::Handle& target, const std::string& win) {
+void App::execute_check(const engine_link::Handle& target, const std::string& win) {
   if (refuse_while_busy()) return;
   const std::string path = ip().get_var(docx_path);
   if (!win.empty()) {
@@ -95,9 +95,9 @@ void App::execute_check(const engine::Handle& target, const std::string& win) {
   set_bar("run");
   flush_frame();
   try {
-    engine::Handle check = engine::run_check(path, target);
-    engine::Handle report = engine::build_report(path, target, check);
-    const engine::ReportView view = engine::report_view(report);
+    engine_link::Handle check = engine_link::run_check(path, target);
+    engine_link::Handle report = engine_link::build_report(path, target, check);
+    const engine_link::ReportView view = engine_link::report_view(report);
     last_report = report;
     checked_target = target;
     const long long issues = issue_count(view.summary);
@@ -113,7 +113,7 @@ void App::execute_check(const engine::Handle& target, const std::string& win) {
       set_status(tr("state_issues", {core::Value(issues)}), "warn",
                  TextSpec{"state_issues", {core::Value(issues)}});
     set_bar("ok");
-  } catch (const engine::EngineError& e) {
+  } catch (const engine_link::EngineError& e) {
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
   } catch (const std::exception& e) {
