@@ -10,6 +10,7 @@ PACKAGES=(
   tcl8.6-dev tk8.6-dev tkdnd libgraphicsmagick++1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-noto-core fonts-noto-cjk
+  openssl  # the window's network tests make a certificate for their loopback HTTPS server
   libreoffice-writer-nogui python3-docx poppler-utils
 )
 

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_support.hpp"
-#include "ui/platform/desktop.hpp"
-#include "ui/texts/language_file.hpp"
+#include "app_fixture.hpp"
 #include "ui/texts/strings.hpp"
 #include "ui/tk/fonts.hpp"
 #include "ui/window/app.hpp"
@@ -20,49 +18,14 @@ namespace {
 using namespace tess::ui;
 using tess::ui::window::App;
 
-int num(const std::string& what, const std::string& w) {
-  return static_cast<int>(tk_app().call_int({"winfo", what, w}));
-}
-
 std::string s(std::string_view v) {
   return std::string(v);
 }
 
-class AboutHelp : public ::testing::Test {
+class AboutHelp : public AppWindowTest {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    root = ".ah" + std::to_string(++serial);
-    ASSERT_TRUE(save_lang("en"));
-    auto& ip = tk_app();
-    ip.call({"toplevel", root});
-    ip.call({"wm", "withdraw", root});
-    app = std::make_unique<App>(root, "2.3.125");
-    ip.call({"wm", "geometry", root, "1180x900+40+30"});
-    ip.call({"wm", "deiconify", root});
-    app->schedule_first_layout();
-    ASSERT_TRUE(wait_until([&] { return app->first_layout_flushed; }));
-    platform::set_launcher([this](const std::vector<std::string>& argv) {
-      launched.push_back(argv);
-      return true;
-    });
-  }
-  void TearDown() override {
-    platform::set_launcher({});
-    app.reset();
-    tk_app().try_call({"destroy", root});
-    tk_app().try_call({"update"});
-  }
+  void SetUp() override { open_app("2.3.125"); }
 
-  // The window that the last call opened.
-  std::string last_popup() {
-    EXPECT_FALSE(app->popups.empty());
-    return app->popups.empty() ? std::string() : app->popups.back();
-  }
-  std::string cget(const std::string& w, const char* option) { return tk_app().call({w, "cget", option}); }
-  std::string text_of(const std::string& w) { return cget(w, "-text"); }
-  // The packed children of `w` in packing order.
-  std::vector<std::string> slaves(const std::string& w) { return tk_app().call_list({"pack", "slaves", w}); }
   std::string role_font(const char* role) { return app->font(role); }
   // The scrolled body of a window (the frame inside its canvas).
   std::string body_of(const std::string& win) {
@@ -85,10 +48,6 @@ class AboutHelp : public ::testing::Test {
              return false;
            }();
   }
-
-  std::string root;
-  std::unique_ptr<App> app;
-  std::vector<std::vector<std::string>> launched;
 };
 
 TEST_F(AboutHelp, AboutShowsTheProductVersionAndRowsInOrder) {

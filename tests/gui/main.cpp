@@ -1,6 +1,7 @@
 // The window tests run on an X server of their own with a fixed screen and 96 dpi: without one
 // in the environment, the test program starts itself again under xvfb-run. Each test process
-// gets a private HOME so that no per-user file of the machine is read or written.
+// gets a private HOME so that no per-user file of the machine is read or written, and no network
+// request leaves the machine.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "ui/net/version_check.hpp"
 
 int main(int argc, char** argv) {
   bool listing = false;
@@ -35,6 +38,12 @@ int main(int argc, char** argv) {
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("KZV_SETTINGS_FILE");
     ::unsetenv("KZV_RECENTS_FILE");
+    // Every window built by a test looks up the newest version: without a server of the test's
+    // own the lookup meets a closed loopback port and fails at once.
+    auto endpoints = tess::ui::net::endpoints();
+    endpoints.api_base = "https://127.0.0.1:9";
+    endpoints.feedback_endpoint = "https://127.0.0.1:9/api/feedback";
+    tess::ui::net::set_endpoints(endpoints);
   }
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();

@@ -35,6 +35,12 @@ class ScrollArea;
 }  // namespace widgets
 }  // namespace tess::ui
 
+// --- about, help, update, feedback ---
+namespace tess::ui::net {
+struct UpdateInfo;
+class LaunchQueue;
+}  // namespace tess::ui::net
+
 namespace tess::ui::window {
 
 struct QuestionnaireField;
@@ -395,6 +401,19 @@ class App {
   }
 
   tk::Interp& ip() const;
+
+  // --- about, help, update, feedback ---
+  // The launch-time update notice: one poll tick; a lookup's result; the banner and its two
+  // buttons. The queue outlives every rebuild; one poll chain runs at a time.
+  void poll_launch_check();
+  void on_launch_check(const net::UpdateInfo& info);
+  void show_update_banner(const std::string& latest, const core::Value& url);
+  void open_update(const core::Value& url);
+  void dismiss_update(const std::string& win, const std::string& latest);
+  std::shared_ptr<net::LaunchQueue> launch_q;
+  bool launch_polling = false;
+  int launch_jobs = 0;        // lookups started
+  std::string update_banner;  // the banner shown last
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -5,7 +5,6 @@
 
 #include "ui/platform/desktop.hpp"
 #include "ui/texts/strings.hpp"
-#include "ui/widgets/modal_shell.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/long_text.hpp"
 
@@ -152,17 +151,5 @@ void App::help_dialog() {
   section(tr("help_sec2"));
   for (const auto& [title, text] : t(lang, "help_faqs").pairs) item(title, text);
 }
-
-void App::feedback_dialog() {
-  static int serial = 0;
-  widgets::ModalOptions options;
-  options.width = 560;
-  options.height = 520;
-  auto shell = widgets::ModalShell::create(child("feedback" + std::to_string(++serial)), root, tr("fb_title"),
-                                           options);
-  track(shell->path());
-}
-
-void App::start_launch_check() {}
 
 }  // namespace tess::ui::window

@@ -4,6 +4,7 @@
 
 #include "cli/gui_api.h"
 
+#include "ui/net/version_check.hpp"
 #include "ui/platform/dpi.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/window/app.hpp"
@@ -35,6 +36,12 @@ HostServices services_from_host(const TessHostApi* host) {
       if (text == nullptr) return std::nullopt;
       return std::string(text);
     };
+  // --- about, help, update, feedback ---
+  if (const auto fn = host->app_version)
+    s.read_version = [fn] {
+      const char* text = fn();
+      return std::string(text != nullptr ? text : "dev");
+    };
   return s;
 }
 
@@ -58,6 +65,7 @@ std::string position_part(const std::string& geometry) {
 
 void main(const HostServices& host) {
   set_host_services(host);
+  net::set_version_source(host.read_version ? host.read_version : [v = host.app_version] { return v; });
   platform::pin_process_dpi_awareness();
   tk::InterpOptions options;
   options.withdrawn = true;

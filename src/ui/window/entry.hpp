@@ -19,6 +19,10 @@ struct HostServices {
   // (nullopt when it cannot be made).
   std::function<std::string()> questionnaire_schema_json;
   std::function<std::optional<std::string>(const std::string& key)> spec_target_json;
+
+  // --- about, help, update, feedback ---
+  // Reads the version afresh (the update lookup compares against it each time).
+  std::function<std::string()> read_version;
 };
 
 // The host's table turned into services (every entry of the table that is set).
