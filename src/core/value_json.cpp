@@ -487,10 +487,37 @@ Value from_json(const ordered_json& j) {
   }
 }
 
-std::string dump_json(const ordered_json& j, int indent) {
+namespace {
+
+// Outside strings the writer puts only ASCII, so escaping every other character of the text
+// escapes exactly those inside strings.
+std::string escape_non_ascii(const std::string& json) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size());
+  auto unit = [&](char32_t u) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(u >> shift) & 0xF]);
+  };
+  for (char32_t c : utf8_to_u32(json)) {
+    if (c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else if (c > 0xFFFF) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string dump_json(const ordered_json& j, int indent, bool ensure_ascii) {
   std::string out;
   write_json(out, j, indent, 0);
-  return out;
+  return ensure_ascii ? escape_non_ascii(out) : out;
 }
 
 std::string dump_json(const Value& v, int indent) {

@@ -26,7 +26,9 @@ Value from_json(const nlohmann::ordered_json& j);
 // empty containers as "[]" / "{}", "," + newline between items. indent < 0 gives the
 // one-line form with ", " and ": ". Non-finite floats are written as null (Python would
 // write NaN/Infinity, which is not JSON).
-std::string dump_json(const nlohmann::ordered_json& j, int indent = 2);
+// With `ensure_ascii` (json.dumps(..., ensure_ascii=True)) every character from U+007F up is
+// written as \uXXXX in lower-case hex, as a surrogate pair beyond U+FFFF.
+std::string dump_json(const nlohmann::ordered_json& j, int indent = 2, bool ensure_ascii = false);
 std::string dump_json(const Value& v, int indent = 2);
 
 struct JsonLimits {

@@ -53,6 +53,13 @@ TEST(ValueJson, DumpReplacesInvalidUtf8AndNonFinite) {
   EXPECT_EQ(dump_json(j, -1), "{\"z\": 1, \"a\": 12.0, \"u\": 18446744073709551615}");
 }
 
+TEST(ValueJson, EnsureAsciiEscapesEverythingFromDelUp) {
+  // json.dumps({"k中": "a\n\x7f中😀"}, ensure_ascii=True)
+  nlohmann::ordered_json j = {{"k\u4e2d", "a\n\x7f\u4e2d\U0001F600 \xff"}};
+  EXPECT_EQ(dump_json(j, -1, true), "{\"k\\u4e2d\": \"a\\n\\u007f\\u4e2d\\ud83d\\ude00 \\ufffd\"}");
+  EXPECT_EQ(dump_json(j, -1), "{\"k\u4e2d\": \"a\\n\x7f\u4e2d\U0001F600 \uFFFD\"}");
+}
+
 TEST(ValueJson, RoundTripKeepsIntFloatAndOrder) {
   Value v = Dict{{"size", 12},  {"spacing", 12.0}, {"flag", false},
                  {"name", "x"}, {"none", Value()}, {"list", List{1, 1.5}}};

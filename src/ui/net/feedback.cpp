@@ -1,5 +1,7 @@
 #include "ui/net/feedback.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 #include "core/unicode.hpp"
@@ -29,9 +31,11 @@ bool is_valid_email(std::string_view address) {
 
 std::string feedback_request_json(std::string_view email, std::string_view message,
                                   std::string_view version) {
-  return "{\"email\": " + json_ascii_string(email) + ", \"message\": " + json_ascii_string(message) +
-         ", \"app\": " + json_ascii_string(FEEDBACK_APP_ID) + ", \"version\": " + json_ascii_string(version) +
-         "}";
+  const nlohmann::ordered_json request = {{"email", std::string(email)},
+                                          {"message", std::string(message)},
+                                          {"app", std::string(FEEDBACK_APP_ID)},
+                                          {"version", std::string(version)}};
+  return core::dump_json(request, -1, true);
 }
 
 bool feedback_post(std::string_view email, std::string_view message, std::string_view version) {

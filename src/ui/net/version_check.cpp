@@ -1,6 +1,7 @@
 #include "ui/net/version_check.hpp"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include <mutex>
 
 #include "core/files.hpp"
@@ -196,54 +197,10 @@ void set_dismissed_version(const std::string& version) {
   try {
     const std::string path = update_skip_file();
     make_parent_dirs(path);
-    core::write_file_atomic(path, "{\"dismissed_version\": " + json_ascii_string(version) + "}");
+    core::write_file_atomic(
+        path, core::dump_json(nlohmann::ordered_json{{"dismissed_version", version}}, -1, true));
   } catch (const std::exception&) {
   }
-}
-
-std::string json_ascii_string(std::string_view text) {
-  std::string out = "\"";
-  char buf[16];
-  auto unit = [&](unsigned u) {
-    std::snprintf(buf, sizeof buf, "\\u%04x", u);
-    out += buf;
-  };
-  for (char32_t c : core::utf8_to_u32(text)) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c >= 0x20 && c < 0x7f) {
-          out += static_cast<char>(c);
-        } else if (c > 0xffff) {
-          const char32_t v = c - 0x10000;
-          unit(0xd800 + (v >> 10));
-          unit(0xdc00 + (v & 0x3ff));
-        } else {
-          unit(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace tess::ui::net

@@ -84,9 +84,4 @@ class LaunchQueue {
 // when the answer is neither empty nor an object). Touches nothing of the window.
 void run_launch_check(LaunchQueue& queue);
 
-// JSON text of a string as Python's json.dumps writes it with ensure_ascii: quoted, escaped, every
-// character beyond ASCII as \uXXXX (lower-case hex; a surrogate pair beyond U+FFFF). Bytes that
-// are not UTF-8 are taken as U+FFFD.
-std::string json_ascii_string(std::string_view text);
-
 }  // namespace tess::ui::net

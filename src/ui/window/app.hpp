@@ -76,6 +76,12 @@ struct StatusLine {
 
 class App;
 
+// --- about, help, update, feedback ---
+// A -padx or -pady value with different space before and after.
+inline std::vector<std::string> pad_pair(int before, int after) {
+  return {std::to_string(before), std::to_string(after)};
+}
+
 // Holds the main window's repaint gate closed for one block; blocks nest and only the outermost
 // one lets the window paint again. An error leaving the block still releases its level.
 class PausedPaint {

@@ -11,18 +11,6 @@
 
 namespace tess::ui::window {
 
-namespace {
-
-std::string s(std::string_view v) {
-  return std::string(v);
-}
-
-std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
-}
-
-}  // namespace
-
 void App::feedback_dialog() {
   static int serial = 0;
   auto& tcl = ip();
@@ -34,16 +22,17 @@ void App::feedback_dialog() {
   const std::string win = shell->path();
   track(win);
 
-  const std::string body = shell->content(), surface = s(theme::SURFACE);
+  const std::string body = shell->content(), surface = std::string(theme::SURFACE);
   int n = 0;
   auto row = [&](const std::string& path, int above, int below) {
-    tcl.call({"pack", path, "-fill", "x", "-anchor", "w", "-pady", pad(above, below)});
+    tcl.call({"pack", path, "-fill", "x", "-anchor", "w", "-pady", pad_pair(above, below)});
   };
   auto label = [&](const std::string& text, std::string_view role, std::string_view fg, bool wraps, int above,
                    int below) {
     const std::string lbl = body + ".l" + std::to_string(++n);
-    tk::Args argv{"label",       lbl,   "-text", text,       "-background", surface,
-                  "-foreground", s(fg), "-font", font(role), "-anchor",     "w"};
+    tk::Args argv{"label",       lbl,        "-text",       text,
+                  "-background", surface,    "-foreground", std::string(fg),
+                  "-font",       font(role), "-anchor",     "w"};
     if (wraps) {
       for (const char* o : {"-wraplength", "480", "-justify", "left"}) argv.emplace_back(o);
     }
@@ -78,7 +67,7 @@ void App::feedback_dialog() {
             "-background",
             surface,
             "-foreground",
-            s(theme::TEXT),
+            std::string(theme::TEXT),
             "-font",
             font("F_BODY")});
   row(msg, 0, 0);
@@ -86,7 +75,7 @@ void App::feedback_dialog() {
   const std::string status_var = tcl.variable(win, "");
   const std::string status_lbl = body + ".status";
   tcl.call({"label", status_lbl, "-textvariable", status_var, "-background", surface, "-foreground",
-            s(theme::ERROR), "-font", font("F_FOOT"), "-wraplength", 480, "-anchor", "w"});
+            std::string(theme::ERROR), "-font", font("F_FOOT"), "-wraplength", 480, "-anchor", "w"});
   row(status_lbl, 6, 0);
 
   auto submit = [win, email_var, msg, status_var, status_lbl](App& a) {
@@ -107,7 +96,7 @@ void App::feedback_dialog() {
     for (const auto& o : OUTCOMES) {
       if (status != o.status) continue;
       ip.set_var(status_var, a.tr(o.key));
-      ip.call({status_lbl, "configure", "-foreground", s(o.colour)});
+      ip.call({status_lbl, "configure", "-foreground", std::string(o.colour)});
     }
     if (status == "sent") ip.after(1000, a.guarded([win](App& app) { app.close_one(win); }), win);
   };

@@ -20,14 +20,6 @@ namespace {
 
 constexpr int POLL_MS = 250;
 
-std::string s(std::string_view v) {
-  return std::string(v);
-}
-
-std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
-}
-
 }  // namespace
 
 void App::start_launch_check() {
@@ -85,19 +77,19 @@ void App::show_update_banner(const std::string& latest, const core::Value& url) 
     tcl.call({"wm", "withdraw", win});
     tcl.call({"wm", "overrideredirect", win, 1});
     tcl.call({"wm", "attributes", win, "-topmost", 1});
-    const std::string surface = s(theme::SURFACE);
+    const std::string surface = std::string(theme::SURFACE);
     tcl.call({win, "configure", "-background", surface});
 
     tcl.call({"label", win + ".title", "-text", "\xE2\xAC\x86  " + tr("upd_title"), "-background", surface,
-              "-foreground", s(theme::PRIMARY), "-font", font("F_LABEL")});
-    tcl.call({"pack", win + ".title", "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad(12, 2)});
+              "-foreground", std::string(theme::PRIMARY), "-font", font("F_LABEL")});
+    tcl.call({"pack", win + ".title", "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad_pair(12, 2)});
     tcl.call({"label", win + ".body", "-text", tr("upd_body", {core::Value(latest), core::Value(version)}),
-              "-background", surface, "-foreground", s(theme::TEXT_2), "-font", font("F_SUBTITLE"), "-anchor",
-              "w", "-justify", "left", "-wraplength", 360});
-    tcl.call({"pack", win + ".body", "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad(0, 8)});
+              "-background", surface, "-foreground", std::string(theme::TEXT_2), "-font", font("F_SUBTITLE"),
+              "-anchor", "w", "-justify", "left", "-wraplength", 360});
+    tcl.call({"pack", win + ".body", "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad_pair(0, 8)});
     const std::string row = win + ".row";
     tcl.call({"frame", row, "-background", surface});
-    tcl.call({"pack", row, "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad(0, 12)});
+    tcl.call({"pack", row, "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad_pair(0, 12)});
 
     widgets::ButtonOptions update;
     update.style = "primary";
@@ -114,8 +106,8 @@ void App::show_update_banner(const std::string& latest, const core::Value& url) 
         },
         win);
     tcl.call({"button", row + ".later", "-text", tr("upd_later"), "-background", surface, "-foreground",
-              s(theme::TEXT_3), "-font", font("F_FOOT"), "-borderwidth", 0, "-command", later});
-    tcl.call({"pack", row + ".later", "-side", "left", "-padx", pad(10, 0)});
+              std::string(theme::TEXT_3), "-font", font("F_FOOT"), "-borderwidth", 0, "-command", later});
+    tcl.call({"pack", row + ".later", "-side", "left", "-padx", pad_pair(10, 0)});
 
     tcl.call({"update", "idletasks"});
     const long rx = tcl.call_int({"winfo", "rootx", root});
@@ -138,7 +130,7 @@ void App::open_update(const core::Value& url) {
     if (url.is_str() && platform::is_https_url(url.as_str()))
       platform::open_url(url.as_str());
     else
-      platform::open_url(s(BRAND_SITE_URL));
+      platform::open_url(std::string(BRAND_SITE_URL));
   } catch (const std::exception&) {
   }
 }
