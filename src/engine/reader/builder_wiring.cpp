@@ -26,46 +26,16 @@ namespace tess::engine::reader {
 
 namespace {
 
-std::optional<std::string> attr_of(const std::vector<std::pair<std::string, std::string>>& attrs,
-                                   std::string_view key) {
-  for (auto it = attrs.rbegin(); it != attrs.rend(); ++it)
-    if (it->first == key) return it->second;
-  return std::nullopt;
-}
-
-std::optional<double> attr_inch(const std::vector<std::pair<std::string, std::string>>& attrs,
-                                std::string_view key) {
-  auto raw = attr_of(attrs, key);
-  return raw ? twips_to_inch(std::string_view(*raw)) : std::nullopt;
-}
-
 void wire_front(BuilderSamplers& s) {
   s.section_columns = [](const ooxml::Section& sec) { return section_columns(sec); };
   s.section_paper_size = [](const ooxml::Section& sec) { return section_paper_size(sec); };
   s.body_section = [](const ooxml::Document& doc) { return body_section(doc); };
-  s.body_section_values = [](const xmlNode* sec) {
-    BodySectionValues v;
-    auto mar = sect_attr(sec, "w:pgMar");
-    v.top = attr_inch(mar, "top");
-    v.bottom = attr_inch(mar, "bottom");
-    v.left = attr_inch(mar, "left");
-    v.right = attr_inch(mar, "right");
-    v.columns = sect_columns(sec);
-    auto sz = sect_attr(sec, "w:pgSz");
-    auto w = attr_inch(sz, "w");
-    auto h = attr_inch(sz, "h");
-    if (w && h && *w != 0.0 && *h != 0.0) v.paper_size = identify_paper_size(w, h);
-    return v;
-  };
+  s.body_section_values = body_section_values;
   s.body_section_count = [](const ooxml::Document& doc) {
     return static_cast<int>(body_sections(doc).size());
   };
 
-  s.detect_title_page = [](const ooxml::Document& doc) -> std::optional<TitlePageLocation> {
-    auto tp = detect_title_page(doc);
-    if (!tp) return std::nullopt;
-    return TitlePageLocation{tp->title, tp->authors};
-  };
+  s.detect_title_page = detect_title_page;
   s.sample_title_page = [](const ooxml::Document& doc, DocumentProfile& p) { sample_title_page(doc, p); };
   s.doc_title_index = [](const ooxml::Document& doc) { return doc_title_index(doc); };
 
@@ -117,24 +87,15 @@ void wire_front(BuilderSamplers& s) {
     p.mla_title_certain = t.certain;
   };
 
-  s.read_header_footer_info = [](const ooxml::Document& doc) {
-    HeaderSummary h = read_header_footer_info(doc);
-    return HeaderReading{h.running_head_text, h.page_number_present, h.page_number_right_aligned};
-  };
+  s.read_header_footer_info = read_header_footer_info;
   s.read_page_number_info = [](const ooxml::Document& doc) { return read_page_number_info(doc); };
   s.reference_starts_new_page = [](const ooxml::Styles& styles, const std::optional<ooxml::Paragraph>& prev,
                                    const std::optional<ooxml::Paragraph>& cur) {
     return reference_starts_new_page(prev, cur, &styles);
   };
-  s.scan_front_matter = [](const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
-    FrontMatterLabels l = scan_front_matter(styles, paras);
-    return std::pair<bool, bool>(l.has_abstract, l.has_author_note);
-  };
+  s.scan_front_matter = scan_front_matter;
 
-  s.find_abstract_section = [](const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
-    AbstractSection a = find_abstract_section(styles, paras);
-    return AbstractLocation{a.head, a.body};
-  };
+  s.find_abstract_section = find_abstract_section;
   s.abstract_body_style_indices = [](const std::vector<ooxml::Paragraph>& paras,
                                      const std::vector<int>& body) {
     return abstract_body_style_indices(paras, body);
@@ -145,8 +106,7 @@ void wire_front(BuilderSamplers& s) {
 void wire_blocks(BuilderSamplers& s) {
   s.split_reference_soft_breaks = [](ooxml::Document& doc) { return split_reference_soft_breaks(doc); };
   s.find_reference_section = [](const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
-    ReferenceSection r = find_reference_section(doc, paras);
-    return ReferenceLocation{r.heading, r.entries};
+    return find_reference_section(doc, paras);
   };
   s.is_real_ref_entry = [](const std::vector<ooxml::Paragraph>& paras, std::size_t i) {
     return is_real_ref_entry(paras, i);
@@ -157,10 +117,7 @@ void wire_blocks(BuilderSamplers& s) {
   s.is_toc_heading = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
     return is_toc_heading(styles, p);
   };
-  s.table_gap_samples = [](const ooxml::Document& doc) {
-    TableGapResult g = table_gap_samples(doc);
-    return TableGaps{std::move(g.samples), std::move(g.adjacent)};
-  };
+  s.table_gap_samples = table_gap_samples;
   s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };
   s.sample_table_lines = [](const ooxml::Document& doc, DocumentProfile& p) {
     p.table_line_states = sample_table_lines(doc);

@@ -1,8 +1,10 @@
 #include "engine/reader/profile.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +43,37 @@ ordered_json map_json(const core::OrderedMap<std::string, V>& m) {
     else
       out[k] = v;
   }
+  return out;
+}
+
+// The JSON form of one profile field: an unset value is null, an unset record an empty object.
+ordered_json field_json(bool v) {
+  return v;
+}
+ordered_json field_json(int v) {
+  return v;
+}
+ordered_json field_json(const std::string& v) {
+  return v;
+}
+template <class T>
+ordered_json field_json(const std::optional<T>& v) {
+  if constexpr (requires { v->to_json(); })
+    return record(v);
+  else
+    return core::json_or_null(v);
+}
+template <class T>
+ordered_json field_json(const std::vector<T>& items) {
+  return list(items);
+}
+template <class V>
+ordered_json field_json(const core::OrderedMap<std::string, V>& m) {
+  return map_json(m);
+}
+ordered_json field_json(const std::map<int, HeadingFormatSample>& levels) {
+  ordered_json out = ordered_json::object();
+  for (const auto& [level, sample] : levels) out[std::to_string(level)] = sample.to_json();
   return out;
 }
 
@@ -218,159 +251,179 @@ ordered_json IeeeAbstractRef::to_json() const {
   return j;
 }
 
+namespace {
+
+// One field of the profile as its JSON form shows it.
+struct ProfileField {
+  std::string_view key;
+  ordered_json (*write)(const DocumentProfile&);
+};
+
+#define PROFILE_FIELD(name)                                            \
+  ProfileField {                                                       \
+#name, [](const DocumentProfile& p) { return field_json(p.name); } \
+  }
+
+// Every field, in declaration order: the keys and their order are those of the JSON form.
+const std::array<ProfileField, 127> PROFILE_FIELDS{{
+    PROFILE_FIELD(margins),
+    PROFILE_FIELD(margins_inconsistent),
+    PROFILE_FIELD(columns),
+    PROFILE_FIELD(body_section_count),
+    PROFILE_FIELD(paper_size),
+    PROFILE_FIELD(paper_width_in),
+    PROFILE_FIELD(paper_height_in),
+
+    PROFILE_FIELD(font_family),
+    PROFILE_FIELD(font_size_by_family),
+    PROFILE_FIELD(font_size_pt),
+    PROFILE_FIELD(line_spacing),
+    PROFILE_FIELD(body_alignment),
+    PROFILE_FIELD(first_line_indent_in),
+    PROFILE_FIELD(space_after_pt),
+    PROFILE_FIELD(space_before_pt),
+
+    PROFILE_FIELD(table_paragraph_count),
+    PROFILE_FIELD(table_space_before_pt),
+    PROFILE_FIELD(table_space_after_pt),
+    PROFILE_FIELD(table_gap_samples),
+    PROFILE_FIELD(table_line_states),
+
+    PROFILE_FIELD(equation_samples),
+
+    PROFILE_FIELD(toc_detected),
+    PROFILE_FIELD(toc_entry_count),
+    PROFILE_FIELD(toc_heading_text),
+    PROFILE_FIELD(toc_heading_space_before_pt),
+    PROFILE_FIELD(toc_heading_space_after_pt),
+    PROFILE_FIELD(toc_entry_space_before_pt),
+    PROFILE_FIELD(toc_entry_space_after_pt),
+
+    PROFILE_FIELD(footnote_count),
+    PROFILE_FIELD(endnote_count),
+    PROFILE_FIELD(soft_break_splits),
+
+    PROFILE_FIELD(heading_styles),
+    PROFILE_FIELD(heading_levels_used),
+
+    PROFILE_FIELD(reference_text),
+    PROFILE_FIELD(reference_entries),
+    PROFILE_FIELD(reference_entries_numbered),
+    PROFILE_FIELD(reference_entries_italic),
+    PROFILE_FIELD(reference_heading_is_style),
+    PROFILE_FIELD(reference_heading_bold),
+    PROFILE_FIELD(reference_heading_centered),
+    PROFILE_FIELD(reference_hanging_indent_in),
+    PROFILE_FIELD(reference_font_family),
+    PROFILE_FIELD(reference_size_pt),
+    PROFILE_FIELD(reference_line_spacing),
+    PROFILE_FIELD(reference_space_before_pt),
+    PROFILE_FIELD(reference_space_after_pt),
+
+    PROFILE_FIELD(header_text),
+    PROFILE_FIELD(page_number_present),
+    PROFILE_FIELD(page_number_right_aligned),
+    PROFILE_FIELD(page_number_in),
+    PROFILE_FIELD(page_number_alignment),
+    PROFILE_FIELD(page_number_is_static),
+    PROFILE_FIELD(page_number_static_text),
+    PROFILE_FIELD(header_distance_in),
+
+    PROFILE_FIELD(reference_new_page),
+    PROFILE_FIELD(has_abstract),
+    PROFILE_FIELD(has_author_note),
+    PROFILE_FIELD(abstract_first_line_indent_in),
+    PROFILE_FIELD(abstract_font_size_pt),
+    PROFILE_FIELD(abstract_bold),
+    PROFILE_FIELD(abstract_alignment),
+    PROFILE_FIELD(abstract_space_before_pt),
+    PROFILE_FIELD(abstract_space_after_pt),
+    PROFILE_FIELD(abstract_new_page),
+
+    PROFILE_FIELD(caption_count),
+    PROFILE_FIELD(byline_size_pt),
+    PROFILE_FIELD(byline_line_count),
+
+    PROFILE_FIELD(boilerplate_hits),
+    PROFILE_FIELD(citation_range_en_dash),
+    PROFILE_FIELD(suffix_name_comma),
+    PROFILE_FIELD(equation_number_styles),
+
+    PROFILE_FIELD(ieee_caption_labels),
+    PROFILE_FIELD(ieee_caption_position),
+    PROFILE_FIELD(ieee_figure_ref_order),
+    PROFILE_FIELD(ieee_first_footnote),
+    PROFILE_FIELD(ieee_acknowledgment),
+    PROFILE_FIELD(ieee_coi),
+    PROFILE_FIELD(ieee_biography),
+    PROFILE_FIELD(ieee_index_terms),
+    PROFILE_FIELD(ieee_abstract_numbered_refs),
+    PROFILE_FIELD(ieee_numbered_singular_heads),
+
+    PROFILE_FIELD(body_title_repeat),
+    PROFILE_FIELD(numbered_body_heads),
+    PROFILE_FIELD(author_note_index),
+    PROFILE_FIELD(author_note_has_superscript),
+    PROFILE_FIELD(first_page_left_texts),
+
+    PROFILE_FIELD(caption_label_bold),
+    PROFILE_FIELD(caption_title_italic),
+    PROFILE_FIELD(caption_typography_count),
+
+    PROFILE_FIELD(mla_title_index),
+    PROFILE_FIELD(mla_title_alignment),
+    PROFILE_FIELD(mla_title_bold),
+    PROFILE_FIELD(mla_title_italic),
+    PROFILE_FIELD(mla_title_certain),
+
+    PROFILE_FIELD(caption_font_size_pt),
+    PROFILE_FIELD(caption_line_spacing),
+    PROFILE_FIELD(caption_space_before_pt),
+    PROFILE_FIELD(caption_space_after_pt),
+    PROFILE_FIELD(caption_table_positions),
+
+    PROFILE_FIELD(title_text),
+    PROFILE_FIELD(title_alignment),
+    PROFILE_FIELD(title_bold),
+    PROFILE_FIELD(title_italic),
+    PROFILE_FIELD(title_underline),
+    PROFILE_FIELD(first_page_left_lines),
+    PROFILE_FIELD(block_quote_candidates),
+
+    PROFILE_FIELD(title_page_detected),
+    PROFILE_FIELD(tp_title_alignment),
+    PROFILE_FIELD(tp_title_bold),
+    PROFILE_FIELD(tp_author_alignment),
+    PROFILE_FIELD(tp_title_space_before_pt),
+    PROFILE_FIELD(tp_title_space_after_pt),
+    PROFILE_FIELD(tp_next_break_before),
+    PROFILE_FIELD(tp_author_space_max_pt),
+    PROFILE_FIELD(tp_author_gap_paragraphs),
+    PROFILE_FIELD(tp_author_block_text),
+
+    PROFILE_FIELD(text_break_before),
+    PROFILE_FIELD(abstract_heading_alignment),
+    PROFILE_FIELD(abstract_heading_bold),
+    PROFILE_FIELD(abstract_heading_italic),
+    PROFILE_FIELD(keywords_label_italic),
+    PROFILE_FIELD(keywords_indent_in),
+
+    PROFILE_FIELD(heading_formats),
+    PROFILE_FIELD(heading_formats_are_pseudo),
+
+    PROFILE_FIELD(doc_title_index),
+    PROFILE_FIELD(doc_title_size_pt),
+
+    PROFILE_FIELD(template_comments),
+}};
+
+#undef PROFILE_FIELD
+
+}  // namespace
+
 ordered_json DocumentProfile::to_json() const {
   ordered_json j = ordered_json::object();
-  j["margins"] = map_json(margins);
-  j["margins_inconsistent"] = margins_inconsistent;
-  j["columns"] = core::json_or_null(columns);
-  j["body_section_count"] = body_section_count;
-  j["paper_size"] = core::json_or_null(paper_size);
-  j["paper_width_in"] = core::json_or_null(paper_width_in);
-  j["paper_height_in"] = core::json_or_null(paper_height_in);
-
-  j["font_family"] = core::json_or_null(font_family);
-  j["font_size_by_family"] = map_json(font_size_by_family);
-  j["font_size_pt"] = core::json_or_null(font_size_pt);
-  j["line_spacing"] = core::json_or_null(line_spacing);
-  j["body_alignment"] = core::json_or_null(body_alignment);
-  j["first_line_indent_in"] = core::json_or_null(first_line_indent_in);
-  j["space_after_pt"] = core::json_or_null(space_after_pt);
-  j["space_before_pt"] = core::json_or_null(space_before_pt);
-
-  j["table_paragraph_count"] = table_paragraph_count;
-  j["table_space_before_pt"] = core::json_or_null(table_space_before_pt);
-  j["table_space_after_pt"] = core::json_or_null(table_space_after_pt);
-  j["table_gap_samples"] = list(table_gap_samples);
-  j["table_line_states"] = list(table_line_states);
-
-  j["equation_samples"] = list(equation_samples);
-
-  j["toc_detected"] = toc_detected;
-  j["toc_entry_count"] = toc_entry_count;
-  j["toc_heading_text"] = toc_heading_text;
-  j["toc_heading_space_before_pt"] = core::json_or_null(toc_heading_space_before_pt);
-  j["toc_heading_space_after_pt"] = core::json_or_null(toc_heading_space_after_pt);
-  j["toc_entry_space_before_pt"] = core::json_or_null(toc_entry_space_before_pt);
-  j["toc_entry_space_after_pt"] = core::json_or_null(toc_entry_space_after_pt);
-
-  j["footnote_count"] = footnote_count;
-  j["endnote_count"] = endnote_count;
-  j["soft_break_splits"] = soft_break_splits;
-
-  j["heading_styles"] = list(heading_styles);
-  j["heading_levels_used"] = heading_levels_used;
-
-  j["reference_text"] = reference_text;
-  j["reference_entries"] = list(reference_entries);
-  j["reference_entries_numbered"] = list(reference_entries_numbered);
-  j["reference_entries_italic"] = list(reference_entries_italic);
-  j["reference_heading_is_style"] = reference_heading_is_style;
-  j["reference_heading_bold"] = reference_heading_bold;
-  j["reference_heading_centered"] = reference_heading_centered;
-  j["reference_hanging_indent_in"] = core::json_or_null(reference_hanging_indent_in);
-  j["reference_font_family"] = core::json_or_null(reference_font_family);
-  j["reference_size_pt"] = core::json_or_null(reference_size_pt);
-  j["reference_line_spacing"] = core::json_or_null(reference_line_spacing);
-  j["reference_space_before_pt"] = core::json_or_null(reference_space_before_pt);
-  j["reference_space_after_pt"] = core::json_or_null(reference_space_after_pt);
-
-  j["header_text"] = header_text;
-  j["page_number_present"] = page_number_present;
-  j["page_number_right_aligned"] = core::json_or_null(page_number_right_aligned);
-  j["page_number_in"] = core::json_or_null(page_number_in);
-  j["page_number_alignment"] = core::json_or_null(page_number_alignment);
-  j["page_number_is_static"] = page_number_is_static;
-  j["page_number_static_text"] = page_number_static_text;
-  j["header_distance_in"] = core::json_or_null(header_distance_in);
-
-  j["reference_new_page"] = core::json_or_null(reference_new_page);
-  j["has_abstract"] = has_abstract;
-  j["has_author_note"] = has_author_note;
-  j["abstract_first_line_indent_in"] = core::json_or_null(abstract_first_line_indent_in);
-  j["abstract_font_size_pt"] = core::json_or_null(abstract_font_size_pt);
-  j["abstract_bold"] = core::json_or_null(abstract_bold);
-  j["abstract_alignment"] = core::json_or_null(abstract_alignment);
-  j["abstract_space_before_pt"] = core::json_or_null(abstract_space_before_pt);
-  j["abstract_space_after_pt"] = core::json_or_null(abstract_space_after_pt);
-  j["abstract_new_page"] = core::json_or_null(abstract_new_page);
-
-  j["caption_count"] = caption_count;
-  j["byline_size_pt"] = core::json_or_null(byline_size_pt);
-  j["byline_line_count"] = byline_line_count;
-
-  j["boilerplate_hits"] = list(boilerplate_hits);
-  j["citation_range_en_dash"] = list(citation_range_en_dash);
-  j["suffix_name_comma"] = list(suffix_name_comma);
-  j["equation_number_styles"] = list(equation_number_styles);
-
-  j["ieee_caption_labels"] = list(ieee_caption_labels);
-  j["ieee_caption_position"] = map_json(ieee_caption_position);
-  j["ieee_figure_ref_order"] = list(ieee_figure_ref_order);
-  j["ieee_first_footnote"] = record(ieee_first_footnote);
-  j["ieee_acknowledgment"] = record(ieee_acknowledgment);
-  j["ieee_coi"] = record(ieee_coi);
-  j["ieee_biography"] = record(ieee_biography);
-  j["ieee_index_terms"] = record(ieee_index_terms);
-  j["ieee_abstract_numbered_refs"] = list(ieee_abstract_numbered_refs);
-  j["ieee_numbered_singular_heads"] = list(ieee_numbered_singular_heads);
-
-  j["body_title_repeat"] = body_title_repeat;
-  j["numbered_body_heads"] = list(numbered_body_heads);
-  j["author_note_index"] = core::json_or_null(author_note_index);
-  j["author_note_has_superscript"] = core::json_or_null(author_note_has_superscript);
-  j["first_page_left_texts"] = list(first_page_left_texts);
-
-  j["caption_label_bold"] = core::json_or_null(caption_label_bold);
-  j["caption_title_italic"] = core::json_or_null(caption_title_italic);
-  j["caption_typography_count"] = caption_typography_count;
-
-  j["mla_title_index"] = core::json_or_null(mla_title_index);
-  j["mla_title_alignment"] = core::json_or_null(mla_title_alignment);
-  j["mla_title_bold"] = core::json_or_null(mla_title_bold);
-  j["mla_title_italic"] = core::json_or_null(mla_title_italic);
-  j["mla_title_certain"] = mla_title_certain;
-
-  j["caption_font_size_pt"] = core::json_or_null(caption_font_size_pt);
-  j["caption_line_spacing"] = core::json_or_null(caption_line_spacing);
-  j["caption_space_before_pt"] = core::json_or_null(caption_space_before_pt);
-  j["caption_space_after_pt"] = core::json_or_null(caption_space_after_pt);
-  j["caption_table_positions"] = list(caption_table_positions);
-
-  j["title_text"] = title_text;
-  j["title_alignment"] = core::json_or_null(title_alignment);
-  j["title_bold"] = title_bold;
-  j["title_italic"] = title_italic;
-  j["title_underline"] = title_underline;
-  j["first_page_left_lines"] = first_page_left_lines;
-  j["block_quote_candidates"] = list(block_quote_candidates);
-
-  j["title_page_detected"] = title_page_detected;
-  j["tp_title_alignment"] = core::json_or_null(tp_title_alignment);
-  j["tp_title_bold"] = core::json_or_null(tp_title_bold);
-  j["tp_author_alignment"] = core::json_or_null(tp_author_alignment);
-  j["tp_title_space_before_pt"] = core::json_or_null(tp_title_space_before_pt);
-  j["tp_title_space_after_pt"] = core::json_or_null(tp_title_space_after_pt);
-  j["tp_next_break_before"] = core::json_or_null(tp_next_break_before);
-  j["tp_author_space_max_pt"] = core::json_or_null(tp_author_space_max_pt);
-  j["tp_author_gap_paragraphs"] = core::json_or_null(tp_author_gap_paragraphs);
-  j["tp_author_block_text"] = core::json_or_null(tp_author_block_text);
-
-  j["text_break_before"] = core::json_or_null(text_break_before);
-  j["abstract_heading_alignment"] = core::json_or_null(abstract_heading_alignment);
-  j["abstract_heading_bold"] = core::json_or_null(abstract_heading_bold);
-  j["abstract_heading_italic"] = core::json_or_null(abstract_heading_italic);
-  j["keywords_label_italic"] = core::json_or_null(keywords_label_italic);
-  j["keywords_indent_in"] = core::json_or_null(keywords_indent_in);
-
-  ordered_json formats = ordered_json::object();
-  for (const auto& [level, sample] : heading_formats) formats[std::to_string(level)] = sample.to_json();
-  j["heading_formats"] = std::move(formats);
-  j["heading_formats_are_pseudo"] = heading_formats_are_pseudo;
-
-  j["doc_title_index"] = core::json_or_null(doc_title_index);
-  j["doc_title_size_pt"] = core::json_or_null(doc_title_size_pt);
-
-  j["template_comments"] = list(template_comments);
+  for (const ProfileField& f : PROFILE_FIELDS) j[f.key] = f.write(*this);
   return j;
 }
 

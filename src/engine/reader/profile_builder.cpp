@@ -36,39 +36,6 @@ using ooxml::ParagraphProperties;
 using ooxml::Run;
 using ooxml::Style;
 
-// Occurrence counts that remember the order in which values were first counted; the most common value
-// wins, the first counted among equal counts. Values equal as numbers are one entry.
-template <class T>
-class Counter {
- public:
-  void add(const T& v) {
-    for (auto& [seen, n] : items_) {
-      if (seen == v) {
-        ++n;
-        return;
-      }
-    }
-    items_.emplace_back(v, 1);
-  }
-  bool empty() const { return items_.empty(); }
-  std::optional<T> most_common() const {
-    std::optional<T> best;
-    int best_n = 0;
-    for (const auto& [v, n] : items_) {
-      if (n > best_n) {
-        best = v;
-        best_n = n;
-      }
-    }
-    return best;
-  }
-  const std::vector<std::pair<T, int>>& items() const { return items_; }
-  void add_with_count(const T& v, int n) { items_.emplace_back(v, n); }
-
- private:
-  std::vector<std::pair<T, int>> items_;
-};
-
 // The most common of the set samples, each rounded to 3 places; unset without any.
 std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
   Counter<double> c;
@@ -276,7 +243,7 @@ class Pass {
     // Several steps ask for each paragraph's heading level; the document no longer changes from here on.
     levels_.clear();
     for (const Paragraph& p : paras_) levels_.push_back(heading_level(styles_, p));
-    ReferenceLocation loc;
+    ReferenceSection loc;
     if (s_.find_reference_section) loc = s_.find_reference_section(doc_, paras_);
     ref_start_ = loc.heading;
     ref_indices_ = loc.entries;
@@ -349,7 +316,7 @@ class Pass {
   }
 
   void body_selection() {
-    std::optional<TitlePageLocation> probe;
+    std::optional<TitlePageStructure> probe;
     if (!core::absorb("a title page that cannot be detected counts as none", [&] {
           if (s_.detect_title_page) probe = s_.detect_title_page(doc_);
         })) {
@@ -432,7 +399,7 @@ class Pass {
       prof_.doc_title_size_pt = title_size_of(styles_, paras_.at(static_cast<std::size_t>(*dti)));
       return;
     }
-    std::optional<TitlePageLocation> tp;
+    std::optional<TitlePageStructure> tp;
     if (!core::absorb("a title page that cannot be detected counts as none", [&] {
           if (s_.detect_title_page) tp = s_.detect_title_page(doc_);
         })) {
@@ -488,7 +455,7 @@ class Pass {
     std::unordered_set<const xmlNode*> adjacent;
     if (!core::absorb("table gaps that cannot be read count as none", [&] {
           if (s_.table_gap_samples) {
-            TableGaps g = s_.table_gap_samples(doc_);
+            TableGapResult g = s_.table_gap_samples(doc_);
             prof_.table_gap_samples = std::move(g.samples);
             adjacent = std::move(g.adjacent);
           }
@@ -807,7 +774,7 @@ class Pass {
   void running_head_and_page_number() {
     if (!core::absorb("a header or footer that cannot be read must not reject a readable document", [&] {
           if (s_.read_header_footer_info) {
-            HeaderReading h = s_.read_header_footer_info(doc_);
+            HeaderSummary h = s_.read_header_footer_info(doc_);
             prof_.header_text = h.running_head_text;
             prof_.page_number_present = h.page_number_present;
             prof_.page_number_right_aligned = h.page_number_right_aligned;
@@ -854,9 +821,9 @@ class Pass {
 
     if (!core::absorb("front-matter labels that cannot be read count as absent", [&] {
           if (s_.scan_front_matter) {
-            auto [abs, note] = s_.scan_front_matter(styles_, paras_);
-            prof_.has_abstract = abs;
-            prof_.has_author_note = note;
+            FrontMatterLabels labels = s_.scan_front_matter(styles_, paras_);
+            prof_.has_abstract = labels.has_abstract;
+            prof_.has_author_note = labels.has_author_note;
           }
         })) {
       prof_.has_abstract = false;
@@ -885,7 +852,7 @@ class Pass {
 
   void measure_abstract() {
     if (!s_.find_abstract_section) return;
-    AbstractLocation loc = s_.find_abstract_section(styles_, paras_);
+    AbstractSection loc = s_.find_abstract_section(styles_, paras_);
     if (!loc.head || loc.body.empty()) return;
     std::vector<int> style_idx =
         s_.abstract_body_style_indices ? s_.abstract_body_style_indices(paras_, loc.body) : loc.body;

@@ -15,6 +15,12 @@
 
 #include <libxml/tree.h>
 
+#include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/reader/front/page_numbers.hpp"
+#include "engine/reader/front/section_layout.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 
 namespace tess::ooxml {
@@ -25,45 +31,6 @@ class Styles;
 }  // namespace tess::ooxml
 
 namespace tess::engine::reader {
-
-// Where the reference list lies in the body paragraph list.
-struct ReferenceLocation {
-  std::optional<std::size_t> heading;
-  std::vector<std::size_t> entries;  // ascending
-};
-
-// The title page's title and author lines (indices into the body paragraph list).
-struct TitlePageLocation {
-  int title = 0;
-  std::vector<int> authors;
-};
-
-// The abstract heading (or the paragraph opening an inline abstract) and the abstract block.
-struct AbstractLocation {
-  std::optional<int> head;
-  std::vector<int> body;  // ascending
-};
-
-// The gap records of the body's tables and the paragraphs whose spacing carries a gap.
-struct TableGaps {
-  std::vector<TableGapSample> samples;
-  std::unordered_set<const xmlNode*> adjacent;
-};
-
-// The running head and page number as the main headers show them.
-struct HeaderReading {
-  std::string running_head_text;
-  bool page_number_present = false;
-  std::optional<bool> page_number_right_aligned;
-};
-
-// The body section's own page set-up: margins (top, bottom, left, right; inches, 4 places), columns and the
-// paper its page size names.
-struct BodySectionValues {
-  std::optional<double> top, bottom, left, right;
-  int columns = 1;
-  std::optional<std::string> paper_size;
-};
 
 using FillStep = std::function<void(const ooxml::Document&, DocumentProfile&)>;
 
@@ -79,12 +46,12 @@ struct BuilderSamplers {
   // Reference list: the in-memory split of entries that hold soft line breaks (returns paragraphs added),
   // then the locator over the paragraphs listed after it.
   std::function<int(ooxml::Document&)> split_reference_soft_breaks;
-  std::function<ReferenceLocation(const ooxml::Document&, const std::vector<ooxml::Paragraph>&)>
+  std::function<ReferenceSection(const ooxml::Document&, const std::vector<ooxml::Paragraph>&)>
       find_reference_section;
   std::function<bool(const std::vector<ooxml::Paragraph>&, std::size_t)> is_real_ref_entry;
 
   // Title page and document title
-  std::function<std::optional<TitlePageLocation>(const ooxml::Document&)> detect_title_page;
+  std::function<std::optional<TitlePageStructure>(const ooxml::Document&)> detect_title_page;
   FillStep sample_title_page;
   std::function<std::optional<int>(const ooxml::Document&)> doc_title_index;
 
@@ -93,7 +60,7 @@ struct BuilderSamplers {
   std::function<bool(const ooxml::Styles&, const ooxml::Paragraph&)> is_toc_heading;
 
   // Tables
-  std::function<TableGaps(const ooxml::Document&)> table_gap_samples;
+  std::function<TableGapResult(const ooxml::Document&)> table_gap_samples;
   std::function<std::vector<ooxml::Paragraph>(const ooxml::Document&)> iter_table_paragraphs;
 
   // The nine guarded samplers, in the order they run; each writes its own fields.
@@ -108,16 +75,16 @@ struct BuilderSamplers {
   FillStep sample_caption_typography;
 
   // Running head, page number, new-page evidence, front-matter labels
-  std::function<HeaderReading(const ooxml::Document&)> read_header_footer_info;
+  std::function<HeaderSummary(const ooxml::Document&)> read_header_footer_info;
   std::function<PageNumberInfo(const ooxml::Document&)> read_page_number_info;
   std::function<bool(const ooxml::Styles&, const std::optional<ooxml::Paragraph>&,
                      const std::optional<ooxml::Paragraph>&)>
       reference_starts_new_page;
-  std::function<std::pair<bool, bool>(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
+  std::function<FrontMatterLabels(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
       scan_front_matter;
 
   // Abstract and keywords
-  std::function<AbstractLocation(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
+  std::function<AbstractSection(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
       find_abstract_section;
   std::function<std::vector<int>(const std::vector<ooxml::Paragraph>&, const std::vector<int>&)>
       abstract_body_style_indices;

@@ -136,4 +136,37 @@ int sect_columns(const xmlNode* sect_pr) {
   return 1;
 }
 
+namespace {
+
+// The last value of `key` among a child's attributes (a later duplicate wins).
+std::optional<std::string> attr_of(const std::vector<std::pair<std::string, std::string>>& attrs,
+                                   std::string_view key) {
+  for (auto it = attrs.rbegin(); it != attrs.rend(); ++it)
+    if (it->first == key) return it->second;
+  return std::nullopt;
+}
+
+std::optional<double> attr_inch(const std::vector<std::pair<std::string, std::string>>& attrs,
+                                std::string_view key) {
+  auto raw = attr_of(attrs, key);
+  return raw ? twips_to_inch(std::string_view(*raw)) : std::nullopt;
+}
+
+}  // namespace
+
+BodySectionValues body_section_values(const xmlNode* sect_pr) {
+  BodySectionValues v;
+  auto mar = sect_attr(sect_pr, "w:pgMar");
+  v.top = attr_inch(mar, "top");
+  v.bottom = attr_inch(mar, "bottom");
+  v.left = attr_inch(mar, "left");
+  v.right = attr_inch(mar, "right");
+  v.columns = sect_columns(sect_pr);
+  auto sz = sect_attr(sect_pr, "w:pgSz");
+  auto w = attr_inch(sz, "w");
+  auto h = attr_inch(sz, "h");
+  if (w && h && *w != 0.0 && *h != 0.0) v.paper_size = identify_paper_size(w, h);
+  return v;
+}
+
 }  // namespace tess::engine::reader

@@ -54,4 +54,15 @@ std::vector<std::pair<std::string, std::string>> sect_attr(const xmlNode* sect_p
 // w:cols/@w:num of a w:sectPr as a whole number, at least 1.
 int sect_columns(const xmlNode* sect_pr);
 
+// A section's own page set-up: margins (top, bottom, left, right; inches, 4 places), columns and the paper
+// its page size names.
+struct BodySectionValues {
+  std::optional<double> top, bottom, left, right;
+  int columns = 1;
+  std::optional<std::string> paper_size;
+};
+
+// The page set-up a w:sectPr states (the body section's, for the profile). Never fails on its attributes.
+BodySectionValues body_section_values(const xmlNode* sect_pr);
+
 }  // namespace tess::engine::reader

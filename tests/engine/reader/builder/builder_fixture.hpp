@@ -98,7 +98,7 @@ inline BuilderSamplers fake_samplers() {
   s.body_section_count = [](const ooxml::Document&) { return 1; };
   s.split_reference_soft_breaks = [](ooxml::Document&) { return 0; };
   s.find_reference_section = [](const ooxml::Document&, const std::vector<ooxml::Paragraph>& paras) {
-    ReferenceLocation loc;
+    ReferenceSection loc;
     loc.heading = index_of(paras, "References");
     if (loc.heading)
       for (std::size_t i = *loc.heading + 1; i < paras.size(); ++i)
@@ -109,7 +109,7 @@ inline BuilderSamplers fake_samplers() {
     return i < paras.size();
   };
   s.detect_title_page = [](const ooxml::Document&) {
-    return std::optional<TitlePageLocation>(TitlePageLocation{0, {1}});
+    return std::optional<TitlePageStructure>(TitlePageStructure{0, {1}});
   };
   s.sample_title_page = [](const ooxml::Document&, DocumentProfile& p) {
     p.title_page_detected = true;
@@ -120,7 +120,7 @@ inline BuilderSamplers fake_samplers() {
   s.toc_entry_level = [](const ooxml::Styles&, const ooxml::Paragraph&) { return std::optional<int>(); };
   s.is_toc_heading = [](const ooxml::Styles&, const ooxml::Paragraph&) { return false; };
   s.table_gap_samples = [](const ooxml::Document&) {
-    TableGaps g;
+    TableGapResult g;
     TableGapSample t;
     t.index = 1;
     t.before_pt = 0.0;
@@ -176,7 +176,7 @@ inline BuilderSamplers fake_samplers() {
     p.caption_label_bold = true;
     p.caption_typography_count = 1;
   };
-  s.read_header_footer_info = [](const ooxml::Document&) { return HeaderReading{"MY PAPER", true, true}; };
+  s.read_header_footer_info = [](const ooxml::Document&) { return HeaderSummary{"MY PAPER", true, true}; };
   s.read_page_number_info = [](const ooxml::Document&) {
     PageNumberInfo pn;
     pn.has_field = true;
@@ -189,10 +189,10 @@ inline BuilderSamplers fake_samplers() {
     return cur && cur->properties().page_break_before() == true;
   };
   s.scan_front_matter = [](const ooxml::Styles&, const std::vector<ooxml::Paragraph>&) {
-    return std::pair<bool, bool>(true, false);
+    return FrontMatterLabels{true, false};
   };
   s.find_abstract_section = [](const ooxml::Styles&, const std::vector<ooxml::Paragraph>& paras) {
-    AbstractLocation a;
+    AbstractSection a;
     if (auto h = index_of(paras, "Abstract")) {
       a.head = static_cast<int>(*h);
       a.body = {a.head.value() + 1, a.head.value() + 2};

@@ -164,7 +164,7 @@ std::vector<GuardCase> guard_cases() {
       // Block A: the header distance is not read when a reading before it fails.
       {"header reading",
        [](BuilderSamplers& s) {
-         s.read_header_footer_info = [](const ooxml::Document&) -> HeaderReading {
+         s.read_header_footer_info = [](const ooxml::Document&) -> HeaderSummary {
            throw std::runtime_error("x");
          };
        },
@@ -189,7 +189,7 @@ std::vector<GuardCase> guard_cases() {
       {"front-matter scan",
        [](BuilderSamplers& s) {
          s.scan_front_matter = [](const ooxml::Styles&,
-                                  const std::vector<ooxml::Paragraph>&) -> std::pair<bool, bool> {
+                                  const std::vector<ooxml::Paragraph>&) -> FrontMatterLabels {
            throw std::runtime_error("x");
          };
        },
@@ -197,14 +197,16 @@ std::vector<GuardCase> guard_cases() {
       {"abstract locator",
        [](BuilderSamplers& s) {
          s.find_abstract_section = [](const ooxml::Styles&,
-                                      const std::vector<ooxml::Paragraph>&) -> AbstractLocation {
+                                      const std::vector<ooxml::Paragraph>&) -> AbstractSection {
            throw std::runtime_error("x");
          };
        },
        abstract_all},
       {"table gaps",
        [](BuilderSamplers& s) {
-         s.table_gap_samples = [](const ooxml::Document&) -> TableGaps { throw std::runtime_error("x"); };
+         s.table_gap_samples = [](const ooxml::Document&) -> TableGapResult {
+           throw std::runtime_error("x");
+         };
        },
        {"table_gap_samples"}},
       {"body section",
@@ -246,7 +248,7 @@ TEST(ProfileBuilderGuards, TitleLocatorsFailingKeepTheReadAlive) {
   // The title page's title is centred: its size comes from the second route.
   EXPECT_EQ(p.doc_title_size_pt, 16.0);
 
-  s.detect_title_page = [](const ooxml::Document&) -> std::optional<TitlePageLocation> {
+  s.detect_title_page = [](const ooxml::Document&) -> std::optional<TitlePageStructure> {
     throw std::runtime_error("x");
   };
   p = read_docx(paper_path(), with(s));
@@ -263,7 +265,7 @@ TEST(ProfileBuilderGuards, HeadingFallbackSurvivesAFailingTitleLookup) {
   b.body(para(run("More body text here. It ends.")));
   BuilderSamplers s = fake_samplers();
   s.doc_title_index = [](const ooxml::Document&) -> std::optional<int> { throw std::runtime_error("x"); };
-  s.detect_title_page = [](const ooxml::Document&) { return std::optional<TitlePageLocation>(); };
+  s.detect_title_page = [](const ooxml::Document&) { return std::optional<TitlePageStructure>(); };
   DocumentProfile p = read_docx(write(b, "pseudo_headings.docx"), with(s));
   EXPECT_TRUE(p.heading_formats_are_pseudo);
   ASSERT_EQ(p.heading_formats.size(), 1u);
@@ -274,7 +276,7 @@ TEST(ProfileBuilderGuards, EveryGuardFailingStillYieldsAProfile) {
   BuilderSamplers s = fake_samplers();
   for (const GuardCase& c : guard_cases()) c.break_it(s);
   s.doc_title_index = [](const ooxml::Document&) -> std::optional<int> { throw std::runtime_error("x"); };
-  s.detect_title_page = [](const ooxml::Document&) -> std::optional<TitlePageLocation> {
+  s.detect_title_page = [](const ooxml::Document&) -> std::optional<TitlePageStructure> {
     throw std::runtime_error("x");
   };
   DocumentProfile p = read_docx(paper_path(), with(s));
@@ -296,7 +298,7 @@ TEST(ProfileBuilderGuards, UnguardedFailuresFailTheRead) {
       {"reference locator",
        [](BuilderSamplers& s) {
          s.find_reference_section = [](const ooxml::Document&,
-                                       const std::vector<ooxml::Paragraph>&) -> ReferenceLocation {
+                                       const std::vector<ooxml::Paragraph>&) -> ReferenceSection {
            throw std::runtime_error("boom");
          };
        }},
