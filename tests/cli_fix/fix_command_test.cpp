@@ -367,13 +367,41 @@ std::vector<std::string> without_run_in_separators(std::vector<std::string> fixe
   return fixed;
 }
 
+// The fix command run in-process on one document, its standard output and error captured.
+struct InProcessFix {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+InProcessFix fix_in_process(const std::string& docx, const std::string& spec, const std::string& out,
+                            bool preview = false) {
+  tess::cli::ParsedArgs args;
+  args.cmd = "fix";
+  args.docx = docx;
+  args.spec = spec;
+  args.out = out;
+  args.json = true;
+  args.preview = preview;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  InProcessFix r;
+  r.status = tess::cli::cmd_fix(args);
+  r.out = ::testing::internal::GetCapturedStdout();
+  r.err = ::testing::internal::GetCapturedStderr();
+  return r;
+}
+
 // Every corpus file that the check reads is either fixed, its words kept and the copy readable by
-// python-docx, or already meets the target; a file the check refuses gives the check's error.
+// python-docx, or already meets the target; a file the check refuses gives the check's error. A sample of
+// the copies converts in LibreOffice, and fixing a copy again mostly finds nothing left to change.
 TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   TESS_REQUIRE_CORPUS();
   tess::testing::TempDir dir;
-  int fixed = 0, noop = 0, refused = 0;
-  std::string pairs;  // "original\tcopy" lines for python-docx
+  int fixed = 0, noop = 0, refused = 0, settled = 0;
+  std::string pairs;                       // "original\tcopy" lines for python-docx
+  std::vector<std::string> unsettled;      // copies that a second fix still changes, with what it changes
+  std::vector<std::string> office_sample;  // every fortieth copy goes through LibreOffice
   for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR))
     for (const char* spec : {"APA-Student", "Other"}) {
       if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
@@ -381,25 +409,20 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
       SCOPED_TRACE(path + " " + spec);
       const tess::testing::FileStamp before = tess::testing::stamp(path);
       const std::string out = dir.file("copy-" + std::to_string(fixed) + ".docx");
-      tess::cli::ParsedArgs args;
-      args.cmd = "fix";
-      args.docx = path;
-      args.spec = spec;
-      args.out = out;
-      args.json = true;
-      ::testing::internal::CaptureStdout();
-      ::testing::internal::CaptureStderr();
-      const int status = tess::cli::cmd_fix(args);
-      const std::string stdout_text = ::testing::internal::GetCapturedStdout();
-      const std::string stderr_text = ::testing::internal::GetCapturedStderr();
+      const InProcessFix first = fix_in_process(path, spec, out);
+      const int status = first.status;
+      const std::string& stdout_text = first.out;
+      const std::string& stderr_text = first.err;
       EXPECT_EQ(tess::testing::stamp(path), before);
       if (status == 2) {
         ++refused;
         EXPECT_EQ(stdout_text, "");
         EXPECT_EQ(stderr_text.rfind("Error: Cannot ", 0), 0u) << stderr_text;
-        tess::cli::ParsedArgs check = args;
+        tess::cli::ParsedArgs check;
         check.cmd = "check";
-        check.out.reset();
+        check.docx = path;
+        check.spec = spec;
+        check.json = true;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(tess::cli::cmd_check(check), 2);
@@ -422,6 +445,29 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
                                           tess::testing::text_lines(path, true)),
                 tess::testing::text_lines(path, true));
       pairs += path + "\t" + out + "\n";
+      if (fixed % 40 == 1) office_sample.push_back(out);
+      // A second fix of the copy: it keeps the copy and its words, and usually has nothing left to do.
+      const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
+      const std::string again_path = dir.file("again-" + std::to_string(fixed) + ".docx");
+      const InProcessFix again = fix_in_process(out, spec, again_path);
+      EXPECT_EQ(tess::testing::stamp(out), copy_before);
+      ASSERT_EQ(again.status, 0) << again.err;
+      const auto j2 = nlohmann::ordered_json::parse(again.out);
+      if (j2["mode"] == "noop") {
+        ++settled;
+        EXPECT_FALSE(fs::exists(again_path));
+        continue;
+      }
+      ASSERT_EQ(j2["mode"], "fix");
+      EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(again_path, true),
+                                          tess::testing::text_lines(out, true)),
+                tess::testing::text_lines(out, true));
+      // What is left, in the preview's words.
+      std::string what;
+      const InProcessFix left = fix_in_process(out, spec, again_path, true);
+      for (const auto& line : nlohmann::ordered_json::parse(left.out)["changes"])
+        what += " | " + line.get<std::string>();
+      unsettled.push_back(path + " " + spec + what);
     }
   // Every copy reads back in python-docx where the original does (one interpreter for all of them).
   if (tess::testing::python_docx_available()) {
@@ -441,10 +487,31 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
                                  " " + shell_quote(dir.file("pairs.txt")) + " 2>&1");
     EXPECT_EQ(res.output, "DONE\n");
   }
+  // A sample of the copies converts to PDF in LibreOffice, all in one run of the office.
+  if (tess::testing::soffice_available() && !office_sample.empty()) {
+    std::string files;
+    for (const std::string& f : office_sample) files += " " + shell_quote(f);
+    const std::string pdf_dir = dir.file("pdf");
+    const auto res =
+        run_command("HOME=" + shell_quote(dir.path().string()) +
+                    " timeout 300 soffice -env:UserInstallation=file://" + dir.file("office") +
+                    " --headless --convert-to pdf --outdir " + shell_quote(pdf_dir) + files + " 2>&1");
+    for (const std::string& f : office_sample) {
+      const fs::path pdf = fs::path(pdf_dir) / (fs::path(f).stem().string() + ".pdf");
+      EXPECT_TRUE(fs::exists(pdf) && fs::file_size(pdf) > 500) << f << "\n" << res.output;
+    }
+  }
   EXPECT_GT(fixed, 0);
   EXPECT_GT(noop, 0);
   EXPECT_GT(refused, 0);
-  std::cout << "corpus: " << fixed << " fixed, " << noop << " already right, " << refused << " refused\n";
+  // What a second fix still finds comes from paragraphs the body steps leave alone on purpose (paragraphs
+  // with links, bookmarks or fields; list items for the first-line indent; documents with no body text;
+  // text in tables) while the body is measured over them. The share of copies that settle may only rise.
+  EXPECT_GE(settled * 2, fixed) << settled << " of " << fixed << " copies settle";
+  std::cout << "corpus: " << fixed << " fixed, " << noop << " already right, " << refused << " refused; "
+            << settled << " of the copies need nothing more, " << office_sample.size()
+            << " converted in LibreOffice\n";
+  for (const std::string& u : unsettled) std::cout << "  fixed again: " << u << "\n";
 }
 
 }  // namespace
