@@ -176,7 +176,8 @@ TEST_F(MainWindow, SkeletonAtTheStartSizeAndAfterResizes) {
   EXPECT_EQ(ip.call({app->child("footer.site"), "cget", "-cursor"}), "hand2");
   EXPECT_EQ(text_of(app->summary_lbl), tt("en", "report_placeholder"));
   EXPECT_TRUE(app->report_is_placeholder);
-  EXPECT_EQ(text_of(app->status_lbl), "");
+  // Without a paper the results card asks for one.
+  EXPECT_EQ(text_of(app->status_lbl), tt("en", "state_missing_paper"));
 
   // The header's groups are windows on the background canvas, in the order of the design.
   for (const auto& f : {app->hdr_brand, app->hdr_nav, app->hdr_privacy})
