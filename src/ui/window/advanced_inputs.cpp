@@ -12,7 +12,6 @@
 
 namespace tess::ui::window {
 
-using input_parts::pad;
 using input_parts::s;
 
 namespace {
@@ -52,7 +51,7 @@ void App::build_advanced(const std::string& parent) {
   bar.padx = 12;
   bar.pady = 6;
   auto card = widgets::RoundCard::create(parent + ".adv", bar);
-  tcl.call({"pack", card->path(), "-fill", "x", "-pady", pad(theme::FIELD_GAP, 0)});
+  tcl.call({"pack", card->path(), "-fill", "x", "-pady", pack_pad(theme::FIELD_GAP, 0)});
   adv_card = card;
   extra_cards.push_back(card);
 
@@ -70,7 +69,7 @@ void App::build_advanced(const std::string& parent) {
   adv_title = head + ".title";
   tcl.call({"label", adv_title, "-text", tr("adv_label"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_LABEL"), "-cursor", "hand2"});
-  tcl.call({"pack", adv_title, "-side", "left", "-padx", pad(8, 0)});
+  tcl.call({"pack", adv_title, "-side", "left", "-padx", pack_pad(8, 0)});
 
   adv_body = card->inner() + ".body";
   tcl.call({"frame", adv_body, "-background", surface});
@@ -88,7 +87,7 @@ void App::build_adv_school(const std::string& parent) {
   const std::string surface = s(theme::SURFACE);
   school_frame = parent + ".school";
   tcl.call({"frame", school_frame, "-background", surface});
-  tcl.call({"pack", school_frame, "-fill", "x", "-pady", pad(4, 10)});
+  tcl.call({"pack", school_frame, "-fill", "x", "-pady", pack_pad(4, 10)});
   const std::string head = school_frame + ".head";
   tcl.call({"frame", head, "-background", surface});
   tcl.call({"pack", head, "-fill", "x"});
@@ -98,11 +97,11 @@ void App::build_adv_school(const std::string& parent) {
   tcl.call({"pack", head + ".badge", "-side", "left"});
   tcl.call({"label", head + ".title", "-text", tr("adv_school_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_SUBTITLE"), "-anchor", "w"});
-  tcl.call({"pack", head + ".title", "-side", "left", "-padx", pad(8, 0)});
+  tcl.call({"pack", head + ".title", "-side", "left", "-padx", pack_pad(8, 0)});
   // One line, cut at the card's edge rather than wrapped.
   tcl.call({"label", school_frame + ".desc", "-text", tr("adv_school_desc"), "-background", surface,
             "-foreground", s(theme::TEXT_2), "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", school_frame + ".desc", "-fill", "x", "-pady", pad(1, 6)});
+  tcl.call({"pack", school_frame + ".desc", "-fill", "x", "-pady", pack_pad(1, 6)});
 
   auto [label, clear] = select_field(
       school_frame, "row_template_placeholder", [this] { pick_template(); },
@@ -112,7 +111,7 @@ void App::build_adv_school(const std::string& parent) {
 
   const std::string row = school_frame + ".style";
   tcl.call({"frame", row, "-background", surface});
-  tcl.call({"pack", row, "-fill", "x", "-pady", pad(6, 0)});
+  tcl.call({"pack", row, "-fill", "x", "-pady", pack_pad(6, 0)});
   tcl.call({"label", row + ".caption", "-text", tr("school_ref_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_HELP"), "-anchor", "w"});
   tcl.call({"pack", row + ".caption", "-side", "left"});
@@ -215,7 +214,7 @@ void App::build_adv_custom(const std::string& parent) {
     Block b;
     b.frame = parent + "." + name;
     tcl.call({"frame", b.frame, "-background", surface});
-    tcl.call({"pack", b.frame, "-fill", "x", "-pady", pad(4, below)});
+    tcl.call({"pack", b.frame, "-fill", "x", "-pady", pack_pad(4, below)});
     b.main = b.frame + ".main";
     tcl.call({"frame", b.main, "-background", surface});
     tcl.call({"pack", b.main, "-fill", "x"});
@@ -231,18 +230,18 @@ void App::build_adv_custom(const std::string& parent) {
     tcl.call({"pack", b.column + ".badge", "-side", "left"});
     tcl.call({"label", b.column + ".title", "-text", tr(title_key), "-background", surface, "-foreground",
               s(theme::TEXT), "-font", font("F_SUBTITLE"), "-anchor", "w"});
-    tcl.call({"pack", b.column + ".title", "-side", "left", "-padx", pad(8, 0), "-fill", "x", "-expand", 1});
+    tcl.call({"pack", b.column + ".title", "-side", "left", "-padx", pack_pad(8, 0), "-fill", "x", "-expand", 1});
     b.status = b.column + ".status";
     tcl.call({"label", b.status, "-text", "", "-background", surface, "-foreground", s(theme::TEXT_3),
               "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-    tcl.call({"pack", b.status, "-fill", "x", "-pady", pad(2, 0)});
+    tcl.call({"pack", b.status, "-fill", "x", "-pady", pack_pad(2, 0)});
     auto_wrap(b.status, b.column, 0);
     const std::string row = b.frame + ".recent";
     tcl.call({"frame", row, "-background", surface});
-    tcl.call({"pack", row, "-fill", "x", "-pady", pad(4, 0)});
+    tcl.call({"pack", row, "-fill", "x", "-pady", pack_pad(4, 0)});
     tcl.call({"label", row + ".caption", "-text", tr(recent_key), "-background", surface, "-foreground",
               s(theme::TEXT_3), "-font", font("F_HELP"), "-anchor", "w"});
-    tcl.call({"pack", row + ".caption", "-side", "left", "-padx", pad(0, 6)});
+    tcl.call({"pack", row + ".caption", "-side", "left", "-padx", pack_pad(0, 6)});
     b.recent = row + ".list";
     tcl.call({"ttk::combobox", b.recent, "-state", "readonly", "-height", 6, "-font", font("F_HELP"),
               "-width", 20});

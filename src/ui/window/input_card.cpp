@@ -14,7 +14,6 @@
 
 namespace tess::ui::window {
 
-using input_parts::pad;
 using input_parts::s;
 
 namespace {
@@ -54,14 +53,14 @@ void App::build_left(const std::string& parent) {
   tcl.call({"pack", head + ".badge", "-side", "left"});
   const std::string htxt = head + ".text";
   tcl.call({"frame", htxt, "-background", surface});
-  tcl.call({"pack", htxt, "-side", "left", "-padx", pad(10, 0), "-fill", "x", "-expand", 1});
+  tcl.call({"pack", htxt, "-side", "left", "-padx", pack_pad(10, 0), "-fill", "x", "-expand", 1});
   tcl.call({"label", htxt + ".title", "-text", tr("left_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_CARD_HDR"), "-anchor", "w"});
   tcl.call({"pack", htxt + ".title", "-fill", "x"});
   const std::string desc = htxt + ".desc";
   tcl.call({"label", desc, "-text", tr("left_desc"), "-background", surface, "-foreground", s(theme::TEXT_2),
             "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", desc, "-fill", "x", "-pady", pad(2, 0)});
+  tcl.call({"pack", desc, "-fill", "x", "-pady", pack_pad(2, 0)});
   auto_wrap(desc, htxt, 0);
 
   spacer(parent);
@@ -80,7 +79,7 @@ void App::build_left(const std::string& parent) {
   zone.min_height = 78;
   auto drop = widgets::RoundCard::create(parent + ".drop", zone);
   extra_cards.push_back(drop);
-  tcl.call({"pack", drop->path(), "-fill", "x", "-pady", pad(4, 0)});
+  tcl.call({"pack", drop->path(), "-fill", "x", "-pady", pack_pad(4, 0)});
   paper_drop = drop;
   const std::string soft = s(theme::PRIMARY_SOFT);
   const std::string inner = drop->inner();
@@ -102,7 +101,7 @@ void App::build_left(const std::string& parent) {
                         Line{&paper_sub, "paper_support", theme::TEXT_3, "F_HELP", 1}}) {
     tcl.call({"label", *l.path, "-text", tr(l.key), "-background", soft, "-foreground", s(l.colour), "-font",
               font(l.role), "-cursor", "hand2", "-justify", "center"});
-    tcl.call({"pack", *l.path, "-fill", "x", "-pady", pad(l.above, 0)});
+    tcl.call({"pack", *l.path, "-fill", "x", "-pady", pack_pad(l.above, 0)});
   }
   paper_clear = inner + ".clear";
   tcl.call({"label", paper_clear, "-text", "\xE2\x9C\x95", "-background", soft, "-foreground",
@@ -154,7 +153,7 @@ void App::build_left(const std::string& parent) {
 void App::hairline(const std::string& parent) {
   const std::string rule = fresh_child(parent, "rule");
   ip().call({"frame", rule, "-background", s(theme::HAIRLINE), "-height", 1});
-  ip().call({"pack", rule, "-fill", "x", "-pady", pad(theme::HAIRLINE_PAD, 0)});
+  ip().call({"pack", rule, "-fill", "x", "-pady", pack_pad(theme::HAIRLINE_PAD, 0)});
 }
 
 void App::spacer(const std::string& parent) {
@@ -175,7 +174,7 @@ std::string App::field_label(const std::string& parent, std::string_view key, bo
   const std::string surface = s(theme::SURFACE);
   const std::string row = fresh_child(parent, "field");
   tcl.call({"frame", row, "-background", surface});
-  tcl.call({"pack", row, "-fill", "x", "-pady", pad(theme::FIELD_GAP, 0)});
+  tcl.call({"pack", row, "-fill", "x", "-pady", pack_pad(theme::FIELD_GAP, 0)});
   if (const auto icon = field_icon(key); !icon.empty()) {
     widgets::BadgeOptions badge;
     badge.size = key == "source_title" ? theme::BADGE_SIZE - 4 : theme::BADGE_SIZE;
@@ -185,11 +184,11 @@ std::string App::field_label(const std::string& parent, std::string_view key, bo
   }
   tcl.call({"label", row + ".title", "-text", tr(key), "-background", surface, "-foreground", s(theme::TEXT),
             "-font", font("F_LABEL")});
-  tcl.call({"pack", row + ".title", "-side", "left", "-padx", pad(8, 0)});
+  tcl.call({"pack", row + ".title", "-side", "left", "-padx", pack_pad(8, 0)});
   tcl.call({"label", row + ".mark", "-text", "  " + tr(required ? "mark_required" : "mark_optional") + "  ",
             "-background", s(theme::SURFACE_SOFT), "-foreground", s(required ? theme::TEXT_2 : theme::TEXT_3),
             "-font", font("F_HELP"), "-padx", 5});
-  tcl.call({"pack", row + ".mark", "-side", "left", "-padx", pad(6, 0)});
+  tcl.call({"pack", row + ".mark", "-side", "left", "-padx", pack_pad(6, 0)});
   return row;
 }
 
@@ -198,7 +197,7 @@ std::string App::helper(const std::string& parent, std::string_view key) {
   const std::string label = fresh_child(parent, "help");
   tcl.call({"label", label, "-text", tr(key), "-background", s(theme::SURFACE), "-foreground",
             s(theme::TEXT_2), "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
-  tcl.call({"pack", label, "-fill", "x", "-pady", pad(1, theme::ROW_GAP)});
+  tcl.call({"pack", label, "-fill", "x", "-pady", pack_pad(1, theme::ROW_GAP)});
   auto_wrap(label, parent, theme::CARD_PAD_X);
   return label;
 }

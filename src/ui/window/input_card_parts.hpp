@@ -8,15 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/window/layout.hpp"
+
 namespace tess::ui::window::input_parts {
 
 inline std::string s(std::string_view v) {
   return std::string(v);
-}
-
-// A Tk pad pair (before, after).
-inline std::vector<std::string> pad(int before, int after) {
-  return {std::to_string(before), std::to_string(after)};
 }
 
 // A regular file (a folder of that name does not count), with its size when asked.

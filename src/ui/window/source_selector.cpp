@@ -10,7 +10,6 @@
 
 namespace tess::ui::window {
 
-using input_parts::pad;
 using input_parts::s;
 
 namespace {
@@ -41,7 +40,7 @@ void App::build_source_selector(const std::string& parent) {
             "-width", 30});
   source_disp = tcl.variable(source_cb, tr(tcl.get_var(source_mode)));
   tcl.call({source_cb, "configure", "-textvariable", source_disp});
-  tcl.call({"pack", source_cb, "-fill", "x", "-pady", pad(0, theme::ROW_GAP)});
+  tcl.call({"pack", source_cb, "-fill", "x", "-pady", pack_pad(0, theme::ROW_GAP)});
   tcl.bind(source_cb, "<<ComboboxSelected>>", on_event([](App& a, const tk::Event&) { a.on_source_pick(); }),
            false);
   helper(parent, "source_helper");
@@ -103,7 +102,7 @@ void App::apply_source_mode(const std::string& mode_key, bool refresh) {
         adv_open = false;
       }
     } else if (!adv_open) {
-      tcl.call({"pack", adv_body, "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+      tcl.call({"pack", adv_body, "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
       tcl.call({adv_chev, "configure", "-text", CHEV_OPEN});
       adv_open = true;
     }
@@ -116,7 +115,7 @@ void App::apply_source_mode(const std::string& mode_key, bool refresh) {
                            Panel{&ai_frame, "src_ai", 2}}) {
       if (p.frame->empty() || !tcl.exists(*p.frame)) continue;
       if (mode_key == p.mode)
-        tcl.call({"pack", *p.frame, "-fill", "x", "-pady", pad(4, p.below)});
+        tcl.call({"pack", *p.frame, "-fill", "x", "-pady", pack_pad(4, p.below)});
       else
         tcl.call({"pack", "forget", *p.frame});
     }
@@ -170,7 +169,7 @@ bool App::toggle_advanced() {
     adv_open = !adv_open;
     auto& tcl = ip();
     if (adv_open) {
-      tcl.try_call({"pack", adv_body, "-fill", "x", "-pady", pad(theme::SECTION_GAP, 0)});
+      tcl.try_call({"pack", adv_body, "-fill", "x", "-pady", pack_pad(theme::SECTION_GAP, 0)});
       tcl.try_call({adv_chev, "configure", "-text", CHEV_OPEN});
     } else {
       tcl.try_call({"pack", "forget", adv_body});
