@@ -257,7 +257,7 @@ int cmd_fix(const ParsedArgs& args) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
-  if (fix_change_lines(docx, *target, check, "en").empty()) {
+  if (engine::fixer::fix_change_lines(docx, *target, check, "en").empty()) {
     if (args.json) {
       nlohmann::ordered_json j;
       j["ok"] = true;

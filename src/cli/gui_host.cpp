@@ -8,7 +8,6 @@
 #include "cli/version_info.hpp"
 #include "core/errors.hpp"
 #include "core/value_json.hpp"
-#include "engine/fixer/decide/running_head.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/preview/preview.hpp"
@@ -220,7 +219,8 @@ char* host_compute_changes(const TessEngineObject* check, const TessEngineObject
   std::string text;
   const bool ok = guarded(error, [&] {
     const CheckObject& c = check_of(check);
-    const auto lines = fix_change_lines(c.docx, target_of(target), c.result, lang != nullptr ? lang : "en");
+    const auto lines =
+        engine::fixer::fix_change_lines(c.docx, target_of(target), c.result, lang != nullptr ? lang : "en");
     text = nlohmann::ordered_json(lines).dump();
   });
   return ok ? new_text(text) : nullptr;
@@ -276,23 +276,6 @@ const char* host_spec_target_json(const char* key) {
 }
 
 }  // namespace
-
-std::vector<std::string> fix_change_lines(const std::string& docx, const TargetProfile& target,
-                                          const engine::checker::CheckResult& check,
-                                          const std::string& lang) {
-  // The running head a fix would write decides its change line; reading it again may fail like any read.
-  std::string rh_text;
-  for (const auto& f : check.findings) {
-    if (!f.fix || f.fix->dimension != "running_head") continue;
-    try {
-      rh_text = engine::fixer::running_head_text(docx, target);
-    } catch (const std::exception&) {
-      rh_text.clear();
-    }
-    break;
-  }
-  return engine::fixer::compute_changes(check.profile, target, lang, &check.findings, rh_text);
-}
 
 std::string questionnaire_schema_json() {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();

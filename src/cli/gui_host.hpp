@@ -21,11 +21,4 @@ std::string questionnaire_schema_json();
 // The target of a built-in specification key as JSON (its record form).
 std::string spec_target_json(const std::string& key);
 
-// --- the engine, for the window's check and fix ---
-// The change lines a fix of `docx` would make after `check` against `target`, in the language: decided by
-// that check's findings and by the running head a fix would write, as the fix command decides them.
-std::vector<std::string> fix_change_lines(const std::string& docx,
-                                          const engine::targets::TargetProfile& target,
-                                          const engine::checker::CheckResult& check, const std::string& lang);
-
 }  // namespace tess::cli

@@ -504,10 +504,9 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   EXPECT_GT(fixed, 0);
   EXPECT_GT(noop, 0);
   EXPECT_GT(refused, 0);
-  // What a second fix still finds comes from paragraphs the body steps leave alone on purpose (paragraphs
-  // with links, bookmarks or fields; list items for the first-line indent; documents with no body text;
-  // text in tables) while the body is measured over them. The share of copies that settle may only rise.
-  EXPECT_GE(settled * 2, fixed) << settled << " of " << fixed << " copies settle";
+  // A fixed copy has nothing left to change, but for a few whose table rules or heading spacing the reader
+  // sees otherwise than the fix writes them. The share of copies that settle may only rise.
+  EXPECT_GE(settled * 10, fixed * 9) << settled << " of " << fixed << " copies settle";
   std::cout << "corpus: " << fixed << " fixed, " << noop << " already right, " << refused << " refused; "
             << settled << " of the copies need nothing more, " << office_sample.size()
             << " converted in LibreOffice\n";

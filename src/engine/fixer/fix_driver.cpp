@@ -132,12 +132,17 @@ Value reference_summary_value(const std::optional<double>& v) {
 
 }  // namespace
 
-FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
-                    const TargetProfile& target, const std::vector<Finding>* findings, const StyleSpec* spec,
-                    const FixOptions& options) {
-  // The output path: refused before anything is read.
-  if (output_path.empty() || same_file(output_path, input_path))
-    throw core::ValueError(std::string(SAME_PATH_MESSAGE));
+namespace {
+
+// A fix carried out in memory: the corrected package and the result record, nothing written yet.
+struct FixedInMemory {
+  OpenedDocx opened;
+  FixSummary summary;
+};
+
+FixedInMemory fix_in_memory(const std::string& input_path, const TargetProfile& target,
+                            const std::vector<Finding>* findings, const StyleSpec* spec,
+                            const FixOptions& options) {
   const std::size_t soft_errors_before = soft_error_count();
 
   // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
@@ -285,16 +290,33 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
     ctx.summary.set(Value("soft_errors"), Value(std::move(list)));
   }
 
+  return FixedInMemory{std::move(opened), std::move(ctx.summary)};
+}
+
+}  // namespace
+
+FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
+                    const TargetProfile& target, const std::vector<Finding>* findings, const StyleSpec* spec,
+                    const FixOptions& options) {
+  // The output path: refused before anything is read.
+  if (output_path.empty() || same_file(output_path, input_path))
+    throw core::ValueError(std::string(SAME_PATH_MESSAGE));
+  FixedInMemory fixed = fix_in_memory(input_path, target, findings, spec, options);
   // The one write of the whole fix.
   try {
     if (options.save)
-      options.save(*opened.package, output_path);
+      options.save(*fixed.opened.package, output_path);
     else
-      save_copy(*opened.package, output_path, options.exclusive_output);
+      save_copy(*fixed.opened.package, output_path, options.exclusive_output);
   } catch (const std::exception& e) {
     std::throw_with_nested(core::OSError("Could not write output file: " + std::string(e.what())));
   }
-  return std::move(ctx.summary);
+  return std::move(fixed.summary);
+}
+
+FixSummary plan_fix(const std::string& input_path, const TargetProfile& target,
+                    const std::vector<Finding>* findings, const StyleSpec* spec) {
+  return fix_in_memory(input_path, target, findings, spec, FixOptions{}).summary;
 }
 
 }  // namespace tess::engine::fixer

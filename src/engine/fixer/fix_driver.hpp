@@ -63,4 +63,11 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
                     const std::vector<checker::Finding>* findings = nullptr,
                     const targets::StyleSpec* spec = nullptr, const FixOptions& options = {});
 
+// What a fix of the document would do, without writing anything: the whole fix runs on the document in
+// memory and its result record is returned (its `applied` map names every step that changed something).
+// Throws what fix_docx throws before its save.
+FixSummary plan_fix(const std::string& input_path, const targets::TargetProfile& target,
+                    const std::vector<checker::Finding>* findings = nullptr,
+                    const targets::StyleSpec* spec = nullptr);
+
 }  // namespace tess::engine::fixer

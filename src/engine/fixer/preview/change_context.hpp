@@ -22,11 +22,17 @@ struct ChangeContext {
   FindingList findings;
   FixDims fix_dims;
   std::string_view rh_text;
+  // The `applied` record of the fix run in memory, when there was one: a page or body step that it does not
+  // name changes nothing, so its line is left out.
+  const core::Dict* applied = nullptr;
   std::vector<std::string> lines;
 
   // The page value of a key; None when absent.
   core::Value page(std::string_view key) const { return target.page_value(key); }
   bool gate(std::initializer_list<std::string_view> dims) const { return gate_open(fix_dims, dims); }
+  bool step_changes(std::string_view applied_key) const {
+    return applied == nullptr || applied->contains(core::Value(applied_key));
+  }
   std::string label(std::string_view key) const { return dim_label(L, key); }
   std::string_view text(const LangText& t) const { return t.in(L); }
   void add(std::string line) { lines.push_back(std::move(line)); }

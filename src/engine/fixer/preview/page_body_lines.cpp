@@ -46,15 +46,16 @@ void margin_lines(ChangeContext& cx) {
 
 void font_lines(ChangeContext& cx) {
   const Value want = cx.page("font_family");
-  if (core::py_truth(want)) {
+  if (core::py_truth(want) && cx.step_changes("font_family")) {
     const std::string cur = cx.prof.font_family.value_or("");
     if (core::py_lower(cur) != core::py_lower(plain(want))) {
       const std::string shown = cur.empty() ? std::string(cx.text(UNKNOWN)) : cur;
       cx.add(cx.label("font_family") + ": " + shown + " → " + plain(want));
     }
   }
-  add_diff(cx, "font_size", opt_value(cx.prof.font_size_pt), cx.page("font_size_pt"), WrittenAs::HalfPoints,
-           "pt");
+  if (cx.step_changes("font_size_pt"))
+    add_diff(cx, "font_size", opt_value(cx.prof.font_size_pt), cx.page("font_size_pt"), WrittenAs::HalfPoints,
+             "pt");
 }
 
 void alignment_line(ChangeContext& cx) {
@@ -122,28 +123,28 @@ void page_number_line(ChangeContext& cx) {
 
 void add_page_body_lines(ChangeContext& cx) {
   const DocumentProfile& p = cx.prof;
-  if (cx.gate({"margins"})) margin_lines(cx);
+  if (cx.gate({"margins"}) && cx.step_changes("margins")) margin_lines(cx);
   if (cx.gate({"font", "font_size"})) font_lines(cx);
-  if (cx.gate({"line_spacing"}))
+  if (cx.gate({"line_spacing"}) && cx.step_changes("line_spacing"))
     add_diff(cx, "line_spacing", opt_value(p.line_spacing), cx.page("line_spacing"), WrittenAs::LineMultiple,
              "x");
-  if (cx.gate({"alignment"})) alignment_line(cx);
-  if (cx.gate({"first_line_indent"}))
+  if (cx.gate({"alignment"}) && cx.step_changes("body_alignment")) alignment_line(cx);
+  if (cx.gate({"first_line_indent"}) && cx.step_changes("first_line_indent_in"))
     add_diff(cx, "first_line_indent", opt_value(p.first_line_indent_in), cx.page("first_line_indent_in"),
              WrittenAs::TwipsInches, INCH);
-  if (cx.gate({"space_before"}))
+  if (cx.gate({"space_before"}) && cx.step_changes("space_before_pt"))
     add_diff(cx, "space_before", opt_value(p.space_before_pt), cx.page("space_before_pt"),
              WrittenAs::TwipsPoints, "pt");
-  if (cx.gate({"space_after"}))
+  if (cx.gate({"space_after"}) && cx.step_changes("space_after_pt"))
     add_diff(cx, "space_after", opt_value(p.space_after_pt), cx.page("space_after_pt"),
              WrittenAs::TwipsPoints, "pt");
-  if (cx.gate({"header_distance"}))
+  if (cx.gate({"header_distance"}) && cx.step_changes("header_distance_in"))
     add_diff(cx, "header_distance", opt_value(p.header_distance_in), cx.page("header_distance_in"),
              WrittenAs::TwipsInches, INCH);
-  if (cx.gate({"columns"})) columns_line(cx);
-  if (cx.gate({"paper_size"})) paper_line(cx);
-  if (cx.gate({"running_head"})) running_head_line(cx);
-  if (cx.gate({"page_number"})) page_number_line(cx);
+  if (cx.gate({"columns"}) && cx.step_changes("columns")) columns_line(cx);
+  if (cx.gate({"paper_size"}) && cx.step_changes("paper_size")) paper_line(cx);
+  if (cx.gate({"running_head"}) && cx.step_changes("running_head")) running_head_line(cx);
+  if (cx.gate({"page_number"}) && cx.step_changes("page_number")) page_number_line(cx);
 }
 
 }  // namespace tess::engine::fixer

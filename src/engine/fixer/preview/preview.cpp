@@ -9,6 +9,7 @@
 #include "core/number.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/running_head.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 
 namespace tess::engine::fixer {
@@ -48,14 +49,15 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
 }
 
 std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
-                                         std::string_view lang, FindingList findings,
-                                         std::string_view rh_text) {
+                                         std::string_view lang, FindingList findings, std::string_view rh_text,
+                                         const core::Dict* applied) {
   ChangeContext cx{.prof = prof,
                    .target = target,
                    .L = lang_of(lang),
                    .findings = findings,
                    .fix_dims = fix_dimensions(findings),
                    .rh_text = rh_text,
+                   .applied = applied,
                    .lines = {}};
   // The fix always splits glued paragraphs, so this line passes no gate.
   if (prof.soft_break_splits != 0)
@@ -71,8 +73,7 @@ std::vector<std::string> compute_changes(const DocumentProfile& prof, const Targ
 
 std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
                                          std::string_view lang) {
-  const CheckResult check = run_check(input_path, target);
-  return compute_changes(check.profile, target, lang, &check.findings);
+  return fix_change_lines(input_path, target, run_check(input_path, target), lang);
 }
 
 std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang) {
@@ -84,20 +85,33 @@ std::string no_change_text(std::string_view lang) {
   return std::string(NO_CHANGE.in(lang_of(lang)));
 }
 
-std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
-                                     std::string_view lang) {
-  const CheckResult check = run_check(input_path, target);
+std::vector<std::string> fix_change_lines(const std::string& input_path, const TargetProfile& target,
+                                          const CheckResult& check, std::string_view lang) {
+  // The running head a fix would write decides its change line; reading it again may fail like any read.
   std::string rh_text;
   for (const Finding& f : check.findings) {
     if (!f.fix || f.fix->dimension != "running_head") continue;
-    // The running head is only shown; a document that cannot be opened again just loses that line.
     if (!core::absorb("a running head that cannot be read previews as empty",
                       [&] { rh_text = running_head_text(input_path, target); })) {
       rh_text.clear();
     }
     break;
   }
-  std::vector<std::string> out = compute_changes(check.profile, target, lang, &check.findings, rh_text);
+  // The page and body steps format paragraphs the check does not measure (list items, linked paragraphs,
+  // captions) and leave alone some it does: whether such a step changes anything is seen only by running it.
+  std::optional<core::Dict> applied;
+  core::absorb("a fix that fails in memory leaves every line the comparison gives", [&] {
+    const core::Dict plan = plan_fix(input_path, target, &check.findings);
+    const core::Value* a = plan.find(core::Value("applied"));
+    if (a != nullptr && a->is_dict()) applied = a->as_dict();
+  });
+  return compute_changes(check.profile, target, lang, &check.findings, rh_text, applied ? &*applied : nullptr);
+}
+
+std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
+                                     std::string_view lang) {
+  const CheckResult check = run_check(input_path, target);
+  std::vector<std::string> out = fix_change_lines(input_path, target, check, lang);
   if (out.empty()) out.push_back(no_change_text(lang));
   for (std::string& note : preview_notes(check.profile, lang)) out.push_back(std::move(note));
   return out;

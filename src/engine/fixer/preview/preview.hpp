@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/checker/finding.hpp"
+#include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/decide/written_values.hpp"
 #include "engine/reader/profile.hpp"
@@ -18,17 +19,26 @@
 namespace tess::engine::fixer {
 
 // Checks the document against the target and returns its change lines only (no notes, no no-change
-// message). A DocxReadError of the check passes through unchanged.
+// message), as fix_change_lines decides them. A DocxReadError of the check passes through unchanged.
 std::vector<std::string> compute_changes(const std::string& input_path, const targets::TargetProfile& target,
                                          std::string_view lang = "en");
 
 // The change lines from a check that has already run: `prof` and `findings` as the check gave them
 // (`findings` unset opens every gate), `rh_text` the running-head text a fix would write into the header
-// (its line is listed only with it). Opens no document. Errors of a section reach the caller; no partial
-// list is returned.
+// (its line is listed only with it), `applied` the `applied` record of the same fix run in memory (set, a
+// page or body line is listed only for a step it names). Opens no document. Errors of a section reach the
+// caller; no partial list is returned.
 std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
                                          const targets::TargetProfile& target, std::string_view lang,
-                                         FindingList findings, std::string_view rh_text = {});
+                                         FindingList findings, std::string_view rh_text = {},
+                                         const core::Dict* applied = nullptr);
+
+// The change lines a fix of the document at `input_path` would make after `check` against `target`: the
+// findings open the gates, the running head the fix would write has its line, and a page or body step is
+// listed only when the fix, run in memory first, changes something with it. What the fix command and the
+// window both decide by: an empty list means there is nothing to fix. Writes nothing.
+std::vector<std::string> fix_change_lines(const std::string& input_path, const targets::TargetProfile& target,
+                                          const checker::CheckResult& check, std::string_view lang = "en");
 
 // The whole preview of the fix command: checks the document, then the change lines followed by the notes,
 // or the no-change message followed by the notes. Writes nothing.
