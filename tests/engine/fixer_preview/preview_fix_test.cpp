@@ -52,7 +52,6 @@ TEST(PreviewFix, UnreadableDocumentPassesTheReadErrorOn) {
   EXPECT_THROW(compute_changes(path, TargetProfile{}), DocxReadError);
 }
 
-
 // The body and page lines name only what the fix will change. The check measures paragraphs the fix leaves
 // alone (list items, paragraphs with links, text in tables), so comparing measured values alone would promise
 // changes the fix never makes, and a fixed copy would never reach "nothing to change".
@@ -63,8 +62,8 @@ struct BodyCase {
 };
 
 bool is_body_line(const std::string& line) {
-  for (std::string_view label : {"Body font", "Font size", "Line spacing", "Body alignment", "First-line indent",
-                                 "Space before paragraph", "Space after paragraph"})
+  for (std::string_view label : {"Body font", "Font size", "Line spacing", "Body alignment",
+                                 "First-line indent", "Space before paragraph", "Space after paragraph"})
     if (line.starts_with(label)) return true;
   return false;
 }
@@ -75,17 +74,20 @@ Lines body_lines(const Lines& lines) {
   return out;
 }
 
-constexpr std::string_view NUMBERING = R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>
+constexpr std::string_view NUMBERING =
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>
   <w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl>
   </w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
 
 TEST(PreviewFix, BodyLinesOnlyForWhatTheFixChanges) {
   // Paragraphs already as APA wants them, but for the first-line indent where named.
-  const std::string rpr = R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/><w:sz w:val="24"/>)";
+  const std::string rpr =
+      R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/><w:sz w:val="24"/>)";
   const std::string apa = R"(<w:spacing w:before="0" w:after="0" w:line="480" w:lineRule="auto"/>)";
   const std::string indented = apa + R"(<w:ind w:left="0" w:firstLine="720"/>)";
   const std::string item = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)" + apa;
-  const std::string text = "Sleep helps memory in many ways, as studies of students have shown over the years.";
+  const std::string text =
+      "Sleep helps memory in many ways, as studies of students have shown over the years.";
   std::string list_body = p(text, indented, rpr);
   for (int i = 0; i < 4; ++i) list_body += p(text, item, rpr);
   std::string linked_body;
@@ -98,7 +100,8 @@ TEST(PreviewFix, BodyLinesOnlyForWhatTheFixChanges) {
       {"a body of list items", list_body, {}},
       // Paragraphs that hold a link are measured, but the fix leaves their formatting alone.
       {"paragraphs holding links", linked_body, {}},
-      {"plain paragraphs without indent", p(text, apa, rpr) + p(text, apa, rpr),
+      {"plain paragraphs without indent",
+       p(text, apa, rpr) + p(text, apa, rpr),
        {"First-line indent: 0.0\" → 0.5\""}},
   };
   const TargetProfile target = targets::target_from_spec("APA-Student");
@@ -115,6 +118,32 @@ TEST(PreviewFix, BodyLinesOnlyForWhatTheFixChanges) {
     fix_docx(path, copy, target);
     EXPECT_EQ(body_lines(preview_fix(copy, target)), Lines{});
   }
+}
+
+TEST(PreviewFix, TableRulesOnlyWhenTheFixCanRuleATable) {
+  // A table written without table properties is measured as unruled, but the fix leaves it alone.
+  const std::string bare = "<w:tbl><w:tblGrid/><w:tr>" +
+                           std::string(R"(<w:tc><w:p><w:r><w:t>h</w:t></w:r></w:p></w:tc>)") +
+                           "</w:tr><w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  TargetProfile target = targets::target_from_spec("Other");
+  target.table_lines = "three_line";
+  TempDir dir;
+  const std::string path = dir.file("bare.docx");
+  DocxBuilder b;
+  b.styles(basic_styles()).body(p("Text above.") + bare + p("Text below."));
+  b.write(path);
+  auto rules = [](const Lines& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.starts_with("Table rules (three-line)"); });
+  };
+  EXPECT_EQ(rules(preview_fix(path, target)), 0);
+  // With a second, ordinary table the line is back: the fix rules that one.
+  DocxBuilder both;
+  both.styles(basic_styles()).body(p("Text above.") + bare + table({{"h"}, {"1"}}) + p("Text below."));
+  both.write(path);
+  EXPECT_EQ(preview_fix(path, target)[0],
+            "Table rules (three-line): 2 of 2 table(s) not three-line → three lines "
+            "only (top / under header / bottom)");
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ void table_gap_line(ChangeContext& cx) {
 
 void table_lines_line(ChangeContext& cx) {
   if (!cx.gate({"table_lines"}) || cx.target.table_lines != "three_line") return;
+  // A table the fix cannot rule (one written without table properties) is measured all the same.
+  if (!cx.step_changes("table_lines")) return;
   const auto& states = cx.prof.table_line_states;
   const auto bad =
       std::count_if(states.begin(), states.end(), [](const TableLineState& s) { return !s.three_line; });

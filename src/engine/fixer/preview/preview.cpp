@@ -49,8 +49,8 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
 }
 
 std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
-                                         std::string_view lang, FindingList findings, std::string_view rh_text,
-                                         const core::Dict* applied) {
+                                         std::string_view lang, FindingList findings,
+                                         std::string_view rh_text, const core::Dict* applied) {
   ChangeContext cx{.prof = prof,
                    .target = target,
                    .L = lang_of(lang),
@@ -105,7 +105,8 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
     const core::Value* a = plan.find(core::Value("applied"));
     if (a != nullptr && a->is_dict()) applied = a->as_dict();
   });
-  return compute_changes(check.profile, target, lang, &check.findings, rh_text, applied ? &*applied : nullptr);
+  return compute_changes(check.profile, target, lang, &check.findings, rh_text,
+                         applied ? &*applied : nullptr);
 }
 
 std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
