@@ -169,8 +169,11 @@ int apply_equation_spacing(ooxml::Document& doc, std::optional<double> before_pt
         {ooxml::SpacingSide::Before, before_pt}, {ooxml::SpacingSide::After, after_pt}};
     for (const auto& [side, value] : sides) {
       if (!value) continue;
+      // Copied for the lambda: clang 14 cannot capture a structured binding.
+      const ooxml::SpacingSide which = side;
+      const double pt = *value;
       core::absorb("a side whose spacing cannot be written keeps its own",
-                   [&] { wrote = write_one_spacing(para, side, core::Value(*value)) || wrote; });
+                   [&] { wrote = write_one_spacing(para, which, core::Value(pt)) || wrote; });
     }
     if (wrote) ++changed;
   }
