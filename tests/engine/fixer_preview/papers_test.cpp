@@ -32,9 +32,6 @@ std::string write(const tt::DocxBuilder& b, std::string_view name) {
   return path;
 }
 
-constexpr std::string_view ARIAL_11_SINGLE =
-    R"(<w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/><w:sz w:val="22"/></w:rPr>)";
-
 // A student paper in Arial 11 pt, single spaced, with 1.25 in side margins, a numbered reference list
 // without hanging indent, and a table.
 tt::DocxBuilder apa_paper() {
