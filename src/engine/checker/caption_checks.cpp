@@ -23,7 +23,7 @@ void check_caption_number(CheckContext& ctx, std::optional<double> want, std::op
                           std::string_view unit, std::string_view unread) {
   if (!want) return;
   const std::string origin = ctx.origin(field, "spec");
-  const bool has_captions = ctx.prof.caption_count != 0;
+  const bool has_captions = ctx.prof.captions.caption_count != 0;
   Severity sev;
   std::string actual;
   if (!has_captions || !cur) {
@@ -40,18 +40,18 @@ void check_caption_number(CheckContext& ctx, std::optional<double> want, std::op
 
 void check_caption_size(CheckContext& ctx) {
   check_caption_number(ctx, or_spec(ctx.target.caption_font_size_pt, ctx.spec.caption_font_size_pt),
-                       ctx.prof.caption_font_size_pt, "caption_font_size_pt", "caption_size",
+                       ctx.prof.captions.caption_font_size_pt, "caption_font_size_pt", "caption_size",
                        "Figure/table caption font size", " pt", "Could not read caption size");
 }
 
 void check_caption_typography(CheckContext& ctx) {
   if (!core::py_upper(ctx.spec_key).starts_with("APA")) return;
-  if (ctx.prof.caption_typography_count == 0) return;
-  if (ctx.prof.caption_label_bold == false)
+  if (ctx.prof.caption_typography.count == 0) return;
+  if (ctx.prof.caption_typography.caption_label_bold == false)
     ctx.add("caption_label_bold", Severity::Warn, "Caption label bold",
             "The figure/table number (e.g. 'Table 1') is bold", "The caption number is not bold", "spec",
             FixAction{.dimension = "caption_label_bold", .value = core::Value(true)});
-  if (ctx.prof.caption_title_italic == false)
+  if (ctx.prof.caption_typography.caption_title_italic == false)
     ctx.add("caption_title_italic", Severity::Warn, "Caption title italic",
             "The figure/table title is italic", "The caption title is not italic", "spec",
             FixAction{.dimension = "caption_title_italic", .value = core::Value(true)});
@@ -60,7 +60,7 @@ void check_caption_typography(CheckContext& ctx) {
 void check_caption_spacing(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   check_caption_number(ctx, or_spec(ctx.target.caption_line_spacing, ctx.spec.caption_line_spacing),
-                       p.caption_line_spacing, "caption_line_spacing", "caption_spacing",
+                       p.captions.caption_line_spacing, "caption_line_spacing", "caption_spacing",
                        "Figure/table caption line spacing", "x", "Could not read caption spacing");
   // Where the gap around tables is regulated, a caption's space before that holds a table's gap belongs to
   // that gap; the captions' own space before is judged on the other captions.
@@ -68,11 +68,11 @@ void check_caption_spacing(CheckContext& ctx) {
   const SpacingRow rows[] = {
       {"caption_space_before_pt", "caption_space_before", "Figure/table caption space before",
        ctx.target.caption_space_before_pt,
-       gaps_rule ? p.caption_space_before_off_table_pt : p.caption_space_before_pt},
+       gaps_rule ? p.captions.caption_space_before_off_table_pt : p.captions.caption_space_before_pt},
       {"caption_space_after_pt", "caption_space_after", "Figure/table caption space after",
-       ctx.target.caption_space_after_pt, p.caption_space_after_pt},
+       ctx.target.caption_space_after_pt, p.captions.caption_space_after_pt},
   };
-  const bool has_captions = p.caption_count != 0;
+  const bool has_captions = p.captions.caption_count != 0;
   for (const SpacingRow& row : rows) {
     if (row.want && has_captions && !row.cur && gaps_rule && row.dim == "caption_space_before") {
       ctx.add(std::string(row.dim), Severity::Info, std::string(row.message), g_text(*row.want) + " pt",
@@ -90,7 +90,7 @@ void check_caption_position(CheckContext& ctx) {
     const std::string origin = ctx.origin("caption_position_table", "spec");
     const std::string want_label = *want == "top" ? "above" : "below";
     const std::string expected = "table caption " + want_label + " the table";
-    const auto& positions = ctx.prof.caption_table_positions;
+    const auto& positions = ctx.prof.captions.caption_table_positions;
     if (positions.empty()) {
       ctx.add("caption_position_table", Severity::Info, "Table caption position", expected,
               "No table caption position could be determined", origin);

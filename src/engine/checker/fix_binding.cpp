@@ -73,11 +73,11 @@ FixValues fix_values(const CheckContext& ctx) {
     if (!v.is_none()) fv.set(dim, v);
 
   if (!ctx.title_page_expectation.empty()) fv.set("title_page", core::Value(true));
-  if (p.title_page_detected) {
+  if (p.title_page.title_page_detected) {
     // Rule A: a title-page break that differs from the wanted one.
     std::optional<bool> wanted = t.title_page_new_page;
     if (!wanted && ctx.baseline) wanted = spec.title_page_new_page;
-    if (wanted && p.tp_next_break_before && *p.tp_next_break_before != *wanted)
+    if (wanted && p.title_page.tp_next_break_before && *p.title_page.tp_next_break_before != *wanted)
       fv.set("title_page_new_page", core::Value(*wanted));
     // Rule B: a title-page spacing rule exists.
     const TitlePageFormat* rule = spec.title_page ? &*spec.title_page : nullptr;

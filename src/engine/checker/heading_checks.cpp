@@ -21,7 +21,7 @@ using targets::TEXT_IS_LOCKED;
 
 void check_doc_title_notice(CheckContext& ctx) {
   const DocumentProfile& prof = ctx.prof;
-  if (!prof.doc_title_index || prof.title_page_detected) return;
+  if (!prof.doc_title_index || prof.title_page.title_page_detected) return;
   const std::string size =
       prof.doc_title_size_pt && *prof.doc_title_size_pt != 0.0 ? g_text(*prof.doc_title_size_pt) : "?";
   ctx.add("doc_title", Severity::Info, "Document title", "",

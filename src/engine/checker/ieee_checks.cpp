@@ -36,10 +36,10 @@ void ieee_observations(CheckContext& ctx) {
     ctx.add(std::move(dim), Severity::Info, std::move(message), std::move(expected), std::move(actual),
             "spec");
   };
-  if (!p.ieee_caption_labels.empty()) {
+  if (!p.ieee.caption_labels.empty()) {
     std::vector<std::string> problems;
     std::vector<const IeeeCaptionLabel*> periods;
-    for (const IeeeCaptionLabel& rec : p.ieee_caption_labels) {
+    for (const IeeeCaptionLabel& rec : p.ieee.caption_labels) {
       if (rec.kind == "table") {
         if (rec.numeral != "roman" || !rec.uppercase)
           problems.push_back(core::py_repr_str(rec.label) +
@@ -65,38 +65,38 @@ void ieee_observations(CheckContext& ctx) {
   if (const auto* ok = p.ieee_caption_position.get("figure_ref_order_ok"); ok && *ok == false)
     add("ieee_figure_ref_order", "Order of first references to figures",
         "Figures are first mentioned in ascending number order", "First mentions are not in ascending order");
-  if (p.ieee_first_footnote)
+  if (p.ieee.first_footnote)
     add("ieee_first_footnote", "First footnote", "The first footnote carries an unnumbered marker",
-        p.ieee_first_footnote->numbered ? "The first footnote is numbered"
+        p.ieee.first_footnote->numbered ? "The first footnote is numbered"
                                         : "The first footnote marker is not numbered");
-  if (p.ieee_acknowledgment)
+  if (p.ieee.acknowledgment)
     add("ieee_acknowledgment", "Acknowledgment heading", "IEEE uses 'Acknowledgment' (US spelling)",
-        "Found " + core::py_repr_str(p.ieee_acknowledgment->spelling));
-  if (p.ieee_coi)
+        "Found " + core::py_repr_str(p.ieee.acknowledgment->spelling));
+  if (p.ieee.coi)
     add("ieee_coi", "Conflict of interest statement",
         "A conflict-of-interest statement, placed near the end matter",
-        "Found a conflict-of-interest statement (paragraph " + std::to_string(p.ieee_coi->para) + ")");
-  if (p.ieee_biography && p.ieee_biography->name_bold == false)
+        "Found a conflict-of-interest statement (paragraph " + std::to_string(p.ieee.coi->para) + ")");
+  if (p.ieee.biography && p.ieee.biography->name_bold == false)
     add("ieee_biography", "Biography entry", "The author's name in a biography entry is bold",
         "The name after the biography heading is not bold");
-  if (!p.ieee_index_terms)
+  if (!p.ieee.index_terms)
     add("ieee_index_terms", "Index Terms placement", "Index Terms as the last paragraph of the abstract",
         "No Index Terms paragraph was detected");
-  else if (!p.ieee_index_terms->is_last_in_abstract)
+  else if (!p.ieee.index_terms->is_last_in_abstract)
     add("ieee_index_terms", "Index Terms placement", "Index Terms form the last paragraph of the abstract",
         "The Index Terms paragraph is not the last one in the abstract");
-  if (!p.ieee_abstract_numbered_refs.empty())
+  if (!p.ieee.abstract_numbered_refs.empty())
     add("ieee_abstract_numbered_refs", "Numbered citations or equations in the abstract",
         "The abstract carries no numbered citations or numbered equations",
-        std::to_string(p.ieee_abstract_numbered_refs.size()) + " found: " +
-            core::join(first_n(p.ieee_abstract_numbered_refs, 4,
+        std::to_string(p.ieee.abstract_numbered_refs.size()) + " found: " +
+            core::join(first_n(p.ieee.abstract_numbered_refs, 4,
                                [](const IeeeAbstractRef& r) { return core::py_repr_str(r.text); }),
                        ", "));
-  if (!p.ieee_numbered_singular_heads.empty())
+  if (!p.ieee.numbered_singular_heads.empty())
     add("ieee_singular_heads", "Plural section headings",
         "IEEE uses plural headings (e.g. 'Introduction', 'References')",
         "Numbered singular heading(s): " +
-            core::join(first_n(p.ieee_numbered_singular_heads, 4,
+            core::join(first_n(p.ieee.numbered_singular_heads, 4,
                                [](const NumberedBodyHead& r) { return core::py_repr_str(r.text); }),
                        ", "));
 }
@@ -111,23 +111,23 @@ void check_ieee_observations(CheckContext& ctx) {
   if (ctx.spec.expect_index_terms || core::py_upper(ctx.spec_key).starts_with("IEEE")) ieee_observations(ctx);
 
   const DocumentProfile& p = ctx.prof;
-  if (!p.citation_range_en_dash.empty())
+  if (!p.text_style.citation_range_en_dash.empty())
     ctx.add("citation_range_style", Severity::Info, "Citation ranges in text",
             "IEEE no longer uses an en dash for a range of references: write [1], [2], [3], [4] instead of "
             "[1]-[4]",
-            std::to_string(p.citation_range_en_dash.size()) + " range(s) with a dash: " +
-                core::join(first_n(p.citation_range_en_dash, 4, note_entry), "; "),
+            std::to_string(p.text_style.citation_range_en_dash.size()) + " range(s) with a dash: " +
+                core::join(first_n(p.text_style.citation_range_en_dash, 4, note_entry), "; "),
             "spec");
-  if (!p.suffix_name_comma.empty())
+  if (!p.text_style.suffix_name_comma.empty())
     ctx.add("name_suffix_style", Severity::Info, "Name suffixes (Jr., Sr., III)",
             "No comma before Jr., Sr., or III (e.g. 'Michael Smith Jr.')",
-            std::to_string(p.suffix_name_comma.size()) + " occurrence(s) with a comma: " +
-                core::join(first_n(p.suffix_name_comma, 4, note_entry), "; "),
+            std::to_string(p.text_style.suffix_name_comma.size()) + " occurrence(s) with a comma: " +
+                core::join(first_n(p.text_style.suffix_name_comma, 4, note_entry), "; "),
             "spec");
-  if (p.equation_number_styles.size() > 1)
+  if (p.text_style.equation_number_styles.size() > 1)
     ctx.add("equation_number_style", Severity::Info, "Equation numbering style",
             "One consistent style for all equation numbers",
-            "Mixed styles found: " + core::join(p.equation_number_styles, ", ") +
+            "Mixed styles found: " + core::join(p.text_style.equation_number_styles, ", ") +
                 " (IEEE asks for consistency, not one form)",
             "spec");
   const auto& hits = p.boilerplate_hits;
@@ -155,17 +155,17 @@ void check_byline(CheckContext& ctx) {
   if (!want && ctx.baseline) want = ctx.spec.byline_size_pt;
   if (!want) return;
   const std::string origin = ctx.target.byline_size_pt ? ctx.origin("byline_size_pt", "school") : "spec";
-  const std::optional<double> got = ctx.prof.byline_size_pt;
+  const std::optional<double> got = ctx.prof.byline.byline_size_pt;
   if (!got)
     ctx.add("byline_size", Severity::Info, "Author block font size", g_text(*want) + " pt",
             "No author block detected (no Author/Affiliation style and no title-page author lines)", origin);
   else
     ctx.add("byline_size", std::fabs(*got - *want) > 0.01 ? Severity::Warn : Severity::Pass,
             "Author block font size", g_text(*want) + " pt", g_text(*got) + " pt", origin);
-  if (ctx.prof.byline_line_count != 0)
+  if (ctx.prof.byline.byline_line_count != 0)
     ctx.add("byline_structure", Severity::Info, "Author block contents",
             "Name / affiliation / city and country / e-mail or ORCID (IEEE convention)",
-            std::to_string(ctx.prof.byline_line_count) +
+            std::to_string(ctx.prof.byline.byline_line_count) +
                 " author line(s) found; check that every author has all four parts",
             origin);
 }

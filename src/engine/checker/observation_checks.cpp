@@ -26,16 +26,16 @@ bool mla_gate(const CheckContext& ctx) {
 void check_mla_title(CheckContext& ctx) {
   if (!core::py_upper(ctx.spec_key).starts_with("MLA")) return;
   const DocumentProfile& p = ctx.prof;
-  if (!p.mla_title_index) return;
-  const bool certain = p.mla_title_certain;
+  if (!p.mla_title.index) return;
+  const bool certain = p.mla_title.certain;
   const Severity sev = certain ? Severity::Warn : Severity::Info;
-  if (p.mla_title_bold == true) {
+  if (p.mla_title.bold == true) {
     std::optional<FixAction> fix;
     if (certain) fix = FixAction{.dimension = "mla_title_bold", .value = core::Value(false)};
     ctx.add("mla_title_bold", sev, "MLA paper title: bold", "The MLA title is not bold",
             "The title paragraph is bold", "spec", fix);
   }
-  if (p.mla_title_italic == true) {
+  if (p.mla_title.italic == true) {
     std::optional<FixAction> fix;
     if (certain) fix = FixAction{.dimension = "mla_title_italic", .value = core::Value(false)};
     ctx.add("mla_title_italic", sev, "MLA paper title: italic", "The MLA title is not italic",
@@ -45,33 +45,33 @@ void check_mla_title(CheckContext& ctx) {
     ctx.add("mla_title_alignment", Severity::Info, "MLA paper title: placement and alignment",
             "The title is centred and is neither bold nor italic; it sits after the upper-left "
             "name/instructor/course/date block",
-            "Paragraph " + std::to_string(*p.mla_title_index) + " looks like the title (alignment: " +
-                p.mla_title_alignment.value_or("None") + ", bold: " + flag_text(p.mla_title_bold) +
-                ", italic: " + flag_text(p.mla_title_italic) + ") - centre it yourself if that is the title",
+            "Paragraph " + std::to_string(*p.mla_title.index) + " looks like the title (alignment: " +
+                p.mla_title.alignment.value_or("None") + ", bold: " + flag_text(p.mla_title.bold) +
+                ", italic: " + flag_text(p.mla_title.italic) + ") - centre it yourself if that is the title",
             "doc");
 }
 
 void check_mla_apa_observations(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
-  if (p.body_title_repeat)
+  if (p.mla_apa.body_title_repeat)
     ctx.add("body_title_repeat", Severity::Info, "Paper title repeated on the first page of the text",
             "Many styles repeat the title at the top of the first text page",
             "The paper title also appears in the body - keep it only if your style asks for it", "doc");
-  if (!p.numbered_body_heads.empty()) {
+  if (!p.mla_apa.numbered_body_heads.empty()) {
     std::vector<std::string> quoted;
-    for (std::size_t i = 0; i < std::min<std::size_t>(4, p.numbered_body_heads.size()); ++i)
-      quoted.push_back(core::py_repr_str(p.numbered_body_heads[i].text));
-    ctx.add(
-        "numbered_body_heads", Severity::Info, "Numbered section headings",
-        "APA and MLA do not number section headings (only IEEE does)",
-        std::to_string(p.numbered_body_heads.size()) + " numbered heading(s): " + core::join(quoted, ", "),
-        "spec");
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, p.mla_apa.numbered_body_heads.size()); ++i)
+      quoted.push_back(core::py_repr_str(p.mla_apa.numbered_body_heads[i].text));
+    ctx.add("numbered_body_heads", Severity::Info, "Numbered section headings",
+            "APA and MLA do not number section headings (only IEEE does)",
+            std::to_string(p.mla_apa.numbered_body_heads.size()) +
+                " numbered heading(s): " + core::join(quoted, ", "),
+            "spec");
   }
-  if (p.author_note_index) {
+  if (p.mla_apa.author_note_index) {
     ctx.add("author_note_position", Severity::Info, "Author Note placement",
             "The Author Note sits on the title page (APA professional papers)",
-            "An Author Note was found at paragraph " + std::to_string(*p.author_note_index), "spec");
-    if (p.author_note_has_superscript == false)
+            "An Author Note was found at paragraph " + std::to_string(*p.mla_apa.author_note_index), "spec");
+    if (p.mla_apa.author_note_has_superscript == false)
       ctx.add("author_note_superscript", Severity::Info, "Author Note numbering",
               "Author Note entries are marked with superscript numbers",
               "No superscript marker was found in the Author Note", "spec");
@@ -104,7 +104,7 @@ void check_mla_first_page_heading(CheckContext& ctx) {
   const DocumentProfile& p = ctx.prof;
   if (!mla_gate(ctx) || p.title_text.empty() || p.first_page_left_lines >= 3) return;
   std::string actual = "Could not clearly detect the 4-line MLA heading block before the title";
-  const auto& texts = p.first_page_left_texts;
+  const auto& texts = p.mla_apa.first_page_left_texts;
   if (!texts.empty()) {
     std::vector<std::string> quoted;
     for (std::size_t i = 0; i < std::min<std::size_t>(4, texts.size()); ++i)

@@ -108,7 +108,7 @@ void check_title_page_format(CheckContext& ctx) {
   if (origin.empty()) origin = "spec";
   const std::string expected = tp_expected_text(vals);
   const DocumentProfile& prof = ctx.prof;
-  if (!prof.title_page_detected) {
+  if (!prof.title_page.title_page_detected) {
     ctx.add("title_page", Severity::Info, "Title page format", expected,
             "No title page detected (the first page looks like body text)", origin);
     return;
@@ -116,24 +116,24 @@ void check_title_page_format(CheckContext& ctx) {
 
   std::vector<std::string> problems;
   std::vector<std::string> readings;
-  judge_centering(vals, "title_page_title_centered", prof.tp_title_alignment,
+  judge_centering(vals, "title_page_title_centered", prof.title_page.tp_title_alignment,
                   "could not read the title alignment", "not centered", "centered", "", problems, readings);
   if (const core::Value* want = wanted(vals, "title_page_title_bold")) {
-    if (!prof.tp_title_bold) {
+    if (!prof.title_page.tp_title_bold) {
       readings.emplace_back("could not read the title weight");
-    } else if (*prof.tp_title_bold != core::py_truth(*want)) {
+    } else if (*prof.title_page.tp_title_bold != core::py_truth(*want)) {
       problems.emplace_back(core::py_truth(*want) ? "not bold" : "bolded");
     } else {
-      readings.emplace_back(*prof.tp_title_bold ? "bold" : "not bold");
+      readings.emplace_back(*prof.title_page.tp_title_bold ? "bold" : "not bold");
     }
   }
-  judge_centering(vals, "title_page_author_centered", prof.tp_author_alignment,
+  judge_centering(vals, "title_page_author_centered", prof.title_page.tp_author_alignment,
                   "could not read the author-line alignment", "author lines not centered",
                   "author lines centered", "authors ", problems, readings);
-  judge_points(vals, "title_page_space_before_pt", "title space before", prof.tp_title_space_before_pt, 0.1,
-               problems, readings);
-  judge_points(vals, "title_page_space_after_pt", "title space after", prof.tp_title_space_after_pt, 0.1,
-               problems, readings);
+  judge_points(vals, "title_page_space_before_pt", "title space before",
+               prof.title_page.tp_title_space_before_pt, 0.1, problems, readings);
+  judge_points(vals, "title_page_space_after_pt", "title space after",
+               prof.title_page.tp_title_space_after_pt, 0.1, problems, readings);
   if (const core::Value* want = wanted(vals, "title_page_title_size_pt")) {
     if (!prof.doc_title_size_pt) {
       readings.emplace_back("could not read the title size");
@@ -155,9 +155,9 @@ void check_title_page_format(CheckContext& ctx) {
 void check_title_page_new_page(CheckContext& ctx) {
   const WantedBreak want =
       wanted_break(ctx, ctx.target.title_page_new_page, "title_page_new_page", ctx.spec.title_page_new_page);
-  if (!want.value || !ctx.prof.title_page_detected) return;
+  if (!want.value || !ctx.prof.title_page.title_page_detected) return;
   const bool want_break = *want.value;
-  const std::optional<bool>& got = ctx.prof.tp_next_break_before;
+  const std::optional<bool>& got = ctx.prof.title_page.tp_next_break_before;
   const bool mismatch = got && *got != want_break;
   std::string expected;
   if (!want_break)
@@ -183,7 +183,7 @@ void check_title_page_new_page(CheckContext& ctx) {
 
 void check_title_page_layout(CheckContext& ctx) {
   const TitlePageSpacingPlan plan = title_page_spacing_plan(ctx.target, ctx.spec, ctx.prof);
-  if (!(plan.before || plan.after || plan.author_zero) || !ctx.prof.title_page_detected) return;
+  if (!(plan.before || plan.after || plan.author_zero) || !ctx.prof.title_page.title_page_detected) return;
   const DocumentProfile& prof = ctx.prof;
   const double unit = plan.unit_pt.value_or(0.0);
   std::vector<std::string> problems;
@@ -194,7 +194,7 @@ void check_title_page_layout(CheckContext& ctx) {
     const auto [lo, hi] = *plan.before;
     const auto [lines_lo, lines_hi] = plan.before_lines.value_or(std::pair{0.0, 0.0});
     parts.push_back("title " + g_text(lines_lo) + "-" + g_text(lines_hi) + " lines below the top margin");
-    const std::optional<double>& got = prof.tp_title_space_before_pt;
+    const std::optional<double>& got = prof.title_page.tp_title_space_before_pt;
     if (!got) {
       readings.emplace_back("could not read the title's space before");
     } else if (lo <= *got && *got <= hi) {
@@ -209,10 +209,10 @@ void check_title_page_layout(CheckContext& ctx) {
   if (plan.after) {
     const auto [lo, hi] = *plan.after;
     parts.emplace_back("one blank line after the title");
-    if (prof.tp_author_gap_paragraphs && *prof.tp_author_gap_paragraphs >= 1) {
+    if (prof.title_page.tp_author_gap_paragraphs && *prof.title_page.tp_author_gap_paragraphs >= 1) {
       // An empty paragraph between the title and the author lines is the blank line.
       readings.emplace_back("blank line between the title and the author names");
-    } else if (const std::optional<double>& got = prof.tp_title_space_after_pt; !got) {
+    } else if (const std::optional<double>& got = prof.title_page.tp_title_space_after_pt; !got) {
       readings.emplace_back("could not read the title's space after");
     } else if (lo <= *got && *got <= hi) {
       readings.emplace_back("blank line after the title");
@@ -225,7 +225,7 @@ void check_title_page_layout(CheckContext& ctx) {
   }
   if (plan.author_zero) {
     parts.emplace_back("no extra paragraph spacing");
-    const std::optional<double>& got = prof.tp_author_space_max_pt;
+    const std::optional<double>& got = prof.title_page.tp_author_space_max_pt;
     if (!got) {
       readings.emplace_back("could not read the extra paragraph spacing");
     } else if (*got > 0.5) {
@@ -271,7 +271,8 @@ void check_text_new_page(CheckContext& ctx) {
 }
 
 void check_title_page_content(CheckContext& ctx) {
-  if (!ctx.prof.title_page_detected || !ctx.baseline || ctx.spec.title_page_kind != "student") return;
+  if (!ctx.prof.title_page.title_page_detected || !ctx.baseline || ctx.spec.title_page_kind != "student")
+    return;
   const std::vector<std::string> missing = title_page_missing_elements(ctx.prof, ctx.spec);
   if (!missing.empty()) {
     ctx.add(

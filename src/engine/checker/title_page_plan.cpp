@@ -125,8 +125,8 @@ TitlePageSpacingPlan title_page_spacing_plan(const TargetProfile& target, const 
 std::vector<std::string> title_page_missing_elements(const DocumentProfile& prof, const StyleSpec& spec) {
   std::vector<std::string> missing;
   if (spec.title_page_kind != "student") return missing;
-  if (!prof.tp_author_block_text || prof.tp_author_block_text->empty()) return missing;
-  const std::string& text = *prof.tp_author_block_text;
+  if (!prof.title_page.tp_author_block_text || prof.title_page.tp_author_block_text->empty()) return missing;
+  const std::string& text = *prof.title_page.tp_author_block_text;
   if (!TP_COURSE_RE().contains_match(text)) missing.emplace_back("course number and name");
   if (!TP_INSTRUCTOR_RE().contains_match(text)) missing.emplace_back("instructor name");
   if (!TP_DATE_RE().contains_match(text)) missing.emplace_back("assignment due date");

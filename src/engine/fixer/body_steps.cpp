@@ -152,10 +152,10 @@ void step_block_quote(FixContext& ctx) {
 void step_mla_title(FixContext& ctx) {
   const bool clear_bold = ctx.wants("mla_title_bold");
   const bool clear_italic = ctx.wants("mla_title_italic");
-  if (!(clear_bold || clear_italic) || !ctx.prof || !ctx.prof->mla_title_index ||
-      !ctx.prof->mla_title_certain)
+  if (!(clear_bold || clear_italic) || !ctx.prof || !ctx.prof->mla_title.index ||
+      !ctx.prof->mla_title.certain)
     return;
-  MlaTitleResult r = apply_mla_title_format(ctx.doc, *ctx.prof->mla_title_index, clear_bold, clear_italic);
+  MlaTitleResult r = apply_mla_title_format(ctx.doc, *ctx.prof->mla_title.index, clear_bold, clear_italic);
   if (r.changed) ctx.record("mla_title_format", r.to_value());
 }
 

@@ -110,8 +110,8 @@ std::optional<DocumentProfile> measure(ooxml::Package& package) {
                              // The reader split what the fixer could not: its indices would point elsewhere
                              // in this document.
                              prof.doc_title_index.reset();
-                             prof.mla_title_index.reset();
-                             prof.mla_title_certain = false;
+                             prof.mla_title.index.reset();
+                             prof.mla_title.certain = false;
                              prof.block_quote_candidates.clear();
                            }
                            return prof;

@@ -30,22 +30,24 @@ constexpr std::string_view BULLET = "\u2022 ";
 constexpr std::string_view UNKNOWN = "unknown";
 
 // The profile fields that before values are read from, by name.
-using ProfileField = std::optional<double> DocumentProfile::*;
+using ProfileField = const std::optional<double>& (*)(const DocumentProfile&);
+#define PROFILE_VALUE(path) [](const DocumentProfile& p) -> const std::optional<double>& { return p.path; }
 constexpr std::array<std::pair<std::string_view, ProfileField>, 13> NUMERIC_FIELDS{{
-    {"font_size_pt", &DocumentProfile::font_size_pt},
-    {"line_spacing", &DocumentProfile::line_spacing},
-    {"first_line_indent_in", &DocumentProfile::first_line_indent_in},
-    {"space_before_pt", &DocumentProfile::space_before_pt},
-    {"space_after_pt", &DocumentProfile::space_after_pt},
-    {"abstract_space_before_pt", &DocumentProfile::abstract_space_before_pt},
-    {"abstract_space_after_pt", &DocumentProfile::abstract_space_after_pt},
-    {"caption_space_before_pt", &DocumentProfile::caption_space_before_pt},
-    {"caption_space_after_pt", &DocumentProfile::caption_space_after_pt},
-    {"table_space_before_pt", &DocumentProfile::table_space_before_pt},
-    {"table_space_after_pt", &DocumentProfile::table_space_after_pt},
-    {"toc_heading_space_before_pt", &DocumentProfile::toc_heading_space_before_pt},
-    {"toc_heading_space_after_pt", &DocumentProfile::toc_heading_space_after_pt},
+    {"font_size_pt", PROFILE_VALUE(font_size_pt)},
+    {"line_spacing", PROFILE_VALUE(line_spacing)},
+    {"first_line_indent_in", PROFILE_VALUE(first_line_indent_in)},
+    {"space_before_pt", PROFILE_VALUE(space_before_pt)},
+    {"space_after_pt", PROFILE_VALUE(space_after_pt)},
+    {"abstract_space_before_pt", PROFILE_VALUE(abstract_space_before_pt)},
+    {"abstract_space_after_pt", PROFILE_VALUE(abstract_space_after_pt)},
+    {"caption_space_before_pt", PROFILE_VALUE(captions.caption_space_before_pt)},
+    {"caption_space_after_pt", PROFILE_VALUE(captions.caption_space_after_pt)},
+    {"table_space_before_pt", PROFILE_VALUE(table_space_before_pt)},
+    {"table_space_after_pt", PROFILE_VALUE(table_space_after_pt)},
+    {"toc_heading_space_before_pt", PROFILE_VALUE(toc.toc_heading_space_before_pt)},
+    {"toc_heading_space_after_pt", PROFILE_VALUE(toc.toc_heading_space_after_pt)},
 }};
+#undef PROFILE_VALUE
 
 // The spacing lines that read the same way: applied key (also the profile field) and label.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> SPACING_LINES{{
@@ -237,7 +239,7 @@ Value before_value(const DocumentProfile* prof, std::string_view field, const Va
   if (field == "font_family") return prof->font_family ? Value(*prof->font_family) : fallback;
   if (field == "body_alignment") return prof->body_alignment ? Value(*prof->body_alignment) : fallback;
   for (const auto& [name, member] : NUMERIC_FIELDS)
-    if (name == field) return (prof->*member) ? Value(*(prof->*member)) : fallback;
+    if (name == field) return member(*prof) ? Value(*member(*prof)) : fallback;
   return fallback;
 }
 

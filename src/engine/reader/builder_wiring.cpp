@@ -1,5 +1,4 @@
-// The samplers the profile builder calls: the block, front-matter and page units of the reader, each result
-// copied into the profile fields it stands for.
+// The samplers the profile builder calls: the block, front-matter and page units of the reader.
 #include <memory>
 
 #include "engine/reader/profile_builder.hpp"
@@ -36,56 +35,15 @@ void wire_front(BuilderSamplers& s) {
   };
 
   s.detect_title_page = detect_title_page;
-  s.sample_title_page = [](const ooxml::Document& doc, DocumentProfile& p) { sample_title_page(doc, p); };
+  s.sample_title_page = sample_title_page;
   s.doc_title_index = [](const ooxml::Document& doc) { return doc_title_index(doc); };
 
-  s.sample_byline = [](const ooxml::Document& doc, DocumentProfile& p) {
-    BylineSample b = sample_byline(doc);
-    p.byline_size_pt = b.byline_size_pt;
-    p.byline_line_count = b.byline_line_count;
-  };
-
-  s.sample_template_boilerplate = [](const ooxml::Document& doc, DocumentProfile& p) {
-    p.boilerplate_hits = sample_template_boilerplate(doc);
-  };
-  s.sample_text_style_notes = [](const ooxml::Document& doc, DocumentProfile& p) {
-    TextStyleNotes n = sample_text_style_notes(doc);
-    p.citation_range_en_dash = std::move(n.citation_range_en_dash);
-    p.suffix_name_comma = std::move(n.suffix_name_comma);
-    p.equation_number_styles = std::move(n.equation_number_styles);
-  };
-  s.sample_ieee_extras = [](const ooxml::Document& doc, DocumentProfile& p) {
-    IeeeObservations o = sample_ieee_extras(doc);
-    p.ieee_caption_labels = std::move(o.caption_labels);
-    // Only the two reference-order verdicts are kept of the caption positions.
-    p.ieee_caption_position.clear();
-    p.ieee_caption_position.set("figure_ref_order_ok", o.figure_ref_order_ok);
-    p.ieee_caption_position.set("table_ref_order_ok", o.table_ref_order_ok);
-    p.ieee_figure_ref_order = std::move(o.figure_ref_order);
-    p.ieee_first_footnote = o.first_footnote;
-    p.ieee_acknowledgment = o.acknowledgment;
-    p.ieee_coi = o.coi;
-    p.ieee_biography = o.biography;
-    p.ieee_index_terms = o.index_terms;
-    p.ieee_abstract_numbered_refs = std::move(o.abstract_numbered_refs);
-    p.ieee_numbered_singular_heads = std::move(o.numbered_singular_heads);
-  };
-  s.sample_mla_apa_extras = [](const ooxml::Document& doc, DocumentProfile& p) {
-    MlaApaObservations o = sample_mla_apa_extras(doc);
-    p.body_title_repeat = o.body_title_repeat;
-    p.numbered_body_heads = std::move(o.numbered_body_heads);
-    p.author_note_index = o.author_note_index;
-    p.author_note_has_superscript = o.author_note_has_superscript;
-    p.first_page_left_texts = std::move(o.first_page_left_texts);
-  };
-  s.sample_mla_title = [](const ooxml::Document& doc, DocumentProfile& p) {
-    MlaTitleSample t = sample_mla_title(doc);
-    p.mla_title_index = t.index;
-    p.mla_title_alignment = t.alignment;
-    p.mla_title_bold = t.bold;
-    p.mla_title_italic = t.italic;
-    p.mla_title_certain = t.certain;
-  };
+  s.sample_byline = sample_byline;
+  s.sample_template_boilerplate = sample_template_boilerplate;
+  s.sample_text_style_notes = sample_text_style_notes;
+  s.sample_ieee_extras = sample_ieee_extras;
+  s.sample_mla_apa_extras = sample_mla_apa_extras;
+  s.sample_mla_title = sample_mla_title;
 
   s.read_header_footer_info = read_header_footer_info;
   s.read_page_number_info = [](const ooxml::Document& doc) { return read_page_number_info(doc); };
@@ -119,21 +77,12 @@ void wire_blocks(BuilderSamplers& s) {
   };
   s.table_gap_samples = table_gap_samples;
   s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };
-  s.sample_table_lines = [](const ooxml::Document& doc, DocumentProfile& p) {
-    p.table_line_states = sample_table_lines(doc);
-  };
-  s.sample_equations = [](const ooxml::Document& doc, DocumentProfile& p) {
-    p.equation_samples = sample_equations(doc);
-  };
-  s.sample_caption_typography = [](const ooxml::Document& doc, DocumentProfile& p) {
-    CaptionTypographySample c = sample_caption_typography(doc);
-    p.caption_label_bold = c.caption_label_bold;
-    p.caption_title_italic = c.caption_title_italic;
-    p.caption_typography_count = c.count;
-  };
-  s.sample_captions = [](const ooxml::Document& doc, DocumentProfile& p) { sample_captions(doc, p); };
-  s.sample_toc = [](const ooxml::Document& doc, DocumentProfile& p) { sample_toc(doc, p); };
-  s.sample_notes = [](const ooxml::Document& doc, DocumentProfile& p) { sample_notes(doc, p); };
+  s.sample_table_lines = sample_table_lines;
+  s.sample_equations = sample_equations;
+  s.sample_caption_typography = sample_caption_typography;
+  s.sample_captions = sample_captions;
+  s.sample_toc = sample_toc;
+  s.sample_notes = sample_notes;
 }
 
 BuilderSamplers make_default_samplers() {

@@ -263,8 +263,17 @@ struct ProfileField {
   ProfileField {                                                       \
 #name, [](const DocumentProfile& p) { return field_json(p.name); } \
   }
+// A field of a sampler's record, under its own name or under another.
+#define PROFILE_FIELD_IN(record, name)                                        \
+  ProfileField {                                                              \
+#name, [](const DocumentProfile& p) { return field_json(p.record.name); } \
+  }
+#define PROFILE_FIELD_OF(record, member, key)                                  \
+  ProfileField {                                                               \
+#key, [](const DocumentProfile& p) { return field_json(p.record.member); } \
+  }
 
-// Every field, in declaration order: the keys and their order are those of the JSON form.
+// Every field, a sampler's record as its fields: the keys and their order are those of the JSON form.
 const std::array<ProfileField, 127> PROFILE_FIELDS{{
     PROFILE_FIELD(margins),
     PROFILE_FIELD(margins_inconsistent),
@@ -291,16 +300,16 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
 
     PROFILE_FIELD(equation_samples),
 
-    PROFILE_FIELD(toc_detected),
-    PROFILE_FIELD(toc_entry_count),
-    PROFILE_FIELD(toc_heading_text),
-    PROFILE_FIELD(toc_heading_space_before_pt),
-    PROFILE_FIELD(toc_heading_space_after_pt),
-    PROFILE_FIELD(toc_entry_space_before_pt),
-    PROFILE_FIELD(toc_entry_space_after_pt),
+    PROFILE_FIELD_IN(toc, toc_detected),
+    PROFILE_FIELD_IN(toc, toc_entry_count),
+    PROFILE_FIELD_IN(toc, toc_heading_text),
+    PROFILE_FIELD_IN(toc, toc_heading_space_before_pt),
+    PROFILE_FIELD_IN(toc, toc_heading_space_after_pt),
+    PROFILE_FIELD_IN(toc, toc_entry_space_before_pt),
+    PROFILE_FIELD_IN(toc, toc_entry_space_after_pt),
 
-    PROFILE_FIELD(footnote_count),
-    PROFILE_FIELD(endnote_count),
+    PROFILE_FIELD_IN(notes, footnote_count),
+    PROFILE_FIELD_IN(notes, endnote_count),
     PROFILE_FIELD(soft_break_splits),
 
     PROFILE_FIELD(heading_styles),
@@ -340,47 +349,47 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
     PROFILE_FIELD(abstract_space_after_pt),
     PROFILE_FIELD(abstract_new_page),
 
-    PROFILE_FIELD(caption_count),
-    PROFILE_FIELD(byline_size_pt),
-    PROFILE_FIELD(byline_line_count),
+    PROFILE_FIELD_IN(captions, caption_count),
+    PROFILE_FIELD_IN(byline, byline_size_pt),
+    PROFILE_FIELD_IN(byline, byline_line_count),
 
     PROFILE_FIELD(boilerplate_hits),
-    PROFILE_FIELD(citation_range_en_dash),
-    PROFILE_FIELD(suffix_name_comma),
-    PROFILE_FIELD(equation_number_styles),
+    PROFILE_FIELD_IN(text_style, citation_range_en_dash),
+    PROFILE_FIELD_IN(text_style, suffix_name_comma),
+    PROFILE_FIELD_IN(text_style, equation_number_styles),
 
-    PROFILE_FIELD(ieee_caption_labels),
+    PROFILE_FIELD_OF(ieee, caption_labels, ieee_caption_labels),
     PROFILE_FIELD(ieee_caption_position),
-    PROFILE_FIELD(ieee_figure_ref_order),
-    PROFILE_FIELD(ieee_first_footnote),
-    PROFILE_FIELD(ieee_acknowledgment),
-    PROFILE_FIELD(ieee_coi),
-    PROFILE_FIELD(ieee_biography),
-    PROFILE_FIELD(ieee_index_terms),
-    PROFILE_FIELD(ieee_abstract_numbered_refs),
-    PROFILE_FIELD(ieee_numbered_singular_heads),
+    PROFILE_FIELD_OF(ieee, figure_ref_order, ieee_figure_ref_order),
+    PROFILE_FIELD_OF(ieee, first_footnote, ieee_first_footnote),
+    PROFILE_FIELD_OF(ieee, acknowledgment, ieee_acknowledgment),
+    PROFILE_FIELD_OF(ieee, coi, ieee_coi),
+    PROFILE_FIELD_OF(ieee, biography, ieee_biography),
+    PROFILE_FIELD_OF(ieee, index_terms, ieee_index_terms),
+    PROFILE_FIELD_OF(ieee, abstract_numbered_refs, ieee_abstract_numbered_refs),
+    PROFILE_FIELD_OF(ieee, numbered_singular_heads, ieee_numbered_singular_heads),
 
-    PROFILE_FIELD(body_title_repeat),
-    PROFILE_FIELD(numbered_body_heads),
-    PROFILE_FIELD(author_note_index),
-    PROFILE_FIELD(author_note_has_superscript),
-    PROFILE_FIELD(first_page_left_texts),
+    PROFILE_FIELD_IN(mla_apa, body_title_repeat),
+    PROFILE_FIELD_IN(mla_apa, numbered_body_heads),
+    PROFILE_FIELD_IN(mla_apa, author_note_index),
+    PROFILE_FIELD_IN(mla_apa, author_note_has_superscript),
+    PROFILE_FIELD_IN(mla_apa, first_page_left_texts),
 
-    PROFILE_FIELD(caption_label_bold),
-    PROFILE_FIELD(caption_title_italic),
-    PROFILE_FIELD(caption_typography_count),
+    PROFILE_FIELD_IN(caption_typography, caption_label_bold),
+    PROFILE_FIELD_IN(caption_typography, caption_title_italic),
+    PROFILE_FIELD_OF(caption_typography, count, caption_typography_count),
 
-    PROFILE_FIELD(mla_title_index),
-    PROFILE_FIELD(mla_title_alignment),
-    PROFILE_FIELD(mla_title_bold),
-    PROFILE_FIELD(mla_title_italic),
-    PROFILE_FIELD(mla_title_certain),
+    PROFILE_FIELD_OF(mla_title, index, mla_title_index),
+    PROFILE_FIELD_OF(mla_title, alignment, mla_title_alignment),
+    PROFILE_FIELD_OF(mla_title, bold, mla_title_bold),
+    PROFILE_FIELD_OF(mla_title, italic, mla_title_italic),
+    PROFILE_FIELD_OF(mla_title, certain, mla_title_certain),
 
-    PROFILE_FIELD(caption_font_size_pt),
-    PROFILE_FIELD(caption_line_spacing),
-    PROFILE_FIELD(caption_space_before_pt),
-    PROFILE_FIELD(caption_space_after_pt),
-    PROFILE_FIELD(caption_table_positions),
+    PROFILE_FIELD_IN(captions, caption_font_size_pt),
+    PROFILE_FIELD_IN(captions, caption_line_spacing),
+    PROFILE_FIELD_IN(captions, caption_space_before_pt),
+    PROFILE_FIELD_IN(captions, caption_space_after_pt),
+    PROFILE_FIELD_IN(captions, caption_table_positions),
 
     PROFILE_FIELD(title_text),
     PROFILE_FIELD(title_alignment),
@@ -390,16 +399,16 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
     PROFILE_FIELD(first_page_left_lines),
     PROFILE_FIELD(block_quote_candidates),
 
-    PROFILE_FIELD(title_page_detected),
-    PROFILE_FIELD(tp_title_alignment),
-    PROFILE_FIELD(tp_title_bold),
-    PROFILE_FIELD(tp_author_alignment),
-    PROFILE_FIELD(tp_title_space_before_pt),
-    PROFILE_FIELD(tp_title_space_after_pt),
-    PROFILE_FIELD(tp_next_break_before),
-    PROFILE_FIELD(tp_author_space_max_pt),
-    PROFILE_FIELD(tp_author_gap_paragraphs),
-    PROFILE_FIELD(tp_author_block_text),
+    PROFILE_FIELD_IN(title_page, title_page_detected),
+    PROFILE_FIELD_IN(title_page, tp_title_alignment),
+    PROFILE_FIELD_IN(title_page, tp_title_bold),
+    PROFILE_FIELD_IN(title_page, tp_author_alignment),
+    PROFILE_FIELD_IN(title_page, tp_title_space_before_pt),
+    PROFILE_FIELD_IN(title_page, tp_title_space_after_pt),
+    PROFILE_FIELD_IN(title_page, tp_next_break_before),
+    PROFILE_FIELD_IN(title_page, tp_author_space_max_pt),
+    PROFILE_FIELD_IN(title_page, tp_author_gap_paragraphs),
+    PROFILE_FIELD_IN(title_page, tp_author_block_text),
 
     PROFILE_FIELD(text_break_before),
     PROFILE_FIELD(abstract_heading_alignment),
@@ -418,6 +427,8 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
 }};
 
 #undef PROFILE_FIELD
+#undef PROFILE_FIELD_IN
+#undef PROFILE_FIELD_OF
 
 }  // namespace
 

@@ -247,6 +247,117 @@ struct IeeeAbstractRef {
 };
 
 // ---------------------------------------------------------------------------------------------------------
+// What one sampler measures: the profile holds each as one member, a sampler that fails leaves it default.
+
+// Contents: entries, the heading above them, and their spacing.
+struct ContentsSample {
+  bool toc_detected = false;
+  int toc_entry_count = 0;
+  std::string toc_heading_text;
+  std::optional<double> toc_heading_space_before_pt;
+  std::optional<double> toc_heading_space_after_pt;
+  std::optional<double> toc_entry_space_before_pt;
+  std::optional<double> toc_entry_space_after_pt;
+  bool operator==(const ContentsSample&) const = default;
+};
+
+struct NoteCounts {
+  int footnote_count = 0;
+  int endnote_count = 0;
+  bool operator==(const NoteCounts&) const = default;
+};
+
+// Caption count, most common size, line spacing and spacing, and the caption/table positions.
+struct CaptionSample {
+  int caption_count = 0;
+  std::optional<double> caption_font_size_pt;
+  std::optional<double> caption_line_spacing;
+  std::optional<double> caption_space_before_pt;
+  std::optional<double> caption_space_after_pt;
+  // The most common space before over the captions whose space before is not a table's gap (see
+  // table_gap_captions); unset when every caption carries one. Derived, so it is not written to JSON.
+  std::optional<double> caption_space_before_off_table_pt;
+  std::vector<std::string> caption_table_positions;  // top or bottom
+  bool operator==(const CaptionSample&) const = default;
+};
+
+// Whether label-only captions are bold and their title lines italic.
+struct CaptionTypographySample {
+  std::optional<bool> caption_label_bold;
+  std::optional<bool> caption_title_italic;
+  int count = 0;
+
+  nlohmann::ordered_json to_json() const;
+  bool operator==(const CaptionTypographySample&) const = default;
+};
+
+// The byline's most frequent size and its number of paragraphs.
+struct BylineSample {
+  std::optional<double> byline_size_pt;
+  int byline_line_count = 0;
+  bool operator==(const BylineSample&) const = default;
+};
+
+// Habits of the body text: dashed citation ranges, a comma before a name suffix, equation-number styles.
+struct TextStyleNotes {
+  std::vector<TextStyleNote> citation_range_en_dash;
+  std::vector<TextStyleNote> suffix_name_comma;
+  std::vector<std::string> equation_number_styles;  // distinct names, sorted
+  bool operator==(const TextStyleNotes&) const = default;
+};
+
+// Observations for IEEE papers.
+struct IeeeObservations {
+  std::vector<IeeeCaptionLabel> caption_labels;
+  std::vector<IeeeFigureRef> figure_ref_order;
+  std::optional<bool> figure_ref_order_ok;
+  std::optional<bool> table_ref_order_ok;
+  std::optional<IeeeFootnoteInfo> first_footnote;
+  std::optional<IeeeAcknowledgment> acknowledgment;
+  std::optional<IeeeCoi> coi;
+  std::optional<IeeeIndexTerms> index_terms;
+  std::optional<IeeeBiography> biography;
+  std::vector<IeeeAbstractRef> abstract_numbered_refs;
+  std::vector<NumberedBodyHead> numbered_singular_heads;
+  bool operator==(const IeeeObservations&) const = default;
+};
+
+// Observations for MLA and APA papers.
+struct MlaApaObservations {
+  bool body_title_repeat = false;
+  std::vector<NumberedBodyHead> numbered_body_heads;
+  std::optional<int> author_note_index;
+  std::optional<bool> author_note_has_superscript;
+  std::vector<std::string> first_page_left_texts;
+  bool operator==(const MlaApaObservations&) const = default;
+};
+
+// The MLA title paragraph.
+struct MlaTitleSample {
+  std::optional<int> index;
+  std::optional<std::string> alignment;  // left, center, right, both
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  bool certain = false;
+  bool operator==(const MlaTitleSample&) const = default;
+};
+
+// The title page's measurements.
+struct TitlePageSample {
+  bool title_page_detected = false;
+  std::optional<std::string> tp_title_alignment;
+  std::optional<bool> tp_title_bold;
+  std::optional<std::string> tp_author_alignment;
+  std::optional<double> tp_title_space_before_pt;
+  std::optional<double> tp_title_space_after_pt;
+  std::optional<bool> tp_next_break_before;
+  std::optional<double> tp_author_space_max_pt;
+  std::optional<int> tp_author_gap_paragraphs;
+  std::optional<std::string> tp_author_block_text;
+  bool operator==(const TitlePageSample&) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------------------
 // The document profile. Filled once per read by the profile builder, then only read. The "record, empty
 // when none" fields are optionals that print as {} when unset.
 
@@ -281,17 +392,10 @@ struct DocumentProfile {
   std::vector<EquationSample> equation_samples;
 
   // Table of contents
-  bool toc_detected = false;
-  int toc_entry_count = 0;
-  std::string toc_heading_text;
-  std::optional<double> toc_heading_space_before_pt;
-  std::optional<double> toc_heading_space_after_pt;
-  std::optional<double> toc_entry_space_before_pt;
-  std::optional<double> toc_entry_space_after_pt;
+  ContentsSample toc;
 
   // Notes and soft-break splitting
-  int footnote_count = 0;
-  int endnote_count = 0;
+  NoteCounts notes;
   int soft_break_splits = 0;
 
   // Headings (styles)
@@ -335,58 +439,26 @@ struct DocumentProfile {
   std::optional<double> abstract_space_after_pt;
   std::optional<bool> abstract_new_page;
 
-  // Caption count and byline
-  int caption_count = 0;
-  std::optional<double> byline_size_pt;
-  int byline_line_count = 0;
+  // Captions and byline
+  CaptionSample captions;
+  BylineSample byline;
 
   // Read-only text observations
   std::vector<BoilerplateHit> boilerplate_hits;
-  std::vector<TextStyleNote> citation_range_en_dash;
-  std::vector<TextStyleNote> suffix_name_comma;
-  std::vector<std::string> equation_number_styles;
+  TextStyleNotes text_style;
 
   // Observations for IEEE papers
-  std::vector<IeeeCaptionLabel> ieee_caption_labels;
-  // figure_ref_order_ok and table_ref_order_ok after a read; empty when the sampler failed
+  IeeeObservations ieee;
+  // ieee's two reference-order verdicts as figure_ref_order_ok and table_ref_order_ok after a read; empty
+  // when the sampler failed
   core::OrderedMap<std::string, std::optional<bool>> ieee_caption_position;
-  std::vector<IeeeFigureRef> ieee_figure_ref_order;
-  std::optional<IeeeFootnoteInfo> ieee_first_footnote;
-  std::optional<IeeeAcknowledgment> ieee_acknowledgment;
-  std::optional<IeeeCoi> ieee_coi;
-  std::optional<IeeeBiography> ieee_biography;
-  std::optional<IeeeIndexTerms> ieee_index_terms;
-  std::vector<IeeeAbstractRef> ieee_abstract_numbered_refs;
-  std::vector<NumberedBodyHead> ieee_numbered_singular_heads;
 
   // Observations for MLA and APA papers
-  bool body_title_repeat = false;
-  std::vector<NumberedBodyHead> numbered_body_heads;
-  std::optional<int> author_note_index;
-  std::optional<bool> author_note_has_superscript;
-  std::vector<std::string> first_page_left_texts;
+  MlaApaObservations mla_apa;
 
-  // Caption typography (APA label and title)
-  std::optional<bool> caption_label_bold;
-  std::optional<bool> caption_title_italic;
-  int caption_typography_count = 0;
-
-  // MLA title paragraph
-  std::optional<int> mla_title_index;
-  std::optional<std::string> mla_title_alignment;
-  std::optional<bool> mla_title_bold;
-  std::optional<bool> mla_title_italic;
-  bool mla_title_certain = false;
-
-  // Caption formatting
-  std::optional<double> caption_font_size_pt;
-  std::optional<double> caption_line_spacing;
-  std::optional<double> caption_space_before_pt;
-  std::optional<double> caption_space_after_pt;
-  // The most common space before over the captions whose space before is not a table's gap (see
-  // table_gap_captions); unset when every caption carries one. Derived, so it is not part of the mapping.
-  std::optional<double> caption_space_before_off_table_pt;
-  std::vector<std::string> caption_table_positions;  // top or bottom
+  // Caption typography (APA label and title) and the MLA title paragraph
+  CaptionTypographySample caption_typography;
+  MlaTitleSample mla_title;
 
   // First paragraph taken as title; block quotes
   std::string title_text;
@@ -398,16 +470,7 @@ struct DocumentProfile {
   std::vector<BlockQuoteCandidate> block_quote_candidates;
 
   // Title page
-  bool title_page_detected = false;
-  std::optional<std::string> tp_title_alignment;
-  std::optional<bool> tp_title_bold;
-  std::optional<std::string> tp_author_alignment;
-  std::optional<double> tp_title_space_before_pt;
-  std::optional<double> tp_title_space_after_pt;
-  std::optional<bool> tp_next_break_before;
-  std::optional<double> tp_author_space_max_pt;
-  std::optional<int> tp_author_gap_paragraphs;
-  std::optional<std::string> tp_author_block_text;
+  TitlePageSample title_page;
 
   // Text break, abstract heading and keywords line
   std::optional<bool> text_break_before;
@@ -428,7 +491,8 @@ struct DocumentProfile {
   // Template comments
   std::vector<TemplateComment> template_comments;
 
-  // Every field in declaration order (the keys of heading_formats as decimal text).
+  // Every field, a sampler's record as its fields, in the order of profile.cpp's field table (the keys of
+  // heading_formats as decimal text).
   nlohmann::ordered_json to_json() const;
 };
 

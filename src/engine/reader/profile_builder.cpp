@@ -21,6 +21,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -382,11 +383,8 @@ class Pass {
     }
 
     // A heuristic that trips on one document must not make the whole document unreadable.
-    if (!core::absorb("a title-page heuristic that trips on one document must not make it unreadable", [&] {
-          if (s_.sample_title_page) s_.sample_title_page(doc_, prof_);
-        })) {
-      reset_title_page();
-    }
+    guarded("a title-page heuristic that trips on one document must not make it unreadable",
+            s_.sample_title_page, prof_.title_page);
 
     std::optional<int> dti;
     if (!core::absorb("a document title that cannot be found counts as none", [&] {
@@ -417,19 +415,6 @@ class Pass {
                       is_doc_title_style_name(raw_name);
     if (!title_like) return;
     if (std::optional<double> sz = title_size_of(styles_, tp0)) prof_.doc_title_size_pt = sz;
-  }
-
-  void reset_title_page() {
-    prof_.title_page_detected = false;
-    prof_.tp_title_alignment.reset();
-    prof_.tp_title_bold.reset();
-    prof_.tp_author_alignment.reset();
-    prof_.tp_title_space_before_pt.reset();
-    prof_.tp_title_space_after_pt.reset();
-    prof_.tp_next_break_before.reset();
-    prof_.tp_author_space_max_pt.reset();
-    prof_.tp_author_gap_paragraphs.reset();
-    prof_.tp_author_block_text.reset();
   }
 
   // --- block-quote candidates
@@ -599,60 +584,34 @@ class Pass {
   }
 
   // --- the nine guarded samplers
-  template <class Reset>
-  void guarded(const FillStep& step, Reset reset) {
-    if (!core::absorb("a sampler that trips on one document leaves its fields at their defaults", [&] {
-          if (step) step(doc_, prof_);
-        })) {
-      reset();
-    }
+  // Runs one sampler into its record; a failure leaves the record at its defaults. True when it ran through.
+  template <class Record>
+  bool guarded(std::string_view what, const Sampler<Record>& step, Record& into) {
+    Record found{};
+    const bool ok = core::absorb(what, [&] {
+      if (step) found = step(doc_);
+    });
+    into = ok ? std::move(found) : Record{};
+    return ok;
+  }
+  template <class Record>
+  bool guarded(const Sampler<Record>& step, Record& into) {
+    return guarded("a sampler that trips on one document leaves its record at its defaults", step, into);
   }
 
   void guarded_samplers() {
     DocumentProfile& p = prof_;
-    guarded(s_.sample_table_lines, [&] { p.table_line_states = {}; });
-    guarded(s_.sample_equations, [&] { p.equation_samples = {}; });
-    guarded(s_.sample_byline, [&] {
-      p.byline_size_pt.reset();
-      p.byline_line_count = 0;
-    });
-    guarded(s_.sample_template_boilerplate, [&] { p.boilerplate_hits = {}; });
-    guarded(s_.sample_text_style_notes, [&] {
-      p.citation_range_en_dash = {};
-      p.suffix_name_comma = {};
-      p.equation_number_styles = {};
-    });
-    guarded(s_.sample_ieee_extras, [&] {
-      p.ieee_caption_labels = {};
-      p.ieee_caption_position = {};
-      p.ieee_figure_ref_order = {};
-      p.ieee_first_footnote.reset();
-      p.ieee_acknowledgment.reset();
-      p.ieee_coi.reset();
-      p.ieee_biography.reset();
-      p.ieee_index_terms.reset();
-      p.ieee_abstract_numbered_refs = {};
-      p.ieee_numbered_singular_heads = {};
-    });
-    guarded(s_.sample_mla_apa_extras, [&] {
-      p.body_title_repeat = false;
-      p.numbered_body_heads = {};
-      p.author_note_index.reset();
-      p.author_note_has_superscript.reset();
-      p.first_page_left_texts = {};
-    });
-    guarded(s_.sample_mla_title, [&] {
-      p.mla_title_index.reset();
-      p.mla_title_alignment.reset();
-      p.mla_title_bold.reset();
-      p.mla_title_italic.reset();
-      p.mla_title_certain = false;
-    });
-    guarded(s_.sample_caption_typography, [&] {
-      p.caption_label_bold.reset();
-      p.caption_title_italic.reset();
-      p.caption_typography_count = 0;
-    });
+    guarded(s_.sample_table_lines, p.table_line_states);
+    guarded(s_.sample_equations, p.equation_samples);
+    guarded(s_.sample_byline, p.byline);
+    guarded(s_.sample_template_boilerplate, p.boilerplate_hits);
+    guarded(s_.sample_text_style_notes, p.text_style);
+    // Of the caption positions, only the two reference-order verdicts are kept.
+    p.ieee_caption_position.clear();
+    if (guarded(s_.sample_ieee_extras, p.ieee)) p.ieee_caption_position = reference_order_verdicts(p.ieee);
+    guarded(s_.sample_mla_apa_extras, p.mla_apa);
+    guarded(s_.sample_mla_title, p.mla_title);
+    guarded(s_.sample_caption_typography, p.caption_typography);
   }
 
   // --- heading formats per level
@@ -959,29 +918,9 @@ class Pass {
 
   // --- captions, contents, notes
   void captions_contents_notes() {
-    DocumentProfile& p = prof_;
-    guarded(s_.sample_captions, [&] {
-      p.caption_count = 0;
-      p.caption_font_size_pt.reset();
-      p.caption_line_spacing.reset();
-      p.caption_space_before_pt.reset();
-      p.caption_space_after_pt.reset();
-      p.caption_space_before_off_table_pt.reset();
-      p.caption_table_positions = {};
-    });
-    guarded(s_.sample_toc, [&] {
-      p.toc_detected = false;
-      p.toc_entry_count = 0;
-      p.toc_heading_text.clear();
-      p.toc_heading_space_before_pt.reset();
-      p.toc_heading_space_after_pt.reset();
-      p.toc_entry_space_before_pt.reset();
-      p.toc_entry_space_after_pt.reset();
-    });
-    guarded(s_.sample_notes, [&] {
-      p.footnote_count = 0;
-      p.endnote_count = 0;
-    });
+    guarded(s_.sample_captions, prof_.captions);
+    guarded(s_.sample_toc, prof_.toc);
+    guarded(s_.sample_notes, prof_.notes);
   }
 
   ooxml::Document& doc_;

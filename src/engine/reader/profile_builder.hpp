@@ -2,7 +2,8 @@
 //
 // The pass measures the body itself and calls the block, front-matter and page samplers through a table of
 // injectable steps (BuilderSamplers), so that a test can make any one of them fail and see how far the
-// failure reaches. An empty step counts as "nothing found": its fields keep their defaults.
+// failure reaches. A sampler returns its own record, which the profile holds as one member; an empty step
+// counts as "nothing found": its record keeps its defaults.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,9 @@ class Styles;
 
 namespace tess::engine::reader {
 
-using FillStep = std::function<void(const ooxml::Document&, DocumentProfile&)>;
+// A sampler that measures one record of the profile.
+template <class Record>
+using Sampler = std::function<Record(const ooxml::Document&)>;
 
 // The samplers and locators of the other reader units, as the pass calls them.
 struct BuilderSamplers {
@@ -52,7 +55,7 @@ struct BuilderSamplers {
 
   // Title page and document title
   std::function<std::optional<TitlePageStructure>(const ooxml::Document&)> detect_title_page;
-  FillStep sample_title_page;
+  Sampler<TitlePageSample> sample_title_page;
   std::function<std::optional<int>(const ooxml::Document&)> doc_title_index;
 
   // Contents lines (body selection)
@@ -63,16 +66,16 @@ struct BuilderSamplers {
   std::function<TableGapResult(const ooxml::Document&)> table_gap_samples;
   std::function<std::vector<ooxml::Paragraph>(const ooxml::Document&)> iter_table_paragraphs;
 
-  // The nine guarded samplers, in the order they run; each writes its own fields.
-  FillStep sample_table_lines;
-  FillStep sample_equations;
-  FillStep sample_byline;
-  FillStep sample_template_boilerplate;
-  FillStep sample_text_style_notes;
-  FillStep sample_ieee_extras;
-  FillStep sample_mla_apa_extras;
-  FillStep sample_mla_title;
-  FillStep sample_caption_typography;
+  // The nine guarded samplers, in the order they run; each measures its own record.
+  Sampler<std::vector<TableLineState>> sample_table_lines;
+  Sampler<std::vector<EquationSample>> sample_equations;
+  Sampler<BylineSample> sample_byline;
+  Sampler<std::vector<BoilerplateHit>> sample_template_boilerplate;
+  Sampler<TextStyleNotes> sample_text_style_notes;
+  Sampler<IeeeObservations> sample_ieee_extras;
+  Sampler<MlaApaObservations> sample_mla_apa_extras;
+  Sampler<MlaTitleSample> sample_mla_title;
+  Sampler<CaptionTypographySample> sample_caption_typography;
 
   // Running head, page number, new-page evidence, front-matter labels
   std::function<HeaderSummary(const ooxml::Document&)> read_header_footer_info;
@@ -91,17 +94,17 @@ struct BuilderSamplers {
   std::function<bool(const ooxml::Paragraph&)> is_keywords_line;
 
   // Captions, contents, notes
-  FillStep sample_captions;
-  FillStep sample_toc;
-  FillStep sample_notes;
+  Sampler<CaptionSample> sample_captions;
+  Sampler<ContentsSample> sample_toc;
+  Sampler<NoteCounts> sample_notes;
 };
 
 // The samplers of this build of the reader.
 const BuilderSamplers& default_builder_samplers();
 
 // Splits the body's soft line breaks first (an in-memory edit that is never saved), reads the comments, and
-// then measures the document. A step that fails inside its own guard leaves its fields at their defaults;
-// an unguarded step lets its error through to the caller.
+// then measures the document. A step that fails inside its own guard leaves its record or fields at their
+// defaults; an unguarded step lets its error through to the caller.
 DocumentProfile build_document_profile(ooxml::Document& doc);
 // The same pass over the given samplers (tests use it to make one of them fail).
 DocumentProfile build_document_profile(ooxml::Document& doc, const BuilderSamplers& samplers);

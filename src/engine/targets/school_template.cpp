@@ -196,17 +196,20 @@ void take_page_number_position(TemplateTarget& t) {
 
 void take_title_page(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
-  if (!doc.title_page_detected) return;
-  if (doc.tp_title_alignment) t.take("title_page_title_centered", *doc.tp_title_alignment == "center");
-  if (doc.tp_title_bold) t.take("title_page_title_bold", *doc.tp_title_bold);
-  if (doc.tp_author_alignment) t.take("title_page_author_centered", *doc.tp_author_alignment == "center");
-  if (doc.tp_title_space_before_pt)
-    t.take("title_page_space_before_pt", rounded(*doc.tp_title_space_before_pt, 1));
-  if (doc.tp_title_space_after_pt)
-    t.take("title_page_space_after_pt", rounded(*doc.tp_title_space_after_pt, 1));
-  if (doc.tp_next_break_before) t.take("title_page_new_page", *doc.tp_next_break_before);
+  if (!doc.title_page.title_page_detected) return;
+  if (doc.title_page.tp_title_alignment)
+    t.take("title_page_title_centered", *doc.title_page.tp_title_alignment == "center");
+  if (doc.title_page.tp_title_bold) t.take("title_page_title_bold", *doc.title_page.tp_title_bold);
+  if (doc.title_page.tp_author_alignment)
+    t.take("title_page_author_centered", *doc.title_page.tp_author_alignment == "center");
+  if (doc.title_page.tp_title_space_before_pt)
+    t.take("title_page_space_before_pt", rounded(*doc.title_page.tp_title_space_before_pt, 1));
+  if (doc.title_page.tp_title_space_after_pt)
+    t.take("title_page_space_after_pt", rounded(*doc.title_page.tp_title_space_after_pt, 1));
+  if (doc.title_page.tp_next_break_before)
+    t.take("title_page_new_page", *doc.title_page.tp_next_break_before);
   // Measured spacing can only confirm "no extra spacing"; a larger gap is no requirement either way.
-  if (doc.tp_author_space_max_pt && *doc.tp_author_space_max_pt <= ZERO_SPACING_MAX_PT)
+  if (doc.title_page.tp_author_space_max_pt && *doc.title_page.tp_author_space_max_pt <= ZERO_SPACING_MAX_PT)
     t.take("title_page_zero_extra_spacing", true);
 }
 
@@ -231,12 +234,14 @@ void take_abstract_and_keywords(TemplateTarget& t) {
 // A caption spacing that rounds to nothing is no requirement.
 void take_captions(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
-  if (doc.caption_font_size_pt) t.take("caption_font_size_pt", rounded(*doc.caption_font_size_pt, 1));
-  if (doc.caption_line_spacing) t.take("caption_line_spacing", rounded(*doc.caption_line_spacing, 2));
-  if (doc.caption_space_before_pt && rounded(*doc.caption_space_before_pt, 1) != 0)
-    t.take("caption_space_before_pt", rounded(*doc.caption_space_before_pt, 1));
-  if (doc.caption_space_after_pt && rounded(*doc.caption_space_after_pt, 1) != 0)
-    t.take("caption_space_after_pt", rounded(*doc.caption_space_after_pt, 1));
+  if (doc.captions.caption_font_size_pt)
+    t.take("caption_font_size_pt", rounded(*doc.captions.caption_font_size_pt, 1));
+  if (doc.captions.caption_line_spacing)
+    t.take("caption_line_spacing", rounded(*doc.captions.caption_line_spacing, 2));
+  if (doc.captions.caption_space_before_pt && rounded(*doc.captions.caption_space_before_pt, 1) != 0)
+    t.take("caption_space_before_pt", rounded(*doc.captions.caption_space_before_pt, 1));
+  if (doc.captions.caption_space_after_pt && rounded(*doc.captions.caption_space_after_pt, 1) != 0)
+    t.take("caption_space_after_pt", rounded(*doc.captions.caption_space_after_pt, 1));
 }
 
 // Cell spacing, and the smallest gap measured around any table.
@@ -253,15 +258,15 @@ void take_tables(TemplateTarget& t) {
 
 void take_contents(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
-  if (!doc.toc_detected) return;
-  if (doc.toc_heading_space_before_pt)
-    t.take("toc_heading_space_before_pt", rounded(*doc.toc_heading_space_before_pt, 1));
-  if (doc.toc_heading_space_after_pt)
-    t.take("toc_heading_space_after_pt", rounded(*doc.toc_heading_space_after_pt, 1));
-  if (doc.toc_entry_space_before_pt)
-    t.take("toc_entry_space_before_pt", rounded(*doc.toc_entry_space_before_pt, 1));
-  if (doc.toc_entry_space_after_pt)
-    t.take("toc_entry_space_after_pt", rounded(*doc.toc_entry_space_after_pt, 1));
+  if (!doc.toc.toc_detected) return;
+  if (doc.toc.toc_heading_space_before_pt)
+    t.take("toc_heading_space_before_pt", rounded(*doc.toc.toc_heading_space_before_pt, 1));
+  if (doc.toc.toc_heading_space_after_pt)
+    t.take("toc_heading_space_after_pt", rounded(*doc.toc.toc_heading_space_after_pt, 1));
+  if (doc.toc.toc_entry_space_before_pt)
+    t.take("toc_entry_space_before_pt", rounded(*doc.toc.toc_entry_space_before_pt, 1));
+  if (doc.toc.toc_entry_space_after_pt)
+    t.take("toc_entry_space_after_pt", rounded(*doc.toc.toc_entry_space_after_pt, 1));
 }
 
 // An explicit choice wins over a style named in the comments. Also gathers the template's own entries.

@@ -45,10 +45,10 @@ TEST(CheckPass, FindingsFollowThePhaseOrder) {
   prof.margins.set("top", 1.0);
   prof.font_family = "Arial";
   prof.heading_levels_used = 5;
-  prof.title_page_detected = true;
-  prof.tp_title_alignment = "center";
-  prof.tp_title_bold = true;
-  prof.tp_author_alignment = "center";
+  prof.title_page.title_page_detected = true;
+  prof.title_page.tp_title_alignment = "center";
+  prof.title_page.tp_title_bold = true;
+  prof.title_page.tp_author_alignment = "center";
 
   const TargetProfile before = target;
   const std::vector<Finding> findings = check_profile(prof, target);

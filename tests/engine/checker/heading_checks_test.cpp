@@ -36,7 +36,7 @@ TEST(HeadingChecks, DocumentTitleNotice) {
           {"the title-page checks judge it instead",
            [](TargetProfile&, DocumentProfile& p) {
              p.doc_title_index = 0;
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
            },
            {}},
       });

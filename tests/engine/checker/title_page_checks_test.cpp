@@ -32,16 +32,16 @@ TEST(TitlePageChecks, Format) {
           {"no title-page field and no built-in style: nothing",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_style = "APA";
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
            },
            {}},
           {"the built-in rule against a left-aligned bold title",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "MLA";
-             p.title_page_detected = true;
-             p.tp_title_alignment = "left";
-             p.tp_title_bold = false;
-             p.tp_author_alignment = "left";
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_title_alignment = "left";
+             p.title_page.tp_title_bold = false;
+             p.title_page.tp_author_alignment = "left";
            },
            {with_fix(F("title_page", Severity::Info, "Title page format",
                        "title centered, title not bold, author/affiliation not centered",
@@ -55,9 +55,9 @@ TEST(TitlePageChecks, Format) {
              t.spec_key = "APA-Student";
              t.title_page_title_bold = true;
              t.resolution.set("title_page_title_bold", "template");
-             p.title_page_detected = true;
-             p.tp_title_alignment = "left";
-             p.tp_title_bold = false;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_title_alignment = "left";
+             p.title_page.tp_title_bold = false;
            },
            {with_fix(
                F("title_page", Severity::Fail, "Title page format", "title bold", "Title page: not bold",
@@ -67,7 +67,7 @@ TEST(TitlePageChecks, Format) {
            [](TargetProfile& t, DocumentProfile& p) {
              t.title_page_title_centered = true;
              t.title_page_title_bold = true;
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
            },
            {with_fix(F("title_page", Severity::Pass, "Title page format", "title centered, title bold",
                        "could not read the title alignment, could not read the title weight", "school"),
@@ -81,10 +81,10 @@ TEST(TitlePageChecks, Format) {
              t.title_page_space_before_pt = 12.0;
              t.title_page_title_size_pt = 16.0;
              t.resolution.set("title_page_space_before_pt", "user");
-             p.title_page_detected = true;
-             p.tp_title_alignment = "justify";
-             p.tp_author_alignment = "center";
-             p.tp_title_space_before_pt = 12.05;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_title_alignment = "justify";
+             p.title_page.tp_author_alignment = "center";
+             p.title_page.tp_title_space_before_pt = 12.05;
              p.doc_title_size_pt = 15.5;
            },
            {with_fix(
@@ -103,10 +103,10 @@ TEST(TitlePageChecks, Format) {
              t.title_page_space_after_pt = 12.0;
              t.title_page_title_size_pt = 16.0;
              t.title_page_title_font = "";
-             p.title_page_detected = true;
-             p.tp_title_bold = true;
-             p.tp_author_alignment = "center";
-             p.tp_title_space_after_pt = 12.2;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_title_bold = true;
+             p.title_page.tp_author_alignment = "center";
+             p.title_page.tp_title_space_after_pt = 12.2;
              p.doc_title_size_pt = 15.4;
            },
            {with_fix(
@@ -125,7 +125,7 @@ TEST(TitlePageChecks, Format) {
            [](TargetProfile& t, DocumentProfile& p) {
              t.title_page_title_font = "Arial";
              t.resolution.set("title_page_title_font", "ai_import");
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
            },
            {with_fix(F("title_page", Severity::Pass, "Title page format", "title font Arial", "Matches",
                        "ai_import"),
@@ -145,8 +145,8 @@ TEST(TitlePageChecks, PageBreaks) {
           {"built-in style wants a break; none follows",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "APA-Student";
-             p.title_page_detected = true;
-             p.tp_next_break_before = false;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_next_break_before = false;
            },
            {F("title_page_new_page", Severity::Warn, "Title page on its own page",
               "The title page occupies its own page (a page break follows it)",
@@ -155,16 +155,16 @@ TEST(TitlePageChecks, PageBreaks) {
            [](TargetProfile& t, DocumentProfile& p) {
              t.title_page_new_page = true;
              t.resolution.set("title_page_new_page", "user");
-             p.title_page_detected = true;
-             p.tp_next_break_before = true;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_next_break_before = true;
            },
            {F("title_page_new_page", Severity::Pass, "Title page on its own page",
               "The title page occupies its own page", "Matches", "user")}},
           {"no break wanted but one follows; the break after the title page unreadable",
            [](TargetProfile& t, DocumentProfile& p) {
              t.title_page_new_page = false;
-             p.title_page_detected = true;
-             p.tp_next_break_before = true;
+             p.title_page.title_page_detected = true;
+             p.title_page.tp_next_break_before = true;
              t.text_new_page = true;
              p.has_abstract = true;
            },
@@ -179,7 +179,7 @@ TEST(TitlePageChecks, PageBreaks) {
           {"unreadable break; body must not start a new page",
            [](TargetProfile& t, DocumentProfile& p) {
              t.title_page_new_page = true;
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
              t.text_new_page = false;
              t.resolution.set("text_new_page", "school-comment");
              p.has_abstract = true;
@@ -201,9 +201,9 @@ TEST(TitlePageChecks, PageBreaks) {
           {"style values count only for a chosen style",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_style = "APA";
-             p.title_page_detected = true;
+             p.title_page.title_page_detected = true;
              p.has_abstract = true;
-             p.tp_next_break_before = false;
+             p.title_page.tp_next_break_before = false;
              p.text_break_before = false;
            },
            {}},
@@ -217,7 +217,7 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
     t.spec_key = "APA-Student";
     t.page.set("font_size_pt", 12);
     t.page.set("line_spacing", 2.0);
-    p.title_page_detected = true;
+    p.title_page.title_page_detected = true;
   };
   const std::string expected =
       "Title 3-4 lines below the top margin; one blank line after the title; no extra paragraph spacing";
@@ -226,10 +226,10 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
       {
           {"lower bound accepted, blank paragraph, 0.5 pt extra spacing",
            [](TargetProfile&, DocumentProfile& p) {
-             p.tp_title_space_before_pt = 66.0;
-             p.tp_author_gap_paragraphs = 1;
-             p.tp_title_space_after_pt = 0.0;
-             p.tp_author_space_max_pt = 0.5;
+             p.title_page.tp_title_space_before_pt = 66.0;
+             p.title_page.tp_author_gap_paragraphs = 1;
+             p.title_page.tp_title_space_after_pt = 0.0;
+             p.title_page.tp_author_space_max_pt = 0.5;
            },
            {F("title_page_layout", Severity::Pass, "Title page position and spacing", expected,
               "title 66.0 pt below the top margin, blank line between the title and the author names, no "
@@ -238,10 +238,10 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
               "spec")}},
           {"every item off",
            [](TargetProfile&, DocumentProfile& p) {
-             p.tp_title_space_before_pt = 12.0;
-             p.tp_author_gap_paragraphs = 0;
-             p.tp_title_space_after_pt = 0.0;
-             p.tp_author_space_max_pt = 0.6;
+             p.title_page.tp_title_space_before_pt = 12.0;
+             p.title_page.tp_author_gap_paragraphs = 0;
+             p.title_page.tp_title_space_after_pt = 0.0;
+             p.title_page.tp_author_space_max_pt = 0.6;
            },
            {F("title_page_layout", Severity::Warn, "Title page position and spacing", expected,
               "Title page: title sits 12.0 pt below the top margin (expected 3-4 lines = 72-96 pt), no blank "
@@ -257,9 +257,9 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
               "spec")}},
           {"space after within the range",
            [](TargetProfile&, DocumentProfile& p) {
-             p.tp_title_space_before_pt = 100.0;
-             p.tp_title_space_after_pt = 24.0;
-             p.tp_author_space_max_pt = 0.0;
+             p.title_page.tp_title_space_before_pt = 100.0;
+             p.title_page.tp_title_space_after_pt = 24.0;
+             p.title_page.tp_author_space_max_pt = 0.0;
            },
            {F("title_page_layout", Severity::Pass, "Title page position and spacing", expected,
               "title 100.0 pt below the top margin, blank line after the title, no extra paragraph spacing",
@@ -273,9 +273,9 @@ TEST(TitlePageChecks, LayoutAgainstThePlan) {
                    t.spec_key = "Other";
                    t.title_page_zero_extra_spacing = true;
                    t.resolution.set("title_page_zero_extra_spacing", "school-default");
-                   p.title_page_detected = true;
-                   p.tp_title_space_before_pt = 0.0;
-                   p.tp_author_space_max_pt = 0.0;
+                   p.title_page.title_page_detected = true;
+                   p.title_page.tp_title_space_before_pt = 0.0;
+                   p.title_page.tp_author_space_max_pt = 0.0;
                  },
                  {F("title_page_layout", Severity::Pass, "Title page position and spacing",
                     "No extra paragraph spacing", "no extra paragraph spacing", "school-default")}},
@@ -291,16 +291,17 @@ TEST(TitlePageChecks, StudentContent) {
                 {"course, instructor and date present",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.spec_key = "APA-Student";
-                   p.title_page_detected = true;
-                   p.tp_author_block_text = "Jane Doe\nPSY 101: Introduction\nDr. Smith\nOctober 5, 2024";
+                   p.title_page.title_page_detected = true;
+                   p.title_page.tp_author_block_text =
+                       "Jane Doe\nPSY 101: Introduction\nDr. Smith\nOctober 5, 2024";
                  },
                  {F("title_page_content", Severity::Pass, "Title page content",
                     "Course, instructor and due date are listed on the title page", "Matches", "spec")}},
                 {"only a name and a university",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.spec_key = "APA-Student";
-                   p.title_page_detected = true;
-                   p.tp_author_block_text = "Jane Doe\nState University";
+                   p.title_page.title_page_detected = true;
+                   p.title_page.tp_author_block_text = "Jane Doe\nState University";
                  },
                  {F("title_page_content", Severity::Info, "Title page content",
                     "An APA Style student title page also lists the course number and name, the instructor "
@@ -313,8 +314,8 @@ TEST(TitlePageChecks, StudentContent) {
                 {"professional title pages and non-baseline targets are not asked",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.spec_key = "APA-Professional";
-                   p.title_page_detected = true;
-                   p.tp_author_block_text = "Jane Doe";
+                   p.title_page.title_page_detected = true;
+                   p.title_page.tp_author_block_text = "Jane Doe";
                  },
                  {}},
             });

@@ -21,8 +21,8 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
           {"style size; close enough",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "IEEE-Conference";
-             p.caption_count = 2;
-             p.caption_font_size_pt = 8.005;
+             p.captions.caption_count = 2;
+             p.captions.caption_font_size_pt = 8.005;
            },
            {F("caption_size", Severity::Pass, "Figure/table caption font size", "8 pt", "8.005 pt", "spec"),
             F("caption_position_table", Severity::Info, "Table caption position",
@@ -49,9 +49,9 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
              t.caption_line_spacing = 1.0;
              t.caption_space_after_pt = 6.0;
              t.resolution.set("caption_space_after_pt", "spec");
-             p.caption_count = 1;
-             p.caption_line_spacing = 2.0;
-             p.caption_space_after_pt = 12.0;
+             p.captions.caption_count = 1;
+             p.captions.caption_line_spacing = 2.0;
+             p.captions.caption_space_after_pt = 12.0;
            },
            {F("caption_spacing", Severity::Warn, "Figure/table caption line spacing", "1x", "2x", "spec"),
             F("caption_space_after", Severity::Info, "Figure/table caption space after", "6 pt",
@@ -59,14 +59,14 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
           {"table positions tie goes to the first seen",
            [](TargetProfile& t, DocumentProfile& p) {
              t.caption_position_table = "top";
-             p.caption_table_positions = {"bottom", "top"};
+             p.captions.caption_table_positions = {"bottom", "top"};
            },
            {F("caption_position_table", Severity::Info, "Table caption position",
               "table caption above the table", "table caption below the table", "spec")}},
           {"table positions match",
            [](TargetProfile& t, DocumentProfile& p) {
              t.caption_position_table = "top";
-             p.caption_table_positions = {"top", "bottom", "top"};
+             p.captions.caption_table_positions = {"top", "bottom", "top"};
            },
            {F("caption_position_table", Severity::Pass, "Table caption position",
               "table caption above the table", "Matches", "spec")}},
@@ -75,10 +75,10 @@ TEST(CaptionChecks, SizeSpacingTypographyPosition) {
   TargetProfile t;
   t.spec_key = "apa-student";
   DocumentProfile p;
-  p.caption_label_bold = false;
+  p.caption_typography.caption_label_bold = false;
   EXPECT_TRUE(run_phases({check_caption_typography}, p, t).empty());
-  p.caption_typography_count = 1;
-  p.caption_title_italic = std::nullopt;
+  p.caption_typography.count = 1;
+  p.caption_typography.caption_title_italic = std::nullopt;
   const std::vector<Finding> got = run_phases({check_caption_typography}, p, t);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].dimension, "caption_label_bold");
@@ -308,11 +308,11 @@ TEST(ContentsAndNotes, Cases) {
                 {"heading graded; entries reported",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.toc_heading_space_after_pt = 12.0;
-                   p.toc_detected = true;
-                   p.toc_entry_count = 12;
-                   p.toc_heading_space_after_pt = 6.0;
-                   p.toc_entry_space_before_pt = 0.0;
-                   p.toc_entry_space_after_pt = 6.0;
+                   p.toc.toc_detected = true;
+                   p.toc.toc_entry_count = 12;
+                   p.toc.toc_heading_space_after_pt = 6.0;
+                   p.toc.toc_entry_space_before_pt = 0.0;
+                   p.toc.toc_entry_space_after_pt = 6.0;
                  },
                  {F("toc_heading_space_after", Severity::Fail, "Table of contents heading space after",
                     "12 pt", "6.0pt (deviation 6.00)", "school"),
@@ -323,8 +323,8 @@ TEST(ContentsAndNotes, Cases) {
                    t.toc_heading_space_before_pt = 0.0;
                    t.toc_entry_space_after_pt = 3.0;
                    t.resolution.set("toc_entry_space_before_pt", "template");
-                   p.toc_detected = true;
-                   p.toc_entry_count = 5;
+                   p.toc.toc_detected = true;
+                   p.toc.toc_entry_count = 5;
                  },
                  {F("toc_heading_space_before", Severity::Info, "Table of contents heading space before",
                     "0 pt", "The TOC heading paragraph could not be identified", "school"),
@@ -332,8 +332,8 @@ TEST(ContentsAndNotes, Cases) {
                     "space after 3 pt", "5 entries: could not be read" + tail, "template")}},
                 {"notes",
                  [](TargetProfile&, DocumentProfile& p) {
-                   p.footnote_count = 3;
-                   p.endnote_count = 1;
+                   p.notes.footnote_count = 3;
+                   p.notes.endnote_count = 1;
                  },
                  {F("footnote", Severity::Info, "Footnotes / endnotes are not checked", "",
                     "3 footnotes and 1 endnote detected \u2014 their font, size, line spacing and paragraph "

@@ -116,12 +116,12 @@ TEST(FixBinding, TitlePageAndTextBreakRules) {
   t.title_page_new_page = true;
   t.text_new_page = true;
   DocumentProfile p;
-  p.title_page_detected = true;
-  p.tp_next_break_before = true;
+  p.title_page.title_page_detected = true;
+  p.title_page.tp_next_break_before = true;
   EXPECT_EQ(fix_of(t, p, finding("title_page_new_page", Severity::Warn)), std::nullopt);
-  p.tp_next_break_before = false;
+  p.title_page.tp_next_break_before = false;
   EXPECT_EQ(fix_of(t, p, finding("title_page_new_page", Severity::Warn)), fa("title_page_new_page", true));
-  p.tp_next_break_before = std::nullopt;
+  p.title_page.tp_next_break_before = std::nullopt;
   EXPECT_EQ(fix_of(t, p, finding("title_page_new_page", Severity::Warn)), std::nullopt);
 
   // Rule B: a spacing rule of the chosen style, or zero extra spacing asked for.
@@ -131,7 +131,7 @@ TEST(FixBinding, TitlePageAndTextBreakRules) {
   TargetProfile apa;
   apa.spec_key = "APA-Student";
   EXPECT_EQ(fix_of(apa, p, finding("title_page_layout", Severity::Warn)), fa("title_page_layout", true));
-  p.title_page_detected = false;
+  p.title_page.title_page_detected = false;
   EXPECT_EQ(fix_of(apa, p, finding("title_page_layout", Severity::Warn)), std::nullopt);
 
   // Rule C needs a detected abstract.

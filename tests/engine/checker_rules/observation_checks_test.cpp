@@ -26,10 +26,10 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
           {"certain bold and italic title",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "mla";
-             p.mla_title_index = 4;
-             p.mla_title_certain = true;
-             p.mla_title_bold = true;
-             p.mla_title_italic = true;
+             p.mla_title.index = 4;
+             p.mla_title.certain = true;
+             p.mla_title.bold = true;
+             p.mla_title.italic = true;
            },
            {Finding{.dimension = "mla_title_bold",
                     .severity = Severity::Warn,
@@ -48,8 +48,8 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
           {"uncertain title",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "MLA";
-             p.mla_title_index = 4;
-             p.mla_title_alignment = "left";
+             p.mla_title.index = 4;
+             p.mla_title.alignment = "left";
            },
            {F("mla_title_alignment", Severity::Info, "MLA paper title: placement and alignment",
               "The title is centred and is neither bold nor italic; it sits after the upper-left "
@@ -61,13 +61,13 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
           {"MLA by reference style only: title format and heading block",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_style = "MLA";
-             p.mla_title_index = 4;
-             p.mla_title_bold = true;
+             p.mla_title.index = 4;
+             p.mla_title.bold = true;
              p.title_text = "Title";
              p.title_alignment = "left";
              p.title_underline = true;
              p.first_page_left_lines = 2;
-             p.first_page_left_texts = {"Name", "Course"};
+             p.mla_apa.first_page_left_texts = {"Name", "Course"};
            },
            {F("title_format", Severity::Info, "Title format",
               "Centered, not bold / italic / underlined (MLA)", "The title is not centered and underlined",
@@ -81,10 +81,10 @@ TEST(ObservationChecks, MlaTitleAndFirstPage) {
           {"APA professional observations",
            [](TargetProfile& t, DocumentProfile& p) {
              t.spec_key = "APA-Professional";
-             p.body_title_repeat = true;
+             p.mla_apa.body_title_repeat = true;
              for (const char* text : {"1. A", "2. B", "3. C", "4. D", "5. E", "6. F"})
-               p.numbered_body_heads.push_back(NumberedBodyHead{.level = 1, .text = text});
-             p.author_note_index = 7;
+               p.mla_apa.numbered_body_heads.push_back(NumberedBodyHead{.level = 1, .text = text});
+             p.mla_apa.author_note_index = 7;
              p.has_author_note = true;
            },
            {F("body_title_repeat", Severity::Info, "Paper title repeated on the first page of the text",
@@ -117,14 +117,14 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
     l.ends_with_period = period;
     return l;
   };
-  p.ieee_caption_labels = {
+  p.ieee.caption_labels = {
       label("table", "TABLE I", "roman", true, false), label("table", "Table I", "roman", false, true),
       label("table", "TABLE 1", "arabic", true, false), label("figure", "Fig. II", "roman", false, false)};
   p.ieee_caption_position.set("figure_ref_order_ok", false);
-  p.ieee_acknowledgment = IeeeAcknowledgment{.para = 3, .spelling = "acknowledgement", .text = "x"};
-  p.ieee_index_terms =
+  p.ieee.acknowledgment = IeeeAcknowledgment{.para = 3, .spelling = "acknowledgement", .text = "x"};
+  p.ieee.index_terms =
       IeeeIndexTerms{.para = 2, .text = "", .in_abstract_block = true, .is_last_in_abstract = true};
-  p.equation_number_styles = {"(1)"};
+  p.text_style.equation_number_styles = {"(1)"};
   for (int i = 0; i < 7; ++i)
     p.boilerplate_hits.push_back(
         BoilerplateHit{.where = "body", .index = i, .text = "Abstract—These instructions"});
@@ -147,9 +147,9 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
   TargetProfile apa;
   apa.spec_key = "APA-Student";
   DocumentProfile q;
-  q.citation_range_en_dash = {TextStyleNote{.para = 5, .text = "[1]\u2013[4]"}};
-  q.equation_number_styles = {"(1)", "[1]"};
-  q.ieee_first_footnote = IeeeFootnoteInfo{.count = 1, .first_text = "", .numbered = true};
+  q.text_style.citation_range_en_dash = {TextStyleNote{.para = 5, .text = "[1]\u2013[4]"}};
+  q.text_style.equation_number_styles = {"(1)", "[1]"};
+  q.ieee.first_footnote = IeeeFootnoteInfo{.count = 1, .first_text = "", .numbered = true};
   run_cases({check_ieee_observations},
             {{"APA target",
               [&](TargetProfile& t2, DocumentProfile& p2) {
@@ -175,32 +175,33 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
 }
 
 TEST(ObservationChecks, Byline) {
-  run_cases({check_byline},
-            {
-                {"no wanted size", [](TargetProfile&, DocumentProfile& p) { p.byline_line_count = 3; }, {}},
-                {"close enough, with lines",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.byline_size_pt = 11.0;
-                   p.byline_size_pt = 11.005;
-                   p.byline_line_count = 3;
-                 },
-                 {F("byline_size", Severity::Pass, "Author block font size", "11 pt", "11.005 pt", "school"),
-                  F("byline_structure", Severity::Info, "Author block contents",
-                    "Name / affiliation / city and country / e-mail or ORCID (IEEE convention)",
-                    "3 author line(s) found; check that every author has all four parts", "school")}},
-                {"off",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.byline_size_pt = 11.0;
-                   t.resolution.set("byline_size_pt", "user");
-                   p.byline_size_pt = 10.5;
-                 },
-                 {F("byline_size", Severity::Warn, "Author block font size", "11 pt", "10.5 pt", "user")}},
-                {"no author block",
-                 [](TargetProfile& t, DocumentProfile&) { t.byline_size_pt = 11.0; },
-                 {F("byline_size", Severity::Info, "Author block font size", "11 pt",
-                    "No author block detected (no Author/Affiliation style and no title-page author lines)",
-                    "school")}},
-            });
+  run_cases(
+      {check_byline},
+      {
+          {"no wanted size", [](TargetProfile&, DocumentProfile& p) { p.byline.byline_line_count = 3; }, {}},
+          {"close enough, with lines",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.byline_size_pt = 11.0;
+             p.byline.byline_size_pt = 11.005;
+             p.byline.byline_line_count = 3;
+           },
+           {F("byline_size", Severity::Pass, "Author block font size", "11 pt", "11.005 pt", "school"),
+            F("byline_structure", Severity::Info, "Author block contents",
+              "Name / affiliation / city and country / e-mail or ORCID (IEEE convention)",
+              "3 author line(s) found; check that every author has all four parts", "school")}},
+          {"off",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.byline_size_pt = 11.0;
+             t.resolution.set("byline_size_pt", "user");
+             p.byline.byline_size_pt = 10.5;
+           },
+           {F("byline_size", Severity::Warn, "Author block font size", "11 pt", "10.5 pt", "user")}},
+          {"no author block",
+           [](TargetProfile& t, DocumentProfile&) { t.byline_size_pt = 11.0; },
+           {F("byline_size", Severity::Info, "Author block font size", "11 pt",
+              "No author block detected (no Author/Affiliation style and no title-page author lines)",
+              "school")}},
+      });
 }
 
 }  // namespace

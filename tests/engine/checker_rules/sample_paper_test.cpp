@@ -209,11 +209,11 @@ DocumentProfile sample_like_profile() {
     r.number_by_tab = true;
     p.equation_samples = {r};
   }
-  p.toc_detected = true;
-  p.toc_entry_count = 9;
-  p.toc_heading_space_before_pt = 0.0;
-  p.toc_heading_space_after_pt = 12.0;
-  p.footnote_count = 3;
+  p.toc.toc_detected = true;
+  p.toc.toc_entry_count = 9;
+  p.toc.toc_heading_space_before_pt = 0.0;
+  p.toc.toc_heading_space_after_pt = 12.0;
+  p.notes.footnote_count = 3;
   p.heading_styles = {"Heading 1", "Heading 2"};
   p.heading_levels_used = 2;
   {
@@ -251,15 +251,15 @@ DocumentProfile sample_like_profile() {
   p.abstract_bold = false;
   p.abstract_alignment = "left";
   p.abstract_space_after_pt = 0.0;
-  p.caption_count = 4;
-  p.caption_font_size_pt = 12.0;
-  p.caption_line_spacing = 1.0;
-  p.caption_table_positions = {"bottom"};
-  p.caption_label_bold = false;
-  p.caption_title_italic = false;
-  p.caption_typography_count = 2;
-  p.byline_size_pt = 12.0;
-  p.byline_line_count = 2;
+  p.captions.caption_count = 4;
+  p.captions.caption_font_size_pt = 12.0;
+  p.captions.caption_line_spacing = 1.0;
+  p.captions.caption_table_positions = {"bottom"};
+  p.caption_typography.caption_label_bold = false;
+  p.caption_typography.caption_title_italic = false;
+  p.caption_typography.count = 2;
+  p.byline.byline_size_pt = 12.0;
+  p.byline.byline_line_count = 2;
   {
     BoilerplateHit r;
     r.where = "body";
@@ -271,9 +271,9 @@ DocumentProfile sample_like_profile() {
     TextStyleNote r;
     r.para = 20;
     r.text = "[1]–[4]";
-    p.citation_range_en_dash = {r};
+    p.text_style.citation_range_en_dash = {r};
   }
-  p.equation_number_styles = {"(1)", "[1]"};
+  p.text_style.equation_number_styles = {"(1)", "[1]"};
   {
     IeeeCaptionLabel r;
     r.kind = "table";
@@ -281,32 +281,32 @@ DocumentProfile sample_like_profile() {
     r.numeral = "arabic";
     r.ends_with_period = true;
     r.text = "Table 1. Results.";
-    p.ieee_caption_labels = {r};
+    p.ieee.caption_labels = {r};
   }
   {
     IeeeFootnoteInfo r;
     r.count = 3;
     r.first_text = "x";
     r.numbered = true;
-    p.ieee_first_footnote = r;
+    p.ieee.first_footnote = r;
   }
   {
     NumberedBodyHead r;
     r.level = 1;
     r.text = "1. Introduction";
-    p.numbered_body_heads = {r};
+    p.mla_apa.numbered_body_heads = {r};
   }
-  p.author_note_index = 4;
-  p.author_note_has_superscript = false;
-  p.mla_title_index = 5;
-  p.mla_title_bold = true;
+  p.mla_apa.author_note_index = 4;
+  p.mla_apa.author_note_has_superscript = false;
+  p.mla_title.index = 5;
+  p.mla_title.bold = true;
   p.title_text = "A Paper";
   p.title_alignment = "center";
   p.title_bold = true;
-  p.title_page_detected = true;
-  p.tp_title_alignment = "center";
-  p.tp_title_bold = false;
-  p.tp_next_break_before = false;
+  p.title_page.title_page_detected = true;
+  p.title_page.tp_title_alignment = "center";
+  p.title_page.tp_title_bold = false;
+  p.title_page.tp_next_break_before = false;
   p.text_break_before = false;
   return p;
 }

@@ -177,8 +177,8 @@ TEST(WordPapers, TableOfContentsInsideItsControl) {
   b.styles(basic_styles() + style("paragraph", "TOC1", "toc 1", "") +
            style("paragraph", "TOCHeading", "TOC Heading", "<w:basedOn w:val=\"Heading1\"/>"));
   auto r = check(b);
-  EXPECT_TRUE(r.profile.toc_detected);
-  EXPECT_GE(r.profile.toc_entry_count, 3);
+  EXPECT_TRUE(r.profile.toc.toc_detected);
+  EXPECT_GE(r.profile.toc.toc_entry_count, 3);
 }
 
 // Word's APA student paper template: the title typed in an inline control, the abstract and the references
@@ -230,8 +230,8 @@ DocxBuilder apa_template_paper() {
 TEST(WordPapers, ApaStudentTemplateGivesNoFalseFindings) {
   auto r = check(apa_template_paper());
   EXPECT_EQ(r.profile.page_number_alignment, "right");
-  EXPECT_TRUE(r.profile.title_page_detected);
-  EXPECT_EQ(r.profile.tp_title_bold, true);
+  EXPECT_TRUE(r.profile.title_page.title_page_detected);
+  EXPECT_EQ(r.profile.title_page.tp_title_bold, true);
   EXPECT_EQ(r.profile.reference_entries.size(), 12u);
   // The section titles break the page through their style only.
   EXPECT_TRUE(r.profile.reference_new_page);

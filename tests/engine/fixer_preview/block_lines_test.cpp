@@ -30,10 +30,10 @@ TEST(PreviewBlockLines, NumericRowsFormatsTolerancesAndNoSetToForm) {
   EXPECT_EQ(open_lines(prof, target), Lines{});  // nothing measured: no line at all
   prof.abstract_first_line_indent_in = 0.0;
   prof.abstract_space_after_pt = 12.05;
-  prof.caption_font_size_pt = 12.0;
-  prof.caption_line_spacing = 1.0;
+  prof.captions.caption_font_size_pt = 12.0;
+  prof.captions.caption_line_spacing = 1.0;
   prof.table_space_before_pt = 6.0;
-  prof.toc_heading_space_after_pt = 0.0;
+  prof.toc.toc_heading_space_after_pt = 0.0;
   const Lines en{"Abstract first-line indent: 0″ → 0.5″", "Caption font size: 12 → 10 pt",
                  "Caption line spacing: 1 → 2 x", "Table cell space before: 6 pt → 0 pt",
                  "Contents heading space after: 0 pt → 24 pt"};
@@ -45,7 +45,7 @@ TEST(PreviewBlockLines, NumericRowsFormatsTolerancesAndNoSetToForm) {
             (Lines{"Caption font size: 12 → 10 pt", "Contents heading space after: 0 pt → 24 pt"}));
   // A difference equal to the tolerance is none.
   prof.abstract_first_line_indent_in = 0.495;
-  prof.caption_font_size_pt = 10.01;
+  prof.captions.caption_font_size_pt = 10.01;
   prof.table_space_before_pt = 0.1;
   EXPECT_EQ(lines_for({"abstract_indent", "caption_size", "table_space_before"}, prof, target), Lines{});
 }

@@ -67,10 +67,10 @@ TEST(PreviewStepLines, AbstractBodyHeadingAndKeywords) {
 
 TEST(PreviewStepLines, CaptionTypographyAndMlaTitle) {
   DocumentProfile prof;
-  prof.caption_label_bold = false;
-  prof.caption_title_italic = false;
-  prof.mla_title_bold = true;
-  prof.mla_title_italic = true;
+  prof.caption_typography.caption_label_bold = false;
+  prof.caption_typography.caption_title_italic = false;
+  prof.mla_title.bold = true;
+  prof.mla_title.italic = true;
   const std::vector<Finding> findings = {
       finding("caption_label_bold", Severity::Warn, "caption_label_bold"),
       finding("caption_title_italic", Severity::Warn, "caption_title_italic"),

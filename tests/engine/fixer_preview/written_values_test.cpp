@@ -30,7 +30,7 @@ TEST(PreviewWrittenValues, AFixedCopyPreviewsNoChangeForValuesItCannotHoldExactl
   fixed.margins.set("left", 907.0 / 1440.0);
   fixed.font_size_pt = 11.0;
   fixed.line_spacing = 274.0 / 240.0;
-  fixed.caption_font_size_pt = 10.0;
+  fixed.captions.caption_font_size_pt = 10.0;
   fixed.heading_formats[1].size_pt = 13.0;
   fixed.reference_entries = {"[1] T. Alder, Parsing. North Press, 2020."};
   fixed.reference_hanging_indent_in = 360.0 / 1440.0;

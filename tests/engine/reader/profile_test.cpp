@@ -173,9 +173,9 @@ TEST(DocumentProfile, JsonCarriesFilledValues) {
   p.heading_formats[1].alignment = "center";
   p.ieee_caption_position.set("figure_ref_order_ok", true);
   p.ieee_caption_position.set("table_ref_order_ok", std::nullopt);
-  p.ieee_coi = IeeeCoi{4, "Conflict of interest"};
-  p.ieee_caption_labels.push_back({"figure", 3, "Fig. 1", 1, "arabic", false, true, "Fig. 1. A", {}});
-  p.ieee_caption_labels.push_back({"table", 5, "TABLE I", 1, "roman", true, false, "TABLE I", false});
+  p.ieee.coi = IeeeCoi{4, "Conflict of interest"};
+  p.ieee.caption_labels.push_back({"figure", 3, "Fig. 1", 1, "arabic", false, true, "Fig. 1. A", {}});
+  p.ieee.caption_labels.push_back({"table", 5, "TABLE I", 1, "roman", true, false, "TABLE I", false});
   p.template_comments.push_back({7, "Dean", "Body text: 12 pt", 2});
   p.reference_entries_numbered = {true, false};
 

@@ -137,22 +137,22 @@ TEST(SchoolTemplate, NonStandardPaperAndPageNumberPlacement) {
 
 DocumentProfile title_page_profile() {
   DocumentProfile d;
-  d.title_page_detected = true;
-  d.tp_title_alignment = "center";
-  d.tp_author_alignment = "left";
-  d.tp_title_bold = true;
-  d.tp_title_space_before_pt = 72.04;
-  d.tp_next_break_before = false;
-  d.tp_author_space_max_pt = 0.5;
+  d.title_page.title_page_detected = true;
+  d.title_page.tp_title_alignment = "center";
+  d.title_page.tp_author_alignment = "left";
+  d.title_page.tp_title_bold = true;
+  d.title_page.tp_title_space_before_pt = 72.04;
+  d.title_page.tp_next_break_before = false;
+  d.title_page.tp_author_space_max_pt = 0.5;
   d.has_abstract = false;
   d.text_break_before = true;  // ignored without an abstract
   d.abstract_new_page = true;
   d.keywords_indent_in = 0.49951;
-  d.caption_font_size_pt = 10.0;
-  d.caption_space_before_pt = 6.0;
-  d.caption_space_after_pt = 0.04;
-  d.toc_detected = false;
-  d.toc_heading_space_before_pt = 12.0;
+  d.captions.caption_font_size_pt = 10.0;
+  d.captions.caption_space_before_pt = 6.0;
+  d.captions.caption_space_after_pt = 0.04;
+  d.toc.toc_detected = false;
+  d.toc.toc_heading_space_before_pt = 12.0;
   return d;
 }
 
@@ -173,9 +173,9 @@ TEST(SchoolTemplate, TitlePageAbstractCaptionsAndContents) {
   EXPECT_FALSE(t.toc_heading_space_before_pt);
   EXPECT_EQ(origin(t, "title_page_zero_extra_spacing"), "school");
 
-  d.tp_author_space_max_pt = 0.6;
+  d.title_page.tp_author_space_max_pt = 0.6;
   d.has_abstract = true;
-  d.toc_detected = true;
+  d.toc.toc_detected = true;
   t = convert(d);
   EXPECT_FALSE(t.title_page_zero_extra_spacing);  // never set to false
   EXPECT_EQ(t.text_new_page, true);
@@ -400,8 +400,8 @@ TEST(SchoolTemplate, CommentsWinOverMeasurements) {
   rules.equation.set("equation_size_pt", 11.0);
   rules.title_format.set("bold", true);  // not read here
   DocumentProfile d = measured_template();
-  d.title_page_detected = true;
-  d.tp_title_bold = true;
+  d.title_page.title_page_detected = true;
+  d.title_page.tp_title_bold = true;
   TargetProfile t = convert(d, std::nullopt, rules);
   EXPECT_EQ(t.page_value("margin_top_in"), Value(1.5));
   EXPECT_EQ(origin(t, "margin_top_in"), "school-comment");

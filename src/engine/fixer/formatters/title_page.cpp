@@ -194,7 +194,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(want)) || changed;
     }
   }
-  if (plan.after && title && !(p.tp_author_gap_paragraphs && *p.tp_author_gap_paragraphs >= 1)) {
+  if (plan.after && title &&
+      !(p.title_page.tp_author_gap_paragraphs && *p.title_page.tp_author_gap_paragraphs >= 1)) {
     const double current = own_space_pt(*title, ooxml::SpacingSide::After);
     if (!(plan.after->first <= current && current <= plan.after->second)) {
       const double want = core::round_half_even(plan.after_lines.value_or(0.0) * unit, 1);

@@ -26,7 +26,7 @@ namespace {
 // One numeric row: gate and label key, the profile's and the target's value, the tolerance, the format.
 struct NumericRow {
   std::string_view key;
-  std::optional<double> DocumentProfile::*cur;
+  const std::optional<double>& (*cur)(const DocumentProfile&);
   std::optional<double> TargetProfile::*want;
   double tol;
   std::string_view cur_unit;
@@ -34,12 +34,15 @@ struct NumericRow {
   WrittenAs written = WrittenAs::Exact;
 };
 
+// One measured value of the profile, read through a sub-record where it lies in one.
+#define PROFILE_VALUE(path) [](const DocumentProfile& p) -> const std::optional<double>& { return p.path; }
+
 constexpr std::string_view DPRIME = "″";
 
 void numeric_line(ChangeContext& cx, const NumericRow& row) {
   if (!cx.gate({row.key})) return;
   const std::optional<double>& want = cx.target.*row.want;
-  const std::optional<double>& cur = cx.prof.*row.cur;
+  const std::optional<double>& cur = row.cur(cx.prof);
   if (!want || !cur) return;
   if (std::fabs(*cur - as_written(*want, row.written)) > row.tol)
     cx.add(cx.label(row.key) + ": " + core::fmt_g(*cur) + std::string(row.cur_unit) + " → " +
@@ -47,37 +50,37 @@ void numeric_line(ChangeContext& cx, const NumericRow& row) {
 }
 
 const NumericRow ABSTRACT_INDENT{"abstract_indent",
-                                 &DocumentProfile::abstract_first_line_indent_in,
+                                 PROFILE_VALUE(abstract_first_line_indent_in),
                                  &TargetProfile::abstract_first_line_indent_in,
                                  0.01,
                                  DPRIME,
                                  DPRIME};
 const NumericRow ABSTRACT_SPACING_ROWS[] = {
-    {"abstract_space_before", &DocumentProfile::abstract_space_before_pt,
+    {"abstract_space_before", PROFILE_VALUE(abstract_space_before_pt),
      &TargetProfile::abstract_space_before_pt, 0.1, " pt", " pt"},
-    {"abstract_space_after", &DocumentProfile::abstract_space_after_pt,
-     &TargetProfile::abstract_space_after_pt, 0.1, " pt", " pt"},
+    {"abstract_space_after", PROFILE_VALUE(abstract_space_after_pt), &TargetProfile::abstract_space_after_pt,
+     0.1, " pt", " pt"},
 };
 const NumericRow CAPTION_ROWS[] = {
-    {"caption_size", &DocumentProfile::caption_font_size_pt, &TargetProfile::caption_font_size_pt, 0.01, "",
-     " pt", WrittenAs::HalfPoints},
-    {"caption_spacing", &DocumentProfile::caption_line_spacing, &TargetProfile::caption_line_spacing, 0.01,
-     "", " x"},
-    {"caption_space_before", &DocumentProfile::caption_space_before_pt,
+    {"caption_size", PROFILE_VALUE(captions.caption_font_size_pt), &TargetProfile::caption_font_size_pt, 0.01,
+     "", " pt", WrittenAs::HalfPoints},
+    {"caption_spacing", PROFILE_VALUE(captions.caption_line_spacing), &TargetProfile::caption_line_spacing,
+     0.01, "", " x"},
+    {"caption_space_before", PROFILE_VALUE(captions.caption_space_before_pt),
      &TargetProfile::caption_space_before_pt, 0.1, " pt", " pt"},
-    {"caption_space_after", &DocumentProfile::caption_space_after_pt, &TargetProfile::caption_space_after_pt,
-     0.1, " pt", " pt"},
+    {"caption_space_after", PROFILE_VALUE(captions.caption_space_after_pt),
+     &TargetProfile::caption_space_after_pt, 0.1, " pt", " pt"},
 };
 const NumericRow TABLE_CELL_ROWS[] = {
-    {"table_space_before", &DocumentProfile::table_space_before_pt, &TargetProfile::table_space_before_pt,
-     0.1, " pt", " pt"},
-    {"table_space_after", &DocumentProfile::table_space_after_pt, &TargetProfile::table_space_after_pt, 0.1,
+    {"table_space_before", PROFILE_VALUE(table_space_before_pt), &TargetProfile::table_space_before_pt, 0.1,
+     " pt", " pt"},
+    {"table_space_after", PROFILE_VALUE(table_space_after_pt), &TargetProfile::table_space_after_pt, 0.1,
      " pt", " pt"},
 };
 const NumericRow TOC_ROWS[] = {
-    {"toc_heading_space_before", &DocumentProfile::toc_heading_space_before_pt,
+    {"toc_heading_space_before", PROFILE_VALUE(toc.toc_heading_space_before_pt),
      &TargetProfile::toc_heading_space_before_pt, 0.1, " pt", " pt"},
-    {"toc_heading_space_after", &DocumentProfile::toc_heading_space_after_pt,
+    {"toc_heading_space_after", PROFILE_VALUE(toc.toc_heading_space_after_pt),
      &TargetProfile::toc_heading_space_after_pt, 0.1, " pt", " pt"},
 };
 
@@ -144,7 +147,7 @@ void add_block_lines(ChangeContext& cx) {
   for (NumericRow row : CAPTION_ROWS) {
     // The fix leaves a caption's space before that holds a table's gap to the table-gap step.
     if (row.key == "caption_space_before" && table_gap_wanted(cx.target))
-      row.cur = &DocumentProfile::caption_space_before_off_table_pt;
+      row.cur = PROFILE_VALUE(captions.caption_space_before_off_table_pt);
     numeric_line(cx, row);
   }
   add_caption_step_lines(cx);
@@ -155,5 +158,7 @@ void add_block_lines(ChangeContext& cx) {
   size_by_font_lines(cx);
   add_equation_step_lines(cx);
 }
+
+#undef PROFILE_VALUE
 
 }  // namespace tess::engine::fixer

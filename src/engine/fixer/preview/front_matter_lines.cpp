@@ -40,35 +40,35 @@ void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::s
 
 void title_page_line(ChangeContext& cx) {
   const DocumentProfile& p = cx.prof;
-  if (!cx.gate({"title_page"}) || !p.title_page_detected) return;
+  if (!cx.gate({"title_page"}) || !p.title_page.title_page_detected) return;
   // The values the title-page step writes: the target's, and a built-in style's for those it leaves open.
   const TitlePageValues v = title_page_values(cx.target, resolve_spec(cx.target));
   const bool zh = cx.L == "zh";
   std::vector<std::string> parts;
   if (v.title_centered) {
     const std::string want = *v.title_centered ? "center" : "left";
-    if (p.tp_title_alignment && *p.tp_title_alignment != want)
-      parts.push_back(align_text(cx.L, p.tp_title_alignment) + " → " + align_text(cx.L, want));
+    if (p.title_page.tp_title_alignment && *p.title_page.tp_title_alignment != want)
+      parts.push_back(align_text(cx.L, p.title_page.tp_title_alignment) + " → " + align_text(cx.L, want));
   }
-  if (v.title_bold && p.tp_title_bold && *v.title_bold != *p.tp_title_bold) {
+  if (v.title_bold && p.title_page.tp_title_bold && *v.title_bold != *p.title_page.tp_title_bold) {
     if (*v.title_bold)
       parts.emplace_back(zh ? "加粗" : "bold");
     else
       parts.emplace_back(zh ? "取消加粗" : "not bold");
   }
-  if (v.author_centered && p.tp_author_alignment) {
+  if (v.author_centered && p.title_page.tp_author_alignment) {
     const std::string want = *v.author_centered ? "center" : "left";
-    if (*p.tp_author_alignment != want)
+    if (*p.title_page.tp_author_alignment != want)
       parts.push_back(std::string(zh ? "作者行 " : "author lines ") +
-                      align_text(cx.L, p.tp_author_alignment) + " → " + align_text(cx.L, want));
+                      align_text(cx.L, p.title_page.tp_author_alignment) + " → " + align_text(cx.L, want));
   }
   const struct {
     const std::optional<double>& want;
     const std::optional<double>& cur;
     std::string_view zh, en;
   } spacing[] = {
-      {v.space_before_pt, p.tp_title_space_before_pt, "标题段前", "title space before"},
-      {v.space_after_pt, p.tp_title_space_after_pt, "标题段后", "title space after"},
+      {v.space_before_pt, p.title_page.tp_title_space_before_pt, "标题段前", "title space before"},
+      {v.space_after_pt, p.title_page.tp_title_space_after_pt, "标题段后", "title space after"},
   };
   for (const auto& row : spacing) {
     if (!row.want || !row.cur) continue;
@@ -92,7 +92,7 @@ bool effective_new_page(const std::optional<bool>& target_value, std::optional<b
 
 void title_page_new_page_line(ChangeContext& cx) {
   if (!cx.gate({"title_page_new_page"})) return;
-  const std::optional<bool>& cur = cx.prof.tp_next_break_before;
+  const std::optional<bool>& cur = cx.prof.title_page.tp_next_break_before;
   if (!cur) return;
   const bool want =
       effective_new_page(cx.target.title_page_new_page, &StyleSpec::title_page_new_page, cx.target);
@@ -114,7 +114,7 @@ void title_page_layout_line(ChangeContext& cx) {
   std::vector<std::string> parts;
   if (plan.before) {
     const auto [low, high] = *plan.before;
-    const double measured = p.tp_title_space_before_pt.value_or(0.0);
+    const double measured = p.title_page.tp_title_space_before_pt.value_or(0.0);
     if (!(low <= measured && measured <= high)) {
       const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
       const std::string want = one_decimal(lines * unit);
@@ -122,16 +122,16 @@ void title_page_layout_line(ChangeContext& cx) {
                          : "title " + core::fmt_g(lines) + " lines (" + want + " pt) below the top margin");
     }
   }
-  if (plan.after && !(p.tp_author_gap_paragraphs && *p.tp_author_gap_paragraphs >= 1)) {
+  if (plan.after && !(p.title_page.tp_author_gap_paragraphs && *p.title_page.tp_author_gap_paragraphs >= 1)) {
     const auto [low, high] = *plan.after;
-    const double measured = p.tp_title_space_after_pt.value_or(0.0);
+    const double measured = p.title_page.tp_title_space_after_pt.value_or(0.0);
     if (!(low <= measured && measured <= high)) {
       const std::string want = one_decimal(plan.after_lines.value_or(0.0) * unit);
       parts.push_back(zh ? "标题后保留一个空行（" + want + " pt）"
                          : "one blank line (" + want + " pt) kept after the title");
     }
   }
-  if (plan.author_zero && p.tp_author_space_max_pt && *p.tp_author_space_max_pt > 0.5)
+  if (plan.author_zero && p.title_page.tp_author_space_max_pt && *p.title_page.tp_author_space_max_pt > 0.5)
     parts.emplace_back(zh ? "其余题名页元素额外段距清 0"
                           : "extra paragraph spacing between the remaining elements cleared");
   add_parts(cx, "title_page_layout", parts, zh ? "；" : "; ");

@@ -177,18 +177,18 @@ void add_abstract_step_lines(ChangeContext& cx) {
 
 void add_caption_step_lines(ChangeContext& cx) {
   std::vector<std::string> parts;
-  if (asked(cx, "caption_label_bold") && cx.prof.caption_label_bold == false)
+  if (asked(cx, "caption_label_bold") && cx.prof.caption_typography.caption_label_bold == false)
     parts.emplace_back(zh(cx) ? "编号加粗" : "label bold");
-  if (asked(cx, "caption_title_italic") && cx.prof.caption_title_italic == false)
+  if (asked(cx, "caption_title_italic") && cx.prof.caption_typography.caption_title_italic == false)
     parts.emplace_back(zh(cx) ? "题名斜体" : "title italic");
   add_parts(cx, "caption_typography", parts);
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {
   std::vector<std::string> parts;
-  if (asked(cx, "mla_title_bold") && cx.prof.mla_title_bold == true)
+  if (asked(cx, "mla_title_bold") && cx.prof.mla_title.bold == true)
     parts.emplace_back(zh(cx) ? "取消加粗" : "not bold");
-  if (asked(cx, "mla_title_italic") && cx.prof.mla_title_italic == true)
+  if (asked(cx, "mla_title_italic") && cx.prof.mla_title.italic == true)
     parts.emplace_back(zh(cx) ? "取消斜体" : "not italic");
   add_parts(cx, "mla_title", parts);
 }

@@ -95,17 +95,18 @@ bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& pa
   return is_caption_paragraph(styles ? *styles : no_styles, para);
 }
 
-void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
+CaptionSample sample_captions(const ooxml::Document& doc) {
+  CaptionSample out;
   std::vector<ooxml::Paragraph> paras;
   if (!core::absorb("a body that cannot be read has no captions", [&] { paras = doc.paragraphs(); })) {
-    return;
+    return out;
   }
   const ooxml::Styles& styles = doc.styles();
   std::vector<ooxml::Paragraph> caps;
   for (const ooxml::Paragraph& p : paras)
     if (is_caption_paragraph(styles, p)) caps.push_back(p);
-  if (caps.empty()) return;
-  prof.caption_count = static_cast<int>(caps.size());
+  if (caps.empty()) return out;
+  out.caption_count = static_cast<int>(caps.size());
 
   std::unordered_set<const xmlNode*> gap_holders;
   if (!core::absorb("a body whose table gaps cannot be read has no caption holding one",
@@ -129,11 +130,11 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
     afters.push_back(after);
     if (!gap_holders.contains(p.element())) befores_off_table.push_back(before);
   }
-  prof.caption_font_size_pt = most_common(sizes);
-  prof.caption_line_spacing = most_common(spacings);
-  prof.caption_space_before_pt = most_common(befores);
-  prof.caption_space_after_pt = most_common(afters);
-  prof.caption_space_before_off_table_pt = most_common(befores_off_table);
+  out.caption_font_size_pt = most_common(sizes);
+  out.caption_line_spacing = most_common(spacings);
+  out.caption_space_before_pt = most_common(befores);
+  out.caption_space_after_pt = most_common(afters);
+  out.caption_space_before_off_table_pt = most_common(befores_off_table);
 
   if (!core::absorb("a body that cannot be walked gives no caption positions", [&] {
         std::vector<std::string> positions;
@@ -154,10 +155,11 @@ void sample_captions(const ooxml::Document& doc, DocumentProfile& prof) {
           if (up && !down) positions.emplace_back("bottom");
           if (down && !up) positions.emplace_back("top");
         }
-        if (!positions.empty()) prof.caption_table_positions = std::move(positions);
+        if (!positions.empty()) out.caption_table_positions = std::move(positions);
       })) {
-    prof.caption_table_positions.clear();
+    out.caption_table_positions.clear();
   }
+  return out;
 }
 
 std::vector<xmlNode*> body_block_sequence(const ooxml::Document& doc) {

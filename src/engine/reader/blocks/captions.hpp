@@ -36,9 +36,9 @@ bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& p
 bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para);
 
 // Caption count, most common size, line spacing and spacing, and the caption/table positions ("top" when a
-// table follows the caption, "bottom" when one precedes it) into prof. Failures of the measurements reach
-// the caller; a failure of the position walk leaves the positions empty.
-void sample_captions(const ooxml::Document& doc, DocumentProfile& prof);
+// table follows the caption, "bottom" when one precedes it). Failures of the measurements reach the caller; a
+// failure of the position walk leaves the positions empty.
+CaptionSample sample_captions(const ooxml::Document& doc);
 
 // The direct w:p and w:tbl children of w:body, in order (nothing else: no w:sectPr, no content controls).
 std::vector<xmlNode*> body_block_sequence(const ooxml::Document& doc);
@@ -52,15 +52,6 @@ bool is_table_note(const ooxml::Paragraph& para);
 
 // True exactly when el is the w:p the paragraph wraps.
 bool same_p(const xmlNode* el, const ooxml::Paragraph& para);
-
-struct CaptionTypographySample {
-  std::optional<bool> caption_label_bold;
-  std::optional<bool> caption_title_italic;
-  int count = 0;
-
-  nlohmann::ordered_json to_json() const;
-  bool operator==(const CaptionTypographySample&) const = default;
-};
 
 // Whether label-only caption paragraphs are bold and the title line after each is italic (a majority, ties
 // counting as yes). The title is the next element of the body block sequence when that is a paragraph; a

@@ -95,22 +95,23 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
   return loc;
 }
 
-void sample_toc(const ooxml::Document& doc, DocumentProfile& prof) {
+ContentsSample sample_toc(const ooxml::Document& doc) {
+  ContentsSample out;
   auto loc = detect_toc(doc);
-  if (!loc) return;
-  prof.toc_detected = true;
-  prof.toc_entry_count = static_cast<int>(loc->entries.size());
+  if (!loc) return out;
+  out.toc_detected = true;
+  out.toc_entry_count = static_cast<int>(loc->entries.size());
   std::vector<ooxml::Paragraph> paras;
   if (!core::absorb("a body that cannot be read has no contents", [&] { paras = doc.paragraphs(); })) {
-    return;
+    return out;
   }
   const ooxml::Styles& styles = doc.styles();
   if (loc->heading && *loc->heading < paras.size()) {
     const ooxml::Paragraph& h = paras[*loc->heading];
-    prof.toc_heading_text = std::string(core::py_strip(h.text()));
+    out.toc_heading_text = std::string(core::py_strip(h.text()));
     auto [before, after] = spacing_pair_of_para(styles, h);
-    prof.toc_heading_space_before_pt = before;
-    prof.toc_heading_space_after_pt = after;
+    out.toc_heading_space_before_pt = before;
+    out.toc_heading_space_after_pt = after;
   }
   std::vector<double> befores, afters;
   for (std::size_t i : loc->entries) {
@@ -119,8 +120,9 @@ void sample_toc(const ooxml::Document& doc, DocumentProfile& prof) {
     befores.push_back(before);
     afters.push_back(after);
   }
-  prof.toc_entry_space_before_pt = most_common(befores);
-  prof.toc_entry_space_after_pt = most_common(afters);
+  out.toc_entry_space_before_pt = most_common(befores);
+  out.toc_entry_space_after_pt = most_common(afters);
+  return out;
 }
 
 }  // namespace tess::engine::reader

@@ -40,7 +40,7 @@ bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 // (nearest first); nullopt without entries or when the body cannot be read.
 std::optional<TocLocation> detect_toc(const ooxml::Document& doc);
 
-// Fills the seven contents fields of prof. A failure of the spacing reads reaches the caller.
-void sample_toc(const ooxml::Document& doc, DocumentProfile& prof);
+// The contents entries, their heading and their spacing. A failure of the spacing reads reaches the caller.
+ContentsSample sample_toc(const ooxml::Document& doc);
 
 }  // namespace tess::engine::reader

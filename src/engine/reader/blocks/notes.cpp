@@ -37,9 +37,8 @@ int count_note_entries(const ooxml::Document& doc, std::string_view tag) {
   return count;
 }
 
-void sample_notes(const ooxml::Document& doc, DocumentProfile& prof) {
-  prof.footnote_count = count_note_entries(doc, "w:footnote");
-  prof.endnote_count = count_note_entries(doc, "w:endnote");
+NoteCounts sample_notes(const ooxml::Document& doc) {
+  return NoteCounts{count_note_entries(doc, "w:footnote"), count_note_entries(doc, "w:endnote")};
 }
 
 }  // namespace tess::engine::reader

@@ -14,7 +14,7 @@ namespace tess::engine::reader {
 // or unparsable XML give 0; a failure during the count gives the count so far. Never fails.
 int count_note_entries(const ooxml::Document& doc, std::string_view tag);
 
-// footnote_count and endnote_count of prof.
-void sample_notes(const ooxml::Document& doc, DocumentProfile& prof);
+// The footnote and endnote counts.
+NoteCounts sample_notes(const ooxml::Document& doc);
 
 }  // namespace tess::engine::reader

@@ -35,12 +35,6 @@ std::optional<std::string> excerpt(std::string_view text, std::size_t limit);
 // caller.
 std::vector<BoilerplateHit> sample_template_boilerplate(const ooxml::Document& doc);
 
-struct TextStyleNotes {
-  std::vector<TextStyleNote> citation_range_en_dash;
-  std::vector<TextStyleNote> suffix_name_comma;
-  std::vector<std::string> equation_number_styles;  // distinct names, sorted
-};
-
 TextStyleNotes sample_text_style_notes(const ooxml::Document& doc);
 
 }  // namespace tess::engine::reader

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/reader/profile.hpp"
 #include "ooxml/wml/document.hpp"
 
 namespace tess::engine::reader {
@@ -17,12 +18,6 @@ inline constexpr std::array<std::string_view, 4> BYLINE_STYLE_KEYWORDS{"author",
 
 // A paragraph style name (stripped, lower-cased) that marks a byline paragraph.
 bool is_byline_style_name(std::string_view name);
-
-struct BylineSample {
-  std::optional<double> byline_size_pt;
-  int byline_line_count = 0;
-  bool operator==(const BylineSample&) const = default;
-};
 
 // The byline's most frequent size (style sizes first, else run sizes) and number of paragraphs. Failures
 // outside the contained steps reach the caller.

@@ -241,32 +241,19 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
   return out;
 }
 
+core::OrderedMap<std::string, std::optional<bool>> reference_order_verdicts(const IeeeObservations& o) {
+  core::OrderedMap<std::string, std::optional<bool>> out;
+  out.set("figure_ref_order_ok", o.figure_ref_order_ok);
+  out.set("table_ref_order_ok", o.table_ref_order_ok);
+  return out;
+}
+
 void sample_ieee(const ooxml::Document& doc, DocumentProfile& prof) {
-  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
-        IeeeObservations o = sample_ieee_extras(doc);
-        prof.ieee_caption_labels = std::move(o.caption_labels);
-        prof.ieee_caption_position.clear();
-        prof.ieee_caption_position["figure_ref_order_ok"] = o.figure_ref_order_ok;
-        prof.ieee_caption_position["table_ref_order_ok"] = o.table_ref_order_ok;
-        prof.ieee_figure_ref_order = std::move(o.figure_ref_order);
-        prof.ieee_first_footnote = o.first_footnote;
-        prof.ieee_acknowledgment = o.acknowledgment;
-        prof.ieee_coi = o.coi;
-        prof.ieee_biography = o.biography;
-        prof.ieee_index_terms = o.index_terms;
-        prof.ieee_abstract_numbered_refs = std::move(o.abstract_numbered_refs);
-        prof.ieee_numbered_singular_heads = std::move(o.numbered_singular_heads);
-      })) {
-    prof.ieee_caption_labels.clear();
-    prof.ieee_caption_position.clear();
-    prof.ieee_figure_ref_order.clear();
-    prof.ieee_first_footnote.reset();
-    prof.ieee_acknowledgment.reset();
-    prof.ieee_coi.reset();
-    prof.ieee_biography.reset();
-    prof.ieee_index_terms.reset();
-    prof.ieee_abstract_numbered_refs.clear();
-    prof.ieee_numbered_singular_heads.clear();
+  prof.ieee = IeeeObservations{};
+  prof.ieee_caption_position.clear();
+  if (core::absorb("an observation that cannot be read must not reject a readable document",
+                   [&] { prof.ieee = sample_ieee_extras(doc); })) {
+    prof.ieee_caption_position = reference_order_verdicts(prof.ieee);
   }
 }
 

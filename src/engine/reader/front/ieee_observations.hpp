@@ -6,9 +6,11 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ordered_map.hpp"
 #include "engine/reader/profile.hpp"
 #include "ooxml/wml/document.hpp"
 
@@ -23,20 +25,6 @@ inline constexpr std::array<std::string_view, 9> SINGULAR_HEADS{
     "acknowledgement", "appendix",     "references", "biography"};
 inline constexpr std::string_view FOOTNOTES_PARTNAME = "/word/footnotes.xml";
 
-struct IeeeObservations {
-  std::vector<IeeeCaptionLabel> caption_labels;
-  std::vector<IeeeFigureRef> figure_ref_order;
-  std::optional<bool> figure_ref_order_ok;
-  std::optional<bool> table_ref_order_ok;
-  std::optional<IeeeFootnoteInfo> first_footnote;
-  std::optional<IeeeAcknowledgment> acknowledgment;
-  std::optional<IeeeCoi> coi;
-  std::optional<IeeeIndexTerms> index_terms;
-  std::optional<IeeeBiography> biography;
-  std::vector<IeeeAbstractRef> abstract_numbered_refs;
-  std::vector<NumberedBodyHead> numbered_singular_heads;
-};
-
 // The word of a heading once its leading numbering ("VI.", "2", "(iv)") is gone, trimmed of spaces, full
 // stops and colons; Roman numerals are taken as whole tokens, so "i. introduction" gives "introduction".
 std::string heading_word(std::string_view lowered);
@@ -44,7 +32,11 @@ std::string heading_word(std::string_view lowered);
 // The caption-position, footnote and numbered-heading steps contain their failures; others reach the caller.
 IeeeObservations sample_ieee_extras(const ooxml::Document& doc);
 
-// Copies the observations into the ten ieee_ fields; a failure leaves all ten at their defaults.
+// The two reference-order verdicts, as figure_ref_order_ok and table_ref_order_ok, that the profile keeps
+// beside the observations.
+core::OrderedMap<std::string, std::optional<bool>> reference_order_verdicts(const IeeeObservations& o);
+
+// The observations and their verdicts into the profile; a failure leaves both at their defaults.
 void sample_ieee(const ooxml::Document& doc, DocumentProfile& prof);
 
 }  // namespace tess::engine::reader

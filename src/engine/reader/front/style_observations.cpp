@@ -114,34 +114,12 @@ MlaTitleSample sample_mla_title(const ooxml::Document& doc) {
 }
 
 void sample_mla_apa(const ooxml::Document& doc, DocumentProfile& prof) {
-  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
-        MlaApaObservations o = sample_mla_apa_extras(doc);
-        prof.body_title_repeat = o.body_title_repeat;
-        prof.numbered_body_heads = std::move(o.numbered_body_heads);
-        prof.author_note_index = o.author_note_index;
-        prof.author_note_has_superscript = o.author_note_has_superscript;
-        prof.first_page_left_texts = std::move(o.first_page_left_texts);
-      })) {
-    prof.body_title_repeat = false;
-    prof.numbered_body_heads.clear();
-    prof.author_note_index.reset();
-    prof.author_note_has_superscript.reset();
-    prof.first_page_left_texts.clear();
-  }
-  if (!core::absorb("an observation that cannot be read must not reject a readable document", [&] {
-        MlaTitleSample t = sample_mla_title(doc);
-        prof.mla_title_index = t.index;
-        prof.mla_title_alignment = t.alignment;
-        prof.mla_title_bold = t.bold;
-        prof.mla_title_italic = t.italic;
-        prof.mla_title_certain = t.certain;
-      })) {
-    prof.mla_title_index.reset();
-    prof.mla_title_alignment.reset();
-    prof.mla_title_bold.reset();
-    prof.mla_title_italic.reset();
-    prof.mla_title_certain = false;
-  }
+  prof.mla_apa = MlaApaObservations{};
+  prof.mla_title = MlaTitleSample{};
+  core::absorb("an observation that cannot be read must not reject a readable document",
+               [&] { prof.mla_apa = sample_mla_apa_extras(doc); });
+  core::absorb("an observation that cannot be read must not reject a readable document",
+               [&] { prof.mla_title = sample_mla_title(doc); });
 }
 
 }  // namespace tess::engine::reader

@@ -17,22 +17,6 @@ namespace tess::engine::reader {
 inline constexpr std::string_view NUMBERED_HEADING_RE =
     R"(^\s*(?:\d+(?:\.\d+)*[.)]?|[IVXLCDM]+[.)]?|[A-Z][.)])\s+\S)";
 
-struct MlaApaObservations {
-  bool body_title_repeat = false;
-  std::vector<NumberedBodyHead> numbered_body_heads;
-  std::optional<int> author_note_index;
-  std::optional<bool> author_note_has_superscript;
-  std::vector<std::string> first_page_left_texts;
-};
-
-struct MlaTitleSample {
-  std::optional<int> index;
-  std::optional<std::string> alignment;  // left, center, right, both
-  std::optional<bool> bold;
-  std::optional<bool> italic;
-  bool certain = false;
-};
-
 // Text stripped, lower-cased, runs of white space as one space.
 std::string normalized_text(std::string_view text);
 

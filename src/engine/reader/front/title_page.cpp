@@ -134,14 +134,14 @@ std::optional<int> doc_title_index(const ooxml::Document& doc) {
 
 namespace {
 
-void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
+void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   std::optional<TitlePageStructure> tp;
   if (!core::absorb("a title page that cannot be detected counts as none",
                     [&] { tp = detect_title_page(doc); })) {
     tp.reset();
   }
   if (!tp) return;
-  prof.title_page_detected = true;
+  out.title_page_detected = true;
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   auto para_at = [&](int i) -> std::optional<ooxml::Paragraph> {
@@ -151,7 +151,7 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
   const std::optional<ooxml::Paragraph> title = para_at(tp->title);
   if (!title) return;
 
-  prof.tp_title_alignment = alignment_label(styles, *title).value_or("left");
+  out.tp_title_alignment = alignment_label(styles, *title).value_or("left");
 
   std::vector<std::optional<bool>> bolds;
   for (const ooxml::Run& r : title->runs())
@@ -160,9 +160,9 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
     return !bolds.empty() && std::all_of(bolds.begin(), bolds.end(), [&](const auto& b) { return b == v; });
   };
   if (all_are(true)) {
-    prof.tp_title_bold = true;
+    out.tp_title_bold = true;
   } else if (all_are(false)) {
-    prof.tp_title_bold = false;
+    out.tp_title_bold = false;
   } else {
     bool bold = false;
     if (!core::absorb("a title style whose weight cannot be read counts as not bold", [&] {
@@ -171,19 +171,19 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
         })) {
       bold = false;
     }
-    prof.tp_title_bold = bold;
+    out.tp_title_bold = bold;
   }
 
   for (int i : tp->authors) {
     if (std::optional<ooxml::Paragraph> a = para_at(i)) {
-      prof.tp_author_alignment = alignment_label(styles, *a).value_or("left");
+      out.tp_author_alignment = alignment_label(styles, *a).value_or("left");
       break;
     }
   }
 
   const auto [before, after] = spacing_pair_of_para(styles, *title);
-  prof.tp_title_space_before_pt = before;
-  prof.tp_title_space_after_pt = after;
+  out.tp_title_space_before_pt = before;
+  out.tp_title_space_after_pt = after;
 
   int last = tp->title;
   std::optional<double> max_space;
@@ -194,9 +194,9 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
     const auto [b, f] = spacing_pair_of_para(styles, *a);
     max_space = std::max({max_space.value_or(b), b, f});
   }
-  prof.tp_author_space_max_pt = max_space;
+  out.tp_author_space_max_pt = max_space;
 
-  if (!tp->authors.empty()) prof.tp_author_gap_paragraphs = std::max(0, tp->authors.front() - tp->title - 1);
+  if (!tp->authors.empty()) out.tp_author_gap_paragraphs = std::max(0, tp->authors.front() - tp->title - 1);
 
   if (!core::absorb("an author block that cannot be read leaves its text unset", [&] {
         int end = tp->title;
@@ -210,31 +210,24 @@ void fill_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
           if (!block.empty()) block += '\n';
           block += s;
         }
-        if (!block.empty()) prof.tp_author_block_text = block;
+        if (!block.empty()) out.tp_author_block_text = block;
       })) {
-    prof.tp_author_block_text.reset();
+    out.tp_author_block_text.reset();
   }
 
   if (last + 1 < static_cast<int>(paras.size()))
-    prof.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1], &doc.styles());
+    out.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1], &doc.styles());
 }
 
 }  // namespace
 
-void sample_title_page(const ooxml::Document& doc, DocumentProfile& prof) {
+TitlePageSample sample_title_page(const ooxml::Document& doc) {
+  TitlePageSample out;
   if (!core::absorb("a heuristic that cannot read one paragraph must not reject a readable document",
-                    [&] { fill_title_page(doc, prof); })) {
-    prof.title_page_detected = false;
-    prof.tp_title_alignment.reset();
-    prof.tp_title_bold.reset();
-    prof.tp_author_alignment.reset();
-    prof.tp_title_space_before_pt.reset();
-    prof.tp_title_space_after_pt.reset();
-    prof.tp_next_break_before.reset();
-    prof.tp_author_space_max_pt.reset();
-    prof.tp_author_gap_paragraphs.reset();
-    prof.tp_author_block_text.reset();
+                    [&] { fill_title_page(doc, out); })) {
+    out = TitlePageSample{};
   }
+  return out;
 }
 
 }  // namespace tess::engine::reader

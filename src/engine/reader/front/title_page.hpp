@@ -38,7 +38,7 @@ std::optional<int> doc_title_index(const ooxml::Document& doc);
 // The paragraph's size: largest explicit run size, else its style chain's.
 std::optional<double> title_size_of(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
-// Fills title_page_detected and the nine tp_ fields. Any failure leaves all ten at their defaults.
-void sample_title_page(const ooxml::Document& doc, DocumentProfile& prof);
+// The title page's measurements. Any failure leaves all of them at their defaults.
+TitlePageSample sample_title_page(const ooxml::Document& doc);
 
 }  // namespace tess::engine::reader

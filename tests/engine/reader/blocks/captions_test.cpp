@@ -69,12 +69,12 @@ TEST(CaptionSample, MeasurementsAndPositions) {
                     p("Table 3 between", spacing(0, 0)) + tbl + p("Table 4 alone", spacing(0, 0)),
                 CAPTION_STYLES);
   DocumentProfile prof;
-  sample_captions(*l.doc, prof);
-  EXPECT_EQ(prof.caption_count, 4);
-  EXPECT_EQ(prof.caption_font_size_pt, 10.0);
-  EXPECT_EQ(prof.caption_space_before_pt, 6.0);
-  EXPECT_EQ(prof.caption_space_after_pt, 0.0);
-  EXPECT_EQ(prof.caption_table_positions, (std::vector<std::string>{"bottom", "top", "bottom"}));
+  prof.captions = sample_captions(*l.doc);
+  EXPECT_EQ(prof.captions.caption_count, 4);
+  EXPECT_EQ(prof.captions.caption_font_size_pt, 10.0);
+  EXPECT_EQ(prof.captions.caption_space_before_pt, 6.0);
+  EXPECT_EQ(prof.captions.caption_space_after_pt, 0.0);
+  EXPECT_EQ(prof.captions.caption_table_positions, (std::vector<std::string>{"bottom", "top", "bottom"}));
 
   // Spacings are rounded to two places before the most common one is taken; a caption in a cell is not read.
   auto ls = load_body(p("Table 1", "<w:spacing w:line=\"275\" w:lineRule=\"auto\"/>") +
@@ -83,16 +83,16 @@ TEST(CaptionSample, MeasurementsAndPositions) {
                           testing::table({{"Table 4"}}),
                       CAPTION_STYLES);
   DocumentProfile lp;
-  sample_captions(*ls.doc, lp);
-  EXPECT_EQ(lp.caption_count, 3);
-  EXPECT_EQ(lp.caption_line_spacing, 1.15);
+  lp.captions = sample_captions(*ls.doc);
+  EXPECT_EQ(lp.captions.caption_count, 3);
+  EXPECT_EQ(lp.captions.caption_line_spacing, 1.15);
 
   auto none = load_body(p("Body text only"), CAPTION_STYLES);
   DocumentProfile empty;
-  sample_captions(*none.doc, empty);
-  EXPECT_EQ(empty.caption_count, 0);
-  EXPECT_FALSE(empty.caption_space_before_pt);
-  EXPECT_TRUE(empty.caption_table_positions.empty());
+  empty.captions = sample_captions(*none.doc);
+  EXPECT_EQ(empty.captions.caption_count, 0);
+  EXPECT_FALSE(empty.captions.caption_space_before_pt);
+  EXPECT_TRUE(empty.captions.caption_table_positions.empty());
 }
 
 // Thousands of blank caption-styled paragraphs: each caption's neighbours are found without rescanning.
@@ -106,10 +106,10 @@ TEST(CaptionSample, LongBlankCaptionRunStaysLinear) {
   auto l = test::load(b);
   DocumentProfile prof;
   auto t0 = std::chrono::steady_clock::now();
-  sample_captions(*l.doc, prof);
+  prof.captions = sample_captions(*l.doc);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
-  EXPECT_EQ(prof.caption_count, 20000);
-  EXPECT_EQ(prof.caption_table_positions, std::vector<std::string>(20000, "bottom"));
+  EXPECT_EQ(prof.captions.caption_count, 20000);
+  EXPECT_EQ(prof.captions.caption_table_positions, std::vector<std::string>(20000, "bottom"));
 }
 
 TEST(CaptionBlock, TopOfBlockAndTitleLines) {

@@ -41,10 +41,10 @@ std::size_t run_all(const ooxml::Document& doc) {
   guarded([&] { seen += find_reference_section(doc, paras).entries.size(); });
   guarded([&] { seen += sample_table_lines(doc).size(); });
   guarded([&] { seen += table_gap_samples(doc).samples.size(); });
-  guarded([&] { sample_captions(doc, prof); });
+  guarded([&] { prof.captions = sample_captions(doc); });
   guarded([&] { seen += static_cast<std::size_t>(sample_caption_typography(doc).count); });
   guarded([&] { seen += sample_equations(doc).size(); });
-  guarded([&] { sample_toc(doc, prof); });
+  guarded([&] { prof.toc = sample_toc(doc); });
   return seen;
 }
 

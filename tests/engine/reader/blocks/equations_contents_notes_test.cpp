@@ -137,13 +137,13 @@ TEST(Contents, LocateAndSample) {
   EXPECT_EQ(loc->heading, 1u);
   EXPECT_EQ(loc->entries, (std::vector<std::size_t>{3, 4, 5, 7}));
   DocumentProfile prof;
-  sample_toc(*l.doc, prof);
-  EXPECT_TRUE(prof.toc_detected);
-  EXPECT_EQ(prof.toc_entry_count, 4);
-  EXPECT_EQ(prof.toc_heading_text, "Contents");
-  EXPECT_EQ(prof.toc_heading_space_before_pt, 24.0);
-  EXPECT_EQ(prof.toc_heading_space_after_pt, 12.0);
-  EXPECT_EQ(prof.toc_entry_space_after_pt, 0.0);
+  prof.toc = sample_toc(*l.doc);
+  EXPECT_TRUE(prof.toc.toc_detected);
+  EXPECT_EQ(prof.toc.toc_entry_count, 4);
+  EXPECT_EQ(prof.toc.toc_heading_text, "Contents");
+  EXPECT_EQ(prof.toc.toc_heading_space_before_pt, 24.0);
+  EXPECT_EQ(prof.toc.toc_heading_space_after_pt, 12.0);
+  EXPECT_EQ(prof.toc.toc_entry_space_after_pt, 0.0);
 
   // Heading five paragraphs above the first entry is not searched for; the first paragraph has none above.
   auto far = load_body(p("Contents") + p("1") + p("2") + p("3") + p("4") + styled("TOC1", "x"), TOC_STYLES);
@@ -166,9 +166,9 @@ TEST(Notes, CountsRealEntriesOnly) {
       .endnotes("<w:endnote w:id=\"1\"/>");
   auto l = load(b);
   DocumentProfile prof;
-  sample_notes(*l.doc, prof);
-  EXPECT_EQ(prof.footnote_count, 3);
-  EXPECT_EQ(prof.endnote_count, 1);
+  prof.notes = sample_notes(*l.doc);
+  EXPECT_EQ(prof.notes.footnote_count, 3);
+  EXPECT_EQ(prof.notes.endnote_count, 1);
 
   EXPECT_EQ(count_note_entries(*load_body(p("x")).doc, "w:footnote"), 0);
 

@@ -111,10 +111,12 @@ inline BuilderSamplers fake_samplers() {
   s.detect_title_page = [](const ooxml::Document&) {
     return std::optional<TitlePageStructure>(TitlePageStructure{0, {1}});
   };
-  s.sample_title_page = [](const ooxml::Document&, DocumentProfile& p) {
-    p.title_page_detected = true;
-    p.tp_title_bold = true;
-    p.tp_title_alignment = "center";
+  s.sample_title_page = [](const ooxml::Document&) {
+    TitlePageSample r;
+    r.title_page_detected = true;
+    r.tp_title_bold = true;
+    r.tp_title_alignment = "center";
+    return r;
   };
   s.doc_title_index = [](const ooxml::Document&) { return std::optional<int>(0); };
   s.toc_entry_level = [](const ooxml::Styles&, const ooxml::Paragraph&) { return std::optional<int>(); };
@@ -136,45 +138,54 @@ inline BuilderSamplers fake_samplers() {
           for (const ooxml::Paragraph& p : c.paragraphs()) out.push_back(p);
     return out;
   };
-  s.sample_table_lines = [](const ooxml::Document&, DocumentProfile& p) {
+  s.sample_table_lines = [](const ooxml::Document&) {
     TableLineState t;
     t.index = 1;
     t.rows = 1;
     t.cols = 2;
-    p.table_line_states = {t};
+    return std::vector<TableLineState>{t};
   };
-  s.sample_equations = [](const ooxml::Document&, DocumentProfile& p) {
-    p.equation_samples = {EquationSample{}};
+  s.sample_equations = [](const ooxml::Document&) { return std::vector<EquationSample>{EquationSample{}}; };
+  s.sample_byline = [](const ooxml::Document&) {
+    BylineSample r;
+    r.byline_size_pt = 12.0;
+    r.byline_line_count = 1;
+    return r;
   };
-  s.sample_byline = [](const ooxml::Document&, DocumentProfile& p) {
-    p.byline_size_pt = 12.0;
-    p.byline_line_count = 1;
+  s.sample_template_boilerplate = [](const ooxml::Document&) {
+    return std::vector<BoilerplateHit>{BoilerplateHit{"body", 3, "Type your abstract here"}};
   };
-  s.sample_template_boilerplate = [](const ooxml::Document&, DocumentProfile& p) {
-    p.boilerplate_hits = {BoilerplateHit{"body", 3, "Type your abstract here"}};
+  s.sample_text_style_notes = [](const ooxml::Document&) {
+    TextStyleNotes r;
+    r.citation_range_en_dash = {TextStyleNote{6, "1-2"}};
+    r.suffix_name_comma = {};
+    r.equation_number_styles = {"(1)"};
+    return r;
   };
-  s.sample_text_style_notes = [](const ooxml::Document&, DocumentProfile& p) {
-    p.citation_range_en_dash = {TextStyleNote{6, "1-2"}};
-    p.suffix_name_comma = {};
-    p.equation_number_styles = {"(1)"};
+  s.sample_ieee_extras = [](const ooxml::Document&) {
+    IeeeObservations r;
+    r.figure_ref_order_ok = true;
+    r.coi = IeeeCoi{7, "None declared."};
+    return r;
   };
-  s.sample_ieee_extras = [](const ooxml::Document&, DocumentProfile& p) {
-    p.ieee_caption_position.set("figure_ref_order_ok", true);
-    p.ieee_caption_position.set("table_ref_order_ok", std::nullopt);
-    p.ieee_coi = IeeeCoi{7, "None declared."};
+  s.sample_mla_apa_extras = [](const ooxml::Document&) {
+    MlaApaObservations r;
+    r.body_title_repeat = true;
+    r.first_page_left_texts = {"Jane Doe"};
+    return r;
   };
-  s.sample_mla_apa_extras = [](const ooxml::Document&, DocumentProfile& p) {
-    p.body_title_repeat = true;
-    p.first_page_left_texts = {"Jane Doe"};
+  s.sample_mla_title = [](const ooxml::Document&) {
+    MlaTitleSample r;
+    r.index = 0;
+    r.alignment = "center";
+    r.certain = true;
+    return r;
   };
-  s.sample_mla_title = [](const ooxml::Document&, DocumentProfile& p) {
-    p.mla_title_index = 0;
-    p.mla_title_alignment = "center";
-    p.mla_title_certain = true;
-  };
-  s.sample_caption_typography = [](const ooxml::Document&, DocumentProfile& p) {
-    p.caption_label_bold = true;
-    p.caption_typography_count = 1;
+  s.sample_caption_typography = [](const ooxml::Document&) {
+    CaptionTypographySample r;
+    r.caption_label_bold = true;
+    r.count = 1;
+    return r;
   };
   s.read_header_footer_info = [](const ooxml::Document&) { return HeaderSummary{"MY PAPER", true, true}; };
   s.read_page_number_info = [](const ooxml::Document&) {
@@ -210,19 +221,25 @@ inline BuilderSamplers fake_samplers() {
         out.push_back(i);
     return out.empty() ? body : out;
   };
-  s.sample_captions = [](const ooxml::Document&, DocumentProfile& p) {
-    p.caption_count = 1;
-    p.caption_font_size_pt = 10.0;
-    p.caption_table_positions = {"top"};
+  s.sample_captions = [](const ooxml::Document&) {
+    CaptionSample r;
+    r.caption_count = 1;
+    r.caption_font_size_pt = 10.0;
+    r.caption_table_positions = {"top"};
+    return r;
   };
-  s.sample_toc = [](const ooxml::Document&, DocumentProfile& p) {
-    p.toc_detected = true;
-    p.toc_entry_count = 3;
-    p.toc_heading_text = "Contents";
+  s.sample_toc = [](const ooxml::Document&) {
+    ContentsSample r;
+    r.toc_detected = true;
+    r.toc_entry_count = 3;
+    r.toc_heading_text = "Contents";
+    return r;
   };
-  s.sample_notes = [](const ooxml::Document&, DocumentProfile& p) {
-    p.footnote_count = 2;
-    p.endnote_count = 1;
+  s.sample_notes = [](const ooxml::Document&) {
+    NoteCounts r;
+    r.footnote_count = 2;
+    r.endnote_count = 1;
+    return r;
   };
   return s;
 }

@@ -79,9 +79,12 @@ struct GuardCase {
   std::vector<std::string> reset;  // fields that end at their defaults
 };
 
-void boom_fill(FillStep& step, std::function<void(DocumentProfile&)> partial = {}) {
-  step = [partial](const ooxml::Document&, DocumentProfile& p) {
-    if (partial) partial(p);
+// The sampler fails after it has filled part of its record.
+template <class Record>
+void boom_fill(Sampler<Record>& step, std::function<void(Record&)> partial = {}) {
+  step = [partial](const ooxml::Document&) -> Record {
+    Record r{};
+    if (partial) partial(r);
     throw std::runtime_error("sampler failed");
   };
 }
@@ -112,14 +115,14 @@ std::vector<GuardCase> guard_cases() {
   return {
       {"title page sampler",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_title_page, [](DocumentProfile& p) { p.tp_title_bold = true; });
+         boom_fill<TitlePageSample>(s.sample_title_page, [](TitlePageSample& r) { r.tp_title_bold = true; });
        },
        tp_fields},
       {"table rules", [](BuilderSamplers& s) { boom_fill(s.sample_table_lines); }, {"table_line_states"}},
       {"equations", [](BuilderSamplers& s) { boom_fill(s.sample_equations); }, {"equation_samples"}},
       {"byline",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_byline, [](DocumentProfile& p) { p.byline_size_pt = 9.0; });
+         boom_fill<BylineSample>(s.sample_byline, [](BylineSample& r) { r.byline_size_pt = 9.0; });
        },
        {"byline_size_pt", "byline_line_count"}},
       {"boilerplate",
@@ -127,8 +130,8 @@ std::vector<GuardCase> guard_cases() {
        {"boilerplate_hits"}},
       {"text-style notes",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_text_style_notes,
-                   [](DocumentProfile& p) { p.citation_range_en_dash = {TextStyleNote{}}; });
+         boom_fill<TextStyleNotes>(s.sample_text_style_notes,
+                                   [](TextStyleNotes& r) { r.citation_range_en_dash = {TextStyleNote{}}; });
        },
        {"citation_range_en_dash", "suffix_name_comma", "equation_number_styles"}},
       {"IEEE observations",
@@ -148,7 +151,7 @@ std::vector<GuardCase> guard_cases() {
        {"caption_label_bold", "caption_title_italic", "caption_typography_count"}},
       {"captions",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_captions, [](DocumentProfile& p) { p.caption_count = 3; });
+         boom_fill<CaptionSample>(s.sample_captions, [](CaptionSample& r) { r.caption_count = 3; });
        },
        {"caption_count", "caption_font_size_pt", "caption_line_spacing", "caption_space_before_pt",
         "caption_space_after_pt", "caption_table_positions"}},
@@ -158,7 +161,7 @@ std::vector<GuardCase> guard_cases() {
         "toc_heading_space_after_pt", "toc_entry_space_before_pt", "toc_entry_space_after_pt"}},
       {"notes",
        [](BuilderSamplers& s) {
-         boom_fill(s.sample_notes, [](DocumentProfile& p) { p.footnote_count = 5; });
+         boom_fill<NoteCounts>(s.sample_notes, [](NoteCounts& r) { r.footnote_count = 5; });
        },
        {"footnote_count", "endnote_count"}},
       // Block A: the header distance is not read when a reading before it fails.
@@ -282,8 +285,8 @@ TEST(ProfileBuilderGuards, EveryGuardFailingStillYieldsAProfile) {
   DocumentProfile p = read_docx(paper_path(), with(s));
   EXPECT_EQ(p.font_family, "Times New Roman");
   EXPECT_EQ(p.reference_entries.size(), 2u);
-  EXPECT_EQ(p.caption_count, 0);
-  EXPECT_FALSE(p.title_page_detected);
+  EXPECT_EQ(p.captions.caption_count, 0);
+  EXPECT_FALSE(p.title_page.title_page_detected);
 }
 
 // An unguarded step that fails fails the read with the content message, the cause's text inside.

@@ -31,7 +31,7 @@ std::vector<std::string> sample_all(const ooxml::Document& doc, DocumentProfile&
     }
   };
   EXPECT_NO_THROW(sample_page_numbers(doc, prof));
-  EXPECT_NO_THROW(sample_title_page(doc, prof));
+  EXPECT_NO_THROW(prof.title_page = sample_title_page(doc));
   EXPECT_NO_THROW(sample_mla_apa(doc, prof));
   EXPECT_NO_THROW(sample_ieee(doc, prof));
   EXPECT_NO_THROW(for (const auto& sec
@@ -80,7 +80,7 @@ TEST(CorpusFrontMatter, StrictDocumentReadsLikeTransitional) {
   EXPECT_TRUE(section_paper_size(doc.sections().at(0)).has_value());
   DocumentProfile prof;
   EXPECT_TRUE(sample_all(doc, prof).empty());
-  EXPECT_FALSE(prof.title_page_detected);
+  EXPECT_FALSE(prof.title_page.title_page_detected);
 }
 
 }  // namespace

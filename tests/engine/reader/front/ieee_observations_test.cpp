@@ -173,7 +173,7 @@ TEST(IeeeProfile, FieldsAndDefaults) {
   ASSERT_EQ(prof.ieee_caption_position.size(), 2u);
   EXPECT_EQ(*prof.ieee_caption_position.get("figure_ref_order_ok"), true);
   EXPECT_EQ(*prof.ieee_caption_position.get("table_ref_order_ok"), std::nullopt);
-  EXPECT_EQ(prof.ieee_figure_ref_order.size(), 1u);
+  EXPECT_EQ(prof.ieee.figure_ref_order.size(), 1u);
 }
 
 }  // namespace

@@ -57,13 +57,13 @@ TEST(Papers, ApaStudentPaper) {
 
   EXPECT_EQ(detect_title_page(doc), (TitlePageStructure{0, {2, 3}}));
   DocumentProfile prof;
-  sample_title_page(doc, prof);
-  EXPECT_EQ(prof.tp_title_alignment, "center");
-  EXPECT_EQ(prof.tp_title_bold, true);
-  EXPECT_EQ(prof.tp_author_alignment, "center");
-  EXPECT_EQ(prof.tp_author_gap_paragraphs, 1);
-  EXPECT_EQ(prof.tp_author_block_text, "Jane Doe\nExample University");
-  EXPECT_EQ(prof.tp_next_break_before, true);
+  prof.title_page = sample_title_page(doc);
+  EXPECT_EQ(prof.title_page.tp_title_alignment, "center");
+  EXPECT_EQ(prof.title_page.tp_title_bold, true);
+  EXPECT_EQ(prof.title_page.tp_author_alignment, "center");
+  EXPECT_EQ(prof.title_page.tp_author_gap_paragraphs, 1);
+  EXPECT_EQ(prof.title_page.tp_author_block_text, "Jane Doe\nExample University");
+  EXPECT_EQ(prof.title_page.tp_next_break_before, true);
 
   const AbstractSection abs = find_abstract_section(doc.styles(), doc.paragraphs());
   EXPECT_EQ(abs, (AbstractSection{5, {6, 7}}));  // ends with the Keywords line
@@ -78,7 +78,7 @@ TEST(Papers, ApaStudentPaper) {
   EXPECT_EQ(prof.page_number_right_aligned, true);
 
   sample_mla_apa(doc, prof);
-  EXPECT_TRUE(prof.body_title_repeat);
+  EXPECT_TRUE(prof.mla_apa.body_title_repeat);
   EXPECT_EQ(sample_byline(doc), (BylineSample{12.0, 2}));
 }
 
@@ -94,13 +94,13 @@ TEST(Papers, MlaPaper) {
   DocumentProfile prof;
   sample_mla_apa(*l.doc, prof);
   sample_page_numbers(*l.doc, prof);
-  sample_title_page(*l.doc, prof);
-  EXPECT_EQ(prof.first_page_left_texts.size(), 4u);
-  EXPECT_EQ(prof.mla_title_index, 4);
-  EXPECT_TRUE(prof.mla_title_certain);
+  prof.title_page = sample_title_page(*l.doc);
+  EXPECT_EQ(prof.mla_apa.first_page_left_texts.size(), 4u);
+  EXPECT_EQ(prof.mla_title.index, 4);
+  EXPECT_TRUE(prof.mla_title.certain);
   EXPECT_EQ(prof.header_text, "Doe");
   EXPECT_EQ(prof.page_number_right_aligned, true);
-  EXPECT_FALSE(prof.title_page_detected);  // no Abstract or Keywords cue
+  EXPECT_FALSE(prof.title_page.title_page_detected);  // no Abstract or Keywords cue
 }
 
 DocxBuilder ieee_paper() {

@@ -121,9 +121,9 @@ TEST(Mla, ProfileFields) {
   auto l = load_body(aligned("left", "Jane") + aligned("center", "Title"), styles());
   DocumentProfile prof;
   sample_mla_apa(*l.doc, prof);
-  EXPECT_EQ(prof.first_page_left_texts, (std::vector<std::string>{"Jane"}));
-  EXPECT_EQ(prof.mla_title_index, 1);
-  EXPECT_TRUE(prof.mla_title_certain);
+  EXPECT_EQ(prof.mla_apa.first_page_left_texts, (std::vector<std::string>{"Jane"}));
+  EXPECT_EQ(prof.mla_title.index, 1);
+  EXPECT_TRUE(prof.mla_title.certain);
 }
 
 }  // namespace

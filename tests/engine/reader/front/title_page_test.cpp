@@ -102,29 +102,29 @@ TEST(DocTitleIndex, BigCentredBoldTitle) {
 DocumentProfile sampled(const std::string& body, const std::string& st = styles()) {
   auto l = load_body(body, st);
   DocumentProfile prof;
-  sample_title_page(*l.doc, prof);
+  prof.title_page = sample_title_page(*l.doc);
   return prof;
 }
 
 TEST(SampleTitlePage, NoTitlePageKeepsDefaults) {
   DocumentProfile prof = sampled(p("Just text") + p("more"));
-  EXPECT_FALSE(prof.title_page_detected);
-  EXPECT_EQ(prof.tp_title_alignment, std::nullopt);
-  EXPECT_EQ(prof.tp_title_bold, std::nullopt);
-  EXPECT_EQ(prof.tp_next_break_before, std::nullopt);
+  EXPECT_FALSE(prof.title_page.title_page_detected);
+  EXPECT_EQ(prof.title_page.tp_title_alignment, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_title_bold, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_next_break_before, std::nullopt);
 }
 
 TEST(SampleTitlePage, TitleWithoutAuthors) {
   DocumentProfile prof = sampled(p("A Title") + page_break() + p("Abstract"));
-  EXPECT_TRUE(prof.title_page_detected);
-  EXPECT_EQ(prof.tp_title_alignment, "left");
-  EXPECT_EQ(prof.tp_title_bold, false);
-  EXPECT_EQ(prof.tp_author_alignment, std::nullopt);
-  EXPECT_EQ(prof.tp_author_space_max_pt, std::nullopt);
-  EXPECT_EQ(prof.tp_author_gap_paragraphs, std::nullopt);
-  EXPECT_EQ(prof.tp_author_block_text, std::nullopt);
-  EXPECT_EQ(prof.tp_title_space_before_pt, 0.0);
-  EXPECT_EQ(prof.tp_next_break_before, true);  // the page-break paragraph right after the title
+  EXPECT_TRUE(prof.title_page.title_page_detected);
+  EXPECT_EQ(prof.title_page.tp_title_alignment, "left");
+  EXPECT_EQ(prof.title_page.tp_title_bold, false);
+  EXPECT_EQ(prof.title_page.tp_author_alignment, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_author_space_max_pt, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_author_gap_paragraphs, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_author_block_text, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_title_space_before_pt, 0.0);
+  EXPECT_EQ(prof.title_page.tp_next_break_before, true);  // the page-break paragraph right after the title
 }
 
 TEST(SampleTitlePage, TitleBoldAndAlignment) {
@@ -147,9 +147,9 @@ TEST(SampleTitlePage, TitleBoldAndAlignment) {
   };
   for (const Case& c : cases) {
     DocumentProfile prof = sampled(c.title + p("Keywords: x"));
-    ASSERT_TRUE(prof.title_page_detected) << c.title;
-    EXPECT_EQ(prof.tp_title_alignment, c.align) << c.title;
-    EXPECT_EQ(prof.tp_title_bold, c.bold) << c.title;
+    ASSERT_TRUE(prof.title_page.title_page_detected) << c.title;
+    EXPECT_EQ(prof.title_page.tp_title_alignment, c.align) << c.title;
+    EXPECT_EQ(prof.title_page.tp_title_bold, c.bold) << c.title;
   }
 }
 
@@ -158,29 +158,29 @@ TEST(SampleTitlePage, AuthorBlock) {
       p("A. Author", "<w:jc w:val=\"center\"/><w:spacing w:before=\"0\" w:after=\"240\"/>") + p("") +
       p("Example University", "<w:spacing w:before=\"120\" w:after=\"0\"/>");
   DocumentProfile prof = sampled(p("Title") + p("") + authors + p("Abstract"));
-  EXPECT_EQ(prof.tp_author_alignment, "center");
-  EXPECT_EQ(prof.tp_author_gap_paragraphs, 1);
-  EXPECT_EQ(prof.tp_author_space_max_pt, 12.0);
-  EXPECT_EQ(prof.tp_author_block_text, "A. Author\nExample University");
-  EXPECT_EQ(prof.tp_next_break_before, false);
+  EXPECT_EQ(prof.title_page.tp_author_alignment, "center");
+  EXPECT_EQ(prof.title_page.tp_author_gap_paragraphs, 1);
+  EXPECT_EQ(prof.title_page.tp_author_space_max_pt, 12.0);
+  EXPECT_EQ(prof.title_page.tp_author_block_text, "A. Author\nExample University");
+  EXPECT_EQ(prof.title_page.tp_next_break_before, false);
 
   DocumentProfile close = sampled(p("Title") + p("Jane Roe") + p("Keywords: a"));
-  EXPECT_EQ(close.tp_author_gap_paragraphs, 0);
-  EXPECT_EQ(close.tp_author_space_max_pt, 0.0);
+  EXPECT_EQ(close.title_page.tp_author_gap_paragraphs, 0);
+  EXPECT_EQ(close.title_page.tp_author_space_max_pt, 0.0);
 
   // The block ends the document: nothing to measure after it.
   DocumentProfile last = sampled(p("Keywords here") + p("Jane Roe"));
-  EXPECT_TRUE(last.title_page_detected);
-  EXPECT_EQ(last.tp_next_break_before, std::nullopt);
+  EXPECT_TRUE(last.title_page.title_page_detected);
+  EXPECT_EQ(last.title_page.tp_next_break_before, std::nullopt);
 }
 
 TEST(SampleTitlePage, AnUnreadableStyleLeavesTheDefaults) {
   // A base-style reference without a value fails the spacing read of the title.
   const std::string st = styles() + pstyle("Broken", "Broken", "<w:basedOn/>");
   DocumentProfile prof = sampled(p("Title", style_ref("Broken")) + p("Abstract"), st);
-  EXPECT_FALSE(prof.title_page_detected);
-  EXPECT_EQ(prof.tp_title_alignment, std::nullopt);
-  EXPECT_EQ(prof.tp_title_bold, std::nullopt);
+  EXPECT_FALSE(prof.title_page.title_page_detected);
+  EXPECT_EQ(prof.title_page.tp_title_alignment, std::nullopt);
+  EXPECT_EQ(prof.title_page.tp_title_bold, std::nullopt);
 }
 
 }  // namespace
