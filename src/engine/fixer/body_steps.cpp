@@ -31,14 +31,34 @@ void record_page_value(FixContext& ctx, std::string_view key, std::string_view p
   ctx.record(key, page_get(ctx.page(), page_key));
 }
 
-// Captions, the abstract body and the title page take their size from their own steps: the body size would
-// make a compliant 9 pt abstract or 10 pt caption wrong.
+// The reference entries, when the target gives them a value of their own: the reference step writes it,
+// and the body step writing the body's value first would undo it in every other fix.
+ParaSet reference_entries_with_own(const FixContext& ctx, bool own_value) {
+  ParaSet out;
+  if (!own_value) return out;
+  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+  for (std::size_t i : ctx.ref_indices)
+    if (i < paras.size()) out.insert(paras[i].element());
+  return out;
+}
+
+std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSet& skip) {
+  if (skip.empty()) return paras;
+  std::vector<Paragraph> out;
+  for (const Paragraph& p : paras)
+    if (!skip.contains(p.element())) out.push_back(p);
+  return out;
+}
+
+// Captions, the abstract body, the title page and reference entries with a size of their own take their
+// size from their own steps: the body size would make a compliant 9 pt abstract or 10 pt caption wrong.
 std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   ParaSet own_size = ctx.tp_ps;
   const std::vector<Paragraph> paras = ctx.doc.paragraphs();
   for (int i : abstract_body_indices(ctx.doc))
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
       own_size.insert(paras[static_cast<std::size_t>(i)].element());
+  own_size.merge(reference_entries_with_own(ctx, ctx.target.reference_size_pt.has_value()));
   std::vector<Paragraph> out;
   for (const Paragraph& p : ctx.no_heading) {
     if (own_size.contains(p.element())) continue;
@@ -86,7 +106,9 @@ void step_font_and_size(FixContext& ctx) {
   if (core::py_truth(want_font)) {
     PageMap fonts;
     fonts.set("font_family", want_font);
-    changed |= apply_font_and_size(fonts, ctx.no_heading, &ctx.doc.styles());
+    const bool refs_own_font = ctx.target.reference_font_family && !ctx.target.reference_font_family->empty();
+    changed |= apply_font_and_size(
+        fonts, without(ctx.no_heading, reference_entries_with_own(ctx, refs_own_font)), &ctx.doc.styles());
   }
   if (!want_size.is_none()) {
     PageMap sizes;

@@ -10,6 +10,7 @@
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
+#include "engine/targets/target_from_spec.hpp"
 #include "formatter_fixture.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
@@ -313,6 +314,58 @@ TEST(FixThenCheck, DecimalMeasuresReadAsTheirWholeNumberTwin) {
   const std::vector<Finding> after = run_check(out, target()).findings;
   for (const char* dim : {"margins", "font_size", "first_line_indent", "space_before", "space_after"})
     EXPECT_EQ(finding_of(after, dim), nullptr) << dim;
+}
+
+// Reference entries with a size of their own (IEEE: 8 pt under a 10 pt body) keep it fix after fix: the body
+// size step never writes the body's size over them, so a fix of the fixed copy has nothing left to do.
+TEST(FixThenCheck, ReferenceEntriesKeepTheirOwnSizeFixAfterFix) {
+  // Most of the body holds citation fields: the fix leaves those paragraphs in Calibri, so every later check
+  // asks for the body font again and every later fix runs the body steps again.
+  const std::string calibri = R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/><w:sz w:val="22"/>)";
+  std::string body = heading(1, "Introduction");
+  body += tess::testing::p("A body paragraph with enough words in it to count as running text of the paper.",
+                           "", calibri);
+  for (int i = 0; i < 4; ++i)
+    body +=
+        "<w:p>" +
+        tess::testing::run("A paragraph of running text with enough words in it, citing a source, number " +
+                               std::to_string(i) + ", as ",
+                           calibri) +
+        tess::testing::complex_field(" ADDIN ZOTERO_ITEM CSL_CITATION ", "[1]", calibri) + "</w:p>";
+  body += heading(1, "References");
+  body += tess::testing::p("[1] A. Alder, Parsing References. North Press, 2020.", "", calibri);
+  body += tess::testing::p("[2] R. Birch, \"Deep parsing of entries,\" J. Tests, vol. 12, pp. 45-67, 2019.",
+                           "", calibri);
+  const TargetProfile ieee = targets::target_from_spec("IEEE-Conference");
+  ASSERT_EQ(ieee.reference_size_pt, 8.0);
+  const std::string in = test_temp_dir().file("ieee-refs.docx");
+  paper(body, SECT).write(in);
+  const std::string once = test_temp_dir().file("ieee-refs-once.docx");
+  const std::string twice = test_temp_dir().file("ieee-refs-twice.docx");
+  fix_docx(in, once, ieee);
+  fix_docx(once, twice, ieee);
+  for (const std::string& copy : {once, twice}) {
+    SCOPED_TRACE(copy);
+    auto pkg = ooxml::Package::open(copy);
+    ooxml::Document doc(*pkg);
+    const auto paras = doc.paragraphs();
+    std::vector<std::string> sizes;
+    for (const auto& para : paras) {
+      const auto runs = para.runs();
+      const xmlNode* sz =
+          runs.empty()
+              ? nullptr
+              : ooxml::xml::first_child(ooxml::xml::first_child(runs.front().element(), "w:rPr"), "w:sz");
+      sizes.push_back(sz ? ooxml::xml::attr(sz, "w:val").value_or("") : "");
+    }
+    ASSERT_EQ(sizes.size(), 9u);
+    EXPECT_EQ(sizes[1], "20");  // the plain body paragraph at 10 pt
+    EXPECT_EQ(sizes[7], "16");  // the entries at 8 pt
+    EXPECT_EQ(sizes[8], "16");
+  }
+  const auto check = run_check(once, ieee);
+  for (const char* dim : {"reference_font", "reference_size"})
+    EXPECT_EQ(finding_of(check.findings, dim), nullptr);
 }
 
 // Many deviations at once: the copy reads back in python-docx with the corrected layout, and LibreOffice

@@ -34,6 +34,21 @@ TEST(PreviewHeadingLines, GenericRulesAndLevelsWithoutHeadings) {
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{"Level 3 heading: bold"});
 }
 
+TEST(PreviewHeadingLines, NoLineWhenTheFixRunInMemoryChangesNoHeading) {
+  DocumentProfile prof;
+  prof.heading_formats[1].alignment = "left";
+  TargetProfile target;
+  target.heading_levels = 2;
+  const std::vector<Finding> f = {finding("heading", Severity::Warn, "heading", {1})};
+  EXPECT_EQ(compute_changes(prof, target, "en", &f), Lines{"Level 1 heading: Left → Center"});
+  core::Dict plan;
+  plan.set(Value("applied"), Value(core::Dict{}));
+  plan.set(Value("headings_formatted"), Value(0));
+  EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{});
+  plan.set(Value("headings_formatted"), Value(1));
+  EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{"Level 1 heading: Left → Center"});
+}
+
 TEST(PreviewHeadingLines, PartsInOrderWithTolerancesAndTheTextLock) {
   DocumentProfile prof;
   HeadingFormatSample& s = prof.heading_formats[2];

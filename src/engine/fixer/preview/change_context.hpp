@@ -22,16 +22,25 @@ struct ChangeContext {
   FindingList findings;
   FixDims fix_dims;
   std::string_view rh_text;
-  // The `applied` record of the fix run in memory, when there was one: a page or body step that it does not
-  // name changes nothing, so its line is left out.
-  const core::Dict* applied = nullptr;
+  // The result record of the same fix run in memory, when there was one: a step it does not name as
+  // having changed something has no line.
+  const core::Dict* plan = nullptr;
   std::vector<std::string> lines;
 
   // The page value of a key; None when absent.
   core::Value page(std::string_view key) const { return target.page_value(key); }
   bool gate(std::initializer_list<std::string_view> dims) const { return gate_open(fix_dims, dims); }
+  // Whether the fix's step that records `applied_key` in `applied` changes something (true without a plan).
   bool step_changes(std::string_view applied_key) const {
-    return applied == nullptr || applied->contains(core::Value(applied_key));
+    if (plan == nullptr) return true;
+    const core::Value* applied = plan->find(core::Value("applied"));
+    return applied != nullptr && applied->is_dict() && applied->as_dict().contains(core::Value(applied_key));
+  }
+  // Whether the fix's heading step changes a heading (true without a plan).
+  bool headings_change() const {
+    if (plan == nullptr) return true;
+    const core::Value* n = plan->find(core::Value("headings_formatted"));
+    return n != nullptr && core::py_truth(*n);
   }
   std::string label(std::string_view key) const { return dim_label(L, key); }
   std::string_view text(const LangText& t) const { return t.in(L); }

@@ -102,7 +102,7 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
 }
 
 void add_heading_lines(ChangeContext& cx) {
-  if (!cx.gate({"heading"}) || !heading_problems_reported(cx.findings)) return;
+  if (!cx.gate({"heading"}) || !heading_problems_reported(cx.findings) || !cx.headings_change()) return;
   for (std::string& line : heading_change_lines(cx.prof, cx.target, cx.L, heading_scope(cx.findings)))
     cx.add(std::move(line));
 }

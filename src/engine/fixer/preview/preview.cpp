@@ -50,14 +50,14 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
 
 std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
                                          std::string_view lang, FindingList findings,
-                                         std::string_view rh_text, const core::Dict* applied) {
+                                         std::string_view rh_text, const core::Dict* plan) {
   ChangeContext cx{.prof = prof,
                    .target = target,
                    .L = lang_of(lang),
                    .findings = findings,
                    .fix_dims = fix_dimensions(findings),
                    .rh_text = rh_text,
-                   .applied = applied,
+                   .plan = plan,
                    .lines = {}};
   // The fix always splits glued paragraphs, so this line passes no gate.
   if (prof.soft_break_splits != 0)
@@ -99,14 +99,10 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   }
   // The page and body steps format paragraphs the check does not measure (list items, linked paragraphs,
   // captions) and leave alone some it does: whether such a step changes anything is seen only by running it.
-  std::optional<core::Dict> applied;
-  core::absorb("a fix that fails in memory leaves every line the comparison gives", [&] {
-    const core::Dict plan = plan_fix(input_path, target, &check.findings);
-    const core::Value* a = plan.find(core::Value("applied"));
-    if (a != nullptr && a->is_dict()) applied = a->as_dict();
-  });
-  return compute_changes(check.profile, target, lang, &check.findings, rh_text,
-                         applied ? &*applied : nullptr);
+  std::optional<core::Dict> plan;
+  core::absorb("a fix that fails in memory leaves every line the comparison gives",
+               [&] { plan = plan_fix(input_path, target, &check.findings); });
+  return compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &*plan : nullptr);
 }
 
 std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,

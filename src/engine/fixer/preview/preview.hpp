@@ -25,13 +25,14 @@ std::vector<std::string> compute_changes(const std::string& input_path, const ta
 
 // The change lines from a check that has already run: `prof` and `findings` as the check gave them
 // (`findings` unset opens every gate), `rh_text` the running-head text a fix would write into the header
-// (its line is listed only with it), `applied` the `applied` record of the same fix run in memory (set, a
-// page or body line is listed only for a step it names). Opens no document. Errors of a section reach the
+// (its line is listed only with it), `plan` the result record of the same fix run in memory (set, a page,
+// body, table-rule or heading line is listed only for a step that it shows changing something). Opens no
+// document. Errors of a section reach the
 // caller; no partial list is returned.
 std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
                                          const targets::TargetProfile& target, std::string_view lang,
                                          FindingList findings, std::string_view rh_text = {},
-                                         const core::Dict* applied = nullptr);
+                                         const core::Dict* plan = nullptr);
 
 // The change lines a fix of the document at `input_path` would make after `check` against `target`: the
 // findings open the gates, the running head the fix would write has its line, and a page or body step is
