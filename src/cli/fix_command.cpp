@@ -257,7 +257,9 @@ int cmd_fix(const ParsedArgs& args) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
-  if (engine::fixer::fix_change_lines(docx, *target, check, "en").empty()) {
+  // The change list runs the fix in memory; that fix is the one saved below.
+  std::optional<engine::fixer::PlannedFix> plan;
+  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan).empty()) {
     if (args.json) {
       nlohmann::ordered_json j;
       j["ok"] = true;
@@ -280,8 +282,11 @@ int cmd_fix(const ParsedArgs& args) {
   options.exclusive_output = derived;
   core::Dict summary;
   try {
-    summary = engine::fixer::fix_docx(docx, out_path, *target, &check.findings,
-                                      &engine::targets::resolve_spec(*target), options);
+    if (plan)
+      summary = engine::fixer::save_planned_fix(std::move(*plan), docx, out_path, options);
+    else  // the fix failed in memory: running it again reports why
+      summary = engine::fixer::fix_docx(docx, out_path, *target, &check.findings,
+                                        &engine::targets::resolve_spec(*target), options);
   } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
     return 2;

@@ -134,15 +134,9 @@ Value reference_summary_value(const std::optional<double>& v) {
 
 namespace {
 
-// A fix carried out in memory: the corrected package and the result record, nothing written yet.
-struct FixedInMemory {
-  OpenedDocx opened;
-  FixSummary summary;
-};
-
-FixedInMemory fix_in_memory(const std::string& input_path, const TargetProfile& target,
-                            const std::vector<Finding>* findings, const StyleSpec* spec,
-                            const FixOptions& options) {
+PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& target,
+                         const std::vector<Finding>* findings, const StyleSpec* spec,
+                         const FixOptions& options) {
   const std::size_t soft_errors_before = soft_error_count();
 
   // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
@@ -290,18 +284,19 @@ FixedInMemory fix_in_memory(const std::string& input_path, const TargetProfile& 
     ctx.summary.set(Value("soft_errors"), Value(std::move(list)));
   }
 
-  return FixedInMemory{std::move(opened), std::move(ctx.summary)};
+  return PlannedFix{std::move(opened), std::move(ctx.summary)};
 }
 
 }  // namespace
 
-FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
-                    const TargetProfile& target, const std::vector<Finding>* findings, const StyleSpec* spec,
-                    const FixOptions& options) {
-  // The output path: refused before anything is read.
+namespace {
+
+void refuse_the_input(const std::string& input_path, const std::string& output_path) {
   if (output_path.empty() || same_file(output_path, input_path))
     throw core::ValueError(std::string(SAME_PATH_MESSAGE));
-  FixedInMemory fixed = fix_in_memory(input_path, target, findings, spec, options);
+}
+
+FixSummary save_fixed(PlannedFix& fixed, const std::string& output_path, const FixOptions& options) {
   // The one write of the whole fix.
   try {
     if (options.save)
@@ -314,9 +309,26 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
   return std::move(fixed.summary);
 }
 
-FixSummary plan_fix(const std::string& input_path, const TargetProfile& target,
+}  // namespace
+
+FixSummary fix_docx(const std::string& input_path, const std::string& output_path,
+                    const TargetProfile& target, const std::vector<Finding>* findings, const StyleSpec* spec,
+                    const FixOptions& options) {
+  // The output path: refused before anything is read.
+  refuse_the_input(input_path, output_path);
+  PlannedFix fixed = fix_in_memory(input_path, target, findings, spec, options);
+  return save_fixed(fixed, output_path, options);
+}
+
+PlannedFix plan_fix(const std::string& input_path, const TargetProfile& target,
                     const std::vector<Finding>* findings, const StyleSpec* spec) {
-  return fix_in_memory(input_path, target, findings, spec, FixOptions{}).summary;
+  return fix_in_memory(input_path, target, findings, spec, FixOptions{});
+}
+
+FixSummary save_planned_fix(PlannedFix&& fixed, const std::string& input_path, const std::string& output_path,
+                            const FixOptions& options) {
+  refuse_the_input(input_path, output_path);
+  return save_fixed(fixed, output_path, options);
 }
 
 }  // namespace tess::engine::fixer

@@ -63,11 +63,22 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
                     const std::vector<checker::Finding>* findings = nullptr,
                     const targets::StyleSpec* spec = nullptr, const FixOptions& options = {});
 
+// A fix carried out in memory: the corrected document and the result record, nothing written yet.
+struct PlannedFix {
+  reader::OpenedDocx opened;
+  FixSummary summary;
+};
+
 // What a fix of the document would do, without writing anything: the whole fix runs on the document in
-// memory and its result record is returned (its `applied` map names every step that changed something).
-// Throws what fix_docx throws before its save.
-FixSummary plan_fix(const std::string& input_path, const targets::TargetProfile& target,
+// memory (its result record's `applied` map names every step that changed something). Throws what fix_docx
+// throws before its save.
+PlannedFix plan_fix(const std::string& input_path, const targets::TargetProfile& target,
                     const std::vector<checker::Finding>* findings = nullptr,
                     const targets::StyleSpec* spec = nullptr);
+
+// Writes a planned fix of the document at `input_path` to `output_path` exactly as fix_docx would have
+// written it (the same refusal of the input's path, the same save and errors) and returns its result record.
+FixSummary save_planned_fix(PlannedFix&& fixed, const std::string& input_path, const std::string& output_path,
+                            const FixOptions& options = {});
 
 }  // namespace tess::engine::fixer

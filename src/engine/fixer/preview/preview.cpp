@@ -86,7 +86,8 @@ std::string no_change_text(std::string_view lang) {
 }
 
 std::vector<std::string> fix_change_lines(const std::string& input_path, const TargetProfile& target,
-                                          const CheckResult& check, std::string_view lang) {
+                                          const CheckResult& check, std::string_view lang,
+                                          std::optional<PlannedFix>* keep_plan) {
   // The running head a fix would write decides its change line; reading it again may fail like any read.
   std::string rh_text;
   for (const Finding& f : check.findings) {
@@ -99,10 +100,13 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   }
   // The page and body steps format paragraphs the check does not measure (list items, linked paragraphs,
   // captions) and leave alone some it does: whether such a step changes anything is seen only by running it.
-  std::optional<core::Dict> plan;
+  std::optional<PlannedFix> plan;
   core::absorb("a fix that fails in memory leaves every line the comparison gives",
                [&] { plan = plan_fix(input_path, target, &check.findings); });
-  return compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &*plan : nullptr);
+  std::vector<std::string> lines =
+      compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &plan->summary : nullptr);
+  if (keep_plan != nullptr) *keep_plan = std::move(plan);
+  return lines;
 }
 
 std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,

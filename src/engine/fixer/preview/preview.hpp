@@ -13,6 +13,7 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/decide/written_values.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"
 
@@ -37,9 +38,11 @@ std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
 // The change lines a fix of the document at `input_path` would make after `check` against `target`: the
 // findings open the gates, the running head the fix would write has its line, and a page or body step is
 // listed only when the fix, run in memory first, changes something with it. What the fix command and the
-// window both decide by: an empty list means there is nothing to fix. Writes nothing.
+// window both decide by: an empty list means there is nothing to fix. Writes nothing. With `keep_plan`, the
+// fix run in memory is handed over there (unset when it failed), ready to be saved.
 std::vector<std::string> fix_change_lines(const std::string& input_path, const targets::TargetProfile& target,
-                                          const checker::CheckResult& check, std::string_view lang = "en");
+                                          const checker::CheckResult& check, std::string_view lang = "en",
+                                          std::optional<PlannedFix>* keep_plan = nullptr);
 
 // The whole preview of the fix command: checks the document, then the change lines followed by the notes,
 // or the no-change message followed by the notes. Writes nothing.
