@@ -82,14 +82,14 @@ std::vector<std::string> ArgumentParser::visible_command_names() const {
 }
 
 std::string ArgumentParser::command_metavar() const {
-  return "{" + core::join(visible_command_names(), ",") + "}";
+  return core::concat({"{", core::join(visible_command_names(), ","), "}"});
 }
 
 std::string ArgumentParser::invocation(const Argument& arg) const {
   if (arg.kind == Kind::Positional) return arg.dest;
   if (arg.kind != Kind::Value) return core::join(arg.option_strings, ", ");
-  const std::string metavar =
-      arg.choices.empty() ? core::ascii_upper(arg.dest) : "{" + core::join(arg.choices, ",") + "}";
+  const std::string metavar = arg.choices.empty() ? core::ascii_upper(arg.dest)
+                                                  : core::concat({"{", core::join(arg.choices, ","), "}"});
   std::vector<std::string> parts;
   for (const auto& s : arg.option_strings) parts.push_back(s + " " + metavar);
   return core::join(parts, ", ");
@@ -98,7 +98,7 @@ std::string ArgumentParser::invocation(const Argument& arg) const {
 std::string ArgumentParser::usage_part(const Argument& arg) const {
   if (arg.kind == Kind::Positional) return arg.dest;
   if (arg.kind != Kind::Value) return "[" + arg.option_strings.front() + "]";
-  return "[" + invocation(arg) + "]";
+  return core::concat({"[", invocation(arg), "]"});
 }
 
 std::string ArgumentParser::format_usage_body(int width) const {

@@ -402,6 +402,15 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
+  return out;
+}
+
 std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
   std::vector<std::string> out;
   std::size_t i = 0, start = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ std::vector<std::string> py_split(std::string_view s);
 std::vector<std::string> py_split(std::string_view s, std::string_view sep, int maxsplit = -1);
 // sep.join(parts).
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
+// The parts one after another. Use it where a text starts with a literal and goes on with a temporary
+// ("[" + std::to_string(n) + "] "): g++ 12 at -O3 reports a false -Wrestrict overlap inside that operator+
+// (GCC bug 105651), which fails Release builds.
+std::string concat(std::initializer_list<std::string_view> parts);
 
 // str.splitlines(keepends): breaks at \n, \r, \r\n, \v, \f, U+001C-001E, U+0085, U+2028,
 // U+2029; a final line break adds no empty line.

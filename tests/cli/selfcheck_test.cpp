@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.hpp"
+#include "core/unicode.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
@@ -52,7 +53,7 @@ TEST(Selfcheck, HeaderTemplateSearch) {
   // Six template folders below the first folder: the walk collects all, four are kept, and the
   // second folder is not walked.
   for (int i = 0; i < 6; ++i)
-    touch(root / "one" / ("t" + std::to_string(i)) / "templates" / "default-header.xml");
+    touch(root / "one" / core::concat({"t", std::to_string(i)}) / "templates" / "default-header.xml");
   touch(root / "two" / "templates" / "default-header.xml");
   const Strings found = find_header_templates({(root / "one").string(), (root / "two").string()});
   ASSERT_EQ(found.size(), 4u);

@@ -8,6 +8,7 @@
 
 #include "core/errors.hpp"
 #include "core/ordered_map.hpp"
+#include "core/unicode.hpp"
 
 namespace tess::core {
 namespace {
@@ -46,7 +47,9 @@ TEST(Value, AccessorsAreStrictAboutKinds) {
   EXPECT_THROW(Value("7").to_double(), TypeError);
 
   Value l = List{1};
-  l.as_list().push_back(2);
+  // emplace_back, not push_back(Value): g++ 12 at -O3 reports the moved-from Value's other alternatives
+  // as maybe uninitialized (a false positive of its variant move).
+  l.as_list().emplace_back(2);
   EXPECT_EQ(l.as_list().size(), 2u);
 }
 
@@ -218,7 +221,7 @@ TEST(Dict, LargeDictsUseTheIndexConsistently) {
 TEST(OrderedMap, ReferencesSurviveInsertionAndCopiesAreIndependent) {
   OrderedMap<std::string, std::string> m{{"b", "B"}};
   std::string& b = m["b"];
-  for (int i = 0; i < 100; ++i) m.set("k" + std::to_string(i), "v");
+  for (int i = 0; i < 100; ++i) m.set(concat({"k", std::to_string(i)}), "v");
   EXPECT_EQ(b, "B");
   m["a"] = m["b"];  // the new key's insertion must not invalidate the right-hand side
   EXPECT_EQ(m.at("a"), "B");

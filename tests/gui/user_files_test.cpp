@@ -8,6 +8,7 @@
 
 #include "core/files.hpp"
 #include "gui_support.hpp"
+#include "support/gcc_false_warnings.hpp"
 #include "ui/texts/language_file.hpp"
 #include "ui/texts/recents.hpp"
 
@@ -157,6 +158,7 @@ TEST_F(UserFiles, RecentsLoadKeepsOnlyUsableEntries) {
   EXPECT_EQ(add_manual(load_recents(), Dict{{"n", 99}}).manual.size(), 5u);
 }
 
+TESS_GCC_FALSE_UNINIT_BEGIN
 TEST_F(UserFiles, RecentsSaveWritesOneSortedLine) {
   EXPECT_EQ(recents_json(RecentsData{}), R"({"ai": [], "last_source": "", "manual": []})");
   RecentsData r;
@@ -179,6 +181,7 @@ TEST_F(UserFiles, RecentsSaveWritesOneSortedLine) {
   EXPECT_EQ(load_recents().ai.size(), 1u);
   EXPECT_TRUE(fs::exists(recents));
 }
+TESS_GCC_FALSE_UNINIT_END
 
 TEST_F(UserFiles, RecentsAddsDeduplicateAndSortByTime) {
   RecentsData r;

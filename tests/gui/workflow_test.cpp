@@ -15,6 +15,7 @@
 #include "gui_support.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
+#include "support/gcc_false_warnings.hpp"
 #include "support/tools.hpp"
 #include "ui/platform/desktop.hpp"
 #include "ui/texts/language_file.hpp"
@@ -315,6 +316,7 @@ const core::Value& entry(const core::Value& d, const char* key) {
 
 using WorkflowEn = WindowRoad;
 
+TESS_GCC_FALSE_UNINIT_BEGIN
 TEST_F(WorkflowEn, EditedPageValuesAndEveryColumnCountReachTheCheckAndTheFix) {
   const fs::path paper = write_paper();
   auto& ip = tk_app();
@@ -360,6 +362,7 @@ TEST_F(WorkflowEn, EditedPageValuesAndEveryColumnCountReachTheCheckAndTheFix) {
   EXPECT_NE(xml.find("w:num=\"3\""), std::string::npos);
   EXPECT_NE(xml.find("w:w=\"11906\""), std::string::npos);
 }
+TESS_GCC_FALSE_UNINIT_END
 
 TEST_F(WorkflowEn, ErrorsBeforeTheDialogAreShownInline) {
   auto& ip = tk_app();

@@ -14,7 +14,7 @@ using targets::StyleSpec;
 namespace {
 
 std::string prefix(std::string_view style) {
-  return "[" + std::string(style) + "] ";
+  return core::concat({"[", style, "] "});
 }
 
 std::string count(const std::vector<std::string>& entries) {

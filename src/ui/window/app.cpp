@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/unicode.hpp"
 #include "ui/platform/resource_paths.hpp"
 #include "ui/platform/window_icon.hpp"
 #include "ui/texts/language_file.hpp"
@@ -116,7 +117,7 @@ std::string App::sep() const {
 }
 
 std::string App::child(std::string_view name) const {
-  return root == "." ? "." + std::string(name) : root + "." + std::string(name);
+  return root == "." ? core::concat({".", name}) : core::concat({root, ".", name});
 }
 
 const std::string& App::font(std::string_view role) const {

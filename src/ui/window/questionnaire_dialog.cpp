@@ -354,7 +354,8 @@ void App::open_questionnaire() {
     const int x = static_cast<int>(tcl.call_int({"winfo", "x", win}));
     const int y = static_cast<int>(tcl.call_int({"winfo", "y", win}));
     const int nx = left_edge_on_screen(x, screen_w, d.width);
-    if (nx != x) tcl.call({"wm", "geometry", win, "+" + std::to_string(nx) + "+" + std::to_string(y)});
+    if (nx != x)
+      tcl.call({"wm", "geometry", win, core::concat({"+", std::to_string(nx), "+", std::to_string(y)})});
   } catch (const std::exception&) {
   }
 

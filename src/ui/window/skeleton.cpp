@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/unicode.hpp"
 #include "ui/platform/desktop.hpp"
 #include "ui/texts/language_file.hpp"
 #include "ui/texts/strings.hpp"
@@ -371,7 +372,7 @@ void App::attach_tooltip(const std::string& widget, const std::string& text) {
     ip.call({"label", tip + ".text", "-text", text, "-background", s(TIP_BG), "-foreground", s(TIP_FG),
              "-font", tip_font, "-padx", 7, "-pady", 4});
     ip.call({"pack", tip + ".text"});
-    ip.call({"wm", "geometry", tip, "+" + std::to_string(x) + "+" + std::to_string(y)});
+    ip.call({"wm", "geometry", tip, core::concat({"+", std::to_string(x), "+", std::to_string(y)})});
     *slot = tip;
     return tk::Flow::Continue;
   });

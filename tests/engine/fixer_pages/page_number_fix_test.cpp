@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "core/pyformat.hpp"
+#include "core/unicode.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/fields.hpp"
+#include "support/gcc_false_warnings.hpp"
 #include "support/tools.hpp"
 
 namespace tess::engine::fixer::test {
@@ -32,7 +34,7 @@ using testing::simple_field;
 std::string codes_in(const xmlNode* root) {
   std::string out;
   for (const ooxml::Field& f : ooxml::fields(root))
-    out += (out.empty() ? "" : " ") + ooxml::field_code(f.instruction);
+    out += core::concat({out.empty() ? "" : " ", ooxml::field_code(f.instruction)});
   return out;
 }
 
@@ -46,7 +48,7 @@ int page_fields(const ooxml::HeaderFooter& part) {
 
 std::string visible(const ooxml::HeaderFooter& part) {
   std::string out;
-  for (const ooxml::Paragraph& para : part.paragraphs()) out += "[" + para.text() + "]";
+  for (const ooxml::Paragraph& para : part.paragraphs()) out += core::concat({"[", para.text(), "]"});
   return out;
 }
 
@@ -57,6 +59,7 @@ std::string jc_of(const ooxml::Paragraph& para) {
 const std::string PAGE_ALONE = "<w:p>" + complex_field("PAGE", "3") + "</w:p>";
 const std::string CENTRED = R"(<w:jc w:val="center"/>)";
 
+TESS_GCC_FALSE_UNINIT_BEGIN
 TEST(PageNumberPart, OnePartOutcomesTable) {
   struct Case {
     std::string name;
@@ -140,6 +143,7 @@ TEST(PageNumberPart, OnePartOutcomesTable) {
     EXPECT_EQ(page_fields(part), 1);
   }
 }
+TESS_GCC_FALSE_UNINIT_END
 
 TEST(PageNumberPart, TypedNumberTakesTheFormatOfItsTextAndLeavesPicturesInPlace) {
   const std::string picture = "<w:r><w:drawing/></w:r>";

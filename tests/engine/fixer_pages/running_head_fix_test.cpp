@@ -192,8 +192,7 @@ TEST(RunningHeadPart, WhichHeadersAreEmptyTable) {
     const ooxml::HeaderFooter part = l.doc->sections()[0].header();
     EXPECT_EQ(write_running_head_part(part, "T", "apa", RunningHeadBand{}), c.written);
     std::string text;
-    for (const ooxml::Paragraph& para : part.paragraphs())
-      text += "[" + para.text() + "]";
+    for (const ooxml::Paragraph& para : part.paragraphs()) text += core::concat({"[", para.text(), "]"});
     EXPECT_EQ(text, c.text_after);
     if (c.name.starts_with("a logo")) {
       EXPECT_TRUE(part.paragraphs()[0].runs()[0].has_graphic());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "preview_fixture.hpp"
+#include "support/gcc_false_warnings.hpp"
 
 namespace tess::engine::fixer {
 
@@ -109,6 +110,7 @@ TEST(PreviewBlockLines, TableGapFallsBackToABaselineSpecification) {
   EXPECT_EQ(lines_for({"table_gap"}, prof, target), Lines{});
 }
 
+TESS_GCC_FALSE_UNINIT_BEGIN
 TEST(PreviewBlockLines, ThreeLineTables) {
   DocumentProfile prof;
   TargetProfile target;
@@ -126,6 +128,7 @@ TEST(PreviewBlockLines, ThreeLineTables) {
   target.table_lines = "grid";
   EXPECT_EQ(open_lines(prof, target), Lines{});
 }
+TESS_GCC_FALSE_UNINIT_END
 
 TEST(PreviewBlockLines, BodySizeForTheFontFromTheSpecificationAllowList) {
   DocumentProfile prof;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/unicode.hpp"
 #include "engine/report/report.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -33,7 +34,9 @@ std::vector<std::string> paragraphs_of(const std::string& path) {
     for (const auto& r : p.text_runs()) {
       const bool b = r.properties().bold().value_or(false);
       const bool i = r.properties().italic().value_or(false);
-      line += b ? "*" + r.text() + "*" : i ? "_" + r.text() + "_" : r.text();
+      line += b   ? tess::core::concat({"*", r.text(), "*"})
+              : i ? tess::core::concat({"_", r.text(), "_"})
+                  : r.text();
     }
     out.push_back(line);
   }

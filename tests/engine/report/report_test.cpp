@@ -12,6 +12,7 @@
 #include "engine/report/report.hpp"
 #include "report_fixture.hpp"
 #include "support/docx_builder.hpp"
+#include "support/gcc_false_warnings.hpp"
 
 namespace {
 
@@ -178,6 +179,7 @@ TEST(ReportLabels, SourceLabelsAndTheFriendlySourceList) {
             "AI Import + School Template + General Spec + School Template + Questionnaire");
 }
 
+TESS_GCC_FALSE_UNINIT_BEGIN
 TEST(ConflictRows, SpecAgainstExplicitSourcesThenSourceConflicts) {
   TargetProfile t;
   t.spec_key = "APA-Student";
@@ -211,6 +213,7 @@ TEST(ConflictRows, SpecAgainstExplicitSourcesThenSourceConflicts) {
   ASSERT_EQ(collect_conflicts(t).size(), 1u);
   EXPECT_EQ(collect_conflicts(t)[0].from, "Source conflict");
 }
+TESS_GCC_FALSE_UNINIT_END
 
 TEST(ConflictRows, IntegerAndDecimalOfOneValueAreEqual) {
   TargetProfile t;

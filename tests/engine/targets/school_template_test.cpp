@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.hpp"
+
 namespace tess::engine::targets {
 
 using comment_rules::CommentRules;
@@ -250,7 +252,7 @@ TEST(SchoolTemplate, ReferenceNumberMarkers) {
 DocumentProfile with_entries(int total, int numbered) {
   DocumentProfile d;
   for (int i = 0; i < total; ++i)
-    d.reference_entries.push_back(i < numbered ? "[" + std::to_string(i + 1) + "] Entry"
+    d.reference_entries.push_back(i < numbered ? core::concat({"[", std::to_string(i + 1), "] Entry"})
                                                : "Author, A. (2020).");
   d.reference_entries.push_back("   ");  // blank entries do not count
   return d;

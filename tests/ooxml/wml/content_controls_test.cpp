@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/unicode.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -24,7 +25,7 @@ std::string control(const std::string& content, const std::string& props = "<w:s
 
 std::string texts(const std::vector<Paragraph>& paras) {
   std::string out;
-  for (const Paragraph& para : paras) out += "[" + para.text() + "]";
+  for (const Paragraph& para : paras) out += core::concat({"[", para.text(), "]"});
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../xml/xml_fixture.hpp"
+#include "core/unicode.hpp"
 #include "ooxml/wml/styles.hpp"
 #include "ooxml/wml/table.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -21,7 +22,7 @@ std::string tc(std::string_view text, std::string_view tcpr = "") {
 std::string row_texts(const std::optional<std::vector<Cell>>& cells) {
   if (!cells) return "X";
   std::string out;
-  for (const Cell& c : *cells) out += (out.empty() ? "" : "|") + c.text();
+  for (const Cell& c : *cells) out += core::concat({out.empty() ? "" : "|", c.text()});
   return out;
 }
 

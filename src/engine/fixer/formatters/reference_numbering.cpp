@@ -2,6 +2,7 @@
 
 #include "core/number.hpp"
 #include "core/regex.hpp"
+#include "core/unicode.hpp"
 #include "engine/fixer/decide/references.hpp"
 #include "ooxml/wml/run_text.hpp"
 
@@ -61,7 +62,7 @@ int apply_reference_numbering(std::vector<ooxml::Paragraph>& entries) {
     const std::string text = p.text();
     if (!entry_needs_number(text)) continue;
     while (used.count(candidate) != 0) ++candidate;
-    if (ooxml::insert_prefix_run(p, "[" + std::to_string(candidate) + "] ")) ++count;
+    if (ooxml::insert_prefix_run(p, core::concat({"[", std::to_string(candidate), "] "}))) ++count;
     used.insert(candidate);
     ++candidate;
   }

@@ -1,5 +1,6 @@
 #include "engine/fixer/preview/preview_texts.hpp"
 
+#include "core/unicode.hpp"
 #include "engine/checker/finding.hpp"
 
 namespace tess::engine::fixer {
@@ -41,7 +42,7 @@ std::string align_text(std::string_view lang, const std::string& v) {
 }
 
 std::string fill(std::string_view tmpl, std::string_view name, std::string_view value) {
-  const std::string mark = "{" + std::string(name) + "}";
+  const std::string mark = core::concat({"{", name, "}"});
   std::string out;
   std::size_t pos = 0;
   for (std::size_t hit; (hit = tmpl.find(mark, pos)) != std::string_view::npos; pos = hit + mark.size()) {

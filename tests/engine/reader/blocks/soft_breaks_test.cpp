@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/parse.hpp"
 
@@ -31,8 +32,8 @@ std::string shape(const xmlNode* n) {
   std::string s(x::local_name(n));
   for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
     xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
-    s += "[" + std::string(reinterpret_cast<const char*>(a->name)) + "=" + reinterpret_cast<const char*>(v) +
-         "]";
+    s += core::concat(
+        {"[", reinterpret_cast<const char*>(a->name), "=", reinterpret_cast<const char*>(v), "]"});
     xmlFree(v);
   }
   if (x::is(n, "w:t")) return s + "'" + x::text(n) + "'";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "blocks_fixture.hpp"
+#include "core/unicode.hpp"
 #include "engine/reader/blocks/paragraph_walk.hpp"
 #include "engine/reader/blocks/tables.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -55,7 +56,7 @@ TEST(TableParagraphs, MergedRowsStandForTheFirstCell) {
 TEST(TableParagraphs, LongMergeStaysLinear) {
   std::vector<std::string> rows{tc("top", RESTART + "<w:tcBorders>" + border("bottom") + "</w:tcBorders>") +
                                 tc("r0")};
-  for (int i = 1; i < 3000; ++i) rows.push_back(tc("", CONT) + tc("r" + std::to_string(i)));
+  for (int i = 1; i < 3000; ++i) rows.push_back(tc("", CONT) + tc(core::concat({"r", std::to_string(i)})));
   auto l =
       load_body(raw_table(rows, "<w:tblBorders>" + border("top") + border("bottom") + "</w:tblBorders>"));
   auto paras = iter_table_paragraphs(*l.doc);

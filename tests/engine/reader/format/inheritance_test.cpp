@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/unicode.hpp"
 #include "format_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -529,9 +530,12 @@ TEST(RunBoolWithStyle, CharacterStylesOnlyForRunsOfTheMainDocument) {
 TEST(RunBoolWithStyle, LongStyleChainIsRefusedQuickly) {
   std::string styles = NORMAL_PLAIN;
   const int n = 5000;
-  for (int i = 0; i < n; ++i)
-    styles += pstyle("S" + std::to_string(i), "S" + std::to_string(i),
-                     i + 1 < n ? "<w:basedOn w:val=\"S" + std::to_string(i + 1) + "\"/>" : rpr("<w:b/>"));
+  for (int i = 0; i < n; ++i) {
+    const std::string id = core::concat({"S", std::to_string(i)});
+    styles += pstyle(
+        id, id,
+        i + 1 < n ? core::concat({"<w:basedOn w:val=\"S", std::to_string(i + 1), "\"/>"}) : rpr("<w:b/>"));
+  }
   std::string body;
   for (int i = 0; i < 200; ++i) body += para_xml(style_ref("S0"), run("x"));
   auto l = load_body(body, styles);

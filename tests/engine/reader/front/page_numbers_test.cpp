@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/unicode.hpp"
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -131,9 +132,10 @@ TEST(PageNumbers, InsideHeaderAndFooterTables) {
 // fast; the stops found before the cap still count.
 TEST(PageNumbers, LongStyleChainUnderTheHeaderStyle) {
   std::string styles = pstyle("Normal", "Normal", "", true) + pstyle("Header", "header", "<w:basedOn w:val=\"S0\"/>" + RIGHT_TAB);
-  for (int i = 0; i < 5000; ++i)
-    styles += pstyle("S" + std::to_string(i), "S" + std::to_string(i),
-                     "<w:basedOn w:val=\"S" + std::to_string(i + 1) + "\"/>");
+  for (int i = 0; i < 5000; ++i) {
+    const std::string id = core::concat({"S", std::to_string(i)});
+    styles += pstyle(id, id, core::concat({"<w:basedOn w:val=\"S", std::to_string(i + 1), "\"/>"}));
+  }
   auto l = with_header(para_xml(style_ref("Header"), run("T\t") + complex_field("PAGE", "1")), "", styles);
   const auto start = std::chrono::steady_clock::now();
   PageNumberInfo info = read_page_number_info(*l.doc);
