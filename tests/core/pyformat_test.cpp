@@ -42,7 +42,8 @@ TEST(PyFormat, MatchesPythonPercentOperator) {
       {"%+.1f", {-0.0}, "-0.0"},
       {"%s", {1.0}, "1.0"},
       {"%s", {Value()}, "None"},
-      {"%s", {List{1, "a"}}, "[1, 'a']"},
+      // Value(...) spelled out: clang reads a braced vector holding one vector as a copy of it.
+      {"%s", {Value(List{1, "a"})}, "[1, 'a']"},
       {"%c%c", {65, "z"}, "Az"},
       {"100%%", {}, "100%"},
       {"%*d|%-*d", {5, 1, 4, 2}, "    1|2   "},

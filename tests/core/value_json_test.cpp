@@ -43,7 +43,7 @@ TEST(ValueJson, DumpMatchesPythonJsonDumpsIndent2) {
   Value nested = Dict{{"a", List{1, Dict{{"b", List{}}}}}};
   EXPECT_EQ(dump_json(nested, 0), "{\n\"a\": [\n1,\n{\n\"b\": []\n}\n]\n}");
   EXPECT_EQ(dump_json(nested, -1), "{\"a\": [1, {\"b\": []}]}");
-  EXPECT_EQ(dump_json(Value(List{List{}})), "[\n  []\n]");
+  EXPECT_EQ(dump_json(Value(List{Value(List{})})), "[\n  []\n]");  // List{List{}} is a copy for clang
 }
 
 TEST(ValueJson, DumpReplacesInvalidUtf8AndNonFinite) {
