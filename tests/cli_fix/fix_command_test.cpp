@@ -465,8 +465,9 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
       // What is left, in the preview's words.
       std::string what;
       const InProcessFix left = fix_in_process(out, spec, again_path, true);
-      for (const auto& line : nlohmann::ordered_json::parse(left.out)["changes"])
-        what += " | " + line.get<std::string>();
+      // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
+      const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
+      for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
       unsettled.push_back(path + " " + spec + what);
     }
   // Every copy reads back in python-docx where the original does (one interpreter for all of them).
