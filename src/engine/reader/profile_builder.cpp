@@ -204,8 +204,7 @@ class Pass {
       if (normal) {
         ooxml::RunProperties rp = normal->run_properties();
         if (rp.present()) {
-          auto f = rp.font_attr("ascii");
-          doc_default_font_ = (f && !f->empty()) ? f : std::nullopt;
+          doc_default_font_ = latin_fonts_.of_properties(rp);
           if (auto sz = rp.size()) doc_default_size_ = round1(sz->pt());
         }
         doc_pf_ = normal->paragraph_properties();
@@ -481,8 +480,7 @@ class Pass {
         st = paragraph_style_of(styles_, p);
         style_read = true;
       }
-      std::optional<std::string> font = run_font_name(r);
-      if ((!font || font->empty()) && st) font = st->run_properties().font_attr("ascii");
+      std::optional<std::string> font = latin_fonts_.of_run(r, st);
       if (!font || font->empty()) font = doc_default_font_;
       // An unreadable size value fails the read like any other unreadable run; only turning a size that
       // was read into points may fall back.
@@ -497,13 +495,15 @@ class Pass {
       }
       double sz = size ? *size : doc_default_size_.value_or(10.0);
       bool named = font && !font->empty();
-      if (named) (into_body ? font_counter_ : table_font_counter_).add(*font);
+      // Counted by characters: a code listing set one token per run must not outvote the prose around it.
+      const int chars = static_cast<int>(core::cp_len(r.text()));
+      if (named) (into_body ? font_counter_ : table_font_counter_).add(*font, chars);
       if (into_body) {
-        size_counter_.add(sz);
+        size_counter_.add(sz, chars);
         if (!is_symbol_font(named ? std::optional<std::string_view>(*font) : std::nullopt))
-          plain_size_counter_.add(sz);
+          plain_size_counter_.add(sz, chars);
       } else {
-        table_size_counter_.add(sz);
+        table_size_counter_.add(sz, chars);
       }
       if (pair_by_family && named) {
         auto* c = family_size_counter_.get(*font);
@@ -511,7 +511,7 @@ class Pass {
           family_size_counter_.set(*font, Counter<double>{});
           c = family_size_counter_.get(*font);
         }
-        c->add(sz);
+        c->add(sz, chars);
       }
     }
   }
@@ -929,6 +929,7 @@ class Pass {
   DocumentProfile prof_;
 
   std::optional<std::string> doc_default_font_;
+  LatinFonts latin_fonts_{doc_};
   std::optional<double> doc_default_size_;
   ParagraphProperties doc_pf_;
 

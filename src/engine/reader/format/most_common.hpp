@@ -13,14 +13,15 @@ namespace tess::engine::reader {
 template <class T>
 class Counter {
  public:
-  void add(const T& v) {
+  // Counts v `weight` times (a run's characters, where a sample stands for that many).
+  void add(const T& v, int weight = 1) {
     for (auto& [seen, n] : items_) {
       if (seen == v) {
-        ++n;
+        n += weight;
         return;
       }
     }
-    items_.emplace_back(v, 1);
+    items_.emplace_back(v, weight);
   }
   // Adds a value already counted elsewhere, as a new entry.
   void add_with_count(const T& v, int n) { items_.emplace_back(v, n); }

@@ -1,6 +1,9 @@
 #include "engine/reader/format/units.hpp"
 
+#include <array>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -37,27 +40,118 @@ bool in_east_asian_range(char32_t c) {
          (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// The typeface a theme font reference ("minorHAnsi", "majorAscii", …) stands for, Latin script only.
-std::optional<std::string> theme_latin_typeface(const xmlNode* theme_root, std::string_view ref) {
+struct FontLangs {
+  std::optional<std::string> bidi;
+  std::optional<std::string> east_asia;
+};
+
+// The theme script a language tag names, for the theme's per-script font list (a:font script="…").
+std::optional<std::string_view> theme_script_of(std::string_view lang) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> SCRIPTS{{
+      {"zh-tw", "Hant"},
+      {"zh-hk", "Hant"},
+      {"zh-mo", "Hant"},
+      {"zh", "Hans"},
+      {"ja", "Jpan"},
+      {"ko", "Hang"},
+      {"ar", "Arab"},
+      {"fa", "Arab"},
+      {"ur", "Arab"},
+      {"he", "Hebr"},
+      {"yi", "Hebr"},
+      {"th", "Thai"},
+      {"hi", "Deva"},
+      {"el", "Grek"},
+  }};
+  std::string l = core::py_lower(lang);
+  for (const auto& [prefix, script] : SCRIPTS)
+    if (l == prefix || (l.starts_with(prefix) && l.size() > prefix.size() && l[prefix.size()] == '-'))
+      return script;
+  return std::nullopt;
+}
+
+// The typeface a theme font reference ("minorHAnsi", "majorBidi", …) stands for: the major or minor font's
+// latin, ea or cs face, or, when that face is empty, the face the theme names for the script of `lang`.
+std::optional<std::string> theme_typeface(const xmlNode* theme_root, std::string_view ref,
+                                          const FontLangs& langs) {
   if (theme_root == nullptr) return std::nullopt;
   std::string_view scheme_font;
   if (ref.starts_with("major")) {
     scheme_font = "majorFont";
+    ref.remove_prefix(5);
   } else if (ref.starts_with("minor")) {
     scheme_font = "minorFont";
+    ref.remove_prefix(5);
   } else {
     return std::nullopt;
   }
+  std::string_view slot = ref == "EastAsia" ? "ea" : ref == "Bidi" ? "cs" : "latin";
   using ooxml::xml::QName;
   namespace ns = ooxml::xml::ns;
   const xmlNode* elements = ooxml::xml::first_child(theme_root, QName(ns::A, "themeElements", "a"));
   const xmlNode* scheme = ooxml::xml::first_child(elements, QName(ns::A, "fontScheme", "a"));
   const xmlNode* font = ooxml::xml::first_child(scheme, QName(ns::A, scheme_font, "a"));
-  const xmlNode* latin = ooxml::xml::first_child(font, QName(ns::A, "latin", "a"));
-  if (latin == nullptr) return std::nullopt;
-  auto face = ooxml::xml::attr(latin, QName("", "typeface", ""));
-  if (face && !face->empty()) return face;
+  if (const xmlNode* face_el = ooxml::xml::first_child(font, QName(ns::A, slot, "a"))) {
+    auto face = ooxml::xml::attr(face_el, QName("", "typeface", ""));
+    if (face && !face->empty()) return face;
+  }
+  const std::optional<std::string>& lang = slot == "ea" ? langs.east_asia : langs.bidi;
+  if (slot == "latin" || !lang) return std::nullopt;
+  std::optional<std::string_view> script = theme_script_of(*lang);
+  if (!script) return std::nullopt;
+  for (const xmlNode* c = font ? font->children : nullptr; c != nullptr; c = c->next) {
+    if (!ooxml::xml::is(c, QName(ns::A, "font", "a"))) continue;
+    if (ooxml::xml::attr(c, QName("", "script", "")) != std::optional<std::string>(*script)) continue;
+    auto face = ooxml::xml::attr(c, QName("", "typeface", ""));
+    if (face && !face->empty()) return face;
+  }
   return std::nullopt;
+}
+
+// The name one w:rFonts slot gives at one level: its theme attribute, when the theme resolves it, wins over
+// the plain name beside it.
+std::optional<std::string> slot_at(const ooxml::RunProperties& rpr, std::string_view slot,
+                                   const xmlNode* theme_root, const FontLangs& langs) {
+  if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
+  const std::string theme_attr = slot == "cs" ? std::string("cstheme") : std::string(slot) + "Theme";
+  if (auto ref = non_empty_font_attr(rpr, theme_attr))
+    if (auto face = theme_typeface(theme_root, *ref, langs)) return face;
+  return non_empty_font_attr(rpr, slot);
+}
+
+// w:lang/@w:bidi or @w:eastAsia of one level's run properties.
+std::optional<std::string> lang_at(const ooxml::RunProperties& rpr, std::string_view which) {
+  using ooxml::xml::QName;
+  const xmlNode* lang =
+      rpr.present() ? ooxml::xml::first_child(rpr.element(), QName(ooxml::xml::ns::W, "lang", "w")) : nullptr;
+  auto v = ooxml::xml::attr(lang, QName(ooxml::xml::ns::W, which, "w"));
+  if (v && !v->empty()) return v;
+  return std::nullopt;
+}
+
+// The Latin font through levels of run properties, nearest first: the ascii slot through every level, then
+// the hAnsi slot. The language a bidi or East Asian theme font needs is the nearest one set.
+std::optional<std::string> latin_through(const std::vector<ooxml::RunProperties>& levels,
+                                         const xmlNode* theme_root) {
+  FontLangs langs;
+  for (const ooxml::RunProperties& rpr : levels) {
+    if (!langs.bidi) langs.bidi = lang_at(rpr, "bidi");
+    if (!langs.east_asia) langs.east_asia = lang_at(rpr, "eastAsia");
+  }
+  for (std::string_view slot : {"ascii", "hAnsi"})
+    for (const ooxml::RunProperties& rpr : levels)
+      if (auto v = slot_at(rpr, slot, theme_root, langs)) return v;
+  return std::nullopt;
+}
+
+const xmlNode* theme_root_of(const ooxml::Document& doc) {
+  constexpr std::string_view THEME_REL =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+  const xmlNode* theme_root = nullptr;
+  core::absorb("an unreadable theme leaves theme fonts unresolved", [&] {
+    if (ooxml::Part* theme = doc.related_part(THEME_REL)) theme_root = theme->root();
+  });
+  return theme_root;
 }
 
 }  // namespace
@@ -135,27 +229,48 @@ bool is_symbol_font(std::optional<std::string_view> name) {
 std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles, const xmlNode* theme_root) {
   return core::absorb_or("unreadable default fonts or theme leave the default font unresolved", std::nullopt,
                          [&]() -> std::optional<std::string> {
-                           ooxml::RunProperties rpr = styles.default_run_properties();
-                           if (!rpr.present() || rpr.fonts_element() == nullptr) return std::nullopt;
-                           for (std::string_view local : FONT_ATTRS)
-                             if (auto v = non_empty_font_attr(rpr, local)) return v;
-                           for (std::string_view local : {"asciiTheme", "hAnsiTheme"}) {
-                             auto ref = non_empty_font_attr(rpr, local);
-                             if (!ref) continue;
-                             if (auto face = theme_latin_typeface(theme_root, *ref)) return face;
-                           }
-                           return std::nullopt;
+                           return latin_through({styles.default_run_properties()}, theme_root);
                          });
 }
 
 std::optional<std::string> doc_default_font_name(const ooxml::Document& doc) {
-  constexpr std::string_view THEME_REL =
-      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
-  const xmlNode* theme_root = nullptr;
-  core::absorb("an unreadable theme leaves theme fonts unresolved", [&] {
-    if (ooxml::Part* theme = doc.related_part(THEME_REL)) theme_root = theme->root();
-  });
-  return doc_default_font_name(doc.styles(), theme_root);
+  return doc_default_font_name(doc.styles(), theme_root_of(doc));
+}
+
+LatinFonts::LatinFonts(const ooxml::Document& doc) : styles_(doc.styles()), theme_root_(theme_root_of(doc)) {}
+
+std::optional<std::string> LatinFonts::of_properties(const ooxml::RunProperties& rpr) const {
+  return core::absorb_or("unreadable run fonts name no font", std::nullopt,
+                         [&]() -> std::optional<std::string> { return latin_through({rpr}, theme_root_); });
+}
+
+std::optional<std::string> LatinFonts::of_run(const ooxml::Run& run,
+                                              const std::optional<ooxml::Style>& para_style) const {
+  return core::absorb_or("unreadable run fonts or styles name no font", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           std::vector<ooxml::RunProperties> levels{run.properties()};
+                           if (auto rstyle = levels.front().style_id())
+                             if (auto cs = styles_.by_id(*rstyle, "character"))
+                               styles_.walk_chain(*cs, [&](const ooxml::Style& s) {
+                                 levels.push_back(s.run_properties());
+                                 return true;
+                               });
+                           if (para_style) {
+                             const xmlNode* key = para_style->element();
+                             auto it = chains_.find(key);
+                             if (it == chains_.end()) {
+                               std::vector<ooxml::RunProperties> chain;
+                               styles_.walk_chain(*para_style, [&](const ooxml::Style& s) {
+                                 chain.push_back(s.run_properties());
+                                 return true;
+                               });
+                               it = chains_.emplace(key, std::move(chain)).first;
+                             }
+                             levels.insert(levels.end(), it->second.begin(), it->second.end());
+                           }
+                           levels.push_back(styles_.default_run_properties());
+                           return latin_through(levels, theme_root_);
+                         });
 }
 
 }  // namespace tess::engine::reader

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/lengths.hpp"
@@ -69,13 +71,33 @@ std::optional<std::string> ref_entry_font_name(const ooxml::Run& run);
 // True for a symbol or math font (a prefix test on the stripped, lower-cased name).
 bool is_symbol_font(std::optional<std::string_view> name);
 
-// The font the document defaults give Latin text: the first non-empty ascii, hAnsi, eastAsia or cs name of
-// w:docDefaults/w:rPrDefault/w:rPr/w:rFonts; when the defaults name only theme fonts (Word's own templates
-// do), the theme's major or minor Latin typeface, read from `theme_root` (the a:theme element of the
-// document's theme part; null when there is none). Nullopt when nothing names a font. Never fails.
+// The font the document defaults give Latin text: the ascii, then the hAnsi slot of
+// w:docDefaults/w:rPrDefault/w:rPr/w:rFonts, a theme attribute (resolved through the theme's major or minor
+// font, read from `theme_root`, the a:theme element of the document's theme part, or null) winning over the
+// plain name beside it. The eastAsia and cs slots never stand in. Nullopt when nothing names a font. Never
+// fails.
 std::optional<std::string> doc_default_font_name(const ooxml::Styles& styles,
                                                  const xmlNode* theme_root = nullptr);
 // The same for a document, with the theme part related from its main part.
 std::optional<std::string> doc_default_font_name(const ooxml::Document& doc);
+
+// The font of a run's Latin text as Word shows it: the ascii slot, then the hAnsi slot, each looked up
+// through the run, its character style chain, its paragraph's style chain and the document defaults, a theme
+// attribute winning over the plain name beside it (a bidi or East Asian theme font whose face is empty
+// falls to the theme's face for the script of the nearest w:lang). The eastAsia and cs slots never stand in
+// for a Latin slot. Nullopt when nothing names a Latin font or the run cannot be read.
+class LatinFonts {
+ public:
+  explicit LatinFonts(const ooxml::Document& doc);
+  std::optional<std::string> of_run(const ooxml::Run& run,
+                                    const std::optional<ooxml::Style>& para_style) const;
+  // The Latin font that one set of run properties names itself (a style's own, say), the same way.
+  std::optional<std::string> of_properties(const ooxml::RunProperties& rpr) const;
+
+ private:
+  const ooxml::Styles& styles_;
+  const xmlNode* theme_root_;
+  mutable std::unordered_map<const xmlNode*, std::vector<ooxml::RunProperties>> chains_;
+};
 
 }  // namespace tess::engine::reader

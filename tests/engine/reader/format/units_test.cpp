@@ -145,5 +145,48 @@ TEST(Units, DocumentDefaultFontNamesAndThemeFonts) {
   EXPECT_EQ(doc_default_font_name(*with_theme.doc), "Calibri");
 }
 
+// The Latin font of a run as Word shows it: the ascii slot, then hAnsi, through the run, its styles and the
+// document defaults; a theme attribute wins over the name beside it; eastAsia and cs never stand in.
+TEST(Units, LatinFontOfARun) {
+  const std::string theme =
+      R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office Theme">)"
+      R"(<a:themeElements><a:fontScheme name="Office"><a:majorFont><a:latin typeface="Calibri Light"/>)"
+      R"(<a:ea typeface=""/><a:cs typeface=""/><a:font script="Arab" typeface="Times New Roman"/>)"
+      R"(<a:font script="Hebr" typeface="David"/></a:majorFont><a:minorFont><a:latin typeface="Cambria"/>)"
+      R"(<a:ea typeface="SimSun"/><a:cs typeface="Arial"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
+  const std::string styles =
+      test::pstyle("Normal", "Normal", R"(<w:rPr><w:rFonts w:hAnsi="Georgia"/></w:rPr>)", true) +
+      test::pstyle("Code", "Code",
+                   R"(<w:basedOn w:val="Normal"/><w:rPr><w:rFonts w:ascii="Consolas"/></w:rPr>)");
+  struct Case {
+    std::string rpr, ppr;
+    std::optional<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {R"(<w:rFonts w:eastAsia="Calibri"/>)", "", "Times New Roman"},
+      {R"(<w:rFonts w:cs="Calibri"/>)", "", "Times New Roman"},
+      {R"(<w:rFonts w:ascii="Arial" w:eastAsia="SimSun"/>)", "", "Arial"},
+      {R"(<w:rFonts w:ascii="" w:hAnsi="Verdana"/>)", "", "Times New Roman"},
+      {R"(<w:rFonts w:ascii="Arial" w:asciiTheme="minorHAnsi"/>)", "", "Cambria"},
+      {R"(<w:rFonts w:asciiTheme="majorBidi"/><w:lang w:bidi="ar-SA"/>)", "", "Times New Roman"},
+      {R"(<w:rFonts w:asciiTheme="majorBidi"/><w:lang w:bidi="he-IL"/>)", "", "David"},
+      {R"(<w:rFonts w:asciiTheme="minorBidi"/>)", "", "Arial"},
+      {R"(<w:rFonts w:asciiTheme="minorEastAsia"/>)", "", "SimSun"},
+      {"", R"(<w:pStyle w:val="Code"/>)", "Consolas"},
+  };
+  for (const Case& c : cases) {
+    testing::DocxBuilder b;
+    b.styles(styles)
+        .doc_defaults(R"(<w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman"/></w:rPr></w:rPrDefault>)")
+        .body(p("Sleep well", c.ppr, c.rpr))
+        .part("word/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml", theme,
+              "theme");
+    auto d = test::load(b);
+    const ooxml::Paragraph para = d.doc->paragraphs().at(0);
+    const LatinFonts latin(*d.doc);
+    EXPECT_EQ(latin.of_run(para.runs().at(0), d.doc->paragraph_style(para)), c.want) << c.rpr << c.ppr;
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
