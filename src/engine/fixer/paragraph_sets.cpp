@@ -1,5 +1,6 @@
 #include "engine/fixer/paragraph_sets.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -106,6 +107,16 @@ void select_fix_paragraphs(FixContext& ctx) {
   ctx.no_heading = select_paragraphs(doc, ctx.ref_set, true, ctx.heading_ps);
   ctx.body_only = select_paragraphs(doc, ctx.ref_set, false, ctx.heading_ps);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
+  // A reference heading whose centring the target sets is aligned by the reference step alone.
+  if (ctx.target.reference_heading_centered) {
+    const std::vector<Paragraph> all = doc.paragraphs();
+    ParaSet ref_heading;
+    for (std::size_t i : ctx.ref_set)
+      if (i < all.size() &&
+          std::find(ctx.ref_indices.begin(), ctx.ref_indices.end(), i) == ctx.ref_indices.end())
+        ref_heading.insert(all[i].element());
+    ctx.align_targets = without(ctx.align_targets, ref_heading);
+  }
 
   const std::vector<Paragraph> paras = doc.paragraphs();
   auto element_at = [&](std::int64_t i) -> const xmlNode* {

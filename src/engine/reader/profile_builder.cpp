@@ -672,7 +672,8 @@ class Pass {
     if (ref_indices_.empty()) return;
     std::vector<double> hangs;
     for (std::size_t i : ref_indices_) {
-      auto fli = inch(pf_length(styles_, paras_.at(i), doc_pf_, PfAttr::FirstLineIndent));
+      // Entries of a numbered list hang by their list level where they state no indent of their own.
+      auto fli = inch(pf_indent(doc_, paras_.at(i), doc_pf_, PfAttr::FirstLineIndent));
       hangs.push_back(fli && *fli < 0 ? core::round_half_even(-*fli, 3) : 0.0);
     }
     prof_.reference_hanging_indent_in = most_common(hangs);

@@ -30,6 +30,16 @@ const core::Regex& web_marker_re() {
   return re;
 }
 
+// An appendix title: the word, then optionally a letter, number or Roman numeral, then optionally a title
+// (set off by a separator when no label stands before it).
+const core::Regex& appendix_title_re() {
+  static const core::Regex re(
+      R"(^(?:appendix|appendices|附\s*录)(?:\s*(?:[A-Z]|\d+(?:\.\d+)*|[IVXLC]+)(?!\w)(?:\s*[:.：、—–-]?\s*\S.*)?|\s*[:：—–-]\s*\S.*)?$)",
+      core::Regex::IGNORECASE);
+  return re;
+}
+constexpr std::size_t APPENDIX_TITLE_MAX_LEN = 100;
+
 // Entry-likeness: longer texts with a bare year, and sentence-like citations.
 constexpr std::size_t YEAR_TEXT_MIN_LEN = 25;
 constexpr std::size_t SENTENCE_TEXT_MIN_LEN = 20;
@@ -53,6 +63,11 @@ bool looks_like_reference_entry(std::string_view text) {
   std::size_t pos = 0;
   auto first = core::decode_utf8_at(t, pos);
   return len > SENTENCE_TEXT_MIN_LEN && stops >= 2 && first && core::py_isupper(*first);
+}
+
+bool is_appendix_title(std::string_view text) {
+  std::string t(core::py_strip(text));
+  return !t.empty() && core::cp_len(t) <= APPENDIX_TITLE_MAX_LEN && appendix_title_re().match(t);
 }
 
 ReferenceSection find_reference_section(const ooxml::Styles& styles,
@@ -84,7 +99,8 @@ ReferenceSection find_reference_section(const ooxml::Styles& styles,
     std::vector<std::size_t> entries;
     for (std::size_t k = next; k < n; ++k) {
       if (text_at(k).empty()) continue;
-      if (level_at(k)) break;
+      // An appendix typed in the body style ends the list as a heading would.
+      if (level_at(k) || is_appendix_title(text_at(k))) break;
       entries.push_back(k);
     }
     if (!entries.empty()) return {i, std::move(entries)};

@@ -37,6 +37,9 @@ ReferenceSection find_reference_section(const ooxml::Document& doc,
 // citation).
 bool looks_like_reference_entry(std::string_view text);
 
+// Whether a whole text is an appendix title ("Appendix", "Appendix A: Survey Items", "Appendices", "附录 A").
+bool is_appendix_title(std::string_view text);
+
 // False for template guidance text and for an i outside the list; every other paragraph is a real entry.
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i);
 

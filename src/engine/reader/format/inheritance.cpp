@@ -144,11 +144,16 @@ std::optional<T> default_pf(const Styles& styles, PfAttr attr) {
 
 template <class T>
 std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
-                         const ParagraphProperties& doc_pf, PfAttr attr) {
+                         const ParagraphProperties& doc_pf, PfAttr attr,
+                         const ParagraphProperties& list_level = ParagraphProperties{}) {
   ParagraphProperties own = own_properties(para);
   if (own.present()) {
     if (auto v = read_pf<T>(own, attr)) return v;  // a malformed own value reaches the caller
   }
+  std::optional<T> from_list;
+  core::absorb("an unreadable list-level value leaves the value to the style",
+               [&] { from_list = list_level.present() ? read_pf<T>(list_level, attr) : std::nullopt; });
+  if (from_list) return from_list;
   std::optional<T> from_style;
   core::absorb("an unreadable style value leaves the value to the document defaults", [&] {
     if (auto s = paragraph_style_of(styles, para)) from_style = read_pf<T>(s->paragraph_properties(), attr);
@@ -317,6 +322,61 @@ std::optional<ooxml::Alignment> pf_alignment(const Styles& styles, const ooxml::
 std::optional<Length> pf_length(const Styles& styles, const ooxml::Paragraph& para,
                                 const ParagraphProperties& doc_pf, PfAttr attr) {
   return pf_attr<Length>(styles, para, doc_pf, attr);
+}
+
+ParagraphProperties numbering_level_properties(const ooxml::Document& doc, const ooxml::Paragraph& para) {
+  return core::absorb_or("unreadable numbering gives the paragraph no list level", ParagraphProperties{},
+                         [&]() -> ParagraphProperties {
+                           std::optional<ooxml::NumberingProperties> num;
+                           ParagraphProperties own = own_properties(para);
+                           if (own.present() && own.has_numbering()) num = own.numbering();
+                           if (!num) {
+                             if (auto s = paragraph_style_of(doc.styles(), para))
+                               doc.styles().walk_chain(*s, [&](const Style& st) {
+                                 ParagraphProperties pf = st.paragraph_properties();
+                                 if (pf.present() && pf.has_numbering()) num = pf.numbering();
+                                 return !num;
+                               });
+                           }
+                           if (!num || !num->num_id || *num->num_id == "0") return {};
+                           const std::string ilvl = num->ilvl.value_or("0");
+                           ooxml::Part* part = doc.numbering_part();
+                           const xmlNode* root = part != nullptr ? part->root() : nullptr;
+                           if (root == nullptr) return {};
+                           namespace x = ooxml::xml;
+                           auto level_in = [&](const xmlNode* parent) -> xmlNode* {
+                             for (xmlNode* lvl : x::children(parent, "w:lvl"))
+                               if (x::attr(lvl, "w:ilvl").value_or("0") == ilvl) return lvl;
+                             return nullptr;
+                           };
+                           for (xmlNode* n : x::children(root, "w:num")) {
+                             if (x::attr(n, "w:numId") != num->num_id) continue;
+                             // A level restated in the list instance wins over its abstract definition.
+                             for (xmlNode* o : x::children(n, "w:lvlOverride"))
+                               if (x::attr(o, "w:ilvl").value_or("0") == ilvl)
+                                 if (xmlNode* lvl = level_in(o))
+                                   if (xmlNode* ppr = x::first_child(lvl, "w:pPr"))
+                                     return ParagraphProperties(ppr);
+                             const xmlNode* abs_ref = x::first_child(n, "w:abstractNumId");
+                             std::optional<std::string> abs_id =
+                                 abs_ref ? x::attr(abs_ref, "w:val") : std::nullopt;
+                             if (!abs_id) return {};
+                             for (xmlNode* a : x::children(root, "w:abstractNum")) {
+                               if (x::attr(a, "w:abstractNumId") != abs_id) continue;
+                               if (xmlNode* lvl = level_in(a))
+                                 if (xmlNode* ppr = x::first_child(lvl, "w:pPr"))
+                                   return ParagraphProperties(ppr);
+                               return {};
+                             }
+                             return {};
+                           }
+                           return {};
+                         });
+}
+
+std::optional<Length> pf_indent(const ooxml::Document& doc, const ooxml::Paragraph& para,
+                                const ParagraphProperties& doc_pf, PfAttr attr) {
+  return pf_attr<Length>(doc.styles(), para, doc_pf, attr, numbering_level_properties(doc, para));
 }
 
 SpacingPair ppr_spacing_pair(const ParagraphProperties& ppr, std::optional<double> base_size_pt) {

@@ -97,6 +97,17 @@ std::optional<ooxml::Alignment> pf_alignment(const ooxml::Styles& styles, const 
 std::optional<ooxml::Length> pf_length(const ooxml::Styles& styles, const ooxml::Paragraph& para,
                                        const ooxml::ParagraphProperties& doc_pf, PfAttr attr);
 
+// The w:pPr of the list level a paragraph is numbered with (its own w:numPr, else the first of its style
+// chain's; a level restated in w:lvlOverride wins); an empty view when it has none or numbering is off.
+// Never fails.
+ooxml::ParagraphProperties numbering_level_properties(const ooxml::Document& doc,
+                                                      const ooxml::Paragraph& para);
+
+// An indent as Word resolves it for a listed paragraph: as pf_length, with the list level's indents between
+// the paragraph's own and its style's.
+std::optional<ooxml::Length> pf_indent(const ooxml::Document& doc, const ooxml::Paragraph& para,
+                                       const ooxml::ParagraphProperties& doc_pf, PfAttr attr);
+
 // Height of one line in points per point of font size, for spacing given in lines.
 inline constexpr double LINE_TO_PT = 1.2;
 

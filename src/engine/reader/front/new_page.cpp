@@ -15,7 +15,27 @@ bool is_page_break(const xmlNode* br) {
   return x::attr(br, "w:type") == "page";
 }
 
+// Whether an element shows anything on the page: text, a picture or a table.
+bool shows_content(const xmlNode* n) {
+  if (x::is(n, "w:tbl") || x::is(n, "w:drawing") || x::is(n, "w:pict") || x::is(n, "w:object")) return true;
+  if (x::is(n, "w:t")) return !core::py_strip(x::text(n)).empty();
+  for (const xmlNode* c = n->children; c != nullptr; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && shows_content(c)) return true;
+  return false;
+}
+
 }  // namespace
+
+bool para_opens_document(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose place cannot be read opens no document", false, [&] {
+    for (const xmlNode* n = para.element(); n != nullptr && !x::is(n, "w:body"); n = n->parent) {
+      if (n->parent == nullptr) return false;  // not in a document body
+      for (const xmlNode* s = n->prev; s != nullptr; s = s->prev)
+        if (s->type == XML_ELEMENT_NODE && !x::is(s, "w:sectPr") && shows_content(s)) return false;
+    }
+    return true;
+  });
+}
 
 bool para_page_break_before(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
   std::optional<bool> own;
@@ -85,7 +105,7 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para, const ooxml::Styles* styles) {
   if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||
-                   para_rendered_at_page_top(*cur_para)))
+                   para_rendered_at_page_top(*cur_para) || para_opens_document(*cur_para)))
     return true;
   return prev_para && para_ends_with_page_break(*prev_para);
 }

@@ -21,8 +21,12 @@ bool para_rendered_at_page_top(const ooxml::Paragraph& para);
 // A w:br of type "page" anywhere in the paragraph.
 bool para_ends_with_page_break(const ooxml::Paragraph& para);
 
-// cur starts a new page by its own evidence (its style's page break included when styles are given), or
-// prev holds a page break.
+// Nothing that shows on the page (text, a picture, a table) stands ahead of the paragraph in the document
+// body: it opens the document, and so begins a page.
+bool para_opens_document(const ooxml::Paragraph& para);
+
+// cur starts a new page by its own evidence (opening the document included) (its style's page break included
+// when styles are given), or prev holds a page break.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para,
                                const ooxml::Styles* styles = nullptr);

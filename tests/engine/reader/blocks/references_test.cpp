@@ -44,10 +44,23 @@ TEST(ReferenceSection, CandidatesAndCorroboration) {
       // The first heading with entries wins; its entries end at the next heading.
       {heading(1, "References") + entry + heading(1, "Chapter 2") + heading(1, "References") + entry,
        {0, {1}}},
-      // An appendix title in the body style is an entry; in a heading style it ends the list.
-      {heading(1, "References") + entry + p("Appendix A") + heading(1, "Appendix B") + p("x"), {0, {1, 2}}},
+      // An appendix title ends the list, in a heading style or typed in the body style.
+      {heading(1, "References") + entry + p("Appendix A") + heading(1, "Appendix B") + p("x"), {0, {1}}},
+      {heading(1, "References") + entry + entry + p("Appendices") + entry, {0, {1, 2}}},
   };
   for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
+}
+
+TEST(ReferenceSection, AppendixTitles) {
+  for (const char* t : {"Appendix", "APPENDIX A", "Appendix B: Survey Items", "Appendix 2. Interview Guide",
+                        "Appendix IV", "Appendices", "Appendix \u2014 Consent Form", "\u9644\u5f55",
+                        "\u9644\u5f55A \u8c03\u67e5\u95ee\u5377", "  Appendix C  "})
+    EXPECT_TRUE(is_appendix_title(t)) << t;
+  for (const char* t :
+       {"", "Appendix Survey", "Appendixes of the sleep study", "An Appendix",
+        "Appendix A. Survey (2019). Retrieved from https://example.org and then a very long text "
+        "that runs on well past any title's length, as an entry would"})
+    EXPECT_FALSE(is_appendix_title(t)) << t;
 }
 
 TEST(ReferenceSection, EntryLikeness) {

@@ -291,6 +291,41 @@ TEST(PfAttr, ParagraphThenStyleThenDocumentFormat) {
   EXPECT_EQ(pf_length(l.styles(), l.para(3), {}, PfAttr::FirstLineIndent), ooxml::Length::twips(-360));
 }
 
+// A listed paragraph's indents come from its list level, between its style and its own properties; a level
+// restated in the list instance wins, and numbering switched off gives none.
+TEST(PfIndent, ListLevelBetweenStyleAndParagraph) {
+  const std::string numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:pPr><w:ind w:left="360" w:hanging="360"/></w:pPr></w:lvl>)"
+      R"(<w:lvl w:ilvl="1"><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum>)"
+      R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+      R"(<w:num w:numId="2"><w:abstractNumId w:val="0"/><w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0"><w:pPr>)"
+      R"(<w:ind w:left="540" w:hanging="540"/></w:pPr></w:lvl></w:lvlOverride></w:num>)";
+  const std::string styles =
+      pstyle("Normal", "Normal", "", true) +
+      pstyle("Refs", "references",
+             R"(<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:ind w:left="0" w:firstLine="0"/></w:pPr>)");
+  auto num = [](std::string_view id, std::string_view lvl = "0") {
+    return "<w:numPr><w:ilvl w:val=\"" + std::string(lvl) + "\"/><w:numId w:val=\"" + std::string(id) +
+           "\"/></w:numPr>";
+  };
+  testing::DocxBuilder b;
+  b.styles(styles).numbering(numbering).body(
+      para_xml(style_ref("Refs"), run("a")) + para_xml(num("1", "1"), run("b")) +
+      para_xml(num("2"), run("c")) + para_xml(style_ref("Refs") + R"(<w:ind w:firstLine="0"/>)", run("d")) +
+      para_xml(num("0"), run("e")) + para_xml("", run("f")));
+  auto l = test::load(b);
+  const ooxml::Document& doc = *l.doc;
+  auto first_line = [&](std::size_t i) { return pf_indent(doc, l.para(i), {}, PfAttr::FirstLineIndent); };
+  EXPECT_EQ(first_line(0), ooxml::Length::twips(-360));  // the style's numbering wins over its indent
+  EXPECT_EQ(pf_indent(doc, l.para(0), {}, PfAttr::LeftIndent), ooxml::Length::twips(360));
+  EXPECT_EQ(first_line(1), ooxml::Length::twips(-360));
+  EXPECT_EQ(pf_indent(doc, l.para(1), {}, PfAttr::LeftIndent), ooxml::Length::twips(720));
+  EXPECT_EQ(first_line(2), ooxml::Length::twips(-540));
+  EXPECT_EQ(first_line(3), ooxml::Length::twips(0));  // the paragraph's own indent wins
+  EXPECT_EQ(first_line(4), std::nullopt);
+  EXPECT_EQ(first_line(5), std::nullopt);
+}
+
 TEST(PfAttr, TheDocumentDefaultsEndTheChain) {
   const std::string defaults = ppr_default(R"(<w:jc w:val="both"/><w:ind w:left="360" w:firstLine="720"/>)");
   auto l = load_body(testing::p("a") + para_xml(R"(<w:jc w:val="left"/><w:ind w:firstLine="0"/>)", run("b")),

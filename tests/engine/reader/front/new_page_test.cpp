@@ -43,10 +43,11 @@ TEST(NewPage, EachKindOfEvidence) {
       {"a break without text", "", page_break(), true},
   };
   for (const Case& c : cases) {
-    auto l = test::load_body(c.prev + c.cur);
+    // Text ahead of both, so that the paragraph does not open the document.
+    auto l = test::load_body(p("Body text.") + c.prev + c.cur);
     auto paras = l.paras();
     std::optional<ooxml::Paragraph> prev;
-    if (!c.prev.empty()) prev = paras.at(0);
+    if (!c.prev.empty()) prev = paras.at(1);
     EXPECT_EQ(reference_starts_new_page(prev, paras.back()), c.want) << c.name;
   }
   EXPECT_FALSE(reference_starts_new_page(std::nullopt, std::nullopt));
@@ -57,6 +58,29 @@ TEST(NewPage, EachKindOfEvidence) {
 
 // A section title whose style breaks the page starts one, as Word lays it out; the paragraph's own setting
 // and a nearer style win, and a broken chain is no evidence.
+// The document's first paragraph with something to show begins a page, whatever empty lines stand above it.
+TEST(NewPage, TheFirstParagraphOfTheDocumentBeginsAPage) {
+  struct Case {
+    std::string before;
+    bool want;
+  };
+  const Case cases[] = {
+      {"", true},
+      {p("") + p("  ") + "<w:p/>", true},
+      {p("Doe 1"), false},
+      {table({{"x"}}), false},
+      {"<w:p><w:r><w:drawing/></w:r></w:p>", false},
+      {"<w:sdt><w:sdtContent>" + p("Cover") + "</w:sdtContent></w:sdt>", false},
+  };
+  for (const Case& c : cases) {
+    auto l = test::load_body(c.before + p("Works Cited") + p("Doe, Jane. Sleep. Example Press, 2020."));
+    const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
+    const ooxml::Paragraph& heading = paras.at(paras.size() - 2);
+    EXPECT_EQ(para_opens_document(heading), c.want) << c.before;
+    EXPECT_EQ(reference_starts_new_page(std::nullopt, heading), c.want) << c.before;
+  }
+}
+
 TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
   const std::string styles =
       test::pstyle("Normal", "Normal", "", true) +
