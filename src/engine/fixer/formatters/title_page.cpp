@@ -96,9 +96,7 @@ std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
     return std::nullopt;
   }
   if (!tp) return std::nullopt;
-  int last = tp->title;
-  for (int i : tp->authors) last = std::max(last, i);
-  return last;
+  return reader::title_page_last_index(*tp);
 }
 
 NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page) {
@@ -134,7 +132,14 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   HeadingLevelFormat title_rule;
   title_rule.alignment = alignment_word(title_centered);
   title_rule.bold = title_bold;
-  title_rule.space_before_pt = space_before;
+  // The wanted space before counts the empty lines above the title; the title's own spacing makes up the
+  // rest.
+  if (space_before && tp->title < static_cast<int>(paras.size()))
+    title_rule.space_before_pt =
+        std::max(0.0, core::round_half_even(
+                          *space_before - reader::empty_lines_above_pt(doc.styles(), paras, tp->title), 1));
+  else
+    title_rule.space_before_pt = space_before;
   title_rule.space_after_pt = space_after;
   title_rule.size_pt = size;
   title_rule.font_family = font;
@@ -185,13 +190,25 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
   bool changed = false;
   if (plan.before && title) {
-    const double current = own_space_pt(*title, ooxml::SpacingSide::Before);
+    // The title sits below the empty lines above it as well as its own space before.
+    double above = reader::empty_lines_above_pt(doc.styles(), paras, tp->title);
+    const double current = core::round_half_even(own_space_pt(*title, ooxml::SpacingSide::Before) + above, 1);
     if (!(plan.before->first <= current && current <= plan.before->second)) {
       const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
       const double want = core::round_half_even(lines * unit, 1);
       result.lines = lines;
       result.want_pt = want;
-      changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(want)) || changed;
+      // Blank lines typed above the title that already push it too far are closed up to single lines.
+      if (above > want) {
+        for (int i = 0; i < tp->title && i < static_cast<int>(paras.size()); ++i) {
+          changed = ooxml::update_line_spacing_multiple(paras[i], 1.0) || changed;
+          changed = write_one_spacing(paras[i], ooxml::SpacingSide::Before, Value(0.0)) || changed;
+          changed = write_one_spacing(paras[i], ooxml::SpacingSide::After, Value(0.0)) || changed;
+        }
+        above = reader::empty_lines_above_pt(doc.styles(), paras, tp->title);
+      }
+      const double own = std::max(0.0, core::round_half_even(want - above, 1));
+      changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(own)) || changed;
     }
   }
   if (plan.after && title &&

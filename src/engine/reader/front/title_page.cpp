@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "core/absorb.hpp"
+#include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -68,7 +70,109 @@ std::string cue_text(const ooxml::Document& doc, const std::vector<ooxml::Paragr
   return out;
 }
 
+const xmlNode* own_section_break(const ooxml::Paragraph& p) {
+  return ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:sectPr");
+}
+
+// A section break after paragraph i that starts the next section on a new page (a continuous or new-column
+// break does not); the next section's w:type says how it starts.
+bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                             std::size_t i) {
+  if (own_section_break(paras[i]) == nullptr) return false;
+  const xmlNode* next = nullptr;
+  for (std::size_t j = i + 1; j < paras.size() && next == nullptr; ++j) next = own_section_break(paras[j]);
+  if (next == nullptr) next = doc.final_section_properties();
+  const std::optional<std::string> type = ooxml::xml::attr(ooxml::xml::first_child(next, "w:type"), "w:val");
+  return type != "continuous" && type != "nextColumn";
+}
+
+// The last paragraph of the first page when a page or section break ends it within TITLE_PAGE_BREAK_WINDOW
+// paragraphs of `first`.
+std::optional<int> first_page_end(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                  int first) {
+  const std::size_t n = paras.size();
+  for (std::size_t i = first; i + 1 < n && i < static_cast<std::size_t>(first + TITLE_PAGE_BREAK_WINDOW); ++i)
+    if (section_break_ends_page(doc, paras, i) ||
+        reference_starts_new_page(paras[i], paras[i + 1], &doc.styles()))
+      return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// A student title page: two to TITLE_PAGE_BREAK_WINDOW short centred lines, none of them a front-matter
+// label, from the first line to the end of the page.
+bool short_centred_page(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras, int first,
+                        int end) {
+  static const core::Regex stop(AUTHOR_STOP_RE);
+  int lines = 0;
+  for (int i = first; i <= end; ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (s.empty()) continue;
+    if (++lines > TITLE_PAGE_BREAK_WINDOW || core::cp_len(s) > AUTHOR_LINE_MAX || stop.search(s))
+      return false;
+    if (alignment_label(styles, paras[i]) != "center") return false;
+  }
+  return lines >= 2;
+}
+
+std::optional<int> first_non_empty(const std::vector<ooxml::Paragraph>& paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (!stripped_text(paras[i]).empty()) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// The author lines after the title, up to `limit` (exclusive); false when a stop ended them first.
+bool scan_authors(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras, int title,
+                  int limit, std::vector<int>& authors) {
+  static const core::Regex stop(AUTHOR_STOP_RE);
+  authors.clear();
+  const int n = static_cast<int>(paras.size());
+  for (int i = title + 1; i < std::min(n, limit); ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (s.empty()) continue;
+    if (stop.search(s) || is_heading(styles, paras[i]) || core::cp_len(s) > AUTHOR_LINE_MAX) return false;
+    authors.push_back(i);
+  }
+  return true;
+}
+
 }  // namespace
+
+int title_page_last_index(const TitlePageStructure& tp) {
+  if (tp.page_end) return *tp.page_end;
+  int last = tp.title;
+  for (int i : tp.authors) last = std::max(last, i);
+  return last;
+}
+
+double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                            int title) {
+  double total = 0.0;
+  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i) {
+    const ooxml::Paragraph& p = paras[i];
+    core::absorb("an empty line whose height cannot be read adds nothing", [&] {
+      double height = 0.0;
+      std::optional<RawLine> raw = raw_line_pt(styles, p);
+      const bool fixed = raw && raw->rule && (*raw->rule == "exact" || *raw->rule == "atLeast");
+      std::optional<double> size;
+      // An empty paragraph is as tall as its paragraph mark.
+      core::absorb("an unreadable mark size falls to the style", [&] {
+        const xmlNode* sz = ooxml::xml::first_child(
+            ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:rPr"), "w:sz");
+        if (auto v = ooxml::xml::attr(sz, "w:val"))
+          if (auto half_points = core::py_parse_float(*v)) size = *half_points / 2.0;
+      });
+      if (!size) size = style_chain_size_pt(styles, p);
+      if (fixed) {
+        if (auto twips = core::py_parse_float(raw->line)) height = *twips / 20.0;
+      } else {
+        height = size.value_or(10.0) * line_spacing_of_para(styles, p).value_or(1.0);
+      }
+      const auto [before, after] = spacing_pair_of_para(styles, p);
+      total += height + before + after;
+    });
+  }
+  return core::round_half_even(total, 1);
+}
 
 std::optional<double> title_size_of(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::optional<double> size = max_run_size_pt(para);
@@ -79,30 +183,33 @@ std::optional<double> title_size_of(const ooxml::Styles& styles, const ooxml::Pa
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) {
   static const core::Regex section_number(TITLE_SECTION_NUMBER_RE);
   static const core::Regex cue(TITLE_PAGE_CUE_RE);
-  static const core::Regex stop(AUTHOR_STOP_RE);
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::optional<int> t = title_candidate(doc, paras);
+  const std::optional<int> first = first_non_empty(paras);
+  if (!first) return std::nullopt;
+  const std::optional<int> page_end = first_page_end(doc, paras, *first);
+  // A student title page carries no abstract, and its title may be set in a heading style.
+  const bool student_page = page_end && short_centred_page(styles, paras, *first, *page_end);
+  const std::optional<int> t = student_page ? first : title_candidate(doc, paras);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
-  if (!title_styled(style_key(doc, title)) && is_heading(styles, title)) {
-    const std::string text = title.text();
-    if (section_number.match(text)) return std::nullopt;
-    if (alignment_label(styles, title) != "center") return std::nullopt;
+  if (!student_page) {
+    if (!title_styled(style_key(doc, title)) && is_heading(styles, title)) {
+      const std::string text = title.text();
+      if (section_number.match(text)) return std::nullopt;
+      if (alignment_label(styles, title) != "center") return std::nullopt;
+    }
+    const std::string cues = cue_text(doc, paras);
+    if (!cue.search(cues)) return std::nullopt;
   }
-  const std::string cues = cue_text(doc, paras);
-  if (!cue.search(cues)) return std::nullopt;
   TitlePageStructure out;
   out.title = *t;
-  const int n = static_cast<int>(paras.size());
-  for (int i = *t + 1; i < std::min(n, *t + AUTHOR_WINDOW); ++i) {
-    const std::string s = stripped_text(paras[i]);
-    if (s.empty()) continue;
-    if (stop.search(s)) break;
-    if (is_heading(styles, paras[i])) break;
-    if (core::cp_len(s) > AUTHOR_LINE_MAX) break;
-    out.authors.push_back(i);
-  }
+  // The title page ends at its break when the author lines run up to it; otherwise the lines are looked for
+  // in a short window after the title.
+  if (page_end && scan_authors(styles, paras, *t, *page_end + 1, out.authors))
+    out.page_end = page_end;
+  else
+    scan_authors(styles, paras, *t, *t + AUTHOR_WINDOW, out.authors);
   return out;
 }
 
@@ -182,7 +289,9 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   }
 
   const auto [before, after] = spacing_pair_of_para(styles, *title);
-  out.tp_title_space_before_pt = before;
+  // Empty lines typed above the title push it down as much as its own space before does.
+  out.tp_title_space_before_pt =
+      core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);
   out.tp_title_space_after_pt = after;
 
   int last = tp->title;
@@ -215,7 +324,10 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
     out.tp_author_block_text.reset();
   }
 
-  if (last + 1 < static_cast<int>(paras.size()))
+  last = title_page_last_index(*tp);
+  if (tp->page_end)
+    out.tp_next_break_before = true;  // the break that ends the title page, a section break included
+  else if (last + 1 < static_cast<int>(paras.size()))
     out.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1], &doc.styles());
 }
 

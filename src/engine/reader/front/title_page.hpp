@@ -15,7 +15,10 @@ namespace tess::engine::reader {
 
 struct TitlePageStructure {
   int title = 0;             // body-paragraph index of the title
-  std::vector<int> authors;  // ascending, each within title + 1 .. title + 7
+  std::vector<int> authors;  // ascending, each within title + 1 .. title + 7, or up to page_end
+  // The last paragraph of the title page when a page or section break ends it within TITLE_PAGE_BREAK_WINDOW
+  // paragraphs of the title (the author lines then run up to it); nullopt otherwise.
+  std::optional<int> page_end = std::nullopt;
   bool operator==(const TitlePageStructure&) const = default;
 };
 
@@ -26,10 +29,22 @@ inline constexpr std::string_view AUTHOR_STOP_RE = R"((?i)\b(abstract|keywords)\
 inline constexpr int TITLE_CUE_WINDOW = 60;
 inline constexpr int AUTHOR_WINDOW = 8;
 inline constexpr std::size_t AUTHOR_LINE_MAX = 90;
+// A page or section break this many paragraphs from the title, at most, ends the title page.
+inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 
 // The title page, or nullopt. Failures of the reads reach the caller (the cue's table walk and the style key
-// are contained).
+// are contained). A first page of short centred lines ended by a page or section break (a student title page)
+// needs no Abstract or Keywords cue, and its first line may have any style.
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
+
+// The last paragraph of the title page: page_end when a break ends it, else the last author line or the
+// title.
+int title_page_last_index(const TitlePageStructure& tp);
+
+// How far down the empty paragraphs above the title push it, in points: each one's line height (its size
+// times its line spacing, or its exact height) and its space before and after.
+double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                            int title);
 
 // The index of a centred bold first paragraph strictly larger than every later paragraph of known size
 // (at least two of them), or nullopt. Failures reach the caller.

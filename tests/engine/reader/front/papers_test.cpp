@@ -55,7 +55,8 @@ TEST(Papers, ApaStudentPaper) {
   auto l = load(b);
   const ooxml::Document& doc = *l.doc;
 
-  EXPECT_EQ(detect_title_page(doc), (TitlePageStructure{0, {2, 3}}));
+  // The page break after the author lines ends the title page.
+  EXPECT_EQ(detect_title_page(doc), (TitlePageStructure{0, {2, 3}, 3}));
   DocumentProfile prof;
   prof.title_page = sample_title_page(doc);
   EXPECT_EQ(prof.title_page.tp_title_alignment, "center");

@@ -79,6 +79,40 @@ TEST(DetectTitlePage, AuthorLines) {
   EXPECT_EQ(detect(title + eight + p("Abstract")), (TitlePageStructure{0, {1, 2, 3, 4, 5, 6, 7}}));
 }
 
+// A student title page: short centred lines up to a page or section break, no Abstract anywhere, the title
+// in any style.
+TEST(DetectTitlePage, StudentTitlePageEndsAtItsBreak) {
+  auto c = [](std::string_view text) { return test::aligned("center", text); };
+  const std::string lines =
+      c("") + c("Jane Doe") + c("Example University") + c("PSY 101") + c("Dr. Smith") + c("October 5, 2024");
+  const std::string body =
+      p("Sleep consolidates memories formed during the day, and students who sleep well "
+        "remember more of what they studied for the test.");
+  const TitlePageStructure want{0, {2, 3, 4, 5, 6}, 6};
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + page_break() + body), want);
+  EXPECT_EQ(detect(para_xml(style_ref("Heading1") + "<w:jc w:val=\"center\"/>", run("Sleep and Memory")) +
+                   lines + page_break() + body),
+            want);
+  // The page ends with the paragraph that holds the section break.
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + section_break("") + body),
+            (TitlePageStructure{0, {2, 3, 4, 5, 6}, 7}));
+  // No break, a continuous section break, a left-aligned line or a single line: not without a cue.
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + body), std::nullopt);
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + section_break("") + body +
+                   section_break("<w:type w:val=\"continuous\"/>")),
+            std::nullopt);
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + p("Jane Doe") + page_break() + body), std::nullopt);
+  EXPECT_EQ(detect(c("Sleep and Memory") + page_break() + body), std::nullopt);
+
+  // With a cue, a page break within fifteen paragraphs of the title ends its author lines, past the short
+  // window.
+  std::string spaced = p("A Title");
+  for (const char* line : {"Jane Doe", "Example University", "PSY 101", "Dr. Smith", "October 5"})
+    spaced += p("") + p(line);
+  EXPECT_EQ(detect(spaced + page_break() + p("Abstract")), (TitlePageStructure{0, {2, 4, 6, 8, 10}, 10}));
+  EXPECT_EQ(detect(spaced + p("Abstract")), (TitlePageStructure{0, {2, 4, 6}}));
+}
+
 TEST(DocTitleIndex, BigCentredBoldTitle) {
   const std::string title = p("Big Title", "<w:jc w:val=\"center\"/>", BOLD16);
   const std::string body = p("Body text", "", "<w:sz w:val=\"24\"/>");
@@ -181,6 +215,20 @@ TEST(SampleTitlePage, AnUnreadableStyleLeavesTheDefaults) {
   EXPECT_FALSE(prof.title_page.title_page_detected);
   EXPECT_EQ(prof.title_page.tp_title_alignment, std::nullopt);
   EXPECT_EQ(prof.title_page.tp_title_bold, std::nullopt);
+}
+
+TEST(SampleTitlePage, EmptyLinesAboveTheTitlePushItDown) {
+  const std::string double_spaced = "<w:spacing w:line=\"480\" w:lineRule=\"auto\"/>";
+  std::string above;
+  for (int i = 0; i < 5; ++i) above += "<w:p><w:pPr>" + double_spaced + "</w:pPr></w:p>";
+  DocumentProfile prof = sampled(above + p("A Title", "<w:spacing w:before=\"240\"/>") + p("Abstract"));
+  ASSERT_TRUE(prof.title_page.title_page_detected);
+  // Five lines of 12 pt, double spaced, and the title's own 12 pt.
+  EXPECT_EQ(prof.title_page.tp_title_space_before_pt, 132.0);
+  DocumentProfile exact =
+      sampled("<w:p><w:pPr><w:spacing w:line=\"300\" w:lineRule=\"exact\" w:after=\"120\"/></w:pPr></w:p>" +
+              p("A Title") + p("Abstract"));
+  EXPECT_EQ(exact.title_page.tp_title_space_before_pt, 21.0);
 }
 
 }  // namespace
