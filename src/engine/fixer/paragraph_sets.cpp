@@ -78,7 +78,8 @@ std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::
     if (bylines.contains(p.element())) continue;
     if (heading_ps ? heading_ps->contains(p.element()) : is_heading(styles, p)) continue;
     const bool in_refs = ref_set.contains(i);
-    if (!in_refs && para_has_field(p)) continue;
+    // Contents lines, whether a field built them or they were typed by hand, keep the layout they have.
+    if (!in_refs && (para_has_field(p) || reader::is_contents_line(p))) continue;
     if (!include_reference && in_refs) continue;
     out.push_back(p);
   }

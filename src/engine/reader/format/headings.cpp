@@ -154,9 +154,47 @@ bool looks_like_equation(std::string_view text) {
   return false;
 }
 
+bool is_contents_line(std::string_view text) {
+  std::u32string t = core::utf8_to_u32(core::py_strip(text));
+  auto is_space = [](char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u3000'; };
+  std::size_t end = t.size();
+  // The page number: Arabic digits or a Roman numeral.
+  const std::size_t num_end = end;
+  while (end > 0 && ((t[end - 1] >= U'0' && t[end - 1] <= U'9') ||
+                     std::u32string_view(U"ivxlcdmIVXLCDM").find(t[end - 1]) != std::u32string_view::npos))
+    --end;
+  if (end == num_end) return false;
+  // The leader: a tab, or dots, ellipses and middle dots worth three dots at least.
+  int dots = 0;
+  bool tab = false;
+  while (end > 0) {
+    const char32_t c = t[end - 1];
+    if (c == U'.' || c == U'\u00b7')
+      dots += 1;
+    else if (c == U'\u2026')
+      dots += 3;
+    else if (c == U'\t')
+      tab = true;
+    else if (!is_space(c))
+      break;
+    --end;
+  }
+  if (!tab && dots < 3) return false;
+  // Some entry text stands before the leader.
+  for (std::size_t i = 0; i < end; ++i)
+    if (!is_space(t[i])) return true;
+  return false;
+}
+
+bool is_contents_line(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose text cannot be read is no contents line", false,
+                         [&] { return is_contents_line(para.text()); });
+}
+
 bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt) {
   auto text = heading_text(para);
   if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (is_contents_line(*text)) return false;
   if (ends_with_any(*text, PSEUDO_HEADING_END)) return false;
   std::vector<ooxml::Run> text_runs;
   if (!core::absorb("a paragraph whose runs cannot be read has no text runs", [&] {
@@ -189,6 +227,7 @@ bool is_section_heading_line(const ooxml::Paragraph& para) {
   if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
   if (ends_with_any(*text, SENTENCE_END)) return false;
   if (looks_like_equation(*text)) return false;
+  if (is_contents_line(*text)) return false;
   return core::absorb_or("a heading pattern that hits the regex limit does not match", false,
                          [&] { return section_heading_re().match(*text).has_value(); });
 }

@@ -59,6 +59,11 @@ inline constexpr std::array<std::string_view, 11> SENTENCE_END{".", "。", "?", 
 inline constexpr std::string_view SECTION_HEADING_RE =
     R"(^\s*(?:\d+(?:\.\d+)*\.?\s+\S|[IVXLC]+\.\s+\S|[A-Z]\.\s+\S|[一二三四五六七八九十]+[、.．]\s*\S|(?i:chapter|section|part)\s+(?:\d+|[IVXLC]+)\b))";
 
+// A line of a contents page typed by hand: entry text, then a leader (a tab, or at least three dots, an
+// ellipsis counting three, middle dots counting one) and a page number in Arabic or Roman digits. Never a
+// heading, whatever its weight or numbering.
+bool is_contents_line(std::string_view text);
+bool is_contents_line(const ooxml::Paragraph& para);
 // A short unstyled heading: no closing punctuation, every text run directly bold, no symbol font, not an
 // equation, and a largest explicit run size of at least min_pt (default PSEUDO_HEADING_MIN_PT). Read failures
 // give false.

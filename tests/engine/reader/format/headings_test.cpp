@@ -141,6 +141,22 @@ TEST(PseudoHeading, ShortBoldLargeUnpunctuated) {
   }
 }
 
+// A contents page typed by hand: text, a leader and a page number; never a heading, bold or numbered.
+TEST(ContentsLine, LeaderThenPageNumber) {
+  for (const char* t :
+       {"Chapter Two Methods\u2026\u2026\u2026\u20269", "2.1 Sampling\u2026\u20269", "Introduction.......1",
+        "Preface . . . . iv", "Results\t12", "Abstract\u00b7\u00b7\u00b7ii", "  Appendix A .... 40  "})
+    EXPECT_TRUE(is_contents_line(t)) << t;
+  for (const char* t : {"", "Chapter 2", "2.1 Sampling", "Results..", "Sampling\u20269 and more",
+                        "\u2026\u20269", "Wait. 9", "Section 3.2"})
+    EXPECT_FALSE(is_contents_line(t)) << t;
+  auto l = load_body("<w:p>" + bold_run("Chapter Two Methods\u2026\u2026\u2026\u20269", 28) + "</w:p><w:p>" +
+                     bold_run("2.1 Sampling\u2026\u20269", 28) + "</w:p>");
+  EXPECT_FALSE(is_pseudo_heading(l.para(0)));
+  EXPECT_FALSE(is_pseudo_heading(l.para(1)));
+  EXPECT_FALSE(is_section_heading_line(l.para(1)));
+}
+
 TEST(PseudoHeading, StyleBoldIsNotDirectBold) {
   auto l = load_body(para_xml(style_ref("Strong"), run("Results", "<w:sz w:val=\"28\"/>")),
                      pstyle("Strong", "Strong", "<w:rPr><w:b/></w:rPr>"));
