@@ -71,6 +71,9 @@ TEST(PreviewPapers, ApaStudentPaper) {
              "Spacing between tables and the text: 0 pt → 24 pt",
              "Table rules (three-line): 1 of 1 table(s) not three-line → three lines only (top / under "
              "header / bottom)",
+             // The student title page, without an abstract, is a title page.
+             "Title page position and spacing: title 3 lines (72.0 pt) below the top margin; one blank line "
+             "(24.0 pt) kept after the title",
              "Reference hanging indent: 0.0\" → 0.5\"",
              "Reference numbering: remove the leading list number from 2 entries (APA does not number "
              "entries; entry text untouched)",
