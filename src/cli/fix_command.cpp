@@ -28,6 +28,7 @@ using core::Value;
 
 constexpr std::string_view ARROW = " \u2192 ";
 constexpr std::string_view INCH = "\u2033";
+constexpr std::string_view NO_COPY = " No copy was generated.";
 constexpr std::string_view NOOP_MESSAGE =
     "This document already meets the target format. No copy was generated.";
 
@@ -259,17 +260,24 @@ int cmd_fix(const ParsedArgs& args) {
   }
   // The change list runs the fix in memory; that fix is the one saved below.
   std::optional<engine::fixer::PlannedFix> plan;
-  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan).empty()) {
+  // A copy identical to the input is not worth writing, whatever the list says.
+  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan).empty() ||
+      (plan && plan->unchanged)) {
+    // "Already meets the target" only when nothing fails or warns any more.
+    const bool clean = engine::fixer::manual_edit_count(check.findings) == 0;
+    const std::string message =
+        clean ? std::string(NOOP_MESSAGE)
+              : engine::fixer::nothing_to_fix_text(check.findings, "en") + std::string(NO_COPY);
     if (args.json) {
       nlohmann::ordered_json j;
       j["ok"] = true;
       j["mode"] = "noop";
       j["output"] = nullptr;
       j["changes"] = nlohmann::ordered_json::array();
-      j["message"] = NOOP_MESSAGE;
+      j["message"] = message;
       write_json_stdout(core::dump_json(j, 2));
     } else {
-      out_line("\u2713 " + std::string(NOOP_MESSAGE));
+      out_line((clean ? "\u2713 " : "") + message);
     }
     return 0;
   }

@@ -12,11 +12,12 @@ namespace {
 
 using core::Value;
 
-TEST(TextTable, BothLanguagesHoldTheSame236Keys) {
+TEST(TextTable, BothLanguagesHoldTheSameKeys) {
   const auto& en = STRINGS().at("en");
   const auto& zh = STRINGS().at("zh");
   EXPECT_EQ(STRINGS().size(), 2u);
-  EXPECT_EQ(en.size(), 236u);
+  // The interface's 236 texts and the sentence for a fix that leaves findings to a manual edit.
+  EXPECT_EQ(en.size(), 237u);
   ASSERT_EQ(zh.size(), en.size());
   for (const auto& [key, value] : en) {
     SCOPED_TRACE(key);

@@ -15,6 +15,9 @@ using targets::TitlePageFormat;
 
 namespace {
 
+// How a heading-format finding that read none of its level's properties begins its actual value.
+constexpr std::string_view UNREAD_PREFIX = "Could not read: ";
+
 using core::opt_value;
 
 // Dimension -> value to bind. Membership is what counts: an entry whose value is None still binds.
@@ -149,7 +152,10 @@ void bind_fix_actions(CheckContext& ctx) {
   for (Finding& f : ctx.findings) {
     if (f.dimension != "heading" || f.message == "Heading levels") continue;
     std::vector<int> levels;
-    if (const std::optional<int> lvl = finding_heading_level(f.message); lvl && *lvl > 0)
+    // A level whose format could not be read at all gives the fix nothing to act on: it is left as it is
+    // rather than reformatted without a word in the change list.
+    const bool unread = f.actual.starts_with(UNREAD_PREFIX);
+    if (const std::optional<int> lvl = finding_heading_level(f.message); lvl && *lvl > 0 && !unread)
       levels.push_back(*lvl);
     f.fix = FixAction{.dimension = "heading", .value = core::Value(lvl_value), .levels = std::move(levels)};
   }

@@ -11,6 +11,7 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/output_paths.hpp"
+#include "engine/fixer/saved_state.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/references.hpp"
@@ -141,11 +142,15 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
 
   // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
   OpenedDocx opened = open_for_fixing(input_path);
+  SavedState state;
+  std::uint64_t as_read = state.of(*opened.package);
   strip_our_comments(*opened.document);
   const std::size_t paragraphs_before = opened.document->paragraphs().size();
   if (!core::absorb("a body whose soft breaks cannot all be split is reopened and fixed unsplit",
                     [&] { split_body_all_or_nothing(*opened.document); })) {
     opened = open_for_fixing(input_path);
+    state = SavedState{};
+    as_read = state.of(*opened.package);
     strip_our_comments(*opened.document);
   }
   ooxml::Document& doc = *opened.document;
@@ -215,9 +220,30 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   if (split_count != 0) ctx.record("paragraphs_split", split_count);
 
   // The formatting steps, in their fixed order; one not built yet is skipped.
+  // A step counts as a change only when the document it leaves would be saved differently: what it
+  // recorded without changing anything is withdrawn, so that every list of changes names exactly the steps
+  // that changed the copy.
   const std::vector<FixStep>& steps = options.steps != nullptr ? *options.steps : default_fix_steps();
-  for (const FixStep& step : steps)
-    if (step.run != nullptr) step.run(ctx);
+  std::vector<std::string> changed_steps;
+  std::uint64_t current = state.of(*opened.package);
+  for (const FixStep& step : steps) {
+    if (step.run == nullptr) continue;
+    const core::Dict applied_before = ctx.applied;
+    const std::optional<ReferenceFormatResult> ref_before = ctx.ref_info;
+    const HeadingFormatResult head_before = ctx.head_info;
+    const TitlePageFormatResult tp_before = ctx.tp_info;
+    step.run(ctx);
+    const std::uint64_t after = state.of(*opened.package);
+    if (after != current) {
+      changed_steps.emplace_back(step.name);
+      current = after;
+      continue;
+    }
+    ctx.applied = applied_before;
+    ctx.ref_info = ref_before;
+    ctx.head_info = head_before;
+    ctx.tp_info = tp_before;
+  }
 
   // The result of the reference, heading and title-page steps.
   if (const auto& r = ctx.ref_info) {
@@ -284,7 +310,12 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
     ctx.summary.set(Value("soft_errors"), Value(std::move(list)));
   }
 
-  return PlannedFix{std::move(opened), std::move(ctx.summary)};
+  const bool unchanged = state.of(*opened.package) == as_read;
+  return PlannedFix{.opened = std::move(opened),
+                    .summary = std::move(ctx.summary),
+                    .changed_steps = std::move(changed_steps),
+                    .references = ctx.ref_info,
+                    .unchanged = unchanged};
 }
 
 }  // namespace

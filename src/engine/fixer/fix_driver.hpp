@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
 struct PlannedFix {
   reader::OpenedDocx opened;
   FixSummary summary;
+  // The formatting steps that changed the document, by name, in the order they ran. A step that changed
+  // nothing has no key in `applied` and no result in the summary, whatever its formatter reported.
+  std::vector<std::string> changed_steps;
+  // The reference step's record, when it ran and changed the document.
+  std::optional<ReferenceFormatResult> references;
+  // Saving would write every part as the input holds it: there is no copy worth writing.
+  bool unchanged = false;
 };
 
 // What a fix of the document would do, without writing anything: the whole fix runs on the document in

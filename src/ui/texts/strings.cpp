@@ -141,6 +141,8 @@ constexpr Row ROWS[] = {
    "输出路径与待修正文档是同一个文件，请另选保存位置。"},
   {"msg_no_change", "No changes needed — the items in the report are advisory for this style. Nothing was rewritten and no copy was created.",
    "无需修改 —— 报告里的条目对该规范只是提示性质；未改写文档、未生成副本。"},
+  {"msg_manual_edits_left", "Nothing more can be fixed automatically: %s finding(s) need a manual edit. Nothing was rewritten and no copy was created.",
+   "已没有可以自动修正的内容：还有 %s 项问题需要手动修改。未改写文档、未生成副本。"},
   {"msg_fix_confirm_title", "Confirm the fix", "确认修正"},
   {"msg_fix_confirm_body", "\n\nClick Yes to apply the fixes, then choose where to save.\nYour original file will not be modified.",
    "\n\n点「是」开始修正，随后选择保存位置（原件不会被改动）。"},

@@ -61,10 +61,16 @@ void App::run_fix() {
     fix_check = engine_link::run_check(path, target);
     changes = engine_link::compute_changes(fix_check, target, lang);
     if (changes.empty()) {
+      // "No changes needed" only when nothing fails or warns any more; otherwise how many findings are
+      // left for a manual edit.
+      const long long left =
+          issue_count(engine_link::report_view(engine_link::build_report(path, target, fix_check)).summary);
+      const TextSpec said =
+          left == 0 ? TextSpec{"msg_no_change", {}} : TextSpec{"msg_manual_edits_left", {core::Value(left)}};
       phase = "results";
       last_issues = 0;
-      set_report(tr("msg_no_change"), false, std::nullopt, TextSpec{"msg_no_change", {}});
-      set_status(tr("msg_no_change"), "ok", TextSpec{"msg_no_change", {}});
+      set_report(render(said), false, std::nullopt, said);
+      set_status(render(said), left == 0 ? "ok" : "warn", said);
       set_bar("ok");
       stop = true;
     } else {

@@ -130,6 +130,20 @@ TEST(PreviewFrame, NotesAndNoChangeText) {
   EXPECT_EQ(no_change_text("zh"), "当前文档已符合目标格式，无需修正。");
 }
 
+TEST(PreviewFrame, AlreadyMatchesOnlyWithoutFailOrWarnFindings) {
+  const std::vector<Finding> clean = {finding("margins", Severity::Pass, "margins"),
+                                      finding("heading", Severity::Info, "heading", {1})};
+  EXPECT_EQ(nothing_to_fix_text(clean), no_change_text());
+  EXPECT_EQ(nothing_to_fix_text(clean, "zh"), no_change_text("zh"));
+  const std::vector<Finding> left = {finding("reference", Severity::Warn), finding("margins", Severity::Pass),
+                                     finding("columns", Severity::Fail, "columns"),
+                                     finding("heading", Severity::Info)};
+  EXPECT_EQ(manual_edit_count(left), 2);
+  EXPECT_EQ(nothing_to_fix_text(left),
+            "Nothing more can be fixed automatically: 2 finding(s) need a manual edit.");
+  EXPECT_EQ(nothing_to_fix_text(left, "zh"), "已没有可以自动修正的内容：还有 2 项问题需要手动修改。");
+}
+
 TEST(PreviewFrame, SectionErrorsEndTheComputation) {
   DocumentProfile prof;
   TargetProfile target;

@@ -41,11 +41,11 @@ TEST(PreviewHeadingLines, NoLineWhenTheFixRunInMemoryChangesNoHeading) {
   target.heading_levels = 2;
   const std::vector<Finding> f = {finding("heading", Severity::Warn, "heading", {1})};
   EXPECT_EQ(compute_changes(prof, target, "en", &f), Lines{"Level 1 heading: Left → Center"});
-  core::Dict plan;
-  plan.set(Value("applied"), Value(core::Dict{}));
-  plan.set(Value("headings_formatted"), Value(0));
+  PlannedFix plan;
+  plan.summary.set(Value("applied"), Value(core::Dict{}));
+  plan.summary.set(Value("headings_formatted"), Value(0));
   EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{});
-  plan.set(Value("headings_formatted"), Value(1));
+  plan.summary.set(Value("headings_formatted"), Value(1));
   EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{"Level 1 heading: Left → Center"});
 }
 

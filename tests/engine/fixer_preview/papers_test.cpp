@@ -77,7 +77,8 @@ TEST(PreviewPapers, ApaStudentPaper) {
              "Reference hanging indent: 0.0\" → 0.5\"",
              "Reference numbering: remove the leading list number from 2 entries (APA does not number "
              "entries; entry text untouched)",
-             "Reference entry line spacing: 1.0x → 2.0x",
+             // The entries' double spacing is the body line-spacing step's doing (its line is above): the
+             // reference step finds nothing left to change there.
              "References on new page: on the same page → new page",
              "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph formatting is "
              "fixed this run."}));
@@ -225,8 +226,9 @@ TEST(PreviewPapers, ApaPaperThatAlreadyConformsPreviewsNoChange) {
   src.spec_key = "APA-Student";
   const TargetProfile target = target_for(src);
   EXPECT_EQ(compute_changes(path, target), Lines{});
+  // What is left (no reference list, for one) needs the author, not the fix.
   EXPECT_EQ(preview_fix(path, target),
-            Lines{"This document already matches the target format — no changes needed."});
+            Lines{"Nothing more can be fixed automatically: 2 finding(s) need a manual edit."});
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ namespace {
 using namespace tess::testing;
 using testing::Lines;
 
-TEST(PreviewFix, CompliantDocumentPreviewsNoChangeThenTheTableNote) {
+// Nothing to change, but the check still warns (no reference list): the preview never says that the paper
+// already matches, it says how many findings are left for a manual edit.
+TEST(PreviewFix, NothingToChangeThenTheTableNote) {
   TempDir dir;
   DocxBuilder b;
   b.styles(basic_styles())
@@ -32,11 +34,11 @@ TEST(PreviewFix, CompliantDocumentPreviewsNoChangeThenTheTableNote) {
   EXPECT_EQ(compute_changes(path, target), Lines{});
   EXPECT_EQ(
       preview_fix(path, target),
-      (Lines{"This document already matches the target format — no changes needed.",
+      (Lines{"Nothing more can be fixed automatically: 1 finding(s) need a manual edit.",
              "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph formatting is "
              "fixed this run."}));
   EXPECT_EQ(preview_fix(path, target, "zh"),
-            (Lines{"当前文档已符合目标格式，无需修正。",
+            (Lines{"已没有可以自动修正的内容：还有 1 项问题需要手动修改。",
                    "说明：表格内的文字（共 4 段）不会被修改；本遍仅修正正文段落格式。"}));
 }
 

@@ -41,6 +41,13 @@ bool problems_reported(FindingList findings, std::string_view dimension) {
 
 }  // namespace
 
+bool fix_asked(FindingList findings, std::string_view fix_dimension) {
+  if (!findings) return true;
+  for (const Finding& f : *findings)
+    if (f.fix && f.fix->dimension == fix_dimension && f.severity != checker::Severity::Pass) return true;
+  return false;
+}
+
 bool heading_problems_reported(FindingList findings) {
   return problems_reported(findings, "heading");
 }

@@ -31,6 +31,10 @@ bool gate_open(const FixDims& fix_dims, std::initializer_list<std::string_view> 
 // level) only when no findings are given. A finding with an unset or empty severity counts as not passing.
 std::optional<std::set<int>> heading_scope(FindingList findings);
 
+// True when no findings were given, or when a finding that does not pass carries a fix action of this
+// dimension (a passing finding with a fix action opens the gate of its dimension, but asks for nothing).
+bool fix_asked(FindingList findings, std::string_view fix_dimension);
+
 // A finding of the dimension "heading" (its own dimension, not its fix action's) that does not pass.
 bool heading_problems_reported(FindingList findings);
 // The same for the dimension "reference".

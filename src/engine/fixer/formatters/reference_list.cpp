@@ -1,6 +1,7 @@
 #include "engine/fixer/formatters/reference_list.hpp"
 
 #include <exception>
+#include <unordered_set>
 
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
@@ -25,6 +26,30 @@ using targets::TargetProfile;
 namespace {
 
 namespace x = ooxml::xml;
+
+// The entries whose text is not the result of a field spanning paragraphs. A citation manager writes its
+// bibliography as one field over many paragraphs: the field owns that text (a refresh writes it again), so
+// its numbers are neither stripped nor added, and never for some entries only.
+std::vector<ooxml::Paragraph> outside_field_results(const ooxml::Document& doc,
+                                                    const std::vector<ooxml::Paragraph>& entries) {
+  std::unordered_set<const xmlNode*> in_field;
+  int depth = 0;
+  for (const ooxml::Paragraph& p : doc.paragraphs()) {
+    bool inside = depth > 0;
+    for (const xmlNode* fc : x::descendants(p.element(), "w:fldChar")) {
+      const std::optional<std::string> type = x::attr(fc, "w:fldCharType");
+      if (type == "begin")
+        ++depth;
+      else if (type == "end" && depth > 0)
+        --depth;
+    }
+    if (inside || depth > 0) in_field.insert(p.element());
+  }
+  std::vector<ooxml::Paragraph> out;
+  for (const ooxml::Paragraph& p : entries)
+    if (!in_field.contains(p.element())) out.push_back(p);
+  return out;
+}
 
 bool set_hanging_indent(ooxml::Paragraph para, double inches) {
   bool changed = ooxml::update_left_indent(para, ooxml::Length::inches(inches));
@@ -155,11 +180,14 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     res.hanging_applied = true;
   }
 
-  if (sw.number && target.reference_numbered == true) {
-    res.numbering_normalized = normalize_number_markers(entries);
-    res.numbering_added = apply_reference_numbering(entries);
-  } else if (sw.number && target.reference_numbered == false) {
-    res.numbering_stripped = strip_reference_numbering(entries);
+  if (sw.number && target.reference_numbered.has_value()) {
+    std::vector<ooxml::Paragraph> own = outside_field_results(doc, entries);
+    if (*target.reference_numbered) {
+      res.numbering_normalized = normalize_number_markers(own);
+      res.numbering_added = apply_reference_numbering(own);
+    } else {
+      res.numbering_stripped = strip_reference_numbering(own);
+    }
   }
   dirty |= res.numbering_normalized + res.numbering_added + res.numbering_stripped > 0;
 

@@ -10,6 +10,7 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
+#include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/decide/title_page.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
@@ -282,7 +283,8 @@ void step_text_new_page(FixContext& ctx) {
 
 void step_title_page_format(FixContext& ctx) {
   ctx.tp_info = TitlePageFormatResult{};
-  if (!ctx.wants("title_page")) return;
+  // A title page the check passed is left as it is.
+  if (!fix_asked(&ctx.findings, "title_page")) return;
   ctx.tp_info = apply_title_page_format(ctx.doc, ctx.target, ctx.spec);
 }
 

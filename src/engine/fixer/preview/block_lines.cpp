@@ -31,6 +31,7 @@ struct NumericRow {
   double tol;
   std::string_view cur_unit;
   std::string_view want_unit;
+  std::string_view applied_key;  // what the fix's step records when it changes something
   WrittenAs written = WrittenAs::Exact;
 };
 
@@ -40,7 +41,7 @@ struct NumericRow {
 constexpr std::string_view DPRIME = "″";
 
 void numeric_line(ChangeContext& cx, const NumericRow& row) {
-  if (!cx.gate({row.key})) return;
+  if (!cx.gate({row.key}) || !cx.step_changes(row.applied_key)) return;
   const std::optional<double>& want = cx.target.*row.want;
   const std::optional<double>& cur = row.cur(cx.prof);
   if (!want || !cur) return;
@@ -54,38 +55,41 @@ const NumericRow ABSTRACT_INDENT{"abstract_indent",
                                  &TargetProfile::abstract_first_line_indent_in,
                                  0.01,
                                  DPRIME,
-                                 DPRIME};
+                                 DPRIME,
+                                 "abstract_first_line_indent_in"};
 const NumericRow ABSTRACT_SPACING_ROWS[] = {
     {"abstract_space_before", PROFILE_VALUE(abstract_space_before_pt),
-     &TargetProfile::abstract_space_before_pt, 0.1, " pt", " pt"},
+     &TargetProfile::abstract_space_before_pt, 0.1, " pt", " pt", "abstract_space_before_pt"},
     {"abstract_space_after", PROFILE_VALUE(abstract_space_after_pt), &TargetProfile::abstract_space_after_pt,
-     0.1, " pt", " pt"},
+     0.1, " pt", " pt", "abstract_space_after_pt"},
 };
 const NumericRow CAPTION_ROWS[] = {
     {"caption_size", PROFILE_VALUE(captions.caption_font_size_pt), &TargetProfile::caption_font_size_pt, 0.01,
-     "", " pt", WrittenAs::HalfPoints},
+     "", " pt", "caption_font_size_pt", WrittenAs::HalfPoints},
     {"caption_spacing", PROFILE_VALUE(captions.caption_line_spacing), &TargetProfile::caption_line_spacing,
-     0.01, "", " x"},
+     0.01, "", " x", "caption_line_spacing"},
     {"caption_space_before", PROFILE_VALUE(captions.caption_space_before_pt),
-     &TargetProfile::caption_space_before_pt, 0.1, " pt", " pt"},
+     &TargetProfile::caption_space_before_pt, 0.1, " pt", " pt", "caption_space_before_pt"},
     {"caption_space_after", PROFILE_VALUE(captions.caption_space_after_pt),
-     &TargetProfile::caption_space_after_pt, 0.1, " pt", " pt"},
+     &TargetProfile::caption_space_after_pt, 0.1, " pt", " pt", "caption_space_after_pt"},
 };
 const NumericRow TABLE_CELL_ROWS[] = {
     {"table_space_before", PROFILE_VALUE(table_space_before_pt), &TargetProfile::table_space_before_pt, 0.1,
-     " pt", " pt"},
+     " pt", " pt", "table_space_before_pt"},
     {"table_space_after", PROFILE_VALUE(table_space_after_pt), &TargetProfile::table_space_after_pt, 0.1,
-     " pt", " pt"},
+     " pt", " pt", "table_space_after_pt"},
 };
 const NumericRow TOC_ROWS[] = {
     {"toc_heading_space_before", PROFILE_VALUE(toc.toc_heading_space_before_pt),
-     &TargetProfile::toc_heading_space_before_pt, 0.1, " pt", " pt"},
+     &TargetProfile::toc_heading_space_before_pt, 0.1, " pt", " pt", "toc_heading_space_before_pt"},
     {"toc_heading_space_after", PROFILE_VALUE(toc.toc_heading_space_after_pt),
-     &TargetProfile::toc_heading_space_after_pt, 0.1, " pt", " pt"},
+     &TargetProfile::toc_heading_space_after_pt, 0.1, " pt", " pt", "toc_heading_space_after_pt"},
 };
 
 void abstract_new_page_line(ChangeContext& cx) {
-  if (!cx.gate({"abstract_new_page"}) || !cx.target.abstract_new_page || !cx.prof.abstract_new_page) return;
+  if (!cx.gate({"abstract_new_page"}) || !cx.step_changes("abstract_new_page") ||
+      !cx.target.abstract_new_page || !cx.prof.abstract_new_page)
+    return;
   const bool want = *cx.target.abstract_new_page;
   if (*cx.prof.abstract_new_page == want) return;
   if (cx.L == "zh")
@@ -95,7 +99,7 @@ void abstract_new_page_line(ChangeContext& cx) {
 }
 
 void table_gap_line(ChangeContext& cx) {
-  if (!cx.gate({"table_gap"})) return;
+  if (!cx.gate({"table_gap"}) || !cx.step_changes("table_gap_pt")) return;
   const std::optional<TableGapWanted> wanted = table_gap_wanted(cx.target);
   if (!wanted) return;
   const std::optional<double> shortest = shortest_gap_to_fix(cx.prof.table_gap_samples, *wanted);
@@ -118,7 +122,8 @@ void table_lines_line(ChangeContext& cx) {
 }
 
 void size_by_font_lines(ChangeContext& cx) {
-  if (!cx.gate({"font_size_by_font"})) return;
+  // The body size step writes the size a font requires.
+  if (!cx.gate({"font_size_by_font"}) || !cx.step_changes("font_size_pt")) return;
   FontSizeTable pairs;
   if (!core::absorb("a target whose font sizes cannot be resolved previews no size pairs",
                     [&] { pairs = resolve_spec(cx.target).font_allowlist_sizes; })) {

@@ -9,6 +9,7 @@
 
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/decide/written_values.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/preview/preview_texts.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/target_profile.hpp"
@@ -22,9 +23,9 @@ struct ChangeContext {
   FindingList findings;
   FixDims fix_dims;
   std::string_view rh_text;
-  // The result record of the same fix run in memory, when there was one: a step it does not name as
-  // having changed something has no line.
-  const core::Dict* plan = nullptr;
+  // The same fix run in memory, when there was one: a step it does not name as having changed the
+  // document has no line.
+  const PlannedFix* plan = nullptr;
   std::vector<std::string> lines;
 
   // The page value of a key; None when absent.
@@ -33,14 +34,22 @@ struct ChangeContext {
   // Whether the fix's step that records `applied_key` in `applied` changes something (true without a plan).
   bool step_changes(std::string_view applied_key) const {
     if (plan == nullptr) return true;
-    const core::Value* applied = plan->find(core::Value("applied"));
+    const core::Value* applied = plan->summary.find(core::Value("applied"));
     return applied != nullptr && applied->is_dict() && applied->as_dict().contains(core::Value(applied_key));
   }
-  // Whether the fix's heading step changes a heading (true without a plan).
-  bool headings_change() const {
+  // Whether the fix's step of this summary count (headings_formatted, title_page_formatted) changes
+  // something (true without a plan).
+  bool summary_count_changes(std::string_view summary_key) const {
     if (plan == nullptr) return true;
-    const core::Value* n = plan->find(core::Value("headings_formatted"));
+    const core::Value* n = plan->summary.find(core::Value(summary_key));
     return n != nullptr && core::py_truth(*n);
+  }
+  bool headings_change() const { return summary_count_changes("headings_formatted"); }
+  // What the fix's reference step changed: unset without a plan (every reference line stands), an empty
+  // record when the step changed nothing.
+  std::optional<ReferenceFormatResult> reference_changes() const {
+    if (plan == nullptr) return std::nullopt;
+    return plan->references.value_or(ReferenceFormatResult{});
   }
   std::string label(std::string_view key) const { return dim_label(L, key); }
   std::string_view text(const LangText& t) const { return t.in(L); }

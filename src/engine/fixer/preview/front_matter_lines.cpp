@@ -40,7 +40,9 @@ void add_parts(ChangeContext& cx, std::string_view key, const std::vector<std::s
 
 void title_page_line(ChangeContext& cx) {
   const DocumentProfile& p = cx.prof;
-  if (!cx.gate({"title_page"}) || !p.title_page.title_page_detected) return;
+  if (!cx.gate({"title_page"}) || !cx.summary_count_changes("title_page_formatted") ||
+      !p.title_page.title_page_detected)
+    return;
   // The values the title-page step writes: the target's, and a built-in style's for those it leaves open.
   const TitlePageValues v = title_page_values(cx.target, resolve_spec(cx.target));
   const bool zh = cx.L == "zh";
@@ -91,7 +93,7 @@ bool effective_new_page(const std::optional<bool>& target_value, std::optional<b
 }
 
 void title_page_new_page_line(ChangeContext& cx) {
-  if (!cx.gate({"title_page_new_page"})) return;
+  if (!cx.gate({"title_page_new_page"}) || !cx.step_changes("title_page_new_page")) return;
   const std::optional<bool>& cur = cx.prof.title_page.tp_next_break_before;
   if (!cur) return;
   const bool want =
@@ -106,7 +108,7 @@ void title_page_new_page_line(ChangeContext& cx) {
 }
 
 void title_page_layout_line(ChangeContext& cx) {
-  if (!cx.gate({"title_page_layout"})) return;
+  if (!cx.gate({"title_page_layout"}) || !cx.step_changes("title_page_layout")) return;
   const DocumentProfile& p = cx.prof;
   const bool zh = cx.L == "zh";
   const TitlePageSpacingPlan plan = title_page_spacing_plan(cx.target, resolve_spec(cx.target), p);
@@ -138,7 +140,7 @@ void title_page_layout_line(ChangeContext& cx) {
 }
 
 void text_new_page_line(ChangeContext& cx) {
-  if (!cx.gate({"text_new_page"})) return;
+  if (!cx.gate({"text_new_page"}) || !cx.step_changes("text_new_page")) return;
   const std::optional<bool>& cur = cx.prof.text_break_before;
   if (!cur) return;
   const bool want = effective_new_page(cx.target.text_new_page, &StyleSpec::text_new_page, cx.target);
@@ -152,7 +154,7 @@ void text_new_page_line(ChangeContext& cx) {
 }
 
 void block_quote_line(ChangeContext& cx) {
-  if (!cx.gate({"block_quote"})) return;
+  if (!cx.gate({"block_quote"}) || !cx.step_changes("block_quote_indent_in")) return;
   int count = 0;
   for (const BlockQuoteCandidate& c : cx.prof.block_quote_candidates) {
     if (!c.has_quote) continue;

@@ -50,7 +50,7 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
 
 std::vector<std::string> compute_changes(const DocumentProfile& prof, const TargetProfile& target,
                                          std::string_view lang, FindingList findings,
-                                         std::string_view rh_text, const core::Dict* plan) {
+                                         std::string_view rh_text, const PlannedFix* plan) {
   ChangeContext cx{.prof = prof,
                    .target = target,
                    .L = lang_of(lang),
@@ -85,6 +85,19 @@ std::string no_change_text(std::string_view lang) {
   return std::string(NO_CHANGE.in(lang_of(lang)));
 }
 
+int manual_edit_count(const std::vector<Finding>& findings) {
+  int n = 0;
+  for (const Finding& f : findings)
+    n += f.severity == checker::Severity::Fail || f.severity == checker::Severity::Warn;
+  return n;
+}
+
+std::string nothing_to_fix_text(const std::vector<Finding>& findings, std::string_view lang) {
+  const int left = manual_edit_count(findings);
+  if (left == 0) return no_change_text(lang);
+  return fill(MANUAL_EDITS_LEFT.in(lang_of(lang)), "n", std::to_string(left));
+}
+
 std::vector<std::string> fix_change_lines(const std::string& input_path, const TargetProfile& target,
                                           const CheckResult& check, std::string_view lang,
                                           std::optional<PlannedFix>* keep_plan) {
@@ -104,7 +117,7 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   core::absorb("a fix that fails in memory leaves every line the comparison gives",
                [&] { plan = plan_fix(input_path, target, &check.findings); });
   std::vector<std::string> lines =
-      compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &plan->summary : nullptr);
+      compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &*plan : nullptr);
   if (keep_plan != nullptr) *keep_plan = std::move(plan);
   return lines;
 }
@@ -113,7 +126,7 @@ std::vector<std::string> preview_fix(const std::string& input_path, const Target
                                      std::string_view lang) {
   const CheckResult check = run_check(input_path, target);
   std::vector<std::string> out = fix_change_lines(input_path, target, check, lang);
-  if (out.empty()) out.push_back(no_change_text(lang));
+  if (out.empty()) out.push_back(nothing_to_fix_text(check.findings, lang));
   for (std::string& note : preview_notes(check.profile, lang)) out.push_back(std::move(note));
   return out;
 }

@@ -26,14 +26,13 @@ std::vector<std::string> compute_changes(const std::string& input_path, const ta
 
 // The change lines from a check that has already run: `prof` and `findings` as the check gave them
 // (`findings` unset opens every gate), `rh_text` the running-head text a fix would write into the header
-// (its line is listed only with it), `plan` the result record of the same fix run in memory (set, a page,
-// body, table-rule or heading line is listed only for a step that it shows changing something). Opens no
-// document. Errors of a section reach the
-// caller; no partial list is returned.
+// (its line is listed only with it), `plan` the same fix run in memory (set, every line is listed only for
+// a step that it shows changing the document, and a count the line gives is the fix's own). Opens no
+// document. Errors of a section reach the caller; no partial list is returned.
 std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
                                          const targets::TargetProfile& target, std::string_view lang,
                                          FindingList findings, std::string_view rh_text = {},
-                                         const core::Dict* plan = nullptr);
+                                         const PlannedFix* plan = nullptr);
 
 // The change lines a fix of the document at `input_path` would make after `check` against `target`: the
 // findings open the gates, the running head the fix would write has its line, and a page or body step is
@@ -55,6 +54,12 @@ std::vector<std::string> preview_notes(const reader::DocumentProfile& prof, std:
 
 // The no-change message in the language.
 std::string no_change_text(std::string_view lang = "en");
+
+// The findings a fix leaves to the user: those that fail or warn.
+int manual_edit_count(const std::vector<checker::Finding>& findings);
+// What to say when a fix has nothing to change: the no-change message when no finding fails or warns,
+// otherwise that nothing more can be fixed automatically and how many findings need a manual edit.
+std::string nothing_to_fix_text(const std::vector<checker::Finding>& findings, std::string_view lang = "en");
 
 // One change line "label: cur → exp" with the unit right after each value, or unset when there is nothing
 // to change: `exp` unset, or the values equal (within 1e-6 as numbers, else as texts). `cur` unset gives

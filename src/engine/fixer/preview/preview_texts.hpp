@@ -97,6 +97,10 @@ inline constexpr std::array<KeyedText, 8> PN_LABELS = {{
 
 inline constexpr LangText NO_CHANGE{"This document already matches the target format — no changes needed.",
                                     "当前文档已符合目标格式，无需修正。"};
+// In place of NO_CHANGE while findings that fail or warn remain: "{n}" is their number.
+inline constexpr LangText MANUAL_EDITS_LEFT{
+    "Nothing more can be fixed automatically: {n} finding(s) need a manual edit.",
+    "已没有可以自动修正的内容：还有 {n} 项问题需要手动修改。"};
 inline constexpr LangText SPLIT_PREVIEW{
     "Glued paragraphs split: {n} (Shift+Enter line breaks become real paragraphs)",
     "拆分粘连段落：{n} 处（Shift+Enter 软换行拆成真正的段落）"};

@@ -21,6 +21,7 @@ namespace {
 using core::opt_value;
 
 void hanging_line(ChangeContext& cx) {
+  if (const auto r = cx.reference_changes(); r && !r->hanging_applied) return;
   const std::optional<double>& want = cx.target.reference_hanging_indent_in;
   const std::optional<double>& cur = cx.prof.reference_hanging_indent_in;
   if (!want || (cur && std::fabs(*cur - as_written(*want, WrittenAs::TwipsInches)) <= 1e-6)) return;
@@ -33,8 +34,12 @@ std::string entry_noun(int n) {
 }
 
 void numbering_lines(ChangeContext& cx) {
-  const ReferenceMarkCounts n =
-      reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
+  ReferenceMarkCounts n = reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
+  // The counts the fix really reached: entries it leaves alone (a citation manager's bibliography, for one)
+  // are not counted.
+  if (const auto r = cx.reference_changes())
+    n = ReferenceMarkCounts{
+        .strip = r->numbering_stripped, .normalize = r->numbering_normalized, .add = r->numbering_added};
   const bool zh = cx.L == "zh";
   // Without a reference style there is no name to give; the line speaks of the target format.
   const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
@@ -60,6 +65,7 @@ void numbering_lines(ChangeContext& cx) {
 }
 
 void font_line(ChangeContext& cx) {
+  if (const auto r = cx.reference_changes(); r && r->entry_reformatted == 0) return;
   const std::string want = cx.target.reference_font_family.value_or("");
   if (want.empty()) return;
   const std::string cur = cx.prof.reference_font_family.value_or("");
@@ -68,6 +74,7 @@ void font_line(ChangeContext& cx) {
 }
 
 void new_page_line(ChangeContext& cx) {
+  if (const auto r = cx.reference_changes(); r && !r->new_page_applied) return;
   const std::optional<bool>& want = cx.target.reference_new_page;
   const std::optional<bool>& cur = cx.prof.reference_new_page;
   if (!want) return;
@@ -86,6 +93,7 @@ void new_page_line(ChangeContext& cx) {
 }
 
 void heading_line(ChangeContext& cx) {
+  if (const auto r = cx.reference_changes(); r && r->heading_formatted == 0) return;
   const bool zh = cx.L == "zh";
   const TargetProfile& t = cx.target;
   const DocumentProfile& p = cx.prof;
@@ -105,16 +113,17 @@ struct DiffRow {
   std::optional<double> TargetProfile::*want;
   std::string_view unit;
   WrittenAs written;
+  bool spacing;  // written by the entry-spacing part of the step, not by the entry-format part
 };
 constexpr DiffRow DIFF_ROWS[] = {
     {"reference_size", "ref_size", &DocumentProfile::reference_size_pt, &TargetProfile::reference_size_pt,
-     "pt", WrittenAs::HalfPoints},
+     "pt", WrittenAs::HalfPoints, false},
     {"reference_space_before", "ref_space_before", &DocumentProfile::reference_space_before_pt,
-     &TargetProfile::reference_space_before_pt, "pt", WrittenAs::TwipsPoints},
+     &TargetProfile::reference_space_before_pt, "pt", WrittenAs::TwipsPoints, true},
     {"reference_space_after", "ref_space_after", &DocumentProfile::reference_space_after_pt,
-     &TargetProfile::reference_space_after_pt, "pt", WrittenAs::TwipsPoints},
+     &TargetProfile::reference_space_after_pt, "pt", WrittenAs::TwipsPoints, true},
     {"reference_spacing", "ref_spacing", &DocumentProfile::reference_line_spacing,
-     &TargetProfile::reference_line_spacing, "x", WrittenAs::LineMultiple},
+     &TargetProfile::reference_line_spacing, "x", WrittenAs::LineMultiple, false},
 };
 
 }  // namespace
@@ -125,8 +134,9 @@ void add_reference_layout_lines(ChangeContext& cx) {
   if (cx.gate({"reference_hanging_indent"})) hanging_line(cx);
   if (cx.gate({"reference_numbered"})) numbering_lines(cx);
   if (cx.gate({"reference_font"})) font_line(cx);
+  const std::optional<ReferenceFormatResult> r = cx.reference_changes();
   for (const DiffRow& row : DIFF_ROWS)
-    if (cx.gate({row.gate}))
+    if (cx.gate({row.gate}) && (!r || (row.spacing ? r->entry_spacing_applied : r->entry_reformatted) != 0))
       cx.add(diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur), opt_value(cx.target.*row.want),
                        row.unit, cx.L, row.written));
   if (cx.gate({"reference_new_page"})) new_page_line(cx);
@@ -138,7 +148,8 @@ void add_reference_rewrite_line(ChangeContext& cx) {
   if (!reference_problems_reported(cx.findings) || cx.target.reference_style != "IEEE" ||
       !cx.target.reference_rewrite)
     return;
-  const int n = count_ieee_rewrites(cx.prof.reference_entries);
+  const auto r = cx.reference_changes();
+  const int n = r ? r->rewritten : count_ieee_rewrites(cx.prof.reference_entries);
   if (n == 0) return;
   if (cx.L == "zh")
     cx.add(cx.label("ref_entry") + "：按 IEEE 规范改写 " + std::to_string(n) +

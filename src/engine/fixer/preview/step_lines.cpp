@@ -136,7 +136,7 @@ void add_abstract_step_lines(ChangeContext& cx) {
   const DocumentProfile& p = cx.prof;
   const TargetProfile& t = cx.target;
   const StyleSpec& spec = resolve_spec(t);
-  if (const FixAction* fix = asked(cx, "abstract")) {
+  if (const FixAction* fix = asked(cx, "abstract"); fix != nullptr && cx.step_changes("abstract")) {
     std::vector<std::string> parts;
     num_part(cx, parts, "", p.abstract_font_size_pt, dict_double(fix->value, "size_pt"), "pt",
              WrittenAs::HalfPoints);
@@ -148,7 +148,7 @@ void add_abstract_step_lines(ChangeContext& cx) {
              dict_double(fix->value, "space_after_pt"), "pt", WrittenAs::TwipsPoints);
     add_parts(cx, "abstract", parts);
   }
-  if (asked(cx, "abstract_heading") && p.abstract_heading_alignment) {
+  if (asked(cx, "abstract_heading") && cx.step_changes("abstract_heading") && p.abstract_heading_alignment) {
     std::vector<std::string> parts;
     align_part(cx, parts, p.abstract_heading_alignment,
                with_baseline(cx, t.abstract_heading_alignment, spec.abstract_heading_alignment));
@@ -160,7 +160,7 @@ void add_abstract_step_lines(ChangeContext& cx) {
                 "not italic", "斜体", "取消斜体");
     add_parts(cx, "abstract_heading", parts);
   }
-  if (asked(cx, "keywords")) {
+  if (asked(cx, "keywords") && cx.step_changes("keywords")) {
     std::vector<std::string> parts;
     if (p.keywords_label_italic)
       toggle_part(cx, parts, p.keywords_label_italic,
@@ -176,6 +176,7 @@ void add_abstract_step_lines(ChangeContext& cx) {
 }
 
 void add_caption_step_lines(ChangeContext& cx) {
+  if (!cx.step_changes("caption_typography")) return;
   std::vector<std::string> parts;
   if (asked(cx, "caption_label_bold") && cx.prof.caption_typography.caption_label_bold == false)
     parts.emplace_back(zh(cx) ? "编号加粗" : "label bold");
@@ -185,6 +186,7 @@ void add_caption_step_lines(ChangeContext& cx) {
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {
+  if (!cx.step_changes("mla_title_format")) return;
   std::vector<std::string> parts;
   if (asked(cx, "mla_title_bold") && cx.prof.mla_title.bold == true)
     parts.emplace_back(zh(cx) ? "取消加粗" : "not bold");
@@ -200,13 +202,14 @@ void add_equation_step_lines(ChangeContext& cx) {
     if (s.display) disp.push_back(&s);
   const int total = static_cast<int>(disp.size());
   // The step aligns only to the centre or to the left.
-  if (asked(cx, "equation_alignment") &&
+  if (asked(cx, "equation_alignment") && cx.step_changes("equation_alignment") &&
       (t.equation_alignment == "center" || t.equation_alignment == "left")) {
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp) n.bad += s->alignment.value_or("center") != *t.equation_alignment;
     equation_count_line(cx, "equation_alignment", n, align_text(cx.L, *t.equation_alignment));
   }
-  if (asked(cx, "equation_number_position") && t.equation_number_position == "right") {
+  if (asked(cx, "equation_number_position") && cx.step_changes("equation_number_position") &&
+      t.equation_number_position == "right") {
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp)
       n.bad +=
@@ -220,17 +223,19 @@ void add_equation_step_lines(ChangeContext& cx) {
     const std::optional<double>& want;
     std::string_view unit;
     WrittenAs written;
+    std::string_view applied_key;
   } rows[] = {
-      {"equation_size", &EquationSample::size_pt, t.equation_size_pt, " pt", WrittenAs::RoundedHalfPoints},
+      {"equation_size", &EquationSample::size_pt, t.equation_size_pt, " pt", WrittenAs::RoundedHalfPoints,
+       "equation_size_pt"},
       {"equation_space_before", &EquationSample::space_before_pt, t.equation_space_before_pt, " pt",
-       WrittenAs::TwipsPoints},
+       WrittenAs::TwipsPoints, "equation_space_before_pt"},
       {"equation_space_after", &EquationSample::space_after_pt, t.equation_space_after_pt, " pt",
-       WrittenAs::TwipsPoints},
+       WrittenAs::TwipsPoints, "equation_space_after_pt"},
       {"equation_line_spacing", &EquationSample::line_spacing, t.equation_line_spacing, " x",
-       WrittenAs::LineMultiple},
+       WrittenAs::LineMultiple, "equation_line_spacing"},
   };
   for (const auto& row : rows) {
-    if (!asked(cx, row.key) || !row.want) continue;
+    if (!asked(cx, row.key) || !cx.step_changes(row.applied_key) || !row.want) continue;
     EquationCount n{.bad = 0, .total = total};
     for (const EquationSample* s : disp) {
       const std::optional<double>& cur = s->*row.cur;

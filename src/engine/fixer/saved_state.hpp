@@ -1,0 +1,27 @@
+// What saving a package would write, condensed to one number: two equal numbers mean that the copy would
+// carry the same parts, trees and relationships. The fix compares it before and after each formatting step
+// to learn which steps really changed the document, whatever their formatters report.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "ooxml/package/package.hpp"
+
+namespace tess::ooxml {
+class Part;
+}
+
+namespace tess::engine::fixer {
+
+class SavedState {
+ public:
+  // The number for the package as it stands now. A part that was never marked as edited is saved as it was
+  // read, so its number is worked out once and kept.
+  std::uint64_t of(const ooxml::Package& package);
+
+ private:
+  std::unordered_map<const ooxml::Part*, std::uint64_t> untouched_;
+};
+
+}  // namespace tess::engine::fixer
