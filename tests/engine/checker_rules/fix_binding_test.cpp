@@ -174,6 +174,11 @@ TEST(FixBinding, HeadingsCarryTheirLevels) {
   EXPECT_EQ(got[2].fix, fa("heading", std::int64_t{3}, {1}));
   EXPECT_EQ(got[3].fix, fa("heading", std::int64_t{3}));
 
+  // A level whose format could not be read at all names no level: the fix leaves those headings alone.
+  Finding unread = finding("heading", Severity::Info, "Level 2 heading format");
+  unread.actual = "Could not read: bold, alignment";
+  EXPECT_EQ(bind(t, p, {unread})[0].fix, fa("heading", std::int64_t{3}));
+
   TargetProfile formats;
   const auto declare = [](CheckContext& c) {
     for (std::int64_t lvl : {1, 2, 3}) c.heading_targets.set(lvl, core::Dict{{"bold", true}});

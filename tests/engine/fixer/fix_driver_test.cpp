@@ -74,9 +74,18 @@ struct Fakes {
   bool throw_in_step = false;
   bool soft_fail_in_step = false;
   bool record_change = true;
-  std::string font;  // recorded as the applied body font when set
+  std::string font;   // recorded as the applied body font when set
+  bool touch = true;  // a step that reports a change also makes one
 };
 Fakes fakes;
+
+// A change a fake step makes to the document, so that the driver sees it changed something.
+void touch(FixContext& ctx, const char* step) {
+  if (!fakes.touch) return;
+  xmlNode* body = ooxml::xml::first_child(ctx.doc.element(), "w:body");
+  xmlSetProp(body, BAD_CAST "data-fake-step", BAD_CAST step);
+  ctx.doc.mark_dirty();
+}
 
 void step_observe(FixContext& ctx) {
   fakes.ran.push_back("observe");
@@ -99,15 +108,18 @@ void step_change(FixContext& ctx) {
   if (fakes.soft_fail_in_step) soft_fail("page_number:read_header_paragraphs", core::KeyError("rIdX"));
   if (fakes.record_change) ctx.record("line_spacing", 2.0);
   if (!fakes.font.empty()) ctx.record("font_family", fakes.font);
+  if (fakes.record_change || !fakes.font.empty()) touch(ctx, "change");
 }
 void step_references(FixContext& ctx) {
   fakes.ran.push_back("references");
   ctx.ref_info = fakes.ref_result;
+  if (fakes.ref_result) touch(ctx, "references");
 }
 void step_headings(FixContext& ctx) {
   fakes.ran.push_back("headings");
   ctx.head_info = fakes.head;
   ctx.tp_info = fakes.tp;
+  if (fakes.head.formatted != 0 || fakes.tp.title_formatted != 0) touch(ctx, "headings");
 }
 
 const std::vector<FixStep> FAKE_STEPS = {
@@ -230,6 +242,22 @@ TEST_F(FixDriver, TheSmallestResultHoldsTheSevenAlwaysPresentKeys) {
   // Nothing to report: no comment, but the copy is written.
   EXPECT_TRUE(testing::comments_in(out).empty());
   EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+}
+
+TEST_F(FixDriver, WhatAStepReportsWithoutChangingTheDocumentIsWithdrawn) {
+  fakes.touch = false;
+  fakes.font = "Arial";
+  fakes.ref_result = ReferenceFormatResult{.hanging_applied = true, .numbering_stripped = 6};
+  fakes.head.formatted = 2;
+  fakes.head.comments = 2;
+  target_.reference_style = "APA";
+  const std::string in = paper(p("Text."));
+  const FixSummary s = fix(in, dir_.file("out.docx"));
+  EXPECT_TRUE(s.at("applied").as_dict().empty());
+  EXPECT_EQ(s.find(Value("reference_style")), nullptr);
+  EXPECT_EQ(s.at("headings_formatted"), Value(0));
+  EXPECT_EQ(s.at("comments_added"), Value(0));
+  EXPECT_TRUE(testing::comments_in(dir_.file("out.docx")).empty());
 }
 
 TEST_F(FixDriver, TheResultKeepsItsKeyOrderWithPageReferencesAndSoftErrors) {

@@ -116,8 +116,10 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   std::optional<PlannedFix> plan;
   core::absorb("a fix that fails in memory leaves every line the comparison gives",
                [&] { plan = plan_fix(input_path, target, &check.findings); });
-  std::vector<std::string> lines =
-      compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &*plan : nullptr);
+  // Steps whose changes cancel out leave a copy identical to the input: nothing to list, nothing to write.
+  std::vector<std::string> lines;
+  if (!(plan && plan->unchanged))
+    lines = compute_changes(check.profile, target, lang, &check.findings, rh_text, plan ? &*plan : nullptr);
   if (keep_plan != nullptr) *keep_plan = std::move(plan);
   return lines;
 }

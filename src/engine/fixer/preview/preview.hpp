@@ -37,7 +37,8 @@ std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
 // The change lines a fix of the document at `input_path` would make after `check` against `target`: the
 // findings open the gates, the running head the fix would write has its line, and a page or body step is
 // listed only when the fix, run in memory first, changes something with it. What the fix command and the
-// window both decide by: an empty list means there is nothing to fix. Writes nothing. With `keep_plan`, the
+// window both decide by: an empty list means there is nothing to fix (also when the fix would leave the
+// document as it was read: no copy is worth writing then). Writes nothing. With `keep_plan`, the
 // fix run in memory is handed over there (unset when it failed), ready to be saved.
 std::vector<std::string> fix_change_lines(const std::string& input_path, const targets::TargetProfile& target,
                                           const checker::CheckResult& check, std::string_view lang = "en",
