@@ -17,6 +17,7 @@
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
 
@@ -83,7 +84,10 @@ Fakes fakes;
 void touch(FixContext& ctx, const char* step) {
   if (!fakes.touch) return;
   xmlNode* body = ooxml::xml::first_child(ctx.doc.element(), "w:body");
-  xmlSetProp(body, BAD_CAST "data-fake-step", BAD_CAST step);
+  // A new value every time, so that fixing a fixed copy changes it again.
+  static int n = 0;
+  const std::string value = std::string(step) + "-" + std::to_string(++n);
+  xmlSetProp(body, BAD_CAST "data-fake-step", BAD_CAST value.c_str());
   ctx.doc.mark_dirty();
 }
 
