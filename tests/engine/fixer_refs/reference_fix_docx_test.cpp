@@ -97,8 +97,10 @@ TEST(ReferenceFixDocx, IeeeListNumberedAndIndentedThroughTheWholeFix) {
   // A second fix renumbers nothing.
   const std::string again = testing::test_temp_dir().file("ieee-again.docx");
   const FixSummary s2 = fix_docx(out, again, t);
-  EXPECT_EQ(summary_int(s2, "reference_numbering_added"), 0);
-  EXPECT_EQ(summary_int(s2, "reference_numbering_normalized"), 0);
+  // The reference step changes nothing in the copy, so its result is not reported at all.
+  EXPECT_EQ(s2.find(core::Value("reference_style")), nullptr);
+  EXPECT_EQ(summary_int(s2, "reference_numbering_added"), -1);
+  EXPECT_EQ(summary_int(s2, "reference_numbering_normalized"), -1);
 }
 
 TEST(ReferenceFixDocx, ApaEntriesAndHeadingThroughTheWholeFix) {
