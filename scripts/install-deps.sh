@@ -8,6 +8,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils libzip-dev zipcmp zipmerge ziptool unzip
   libyaml-cpp-dev nlohmann-json3-dev libcurl4-openssl-dev libpcre2-dev libicu-dev
   tcl8.6-dev tk8.6-dev tkdnd libgraphicsmagick++1-dev
+  xdg-utils  # the window opens folders and addresses with the desktop's xdg-open
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick fonts-noto-core fonts-noto-cjk
   openssl  # the window's network tests make a certificate for their loopback HTTPS server

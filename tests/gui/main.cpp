@@ -8,10 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "ui/net/version_check.hpp"
+
+// A test that names a screen size in its name ("…/Screen1366x768") gets a screen of that size
+// when it runs alone (as CTest runs each test); every other test gets 1280 x 1024.
+std::string screen_size(int argc, char** argv) {
+  static const std::regex SIZE("Screen([0-9]{3,4}x[0-9]{3,4})");
+  for (int i = 1; i < argc; ++i) {
+    std::cmatch m;
+    if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0 && std::regex_search(argv[i], m, SIZE)) return m[1];
+  }
+  return "1280x1024";
+}
 
 int main(int argc, char** argv) {
   bool listing = false;
@@ -19,7 +31,8 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
   if (!listing && std::getenv("TESS_GUI_XVFB") == nullptr) {
     ::setenv("TESS_GUI_XVFB", "1", 1);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp"};
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s",
+                                     "-screen 0 " + screen_size(argc, argv) + "x24 -dpi 96 -nolisten tcp"};
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     args.emplace_back(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]);

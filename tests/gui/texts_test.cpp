@@ -16,8 +16,10 @@ TEST(TextTable, BothLanguagesHoldTheSameKeys) {
   const auto& en = STRINGS().at("en");
   const auto& zh = STRINGS().at("zh");
   EXPECT_EQ(STRINGS().size(), 2u);
-  // The interface's 236 texts and the sentence for a fix that leaves findings to a manual edit.
-  EXPECT_EQ(en.size(), 237u);
+  // The interface's 236 texts, the sentence for a fix that leaves findings to a manual edit, and
+  // the titles and texts of a school template, a report, a template export and a folder that
+  // could not be read, saved, exported or opened.
+  EXPECT_EQ(en.size(), 242u);
   ASSERT_EQ(zh.size(), en.size());
   for (const auto& [key, value] : en) {
     SCOPED_TRACE(key);

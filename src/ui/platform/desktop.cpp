@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "core/paths.hpp"
 #include "ui/tk/interp.hpp"
@@ -88,6 +90,9 @@ bool open_mail(const std::string& mailto) {
 void set_dialog_handler(DialogHandler handler) {
   dialog_slot() = std::move(handler);
 }
+bool has_dialog_handler() {
+  return static_cast<bool>(dialog_slot());
+}
 std::string message_box(const std::vector<std::string>& options) {
   return dialog("message", "tk_messageBox", options);
 }
@@ -96,6 +101,36 @@ std::string ask_open_file(const std::vector<std::string>& options) {
 }
 std::string ask_save_file(const std::vector<std::string>& options) {
   return dialog("save", "tk_getSaveFile", options);
+}
+
+void set_dialog_language(const std::string& lang) {
+  auto& ip = tk::interp();
+  const std::string locale = lang == "zh" ? "zh_cn" : "en";
+  try {
+    ip.call({"::msgcat::mclocale", locale});
+    // Tk read its catalogue for the locale it started in; the files of another are read now.
+    const std::string dir = ip.call({"file", "join", ip.get_var("::tk_library"), "msgs"});
+    ip.call({"namespace", "eval", "::tk::msgcat", std::vector<std::string>{"::msgcat::mcload", dir}});
+    // Tk's Chinese catalogue calls Yes and No "OK" and "Cancel"; the window's questions ask the
+    // user to click 是.
+    if (locale == "zh_cn")
+      for (const auto& [key, text] : {std::pair<const char*, const char*>{"&Yes", "&\xE6\x98\xAF"},
+                                      std::pair<const char*, const char*>{"&No", "&\xE5\x90\xA6"}})
+        ip.call(
+            {"namespace", "eval", "::tk", std::vector<std::string>{"::msgcat::mcset", locale, key, text}});
+  } catch (const std::exception&) {
+    // Without a catalogue Tk's dialogs keep their English labels.
+  }
+}
+
+std::string dialog_label(const std::string& key) {
+  std::string text = key;
+  try {
+    text = tk::interp().call({"namespace", "eval", "::tk", std::vector<std::string>{"::msgcat::mc", key}});
+  } catch (const std::exception&) {
+  }
+  std::erase(text, '&');
+  return text;
 }
 
 }  // namespace tess::ui::platform

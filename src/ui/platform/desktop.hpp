@@ -28,7 +28,19 @@ using DialogHandler =
     std::function<std::string(const std::string& kind, const std::vector<std::string>& options)>;
 void set_dialog_handler(DialogHandler handler);  // an empty handler restores Tk's dialogs
 std::string message_box(const std::vector<std::string>& options);
+// A message box for a message that may be long (a list, then a blank line and a closing line):
+// the list scrolls within a height that fits the screen, the closing line and the buttons stay
+// in view. Takes the options of message_box (-type "yesno", "okcancel" or "ok"; -icon; -title;
+// -message; -parent) and answers as it does; a test's dialog handler sees it as a "message".
+std::string list_message_box(const std::vector<std::string>& options);
+bool has_dialog_handler();
 std::string ask_open_file(const std::vector<std::string>& options);
 std::string ask_save_file(const std::vector<std::string>& options);
+
+// Tk's own dialogs label their buttons from Tk's message catalogue, whose language Tk takes from
+// the process locale once: this sets it from the interface language ("en", "zh") instead.
+void set_dialog_language(const std::string& lang);
+// A button label of Tk's dialogs in that language, without its underline mark ("&Yes" -> "Yes").
+std::string dialog_label(const std::string& key);
 
 }  // namespace tess::ui::platform

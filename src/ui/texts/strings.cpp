@@ -132,6 +132,7 @@ constexpr Row ROWS[] = {
   // Messages of checking, fixing, saving and exporting.
   {"msg_read_error_title", "Cannot read the document", "无法读取文档"},
   {"msg_check_error_title", "Check failed", "检查失败"},
+  {"msg_template_read_error_title", "Cannot read the school template", "无法读取学校模板"},
   {"msg_check_error_unexpected", "Check failed (unexpected error)", "检查失败（未预期错误）"},
   {"msg_fix_preview_error_title", "Preview failed", "预览失败"},
   {"msg_fix_error_title", "Fix failed", "修正失败"},
@@ -155,6 +156,10 @@ constexpr Row ROWS[] = {
   {"save_report_dialog", "Save the check report", "保存体检报告"},
   {"save_report_done_title", "Saved", "已保存"},
   {"save_report_done", "Report saved to:", "报告已保存到："},
+  {"save_report_failed_title", "Report not saved", "报告未能保存"},
+  {"export_failed_title", "Template not exported", "模板未能导出"},
+  {"review_open_failed_title", "Cannot open the folder", "无法打开文件夹"},
+  {"review_open_failed", "No program on this computer opens folders. Your fixed copy is here:\n%s", "这台电脑上没有能打开文件夹的程序。修正稿保存在：\n%s"},
   {"export_done_title", "Exported", "已导出"},
   {"export_done", "The AI questionnaire template has been exported to:\n%s\n\nHand it to any AI assistant and ask it to fill it in for your school.",
    "AI 问卷模板已导出到：\n%s\n\n把它交给任意 AI，让它按你学校的要求填好即可。"},

@@ -104,6 +104,7 @@ struct Interp::Impl {
   struct OwnerRec {
     std::unique_ptr<std::string> path;  // client data of the destroy handler
     std::vector<std::string> commands;
+    std::vector<std::string> destroy_commands;  // of <Destroy> bindings
     std::vector<TimerId> timers;
     std::vector<std::unique_ptr<TraceRec>> traces;
     std::vector<std::string> vars;
@@ -156,9 +157,25 @@ struct Interp::Impl {
     }
     for (const auto& v : rec.vars) Tcl_UnsetVar2(interp, v.c_str(), nullptr, TCL_GLOBAL_ONLY);
     for (const auto& c : rec.commands) Tcl_DeleteCommand(interp, c.c_str());
+    // Tk runs a window's own event handlers before its bindings, so the window's <Destroy>
+    // bindings are still to come and must find their commands: those go at the next idle moment.
+    if (!rec.destroy_commands.empty()) {
+      if (doomed_commands.empty()) Tcl_DoWhenIdle(&Impl::delete_doomed, this);
+      doomed_commands.insert(doomed_commands.end(), rec.destroy_commands.begin(), rec.destroy_commands.end());
+    }
     for (const auto& img : rec.images) self->try_call({"image", "delete", img});
     for (const auto& f : rec.fonts) self->try_call({"font", "delete", f});
     Tcl_ResetResult(interp);
+  }
+
+  std::vector<std::string> doomed_commands;
+
+  static void delete_doomed(ClientData cd) { static_cast<Impl*>(cd)->delete_doomed_now(); }
+  void delete_doomed_now() {
+    Tcl_CancelIdleCall(&Impl::delete_doomed, this);
+    const auto names = std::move(doomed_commands);
+    doomed_commands.clear();
+    for (const auto& c : names) Tcl_DeleteCommand(interp, c.c_str());
   }
 
   void guarded(const Callback& fn) {
@@ -190,11 +207,12 @@ struct Interp::Impl {
   }
   static void command_delete(ClientData cd) { delete static_cast<CommandRec*>(cd); }
 
-  std::string raw_command(RawFn fn, std::string_view owner_path) {
+  std::string raw_command(RawFn fn, std::string_view owner_path, bool destroy_binding = false) {
     const std::string name = fresh_name("c");
     auto* rec = new CommandRec{std::make_shared<RawFn>(std::move(fn))};
     Tcl_CreateObjCommand(interp, name.c_str(), &Impl::command_proc, rec, &Impl::command_delete);
-    if (OwnerRec* o = owner(owner_path)) o->commands.push_back(name);
+    if (OwnerRec* o = owner(owner_path))
+      (destroy_binding ? o->destroy_commands : o->commands).push_back(name);
     return name;
   }
 
@@ -330,6 +348,7 @@ Interp::~Interp() {
     // Destroying "." releases every owned resource through the destroy handlers.
     try_call({"destroy", "."});
     while (!impl_->timers.empty()) impl_->cancel(impl_->timers.begin()->first);
+    impl_->delete_doomed_now();
     Tcl_DeleteInterp(interp_);
   }
   if (g_current == this) g_current = nullptr;
@@ -458,7 +477,7 @@ std::string Interp::bind(const std::string& tag, const std::string& sequence, Ev
         for (int i = 1; i < objc && i <= 11; ++i) *fields[i - 1] = Tcl_GetString(objv[i]);
         return fn(e) == Flow::Break ? TCL_BREAK : TCL_OK;
       },
-      owner.empty() ? std::string_view(tag) : owner);
+      owner.empty() ? std::string_view(tag) : owner, sequence == "<Destroy>");
   // Only our own command name and Tk's %-fields go into the script; %-substitution quotes each
   // field as a list element, so event data cannot become code either.
   const std::string script = name + " %W %x %y %X %Y %w %h %b %D %K %d";
@@ -551,6 +570,18 @@ bool Interp::exists(const std::string& path) noexcept {
   } catch (...) {
     return false;
   }
+}
+
+bool Interp::move_resize(const std::string& path, int x, int y, int width, int height) noexcept {
+  Tk_Window main = Tk_MainWindow(interp_);
+  if (main == nullptr) return false;
+  Tk_Window win = Tk_NameToWindow(interp_, path.c_str(), main);
+  if (win == nullptr) {
+    Tcl_ResetResult(interp_);
+    return false;
+  }
+  Tk_MoveResizeWindow(win, x, y, width, height);
+  return true;
 }
 
 void Interp::update(bool idle_only) {

@@ -164,6 +164,9 @@ class Interp {
   void own_font(const std::string& owner, const std::string& font);
 
   bool exists(const std::string& path) noexcept;
+  // Gives the window `path` this geometry within its parent at once, as its geometry manager
+  // would; false when there is no such window.
+  bool move_resize(const std::string& path, int x, int y, int width, int height) noexcept;
   // Processes pending events: all of them, or only idle work.
   void update(bool idle_only = false);
   // Runs the event loop until every window is closed.

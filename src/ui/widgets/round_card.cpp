@@ -86,6 +86,27 @@ void RoundCard::relayout(std::optional<std::pair<int, int>> size) {
     const int natural = static_cast<int>(ip.call_int({"winfo", "reqheight", inner_}));
     ip.call({cv_, "itemconfigure", win_, "-width", std::max(1, w - 2 * padx_), "-height",
              std::max(natural, h - 2 * pady_)});
+    // A new item size does not always reach the embedded frame: after the window grew, the frame
+    // kept its old height and covered the card's bottom edge. It is checked once things settle.
+    if (!settle_pending_) {
+      if (auto self = at(path_)) {
+        settle_pending_ = true;
+        ip.after_idle(guarded(self, [](RoundCard& c) { c.settle_inner(); }), path_);
+      }
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void RoundCard::settle_inner() {
+  settle_pending_ = false;
+  auto& ip = tk::interp();
+  try {
+    const long item_w = ip.call_int({cv_, "itemcget", win_, "-width"});
+    const long item_h = ip.call_int({cv_, "itemcget", win_, "-height"});
+    if (ip.call_int({"winfo", "width", inner_}) != item_w ||
+        ip.call_int({"winfo", "height", inner_}) != item_h)
+      ip.move_resize(inner_, padx_, pady_, static_cast<int>(item_w), static_cast<int>(item_h));
   } catch (const std::exception&) {
   }
 }

@@ -46,6 +46,7 @@ class RoundCard {
   void sync_request();
   void relayout(std::optional<std::pair<int, int>> size = std::nullopt);
   void draw(int w, int h);
+  void settle_inner();
 
  private:
   RoundCard() = default;
@@ -53,7 +54,7 @@ class RoundCard {
   std::string path_, cv_, inner_, win_;
   int radius_ = 0, padx_ = 0, pady_ = 0, min_h_ = 0;
   std::string fill_, border_, bg_;
-  bool shadow_ = true, dashed_ = false;
+  bool shadow_ = true, dashed_ = false, settle_pending_ = false;
   std::pair<int, int> req_{0, 0};
   std::optional<std::pair<int, int>> last_draw_;
 };

@@ -123,6 +123,7 @@ void App::build_adv_school(const std::string& parent) {
   // Every build starts from the school's own rules, in the language of the build.
   tcl.set_var(school_ref_style, tr("school_ref_none"));
   tcl.try_call({"option", "add", "*TCombobox*Listbox.font", font("F_BODY")});
+  ignore_input_while_busy(school_ref_cb);
   tcl.bind(school_ref_cb, "<<ComboboxSelected>>",
            on_event([](App& a, const tk::Event&) { a.on_input_changed(); }), false);
 }
@@ -246,6 +247,7 @@ void App::build_adv_custom(const std::string& parent) {
     tcl.call({"ttk::combobox", b.recent, "-state", "readonly", "-height", 6, "-font", font("F_HELP"),
               "-width", 20});
     tcl.call({"pack", b.recent, "-side", "left", "-fill", "x", "-expand", 1});
+    ignore_input_while_busy(b.recent);
     return b;
   };
 

@@ -288,6 +288,7 @@ void App::flush_frame() {
 
 void App::set_busy(bool value) {
   busy = value;
+  if (closing) return;
   {
     PausedPaint block(*this);
     sync_ui();
@@ -347,6 +348,13 @@ void App::set_lang(const std::string& code) {
     } catch (const std::exception&) {
     }
   }
+}
+
+void App::ignore_input_while_busy(const std::string& widget) {
+  for (const char* sequence : {"<ButtonPress-1>", "<KeyPress>"})
+    ip().bind(widget, sequence, [alive = std::weak_ptr<bool>(alive_), self = this](const tk::Event&) {
+      return alive.lock() && self->busy ? tk::Flow::Break : tk::Flow::Continue;
+    });
 }
 
 // --- popups -------------------------------------------------------------------------------------

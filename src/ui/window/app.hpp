@@ -140,6 +140,9 @@ class App {
   // because a check or fix is running: clicks queued during the run reach their handlers inside
   // its frame flushes.
   bool refuse_while_busy() const { return busy; }
+  // Makes a drop-down ignore presses and keys while busy, so that no pick queued during a run
+  // opens its list or changes its value.
+  void ignore_input_while_busy(const std::string& widget);
 
   // --- skeleton ---
   void build();
@@ -246,6 +249,8 @@ class App {
   // label, showing a clear mark, the three file pickers, recent inputs and dropped files.
   void clear_input(const std::string& which);
   void fit_field_label(const std::string& label);
+  // Fits the paper's name between the drop zone's edges and its clear mark.
+  void fit_paper_name();
   void set_clear_visible(const std::string& mark, bool show);
   void pick_docx();
   void pick_template();
@@ -353,6 +358,9 @@ class App {
   engine_link::Handle build_target();
   void execute_check(const engine_link::Handle& target, const std::string& win = {});
   void fail(const std::string& title, const std::optional<std::string>& detail);
+  // Fails the run (true) when `e` is a read failure while building the target from a school
+  // template: the title and the detail name the template, not the paper.
+  bool fail_template_read(const engine_link::EngineError& e);
   // The failure's title by its kind: the document unreadable, an input error, anything else.
   std::string title_for(const engine_link::EngineError& e, const char* read_title, const char* input_title,
                         const char* other_title) const;

@@ -79,6 +79,8 @@ void App::feedback_dialog() {
   row(status_lbl, 6, 0);
 
   auto submit = [win, email_var, msg, status_var, status_lbl](App& a) {
+    // Sending waits for the network inside this click: not while a check or fix runs.
+    if (a.refuse_while_busy()) return;
     auto& ip = a.ip();
     ip.set_var(status_var, "");
     const std::string address(core::py_strip(ip.get_var(email_var)));

@@ -103,6 +103,7 @@ void App::build_left(const std::string& parent) {
               font(l.role), "-cursor", "hand2", "-justify", "center"});
     tcl.call({"pack", *l.path, "-fill", "x", "-pady", pack_pad(l.above, 0)});
   }
+  tcl.bind(inner, "<Configure>", on_event([](App& a, const tk::Event&) { a.fit_paper_name(); }), true);
   paper_clear = inner + ".clear";
   tcl.call({"label", paper_clear, "-text", "\xE2\x9C\x95", "-background", soft, "-foreground",
             s(theme::TEXT_3), "-font", font("F_LABEL"), "-cursor", "hand2"});

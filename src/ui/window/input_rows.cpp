@@ -4,9 +4,12 @@
 
 #include "ui/window/input_rows.hpp"
 
+#include <algorithm>
+
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "ui/texts/strings.hpp"
+#include "ui/widgets/round_card.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/input_card_parts.hpp"
 
@@ -82,6 +85,19 @@ std::string fit_text(const std::string& full, int avail,
   return std::string(core::cp_prefix(full, lo)) + ELLIPSIS;
 }
 
+std::string middle_fit(const std::string& name, int avail,
+                       const std::function<std::optional<int>(const std::string&)>& width) {
+  const auto whole = width(name);
+  if (!whole || *whole <= avail) return name;
+  const std::size_t n = core::cp_len(name);
+  for (std::size_t keep = n / 2; keep >= 1; --keep) {
+    const std::string cut = core::cp_slice(name, 0, static_cast<std::int64_t>(keep)) + " " + ELLIPSIS + " " +
+                            core::cp_slice(name, static_cast<std::int64_t>(n - keep));
+    if (width(cut).value_or(0) <= avail) return cut;
+  }
+  return ELLIPSIS;
+}
+
 std::string repair_dropped_name(const std::string& name) {
   if (!core::is_valid_utf8(name)) return name;
   std::string bytes;
@@ -106,11 +122,14 @@ void App::refresh_rows() {
   // The paper: a wrong type wins over everything, then an existing file, then the prompt.
   const std::string paper = tcl.get_var(docx_path);
   std::uintmax_t size = 0;
+  full_text[paper_name].clear();
   if (!paper.empty() && !is_docx_name(paper)) {
     paint(paper_name, tr("st_paper_error"), theme::ERROR);
     paint(paper_sub, tr("paper_support"), theme::TEXT_3);
   } else if (is_file(paper, &size)) {
-    paint(paper_name, middle_cut(path_base_name(paper), 40, 18), theme::PRIMARY);
+    full_text[paper_name] = middle_cut(path_base_name(paper), 40, 18);
+    paint(paper_name, full_text[paper_name], theme::PRIMARY);
+    fit_paper_name();
     paint(paper_sub, paper_size_text(size), theme::TEXT_2);
   } else {
     paint(paper_name, tr("btn_select_doc"), theme::PRIMARY);
@@ -178,6 +197,34 @@ void App::fit_field_label(const std::string& label) {
   // Only the ellipsis alone is written every time; anything else only when it changed.
   if (text == ELLIPSIS || tcl.call({label, "cget", "-text"}) != text)
     tcl.call({label, "configure", "-text", text});
+}
+
+void App::fit_paper_name() {
+  const auto it = full_text.find(paper_name);
+  auto drop = paper_drop.lock();
+  if (it == full_text.end() || it->second.empty() || !drop) return;
+  auto& tcl = ip();
+  int avail = 0;
+  std::string font;
+  try {
+    const int zone = static_cast<int>(tcl.call_int({"winfo", "width", drop->inner()}));
+    if (zone <= 1) return;
+    // The name is centred, so it keeps clear of the ✕ in the corner on both sides.
+    const int mark = static_cast<int>(tcl.call_int({"winfo", "reqwidth", paper_clear}));
+    avail = zone - 2 * (mark + 14);
+    font = tcl.call({paper_name, "cget", "-font"});
+  } catch (const std::exception&) {
+    return;
+  }
+  const std::string text =
+      middle_fit(it->second, std::max(avail, 1), [&](const std::string& s) -> std::optional<int> {
+        try {
+          return static_cast<int>(tcl.call_int({"font", "measure", font, s}));
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      });
+  if (tcl.call({paper_name, "cget", "-text"}) != text) tcl.call({paper_name, "configure", "-text", text});
 }
 
 void App::set_clear_visible(const std::string& mark, bool show) {

@@ -51,6 +51,11 @@ std::size_t questionnaire_field_count(const core::Value& data);
 std::string fit_text(const std::string& full, int avail,
                      const std::function<std::optional<int>(const std::string&)>& width);
 
+// `name` itself when `width` says it fits into `avail` pixels, else the longest middle cut of it
+// (its first and last k code points around " … ") that does, or the ellipsis alone.
+std::string middle_fit(const std::string& name, int avail,
+                       const std::function<std::optional<int>(const std::string&)>& width);
+
 // A dropped name whose UTF-8 bytes arrived one character per byte (a file manager sends names
 // percent-encoded, and the drop library decodes each byte on its own) is put back together; any
 // other name is returned as it came.

@@ -327,6 +327,7 @@ void build_groups(App& app, const std::shared_ptr<Dialog>& dialog) {
 }  // namespace
 
 void App::open_questionnaire() {
+  if (refuse_while_busy()) return;
   static int serial = 0;
   auto& tcl = ip();
   auto dialog = std::make_shared<Dialog>();
@@ -397,7 +398,8 @@ void App::open_questionnaire() {
   const std::weak_ptr<Dialog> weak = dialog;
   d.win->add_primary_action(tr("q_save"), [weak] {
     auto s = weak.lock();
-    if (!s) return;
+    // Answers never change under a running check.
+    if (!s || s->app->refuse_while_busy()) return;
     try {
       save(s);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "ui/widgets/modal_shell.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/layout.hpp"
+#include "ui/window/long_text.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::ui::window {
@@ -175,8 +176,9 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   const std::string intro = next(body);
   tcl.call({"label", intro, "-text", tr("review_helper"), "-background", surface, "-foreground",
             s(theme::TEXT_2), "-font", font("F_SMALL"), "-anchor", "w", "-justify", "left", "-wraplength",
-            620});
+            560});
   tcl.call({"pack", intro, "-fill", "x", "-pady", pack_pad(0, 8)});
+  auto_wrap(intro, body, 0);
   const std::string warn_fg(theme::GOLD);
 
   // Page Layout.
@@ -354,8 +356,10 @@ void App::confirm_dialog(const engine_link::Handle& target) {
     const std::string note = next(inner);
     tcl.call({"label", note, "-text", text, "-background", surface, "-foreground", fg, "-font",
               font("F_HELP"), "-anchor", "w", "-justify", "left", "-wraplength",
-              static_cast<int>(620 * ui_scale())});
+              static_cast<int>(560 * ui_scale())});
     tcl.call({"pack", note, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 6)});
+    // Wrapped at the width it is given, which a fixed length overran by a word.
+    auto_wrap(note, inner, 12);
   }
 
   // References.

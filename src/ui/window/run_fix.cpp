@@ -50,13 +50,16 @@ void App::run_fix() {
   set_status(tr("status_fixing"), "run");
   set_bar("run", "bar_fixing");
   flush_frame();
+  if (closing) return;
 
   engine_link::Handle target;
   std::vector<std::string> changes;
   bool stop = false;
+  bool reading_sources = true;
   try {
     // The fix acts on the target the user confirmed for the check that found the issues.
     target = checked_target && checked_path == path ? checked_target : build_target();
+    reading_sources = false;
     fix_check.reset();
     fix_check = engine_link::run_check(path, target);
     changes = engine_link::compute_changes(fix_check, target, lang);
@@ -80,21 +83,23 @@ void App::run_fix() {
                  TextSpec{"report_summary_fix", {core::Value(static_cast<long long>(changes.size()))}});
     }
   } catch (const engine_link::EngineError& e) {
-    fail(title_for(e, "msg_read_error_title", "msg_fix_preview_error_title", "msg_fix_error_unexpected"),
-         e.what());
+    if (!(reading_sources && fail_template_read(e)))
+      fail(title_for(e, "msg_read_error_title", "msg_fix_preview_error_title", "msg_fix_error_unexpected"),
+           e.what());
     stop = true;
   } catch (const std::exception& e) {
     fail(tr("msg_fix_error_unexpected"), e.what());
     stop = true;
   }
   set_busy(false);
-  if (stop) return;
+  if (stop || closing) return;
 
   const auto snap = snap_display();
   const std::string preview = report_text;
-  const std::string answer =
-      platform::message_box({"-type", "yesno", "-icon", "question", "-title", tr("msg_fix_confirm_title"),
-                             "-message", preview + tr("msg_fix_confirm_body")});
+  const std::string answer = platform::list_message_box({"-parent", root, "-type", "yesno", "-icon",
+                                                         "question", "-title", tr("msg_fix_confirm_title"),
+                                                         "-message", preview + tr("msg_fix_confirm_body")});
+  if (closing) return;
   auto decline = [&] {
     heal_display(snap);
     restore_results_display(before);
@@ -110,6 +115,7 @@ void App::run_fix() {
     options.push_back(folder);
   }
   const std::string out = platform::ask_save_file(options);
+  if (closing) return;
   if (out.empty()) return decline();
   if (engine_link::same_file(out, path)) {
     platform::message_box({"-type", "ok", "-icon", "error", "-title", tr("msg_cannot_overwrite_title"),
@@ -143,15 +149,27 @@ void App::run_fix() {
 }
 
 void App::review_changes() {
+  if (refuse_while_busy()) return;
   const std::string out = last_output;
+  bool copy_exists = false;
   try {
     if (!out.empty() && core::is_regular_file(out)) {
+      copy_exists = true;
       if (platform::open_folder(core::py_dirname(core::py_abspath(out)))) {
         set_status(tr("state_fixed"), "ok");
         return;
       }
     }
   } catch (const std::exception&) {
+  }
+  if (copy_exists) {
+    // Without a desktop opener the user still needs to know where the copy went.
+    const auto snap = snap_display();
+    platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
+                           tr("review_open_failed_title"), "-message",
+                           tr("review_open_failed", {core::Value(out)})});
+    heal_display(snap);
+    return;
   }
   save_report();
 }

@@ -56,7 +56,9 @@ bool App::refuse_paper_as_output(const std::string& out) {
   return true;
 }
 
+// Both open a save dialog, so neither may start from a click queued while a check or fix runs.
 void App::save_report() {
+  if (refuse_while_busy()) return;
   // Only the report of a check exists to be saved; the guide shown before a result is no report.
   if (!last_report) {
     platform::message_box({"-type", "ok", "-icon", "warning", "-title", tr("save_no_report_title"),
@@ -82,7 +84,7 @@ void App::save_report() {
   } catch (const std::exception& e) {
     heal_display(snap);
     platform::message_box(
-        {"-type", "ok", "-icon", "error", "-title", tr("msg_fix_error_title"), "-message", e.what()});
+        {"-type", "ok", "-icon", "error", "-title", tr("save_report_failed_title"), "-message", e.what()});
     return;
   }
   platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("save_report_done_title"), "-message",
@@ -91,6 +93,7 @@ void App::save_report() {
 }
 
 void App::export_template() {
+  if (refuse_while_busy()) return;
   const auto snap = snap_display();
   const std::string out = platform::ask_save_file({"-defaultextension", ".yaml", "-filetypes",
                                                    "{YAML {*.yaml *.yml}} {{All files} *}", "-initialfile",
@@ -108,7 +111,7 @@ void App::export_template() {
   } catch (const std::exception& e) {
     heal_display(snap);
     platform::message_box(
-        {"-type", "ok", "-icon", "error", "-title", tr("msg_fix_error_title"), "-message", e.what()});
+        {"-type", "ok", "-icon", "error", "-title", tr("export_failed_title"), "-message", e.what()});
     return;
   }
   platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("export_done_title"), "-message",

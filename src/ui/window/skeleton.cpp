@@ -161,7 +161,8 @@ void App::build_style() {
   map("TScrollbar",
       {{"-background",
         {"active", s(theme::SCROLLBAR_THUMB_HOVER), "pressed", s(theme::SCROLLBAR_THUMB_HOVER)}}});
-  configure("Vertical.TScrollbar", {{"-width", 8}});
+  // The clam theme draws a scrollbar as wide as its arrows, whatever -width says.
+  configure("Vertical.TScrollbar", {{"-width", 8}, {"-arrowsize", 8}});
   // A vertical scrollbar is a narrow track holding only the thumb: no arrows.
   tcl.call({"ttk::style", "layout", "Vertical.TScrollbar",
             std::vector<std::string>{"Scrollbar.trough", "-children", "Scrollbar.thumb -expand 1"}});
@@ -169,6 +170,13 @@ void App::build_style() {
   tcl.call({"option", "add", "*TCombobox*Listbox.foreground", s(theme::TEXT)});
   tcl.call({"option", "add", "*TCombobox*Listbox.selectBackground", s(theme::SELECT_LIST_SEL_BG)});
   tcl.call({"option", "add", "*TCombobox*Listbox.selectForeground", s(theme::SELECT_LIST_SEL_FG)});
+  // Tk steps a closed drop-down through its values on every wheel notch, before the page under it
+  // scrolls: a turn meant for the page would change an answer. Only a pick changes a value.
+  for (const auto& sequence : tcl.call_list({"bind", "TCombobox"}))
+    if (sequence.find("Wheel") != std::string::npos || sequence.find("Button-4") != std::string::npos ||
+        sequence.find("Button-5") != std::string::npos)
+      tcl.call({"bind", "TCombobox", sequence, ""});
+  platform::set_dialog_language(lang);
 }
 
 void App::build_backdrop() {

@@ -41,6 +41,7 @@ void App::build_source_selector(const std::string& parent) {
   source_disp = tcl.variable(source_cb, tr(tcl.get_var(source_mode)));
   tcl.call({source_cb, "configure", "-textvariable", source_disp});
   tcl.call({"pack", source_cb, "-fill", "x", "-pady", pack_pad(0, theme::ROW_GAP)});
+  ignore_input_while_busy(source_cb);
   tcl.bind(source_cb, "<<ComboboxSelected>>", on_event([](App& a, const tk::Event&) { a.on_source_pick(); }),
            false);
   helper(parent, "source_helper");

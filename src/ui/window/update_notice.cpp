@@ -105,8 +105,26 @@ void App::show_update_banner(const std::string& latest, const core::Value& url) 
           return std::string();
         },
         win);
-    tcl.call({"button", row + ".later", "-text", tr("upd_later"), "-background", surface, "-foreground",
-              std::string(theme::TEXT_3), "-font", font("F_FOOT"), "-borderwidth", 0, "-command", later});
+    tcl.call({"button",
+              row + ".later",
+              "-text",
+              tr("upd_later"),
+              "-background",
+              surface,
+              "-foreground",
+              std::string(theme::TEXT_3),
+              "-font",
+              font("F_FOOT"),
+              "-borderwidth",
+              0,
+              "-relief",
+              "flat",
+              "-highlightthickness",
+              0,
+              "-activebackground",
+              surface,
+              "-command",
+              later});
     tcl.call({"pack", row + ".later", "-side", "left", "-padx", pad_pair(10, 0)});
 
     tcl.call({"update", "idletasks"});

@@ -58,8 +58,9 @@ void App::run() {
     target = build_target();
   } catch (const engine_link::EngineError& e) {
     // A source that cannot be turned into a target is an error of this check like any other.
-    fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
-         e.what());
+    if (!fail_template_read(e))
+      fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
+           e.what());
     return;
   }
   confirm_dialog(target);
@@ -94,6 +95,8 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
   set_status(tr("status_checking"), "run");
   set_bar("run");
   flush_frame();
+  // The window may have been closed while the frame went out: nothing is left to check for.
+  if (closing) return;
   try {
     engine_link::Handle check = engine_link::run_check(path, target);
     engine_link::Handle report = engine_link::build_report(path, target, check);
@@ -117,12 +120,28 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
   } catch (const std::exception& e) {
-    fail(tr("msg_check_error_unexpected"), e.what());
+    if (!closing) fail(tr("msg_check_error_unexpected"), e.what());
   }
   set_busy(false);
 }
 
+bool App::fail_template_read(const engine_link::EngineError& e) {
+  if (e.failure() != engine_link::Failure::Read) return false;
+  std::string tpl;
+  try {
+    if (ip().get_var(source_mode) != "src_school") return false;
+    tpl = ip().get_var(school_template);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (tpl.empty()) return false;
+  // The document that cannot be read is the school template, not the paper: say which file.
+  fail(tr("msg_template_read_error_title"), tpl + "\n\n" + e.what());
+  return true;
+}
+
 void App::fail(const std::string& title, const std::optional<std::string>& detail) {
+  if (closing) return;
   phase = "error";
   const std::string d(core::py_strip(detail.value_or("")));
   if (!d.empty()) set_report(title + "\n\n" + d);
