@@ -69,6 +69,22 @@ std::string pixel(const fs::path& png, int x, int y) {
   return buf;
 }
 
+std::vector<std::string> widgets_of_class(const std::string& top, const std::string& cls) {
+  std::vector<std::string> out;
+  std::function<void(const std::string&)> walk = [&](const std::string& w) {
+    if (tk_app().call({"winfo", "class", w}) == cls) out.push_back(w);
+    for (const auto& c : tk_app().call_list({"winfo", "children", w})) walk(c);
+  };
+  walk(top);
+  return out;
+}
+
+std::string option(const std::vector<std::string>& options, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < options.size(); i += 2)
+    if (options[i] == name) return options[i + 1];
+  return {};
+}
+
 TempDir::TempDir() {
   std::random_device rd;
   path = fs::temp_directory_path() / ("tess-gui-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));

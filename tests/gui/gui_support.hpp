@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/tk/interp.hpp"
 
@@ -27,6 +28,10 @@ fs::path screenshot_dir();
 fs::path screenshot(const std::string& name);
 // The colour of one pixel of a PNG file as "#RRGGBB".
 std::string pixel(const fs::path& png, int x, int y);
+// Every window of the class `cls` in the tree of `top` (itself included), in creation order.
+std::vector<std::string> widgets_of_class(const std::string& top, const std::string& cls);
+// The value after `name` in a Tk option list ("-title", "T", ...); empty when absent.
+std::string option(const std::vector<std::string>& options, const std::string& name);
 // A fresh temporary folder, removed at destruction.
 struct TempDir {
   TempDir();

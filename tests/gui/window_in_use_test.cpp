@@ -4,6 +4,8 @@
 // screen, message boxes in the interface language, and closing the window at awkward moments.
 // Screenshots go to the build folder.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +33,8 @@
 #include "ui/window/engine_link.hpp"
 #include "ui/window/entry.hpp"
 
+extern char** environ;
+
 namespace tess::gui_test {
 namespace {
 
@@ -42,29 +46,16 @@ struct Screen {
   int w = 0, h = 0;
 };
 
+void PrintTo(const Screen& s, std::ostream* os) {
+  *os << s.lang << " " << s.w << "x" << s.h;
+}
+
 std::string screen_name(const ::testing::TestParamInfo<Screen>& info) {
   return info.param.lang + "_Screen" + std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 }
 
 int num(const std::string& what, const std::string& w) {
   return static_cast<int>(tk_app().call_int({"winfo", what, w}));
-}
-
-std::string option(const std::vector<std::string>& options, const std::string& name) {
-  for (std::size_t i = 0; i + 1 < options.size(); i += 2)
-    if (options[i] == name) return options[i + 1];
-  return {};
-}
-
-// Every descendant of `w` (itself included) of the window class `cls`.
-std::vector<std::string> of_class(const std::string& w, const std::string& cls) {
-  std::vector<std::string> out;
-  std::function<void(const std::string&)> walk = [&](const std::string& x) {
-    if (tk_app().call({"winfo", "class", x}) == cls) out.push_back(x);
-    for (const auto& c : tk_app().call_list({"winfo", "children", x})) walk(c);
-  };
-  walk(w);
-  return out;
 }
 
 std::pair<double, double> yview(const std::string& canvas) {
@@ -221,7 +212,7 @@ class InUse : public ::testing::TestWithParam<Screen> {
 void wheel_over_drop_downs(const std::string& top, const std::string& canvas,
                            const std::function<void(const std::string&)>& before_each, int& checked) {
   auto& ip = tk_app();
-  for (const auto& box : of_class(top, "TCombobox")) {
+  for (const auto& box : widgets_of_class(top, "TCombobox")) {
     if (ip.call({"winfo", "ismapped", box}) != "1") continue;
     if (before_each) before_each(box);
     const std::string value = ip.call({box, "get"});
@@ -412,6 +403,25 @@ TEST_P(InUse, ADeclinedFixLeavesTheCardAsTheCheckLeftIt) {
   EXPECT_TRUE(app->last_report);
 }
 
+// Without a program that opens folders, "Review changes" says where the copy is (it used to open
+// the Save report dialog instead).
+TEST_P(InUse, ReviewChangesWithoutADesktopOpenerSaysWhereTheCopyIs) {
+  const fs::path copy = write_paper("paper_fixed.docx");
+  app->last_output = copy.string();
+  app->phase = "fixed";
+  app->sync_ui();
+  platform::set_launcher([](const std::vector<std::string>&) { return false; });
+  calls.clear();
+  click(app->check_btn.lock()->path() + ".cv");
+  tk_app().call({"update"});
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, "message");
+  EXPECT_EQ(option(calls[0].options, "-title"), tt(lang(), "msg_open_folder_failed_title"));
+  EXPECT_EQ(option(calls[0].options, "-message"),
+            tt(lang(), "msg_open_folder_failed", {core::Value(copy.string())}));
+  EXPECT_NE(option(calls[0].options, "-message").find(copy.string()), std::string::npos);
+}
+
 // --- fitting ------------------------------------------------------------------------------------
 
 // Whether a card's drawing and its canvas hold its whole content.
@@ -435,11 +445,18 @@ TEST_P(InUse, CardsEncloseTheirContentAfterGrowAndShrink) {
   const std::string big =
       std::to_string(std::min(1600, s.w)) + "x" + std::to_string(std::min(1000, s.h - 40));
   const std::string small = std::to_string(min_w) + "x" + std::to_string(min_h);
-  int step = 0;
+  auto encloses = [&](const std::weak_ptr<widgets::RoundCard>& weak) {
+    auto card = weak.lock();
+    const auto bbox = ip.call_list({card->canvas(), "bbox", "card"});
+    const int bottom = num("y", card->inner()) + num("height", card->inner());
+    return num("height", card->inner()) >= num("reqheight", card->inner()) && bbox.size() == 4 &&
+           std::stoi(bbox[3]) >= bottom && num("height", card->canvas()) >= bottom;
+  };
   for (const std::string& geo : {small, big, small, big}) {
     ip.call({"wm", "geometry", root, geo + "+0+0"});
-    pump(400);
-    ++step;
+    pump(300);
+    // Settled means enclosed; a card that never encloses its content fails below.
+    wait_until([&] { return encloses(app->left_card) && encloses(app->right_card); }, 3000);
     for (const auto* weak : {&app->left_card, &app->right_card}) {
       auto card = weak->lock();
       ASSERT_TRUE(card);
@@ -532,7 +549,7 @@ TEST_P(InUse, LongNamesAndNotesFitTheirFrames) {
     const std::string review = app->popups.back();
     wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; });
     pump(300);
-    for (const auto& lbl : of_class(review, "Label")) {
+    for (const auto& lbl : widgets_of_class(review, "Label")) {
       const int wrap = static_cast<int>(ip.call_int({lbl, "cget", "-wraplength"}));
       if (wrap <= 0) continue;
       const std::string parent = ip.call({"winfo", "parent", lbl});
@@ -586,8 +603,9 @@ TEST_P(InUse, MessageBoxesSpeakTheInterfaceLanguage) {
 
 // In the Chinese interface every text is Chinese, but for what the Chinese map deliberately keeps in
 // English (the format source, the school block, brand, version) and names of formats and files.
-TEST_P(InUse, TheChineseInterfaceShowsNoStrayEnglish) {
-  if (lang() != "zh") GTEST_SKIP() << "the Chinese interface only";
+class ChineseInUse : public InUse {};
+
+TEST_P(ChineseInUse, TheChineseInterfaceShowsNoStrayEnglish) {
   auto& ip = tk_app();
   std::set<std::string> allowed_texts;
   const auto& en = STRINGS().at("en");
@@ -691,7 +709,7 @@ TEST_P(InUse, ScrollbarsAreAsNarrowAsTheirStyleAndLaterIsFlat) {
   wait_until([&] { return ip.call({"winfo", "ismapped", q}) == "1"; });
   pump(200);
   int vertical = 0;
-  for (const auto& sb : of_class(root, "TScrollbar")) {
+  for (const auto& sb : widgets_of_class(root, "TScrollbar")) {
     if (ip.call({sb, "cget", "-orient"}) != "vertical") continue;
     EXPECT_EQ(num("reqwidth", sb), 8) << sb;
     ++vertical;
@@ -741,10 +759,45 @@ TEST(Version, TheVersionFileTravelsWithTheProgramAndShows) {
   ip.call({"destroy", ".version"});
 }
 
+// The program itself, closed by its window manager's route (the root destroyed) at moments of its
+// start-up: it exits without a word on standard error.
+TEST(RealProgram, ClosingTheWindowDuringStartUpPrintsNothing) {
+  auto& ip = tk_app();
+  TempDir home;
+  const std::string exe = (fs::path(std::getenv("TESS_BINARY_DIR")) / "tessaline").string();
+  for (int delay_ms : {0, 300, 1500}) {
+    SCOPED_TRACE(delay_ms);
+    const fs::path err = home.path / "stderr.txt";
+    const std::string cmd = "HOME=" + tess::testing::shell_quote(home.path.string()) + " exec timeout 60 " +
+                            tess::testing::shell_quote(exe) + " gui 2>" +
+                            tess::testing::shell_quote(err.string());
+    std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                               const_cast<char*>(cmd.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawnp(&pid, "sh", nullptr, nullptr, argv.data(), environ), 0);
+    auto running = [&] {
+      for (const auto& name : ip.call_list({"winfo", "interps"}))
+        if (name == "tessaline") return true;
+      return false;
+    };
+    EXPECT_TRUE(wait_until(running, 30000));
+    pump(delay_ms);
+    ip.try_call({"send", "-async", "tessaline", "destroy ."});
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(tess::testing::read_file(err), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, InUse,
                          ::testing::Values(Screen{"en", 1024, 768}, Screen{"zh", 1024, 768},
                                            Screen{"en", 1366, 768}, Screen{"zh", 1366, 768},
                                            Screen{"en", 1600, 1000}, Screen{"zh", 1600, 1000}),
+                         screen_name);
+INSTANTIATE_TEST_SUITE_P(Screens, ChineseInUse,
+                         ::testing::Values(Screen{"zh", 1024, 768}, Screen{"zh", 1366, 768},
+                                           Screen{"zh", 1600, 1000}),
                          screen_name);
 
 }  // namespace

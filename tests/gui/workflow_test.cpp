@@ -35,12 +35,6 @@ using tess::testing::run_command;
 using tess::testing::shell_quote;
 using tess::ui::window::App;
 
-std::string option(const std::vector<std::string>& options, const std::string& name) {
-  for (std::size_t i = 0; i + 1 < options.size(); i += 2)
-    if (options[i] == name) return options[i + 1];
-  return {};
-}
-
 // Every entry of a package, with the times a run stamps (comment dates, document properties)
 // blanked, so that two writes of the same content compare equal.
 std::map<std::string, std::string> package_entries(const fs::path& docx) {
@@ -297,17 +291,6 @@ TEST_P(Workflow, APaperTheReaderRefusesShowsTheErrorInline) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, Workflow, ::testing::Values("en", "zh"));
 
-// The review dialog's entries and lists, in creation order.
-std::vector<std::string> widgets_of_class(const std::string& top, const std::string& cls) {
-  std::vector<std::string> out;
-  std::function<void(const std::string&)> walk = [&](const std::string& w) {
-    if (tk_app().call({"winfo", "class", w}) == cls) out.push_back(w);
-    for (const auto& c : tk_app().call_list({"winfo", "children", w})) walk(c);
-  };
-  walk(top);
-  return out;
-}
-
 const core::Value& entry(const core::Value& d, const char* key) {
   static const core::Value none;
   const core::Value* v = d.is_dict() ? d.as_dict().find(core::Value(key)) : nullptr;
@@ -397,10 +380,15 @@ TEST_F(WorkflowEn, ErrorsBeforeTheDialogAreShownInline) {
   ip.set_var(app->school_template, school.string());
   app->run();
   EXPECT_TRUE(app->popups.empty());
-  EXPECT_EQ(app->status_spec.text.rfind(
-                tt("en", "msg_read_error_title") + " \u2014 Cannot read the Word document", 0),
+  // Named as the school template, with its path: the paper is not the file that failed.
+  EXPECT_EQ(app->status_spec.text.rfind(tt("en", "msg_template_read_error_title") + " \u2014 " +
+                                            school.string() + ": Cannot read the Word document",
+                                        0),
             0u)
       << app->status_spec.text;
+  EXPECT_EQ(
+      app->report_text.rfind(tt("en", "msg_template_read_error_title") + "\n\n" + school.string() + ": ", 0),
+      0u);
   EXPECT_TRUE(calls.empty());
 
   // While a check or fix runs, nothing starts.
@@ -452,6 +440,13 @@ TEST_F(WorkflowEn, ADeclinedFixRestoresTheResultAndThePaperIsNeverAnOutput) {
   EXPECT_EQ(option(calls[1].options, "-title"), tt("en", "msg_cannot_overwrite_title"));
   EXPECT_EQ(tess::testing::stamp(paper), before);
   EXPECT_FALSE(fs::exists(dir.path / "paper_fixed.docx"));
+  // A report that cannot be written says so under its own title, not as a failed fix.
+  calls.clear();
+  answers = {(dir.path / "missing" / "report.md").string()};
+  app->save_report();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(option(calls[1].options, "-title"), tt("en", "save_report_failed_title"));
+  EXPECT_FALSE(fs::exists(dir.path / "missing"));
 
   // A language switch shows the result in the new language.
   app->set_lang("zh");
@@ -521,7 +516,7 @@ TEST_F(WorkflowEn, TheTemplateIsCopiedWhereTheUserSays) {
   answers = {(dir.path / "missing" / "form.yaml").string()};
   app->export_template();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(option(calls[1].options, "-title"), tt("en", "msg_fix_error_title"));
+  EXPECT_EQ(option(calls[1].options, "-title"), tt("en", "export_failed_title"));
   EXPECT_FALSE(fs::exists(dir.path / "missing"));
 }
 

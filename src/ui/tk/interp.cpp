@@ -118,6 +118,15 @@ struct Interp::Impl {
     return std::string("::tess::") + prefix + std::to_string(next_id++);
   }
 
+  // The window of a path, or nullptr.
+  Tk_Window window(const std::string& path) {
+    Tk_Window main = Tk_MainWindow(interp);
+    if (main == nullptr) return nullptr;
+    Tk_Window win = Tk_NameToWindow(interp, path.c_str(), main);
+    if (win == nullptr) Tcl_ResetResult(interp);
+    return win;
+  }
+
   // The record of an existing window, with its destroy handler installed; nullptr when no window
   // of that path exists.
   OwnerRec* owner(std::string_view path) {
@@ -125,13 +134,8 @@ struct Interp::Impl {
     const std::string key(path);
     auto it = owners.find(key);
     if (it != owners.end()) return &it->second;
-    Tk_Window main = Tk_MainWindow(interp);
-    if (main == nullptr) return nullptr;
-    Tk_Window win = Tk_NameToWindow(interp, key.c_str(), main);
-    if (win == nullptr) {
-      Tcl_ResetResult(interp);
-      return nullptr;
-    }
+    Tk_Window win = window(key);
+    if (win == nullptr) return nullptr;
     OwnerRec& rec = owners[key];
     rec.path = std::make_unique<std::string>(key);
     Tk_CreateEventHandler(win, StructureNotifyMask, &Impl::structure_proc, rec.path.get());
@@ -573,13 +577,8 @@ bool Interp::exists(const std::string& path) noexcept {
 }
 
 bool Interp::move_resize(const std::string& path, int x, int y, int width, int height) noexcept {
-  Tk_Window main = Tk_MainWindow(interp_);
-  if (main == nullptr) return false;
-  Tk_Window win = Tk_NameToWindow(interp_, path.c_str(), main);
-  if (win == nullptr) {
-    Tcl_ResetResult(interp_);
-    return false;
-  }
+  Tk_Window win = impl_->window(path);
+  if (win == nullptr) return false;
   Tk_MoveResizeWindow(win, x, y, width, height);
   return true;
 }

@@ -166,8 +166,8 @@ void App::review_changes() {
     // Without a desktop opener the user still needs to know where the copy went.
     const auto snap = snap_display();
     platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
-                           tr("review_open_failed_title"), "-message",
-                           tr("review_open_failed", {core::Value(out)})});
+                           tr("msg_open_folder_failed_title"), "-message",
+                           tr("msg_open_folder_failed", {core::Value(out)})});
     heal_display(snap);
     return;
   }

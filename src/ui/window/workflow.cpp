@@ -120,7 +120,7 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
   } catch (const std::exception& e) {
-    if (!closing) fail(tr("msg_check_error_unexpected"), e.what());
+    fail(tr("msg_check_error_unexpected"), e.what());
   }
   set_busy(false);
 }
@@ -136,7 +136,7 @@ bool App::fail_template_read(const engine_link::EngineError& e) {
   }
   if (tpl.empty()) return false;
   // The document that cannot be read is the school template, not the paper: say which file.
-  fail(tr("msg_template_read_error_title"), tpl + "\n\n" + e.what());
+  fail(tr("msg_template_read_error_title"), tpl + ": " + e.what());
   return true;
 }
 
