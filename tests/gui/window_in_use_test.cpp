@@ -406,6 +406,7 @@ TEST_P(InUse, ADeclinedFixLeavesTheCardAsTheCheckLeftIt) {
 // Without a program that opens folders, "Review changes" says where the copy is (it used to open
 // the Save report dialog instead).
 TEST_P(InUse, ReviewChangesWithoutADesktopOpenerSaysWhereTheCopyIs) {
+  choose(write_paper());
   const fs::path copy = write_paper("paper_fixed.docx");
   app->last_output = copy.string();
   app->phase = "fixed";
@@ -782,7 +783,12 @@ TEST(RealProgram, ClosingTheWindowDuringStartUpPrintsNothing) {
     };
     EXPECT_TRUE(wait_until(running, 30000));
     pump(delay_ms);
-    ip.try_call({"send", "-async", "tessaline", "destroy ."});
+    try {
+      ip.call({"send", "-async", "tessaline", "destroy ."});
+      ip.call({"update"});  // sends what waits in the X output buffer
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
