@@ -303,10 +303,21 @@ std::string u32_to_utf8(std::u32string_view s) {
   return out;
 }
 
+namespace {
+// One code point forward from i, as decode_utf8_at steps, with ASCII taken in place: these counts run over
+// every paragraph's text.
+inline void step_cp(std::string_view s, std::size_t& i) noexcept {
+  if (static_cast<unsigned char>(s[i]) < 0x80)
+    ++i;
+  else
+    decode_utf8_at(s, i);
+}
+}  // namespace
+
 std::size_t cp_len(std::string_view s) noexcept {
   std::size_t n = 0, i = 0;
   while (i < s.size()) {
-    decode_utf8_at(s, i);
+    step_cp(s, i);
     ++n;
   }
   return n;
@@ -314,14 +325,14 @@ std::size_t cp_len(std::string_view s) noexcept {
 
 std::size_t cp_to_byte_offset(std::string_view s, std::size_t cp_index) noexcept {
   std::size_t i = 0;
-  for (std::size_t n = 0; n < cp_index && i < s.size(); ++n) decode_utf8_at(s, i);
+  for (std::size_t n = 0; n < cp_index && i < s.size(); ++n) step_cp(s, i);
   return i;
 }
 
 std::size_t byte_to_cp_offset(std::string_view s, std::size_t byte_offset) noexcept {
   std::size_t n = 0, i = 0;
   while (i < s.size() && i < byte_offset) {
-    decode_utf8_at(s, i);
+    step_cp(s, i);
     ++n;
   }
   return n;

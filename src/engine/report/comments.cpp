@@ -56,6 +56,17 @@ std::optional<std::int64_t> highest_id(xmlNode* comments, xmlNode* main_root) {
   return top;
 }
 
+// The same answer as highest_id without walking the document again: once a comment has been added here,
+// nothing but this writer adds comments or marks, so the comment it appended last holds the highest id for
+// as long as it is still the part's last child with that id. Anything else walks.
+std::optional<std::int64_t> highest_id_in_use(const ooxml::Document& document, xmlNode* comments) {
+  const ooxml::Document::CommentMemo& memo = document.comment_memo();
+  if (memo.comment != nullptr && comments->last == memo.comment &&
+      xml::attr(memo.comment, W_ID) == std::to_string(memo.id))
+    return memo.id;
+  return highest_id(comments, document.part().root());
+}
+
 xmlNode* add_with_id(xmlNode* context, const xml::QName& name, const std::string& id) {
   xmlNode* n = xml::new_element(context, name);
   xml::set_attr(n, W_ID, id);
@@ -97,7 +108,7 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
   xmlNode* root = comments_root(part);
   xmlNode* p = para.element();
 
-  std::optional<std::int64_t> top = highest_id(root, document.part().root());
+  std::optional<std::int64_t> top = highest_id_in_use(document, root);
   if (top && *top == INT64_MAX) throw core::ValueError("no comment id is left above " + std::to_string(*top));
   const std::int64_t new_id = top ? *top + 1 : 0;
   xml::check_xml_text(text);
@@ -112,6 +123,7 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
   xml::set_text(t, text);
   xml::append_child(root, comment);
   part.mark_dirty();
+  document.comment_memo() = {comment, new_id};
 
   // The range covers everything the paragraph already holds.
   xmlNode* start = add_with_id(p, qn("w:commentRangeStart"), id);
@@ -130,6 +142,7 @@ int strip_our_comments(ooxml::Document& document) {
   ooxml::Part* part = document.comments_part();
   if (part == nullptr) return 0;
   xmlNode* root = comments_root(*part);
+  document.comment_memo() = {};
 
   std::set<std::string> ids;
   for (xmlNode* c : xml::children(root, W_COMMENT)) {

@@ -6,8 +6,15 @@
 
 namespace tess::ooxml {
 
+namespace {
+constexpr xml::QName W_SDT = xml::qn("w:sdt");
+constexpr xml::QName W_SDT_CONTENT = xml::qn("w:sdtContent");
+constexpr xml::QName W_R = xml::qn("w:r");
+constexpr xml::QName W_HYPERLINK = xml::qn("w:hyperlink");
+}  // namespace
+
 bool is_content_control(const xmlNode* n) {
-  return xml::is(n, "w:sdt");
+  return xml::is(n, W_SDT);
 }
 
 namespace {
@@ -25,7 +32,7 @@ void for_each_through_controls(const xmlNode* parent, F&& fn) {
     }
     if (is_content_control(c)) {
       resume.push_back(xml::next_element(c));
-      c = xml::first_element_child(xml::first_child(c, "w:sdtContent"));
+      c = xml::first_element_child(xml::first_child(c, W_SDT_CONTENT));
       continue;
     }
     fn(const_cast<xmlNode*>(c));
@@ -81,11 +88,11 @@ std::vector<xmlNode*> paragraphs_with_tables(const xmlNode* container) {
 std::vector<xmlNode*> run_elements(const xmlNode* p, bool hyperlinks) {
   std::vector<xmlNode*> out;
   for_each_through_controls(p, [&](xmlNode* c) {
-    if (xml::is(c, "w:r")) {
+    if (xml::is(c, W_R)) {
       out.push_back(c);
-    } else if (hyperlinks && xml::is(c, "w:hyperlink")) {
+    } else if (hyperlinks && xml::is(c, W_HYPERLINK)) {
       for_each_through_controls(c, [&](xmlNode* r) {
-        if (xml::is(r, "w:r")) out.push_back(r);
+        if (xml::is(r, W_R)) out.push_back(r);
       });
     }
   });

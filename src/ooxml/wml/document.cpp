@@ -241,10 +241,15 @@ HeaderFooter Section::add_footer(HeaderFooterType t) {
 struct Document::Cache {
   XmlDocPtr default_styles;  // the template's styles when the package has no styles part
   std::optional<Styles> styles;
+  CommentMemo comment_memo;
 };
 
 Document::Document(Package& package)
     : package_(&package), part_(&main_document_part(package)), cache_(std::make_shared<Cache>()) {}
+
+Document::CommentMemo& Document::comment_memo() const {
+  return cache_->comment_memo;
+}
 
 xmlNode* Document::element() const {
   return part_->root();

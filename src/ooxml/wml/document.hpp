@@ -5,6 +5,7 @@
 // reference; the editing helpers that do say so.
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,6 +175,14 @@ class Document {
                           std::optional<std::string_view> style_id = std::nullopt);
   // Records that the main document's tree was edited.
   void mark_dirty();
+
+  // What the comment writer remembers between its calls on this document (and on every copy of this view):
+  // the last comment it appended and that comment's id.
+  struct CommentMemo {
+    const xmlNode* comment = nullptr;
+    std::int64_t id = 0;
+  };
+  CommentMemo& comment_memo() const;
 
  private:
   struct Cache;

@@ -31,8 +31,9 @@ std::vector<Run> Paragraph::text_runs() const {
 }
 
 std::string Paragraph::text() const {
+  // Built in one string: the samplers ask for the text of every paragraph, often more than once.
   std::string out;
-  for (const Run& r : text_runs()) out += r.text();
+  for (const xmlNode* r : run_elements(p_, true)) append_run_text(out, r);
   return out;
 }
 

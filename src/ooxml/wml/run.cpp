@@ -27,24 +27,29 @@ RunProperties Run::properties() const {
   return RunProperties(xml::first_child(r_, "w:rPr"));
 }
 
-std::string Run::text() const {
-  std::string out;
-  for (xmlNode* c = xml::first_element_child(r_); c != nullptr; c = xml::next_element(c)) {
+void append_run_text(std::string& out, const xmlNode* r) {
+  static constexpr xml::QName W_TYPE = xml::qn("w:type");
+  for (xmlNode* c = xml::first_element_child(r); c != nullptr; c = xml::next_element(c)) {
     if (xml::namespace_uri(c) != xml::ns::W) continue;
     std::string_view name = xml::local_name(c);
     if (name == "t") {
-      out += xml::text(c);
+      xml::append_text(out, c);
     } else if (name == "tab" || name == "ptab") {
       out += '\t';
     } else if (name == "cr") {
       out += '\n';
     } else if (name == "br") {
-      auto type = xml::attr(c, "w:type");
+      auto type = xml::attr(c, W_TYPE);
       if (!type || *type == "textWrapping") out += '\n';
     } else if (name == "noBreakHyphen") {
       out += '-';
     }
   }
+}
+
+std::string Run::text() const {
+  std::string out;
+  append_run_text(out, r_);
   return out;
 }
 

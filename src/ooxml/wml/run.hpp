@@ -10,6 +10,9 @@
 
 namespace tess::ooxml {
 
+// Appends the text of the run `r` (as Run::text gives it) to `out`.
+void append_run_text(std::string& out, const xmlNode* r);
+
 class Run {
  public:
   explicit Run(xmlNode* r) : r_(r) {}

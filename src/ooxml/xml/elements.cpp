@@ -326,6 +326,17 @@ std::string text(const xmlNode* n) {
   return out;
 }
 
+void append_text(std::string& out, const xmlNode* n) {
+  if (n == nullptr) return;
+  // The usual shape, one text node alone, read in place; anything else as libxml2 gathers it.
+  const xmlNode* only = n->type == XML_ELEMENT_NODE ? n->children : nullptr;
+  if (only != nullptr && only->next == nullptr && only->type == XML_TEXT_NODE) {
+    if (only->content != nullptr) out += reinterpret_cast<const char*>(only->content);
+    return;
+  }
+  out += text(n);
+}
+
 void set_text(xmlNode* n, std::string_view value) {
   check_xml_text(value);
   while (n->children != nullptr) {

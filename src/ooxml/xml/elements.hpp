@@ -119,6 +119,8 @@ xmlNode* deep_copy(const xmlNode* n, xmlDoc* target = nullptr);
 
 // The concatenated text of n and its descendants ("" for none).
 std::string text(const xmlNode* n);
+// Appends the same text to `out`.
+void append_text(std::string& out, const xmlNode* n);
 // Replaces n's children by one text node. Throws ValueError for text that XML 1.0 cannot carry.
 void set_text(xmlNode* n, std::string_view value);
 // xml:space="preserve" on or off.
