@@ -4,22 +4,35 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= $(BUILD)/sample/sample-paper.docx
 FIXED ?= $(basename $(SAMPLE))_fixed.docx
 
-.PHONY: all deps configure build run test test-asan fuzz bench clean
+.PHONY: all deps deps-run configure configure-run build build-run run test test-asan fuzz bench clean
 
 all: build
 
+# Everything: the program and what the tests and benchmarks need.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what building and running the program needs.
+deps-run:
+	@bash scripts/install-deps.sh run
 
-configure: deps $(BUILD)/build.ninja
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure-run: deps-run
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
+
+# A build folder first configured without the test packages is configured again once they are there.
+configure: deps
+	@grep -qs '^TESS_HAVE_TESTS:INTERNAL=\(1\|ON\|TRUE\)' $(BUILD)/CMakeCache.txt || $(CONFIGURE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What `make run` runs: the program (with its window module) and the sample generator, nothing of the tests.
+build-run: configure-run
+	cmake --build $(BUILD) -j $(JOBS) --target tessaline tessaline_gui make-sample
+
+run: build-run
 	@mkdir -p $(dir $(SAMPLE)) && $(BUILD)/make-sample --out $(SAMPLE)
 	@if $(BUILD)/tessaline check $(SAMPLE); then :; else \
 	  echo "run: 'tessaline check' did not run; showing the program's help and version instead"; \

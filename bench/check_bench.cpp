@@ -1,192 +1,301 @@
-// tessaline-bench: times `check` and `fix` on the 300-page sample thesis, and `check` on a long thesis of a
-// dozen sections (some 15,000 paragraphs, headers, footers and a different first page in each), against the
-// bare unzip-and-parse of their XML parts (unzip -p | xmllint --noout), the floor that any reading of the
-// document has to pay; and the read of a document of 5,000 sections.
+// tessaline-bench: `check`, `fix --preview` and `fix` of generated theses of about 2,000 and 16,000
+// paragraphs, in one body section and in a dozen, each timed against a bare libxml2 parse of the same
+// document.xml in this process; how each command grows from the short paper to the long one; the peak memory
+// of `check` and `fix` of the long paper; and the read of a document of 5,000 sections.
+//
+// Times are CPU seconds of this process (best of a few rounds), so that other work on the machine does not
+// decide the ratios; the wall time of the same rounds is printed beside them. The commands run in process
+// through the command-line entry, their output sent to /dev/null; `--program PATH` runs them as child
+// processes of another build instead, for a comparison. Always exits 0 unless the arguments are wrong.
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "cli/check_command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/program.hpp"
-#include "engine/checker/run_check.hpp"
 #include "engine/reader/read_docx.hpp"
-#include "engine/report/report.hpp"
 #include "sample_paper.hpp"
 #include "support/docx_builder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr int ROUNDS = 5;
+// The targets the numbers are read against.
+constexpr double CHECK_TARGET = 1.5;    // check within 1.5 times the bare parse
+constexpr double FIX_TARGET = 3.0;      // fix (and its preview) within 3 times
+constexpr double GROWTH_TARGET = 10.0;  // eight times the paragraphs, at most ten times the time
+constexpr double MEMORY_TARGET = 3.0;   // fix's peak memory under three times check's
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+struct Times {
+  double cpu = std::numeric_limits<double>::infinity();
+  double wall = std::numeric_limits<double>::infinity();
+};
+
+double cpu_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-std::string capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-bool run(const std::string& cmd) {
-  const int status = std::system(cmd.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <class F>
-double median_ms(F&& f) {
-  std::vector<double> times;
-  for (int i = 0; i < ROUNDS; ++i) {
-    const auto t0 = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+Times best_of(int rounds, const std::function<void()>& fn) {
+  Times best;
+  for (int i = 0; i < rounds; ++i) {
+    const double c0 = cpu_now() + children_cpu_now();
+    const auto w0 = std::chrono::steady_clock::now();
+    fn();
+    best.cpu = std::min(best.cpu, cpu_now() + children_cpu_now() - c0);
+    best.wall =
+        std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return best;
 }
 
-// The bare parse of every XML part of a package, as one shell command ("" when unzip finds none).
-std::string bare_parse_command(const std::string& sample) {
-  std::vector<std::string> parts;
-  const std::string listing = capture("unzip -Z1 " + quote(sample));
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    const std::size_t nl = listing.find('\n', start);
-    std::string name = listing.substr(start, nl - start);
-    if (name.size() > 4 && (name.ends_with(".xml") || name.ends_with(".rels"))) parts.push_back(name);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  if (parts.empty()) return "";
-  std::string cmd;
-  for (const auto& part : parts) {
-    // unzip reads entry names as wildcard patterns: brackets must be escaped.
-    std::string pattern;
-    for (char c : part)
-      pattern += (c == '[' || c == ']' || c == '*' || c == '?') ? std::string("\\") + c : std::string(1, c);
-    cmd += "unzip -p " + quote(sample) + " " + quote(pattern) + " | xmllint --noout - && ";
-  }
-  return cmd + "true";
+// With --program PATH, the commands run as child processes of that program instead (another build, to
+// compare with), timed by the CPU time of the children.
+std::string g_program;
+
+double children_cpu_now() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A document of `count` short sections: every 25th with a header of its own, every 10th with a different
-// first page, the page number in the footer of the first.
-std::string many_sections(int count) {
-  namespace tt = tess::testing;
-  auto ref = [](std::string_view kind, std::string_view type, const std::string& part) {
-    return "<w:" + std::string(kind) + "Reference w:type=\"" + std::string(type) + "\" r:id=\"" +
-           tt::DocxBuilder::rel_id_for(part) + "\"/>";
-  };
-  const std::string page = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>";
-  tt::DocxBuilder b;
-  b.footer("footer1.xml", "<w:p>" + tt::complex_field("PAGE", "1") + "</w:p>", "");
-  std::string body;
-  for (int i = 0; i + 1 < count; ++i) {
-    std::string refs = i == 0 ? ref("footer", "default", "footer1.xml") : "";
-    if (i % 25 == 0) {
-      const std::string name = "header" + std::to_string(i) + ".xml";
-      b.header(name, tt::p("RUNNING HEAD " + std::to_string(i)), "");
-      refs += ref("header", "default", name);
-    }
-    body += tt::p("Section " + std::to_string(i) + " text.") +
-            tt::section_break(refs + page + (i % 10 == 0 ? "<w:titlePg/>" : ""));
+int run_child(const std::string& exe, const std::vector<std::string>& args, rusage* usage = nullptr) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
   }
-  b.body(body + tt::p("Last section text."));
-  return b.bytes();
+  int status = 0;
+  rusage own{};
+  if (pid < 0 || ::wait4(pid, &status, 0, usage != nullptr ? usage : &own) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs one command line of the program in this process with its standard output sent to /dev/null.
+int run_quietly(const std::vector<std::string>& argv) {
+  if (!g_program.empty()) return run_child(g_program, argv);
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, STDOUT_FILENO);
+  ::close(null);
+  int rc = 1;
+  try {
+    rc = tess::cli::cli_main(argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench: %s\n", e.what());
+  }
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  return rc;
+}
+
+std::size_t count_of(const std::string& hay, std::string_view needle) {
+  std::size_t n = 0;
+  for (auto pos = hay.find(needle); pos != std::string::npos; pos = hay.find(needle, pos + 1)) ++n;
+  return n;
+}
+
+// Paragraphs of a document.xml as the generator writes it (every w:p, those in tables included).
+std::size_t paragraphs_of(const std::string& document_xml) {
+  return count_of(document_xml, "<w:p>") + count_of(document_xml, "<w:p ");
+}
+
+struct Paper {
+  std::string path;
+  std::string document_xml;
+  std::size_t paragraphs = 0;
+  int sections = 0;
+};
+
+// A generated thesis of about `want` paragraphs in `body_sections` body sections: the page count is
+// corrected once from the paragraphs a first try gave.
+Paper make_paper(const fs::path& dir, std::size_t want, int body_sections) {
+  tess::bench::SampleOptions options;
+  options.sections = body_sections;
+  options.pages = static_cast<int>(want / 7);
+  Paper paper;
+  paper.path =
+      (dir / ("thesis-" + std::to_string(want) + "-" + std::to_string(body_sections) + ".docx")).string();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    tess::bench::SampleStats stats;
+    const std::string bytes = tess::bench::make_sample(options, &stats);
+    paper.document_xml = tess::testing::read_zip_entry(bytes, "word/document.xml").value_or("");
+    paper.paragraphs = paragraphs_of(paper.document_xml);
+    paper.sections = stats.sections;
+    std::ofstream(paper.path, std::ios::binary) << bytes;
+    if (paper.paragraphs == 0) break;
+    options.pages =
+        std::max(1, static_cast<int>(static_cast<double>(options.pages) * static_cast<double>(want) /
+                                         static_cast<double>(paper.paragraphs) +
+                                     0.5));
+  }
+  return paper;
+}
+
+void bare_parse(const std::string& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "document.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc != nullptr) xmlFreeDoc(doc);
+}
+
+struct Row {
+  std::size_t want = 0;
+  int body_sections = 0;
+  Times bare, check, preview, fix;
+};
+
+const char* verdict(bool ok) {
+  return ok ? "OK" : "OVER";
+}
+
+// The peak resident memory (KiB) of one run of the program in a child process.
+long peak_kib(const std::string& exe, const std::vector<std::string>& args) {
+  rusage usage{};
+  if (run_child(exe, args, &usage) < 0) return -1;
+  return usage.ru_maxrss;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--program") {
+    g_program = fs::absolute(argv[2]).string();
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: tessaline-bench [--program PATH]\n");
+    return 2;
+  }
   const fs::path dir = fs::temp_directory_path() / ("tessaline-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string exe = (fs::path(tess::cli::program_dir()) / "tessaline").string();
-  const bool have_xmllint = run("command -v xmllint >/dev/null 2>&1");
+  const std::string exe =
+      g_program.empty() ? (fs::path(tess::cli::program_dir()) / "tessaline").string() : g_program;
+  xmlInitParser();
 
-  // --- the 300-page thesis: check and fix ---
-  const std::string sample = (dir / "thesis-300.docx").string();
-  tess::bench::SampleOptions options;
-  options.pages = 300;
-  tess::bench::SampleStats stats;
-  { std::ofstream(sample, std::ios::binary) << tess::bench::make_sample(options, &stats); }
-  std::printf("sample: %s (%ju bytes, %d headings, %d body paragraphs, %d tables, %d references)\n",
-              sample.c_str(), static_cast<std::uintmax_t>(fs::file_size(sample)), stats.headings,
-              stats.body_paragraphs, stats.tables, stats.references);
-  const std::string baseline_cmd = bare_parse_command(sample);
-  const bool have_tools = !baseline_cmd.empty() && have_xmllint && run(baseline_cmd);
+  std::vector<Row> rows;
+  std::printf("CPU seconds, best of the rounds (wall seconds in brackets); ratio = command / bare parse\n");
+  std::printf("commands: %s\n\n",
+              g_program.empty() ? "in this process" : ("child processes of " + g_program).c_str());
+  std::printf("%-28s %16s %16s %16s %16s %7s %7s %7s\n", "paper", "bare parse", "check", "fix --preview",
+              "fix", "check", "preview", "fix");
+  for (const int body_sections : {1, 12}) {
+    for (const std::size_t want : {std::size_t{2000}, std::size_t{16000}}) {
+      const Paper paper = make_paper(dir, want, body_sections);
+      const int rounds = want > 4000 ? 2 : 3;
+      const std::string out = (dir / "fixed.docx").string();
+      Row row;
+      row.want = want;
+      row.body_sections = body_sections;
+      row.bare = best_of(rounds + 2, [&] { bare_parse(paper.document_xml); });
+      row.check = best_of(rounds, [&] { run_quietly({"check", paper.path}); });
+      row.preview = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--preview"}); });
+      row.fix = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--out", out}); });
+      if (!fs::exists(out)) std::printf("(fix wrote no copy of %s)\n", paper.path.c_str());
+      char name[64];
+      std::snprintf(name, sizeof name, "%zu paragraphs, %d sections", paper.paragraphs, paper.sections);
+      auto cell = [](const Times& t) {
+        static char buf[4][32];
+        static int i = 0;
+        i = (i + 1) % 4;
+        std::snprintf(buf[i], sizeof buf[i], "%6.3f (%6.3f)", t.cpu, t.wall);
+        return buf[i];
+      };
+      std::printf("%-28s %16s %16s %16s %16s %6.2fx %6.2fx %6.2fx\n", name, cell(row.bare), cell(row.check),
+                  cell(row.preview), cell(row.fix), row.check.cpu / row.bare.cpu,
+                  row.preview.cpu / row.bare.cpu, row.fix.cpu / row.bare.cpu);
+      rows.push_back(row);
+    }
+  }
 
-  tess::cli::ParsedArgs args;
-  args.spec = "APA-Student";
-  const double in_process = median_ms([&] {
-    const auto target = tess::cli::build_target_from_args(args);
-    const auto result = tess::engine::checker::run_check(sample, target);
-    (void)tess::engine::report::build_report(sample, target, result.profile, result.findings);
-  });
-  const double command = median_ms([&] { run(quote(exe) + " check " + quote(sample) + " >/dev/null"); });
-  // The whole fix command: its check, the change list, the fix and the save of the copy.
-  const std::string fixed = (dir / "thesis-300_fixed.docx").string();
-  const double fix_command = median_ms(
-      [&] { run(quote(exe) + " fix " + quote(sample) + " --out " + quote(fixed) + " >/dev/null"); });
+  std::printf(
+      "\nAt 16,000 paragraphs (targets: check <= %.1fx, fix and its preview <= %.1fx the bare parse):\n",
+      CHECK_TARGET, FIX_TARGET);
+  for (const Row& r : rows) {
+    if (r.want != 16000) continue;
+    const double c = r.check.cpu / r.bare.cpu, p = r.preview.cpu / r.bare.cpu, f = r.fix.cpu / r.bare.cpu;
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
+                r.body_sections, c, verdict(c <= CHECK_TARGET), p, verdict(p <= FIX_TARGET), f,
+                verdict(f <= FIX_TARGET));
+  }
 
-  std::printf("check (in process, target + read + check + report): %8.1f ms\n", in_process);
-  std::printf("tessaline check (whole command):                    %8.1f ms\n", command);
-  std::printf("tessaline fix (whole command, copy written):        %8.1f ms%s\n", fix_command,
-              fs::exists(fixed) ? "" : "  (no copy written)");
-  if (have_tools) {
-    const double bare = median_ms([&] { run(baseline_cmd); });
-    std::printf("bare parse (unzip -p | xmllint --noout):            %8.1f ms\n", bare);
-    const double ratio = command / bare;
-    std::printf("ratio tessaline check / bare parse: %.2fx (target: within 3x) %s\n", ratio,
-                ratio <= 3.0 ? "OK" : "SLOW");
-    const double fix_ratio = fix_command / bare;
-    std::printf("ratio tessaline fix / bare parse:   %.2fx (target: within 4x) %s\n", fix_ratio,
-                fix_ratio <= 4.0 ? "OK" : "SLOW");
+  std::printf("\nFrom 2,000 to 16,000 paragraphs (target: each command at most %.0fx the time):\n",
+              GROWTH_TARGET);
+  for (const int body_sections : {1, 12}) {
+    const Row* small = nullptr;
+    const Row* big = nullptr;
+    for (const Row& r : rows)
+      if (r.body_sections == body_sections) (r.want == 2000 ? small : big) = &r;
+    if (small == nullptr || big == nullptr) continue;
+    const double c = big->check.cpu / small->check.cpu, p = big->preview.cpu / small->preview.cpu,
+                 f = big->fix.cpu / small->fix.cpu;
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
+                body_sections, c, verdict(c <= GROWTH_TARGET), p, verdict(p <= GROWTH_TARGET), f,
+                verdict(f <= GROWTH_TARGET));
+  }
+
+  // Peak memory, each command in a child process of its own.
+  const Paper long_paper = make_paper(dir, 16000, 1);
+  const long check_kib = peak_kib(exe, {"check", long_paper.path});
+  const long fix_kib = peak_kib(exe, {"fix", long_paper.path, "--out", (dir / "fixed-mem.docx").string()});
+  if (check_kib > 0 && fix_kib > 0) {
+    const double ratio = static_cast<double>(fix_kib) / static_cast<double>(check_kib);
+    std::printf(
+        "\nPeak memory at %zu paragraphs: check %.1f MiB, fix %.1f MiB, fix / check %.2fx (target: under "
+        "%.0fx) %s\n",
+        long_paper.paragraphs, static_cast<double>(check_kib) / 1024.0, static_cast<double>(fix_kib) / 1024.0,
+        ratio, MEMORY_TARGET, verdict(ratio < MEMORY_TARGET));
   } else {
-    std::printf("bare parse: unzip or xmllint not found, no comparison\n");
+    std::printf("\nPeak memory: %s could not be run\n", exe.c_str());
   }
 
-  // --- a long thesis in a dozen sections: check ---
-  const std::string long_sample = (dir / "thesis-sections.docx").string();
-  tess::bench::SampleOptions long_options;
-  long_options.pages = 2100;
-  long_options.sections = 11;
-  tess::bench::SampleStats long_stats;
-  { std::ofstream(long_sample, std::ios::binary) << tess::bench::make_sample(long_options, &long_stats); }
-  std::printf("\nsample: %s (%ju bytes, %d sections, %d body paragraphs, %d headings)\n", long_sample.c_str(),
-              static_cast<std::uintmax_t>(fs::file_size(long_sample)), long_stats.sections,
-              long_stats.body_paragraphs, long_stats.headings);
-  const double long_check =
-      median_ms([&] { run(quote(exe) + " check " + quote(long_sample) + " >/dev/null"); });
-  std::printf("tessaline check (whole command):                    %8.1f ms\n", long_check);
-  const std::string long_baseline = bare_parse_command(long_sample);
-  if (!long_baseline.empty() && have_xmllint && run(long_baseline)) {
-    const double bare = median_ms([&] { run(long_baseline); });
-    std::printf("bare parse (unzip -p | xmllint --noout):            %8.1f ms\n", bare);
-    const double ratio = long_check / bare;
-    std::printf("ratio tessaline check / bare parse: %.2fx (target: within 2x) %s\n", ratio,
-                ratio <= 2.0 ? "OK" : "SLOW");
+  // 5,000 sections: the headers and footers each section shows, read in one pass.
+  {
+    namespace tt = tess::testing;
+    auto ref = [](std::string_view kind, std::string_view type, const std::string& part) {
+      return "<w:" + std::string(kind) + "Reference w:type=\"" + std::string(type) + "\" r:id=\"" +
+             tt::DocxBuilder::rel_id_for(part) + "\"/>";
+    };
+    const std::string page = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>";
+    tt::DocxBuilder b;
+    b.footer("footer1.xml", "<w:p>" + tt::complex_field("PAGE", "1") + "</w:p>", "");
+    std::string body;
+    for (int i = 0; i + 1 < 5000; ++i) {
+      std::string refs = i == 0 ? ref("footer", "default", "footer1.xml") : "";
+      if (i % 25 == 0) {
+        const std::string name = "header" + std::to_string(i) + ".xml";
+        b.header(name, tt::p("RUNNING HEAD " + std::to_string(i)), "");
+        refs += ref("header", "default", name);
+      }
+      body += tt::p("Section " + std::to_string(i) + " text.") +
+              tt::section_break(refs + page + (i % 10 == 0 ? "<w:titlePg/>" : ""));
+    }
+    b.body(body + tt::p("Last section text."));
+    const std::string sections_doc = (dir / "sections-5000.docx").string();
+    std::ofstream(sections_doc, std::ios::binary) << b.bytes();
+    const Times read = best_of(3, [&] { (void)tess::engine::reader::read_docx(sections_doc); });
+    std::printf("\nRead of 5,000 sections (in process): %.3f s CPU (%.3f s wall)\n", read.cpu, read.wall);
   }
-
-  // --- 5,000 sections: the headers and footers each section shows, read in one pass ---
-  const std::string sections_doc = (dir / "sections-5000.docx").string();
-  { std::ofstream(sections_doc, std::ios::binary) << many_sections(5000); }
-  const double read_ms = median_ms([&] { (void)tess::engine::reader::read_docx(sections_doc); });
-  std::printf("\nread of 5,000 sections (in process):                %8.1f ms\n", read_ms);
 
   fs::remove_all(dir);
   return 0;

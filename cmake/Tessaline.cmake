@@ -65,15 +65,26 @@ endfunction()
 # The shared corpus of real documents beside the repository; its tests skip when it is absent.
 set(TESS_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the shared .docx corpus")
 
-# tests/support: the .docx fixture builder and other test helpers.
+# The .docx fixture builder and the helpers that run outside programs: no test framework, so that the sample
+# generator and the benchmarks build without one.
+function(tess_docx_builder)
+  add_library(tess_docx_builder STATIC ${CMAKE_SOURCE_DIR}/tests/support/docx_builder.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/tools.cpp)
+  target_include_directories(tess_docx_builder PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tess_docx_builder PRIVATE PkgConfig::LIBZIP)
+  target_compile_options(tess_docx_builder PRIVATE ${TESS_WARNINGS})
+endfunction()
+
+# tests/support: the fixture builder and the other test helpers.
 function(tess_test_support)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/tests/support/docx_builder.cpp ${CMAKE_SOURCE_DIR}/tests/support/tools.cpp)
   if(srcs)
     add_library(tess_testsupport STATIC ${srcs})
-    target_link_libraries(tess_testsupport PUBLIC tess_cli GTest::gtest PRIVATE PkgConfig::LIBZIP)
+    target_link_libraries(tess_testsupport PUBLIC tess_docx_builder tess_cli GTest::gtest PRIVATE PkgConfig::LIBZIP)
   else()
     add_library(tess_testsupport INTERFACE)
-    target_link_libraries(tess_testsupport INTERFACE tess_cli GTest::gtest)
+    target_link_libraries(tess_testsupport INTERFACE tess_docx_builder tess_cli GTest::gtest)
   endif()
   # The build's own paths live in one generated header, included only where a test needs them: kept off the
   # command line, they leave every other test's compilation identical between checkouts (shared compiler cache).
