@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
       Row row;
       row.want = want;
       row.body_sections = body_sections;
-      row.bare = best_of(rounds + 2, [&] { bare_parse(paper.document_xml); });
+      row.bare = best_of(7, [&] { bare_parse(paper.document_xml); });
       row.check = best_of(rounds, [&] { run_quietly({"check", paper.path}); });
       row.preview = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--preview"}); });
       row.fix = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--out", out}); });
