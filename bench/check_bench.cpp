@@ -51,6 +51,17 @@ double cpu_now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// With --program PATH, the commands run as child processes of that program instead (another build, to
+// compare with), timed by the CPU time of the children.
+std::string g_program;
+
+double children_cpu_now() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 Times best_of(int rounds, const std::function<void()>& fn) {
   Times best;
   for (int i = 0; i < rounds; ++i) {
@@ -62,17 +73,6 @@ Times best_of(int rounds, const std::function<void()>& fn) {
         std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
   }
   return best;
-}
-
-// With --program PATH, the commands run as child processes of that program instead (another build, to
-// compare with), timed by the CPU time of the children.
-std::string g_program;
-
-double children_cpu_now() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 int run_child(const std::string& exe, const std::vector<std::string>& args, rusage* usage = nullptr) {
