@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -392,87 +394,184 @@ InProcessFix fix_in_process(const std::string& docx, const std::string& spec, co
   return r;
 }
 
-// Every corpus file that the check reads is either fixed, its words kept and the copy readable by
-// python-docx, or already meets the target; a file the check refuses gives the check's error. A sample of
-// the copies converts in LibreOffice, and fixing a copy again mostly finds nothing left to change.
-TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
-  TESS_REQUIRE_CORPUS();
-  tess::testing::TempDir dir;
+// The check command run in-process: its findings as JSON.
+nlohmann::ordered_json check_in_process(const std::string& docx, const std::string& spec) {
+  tess::cli::ParsedArgs check;
+  check.cmd = "check";
+  check.docx = docx;
+  check.spec = spec;
+  check.json = true;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = tess::cli::cmd_check(check);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStderr();
+  if (status != 0) return {};
+  return nlohmann::ordered_json::parse(out);
+}
+
+// The check dimensions of the steps a fix's summary says changed the document.
+std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
+  static const std::map<std::string, std::vector<std::string>> BY_KEY = {
+      {"margins", {"margins"}},
+      {"font_family", {"font"}},
+      {"font_size_pt", {"font_size"}},
+      {"line_spacing", {"line_spacing"}},
+      {"body_alignment", {"alignment"}},
+      {"first_line_indent_in", {"first_line_indent"}},
+      {"space_before_pt", {"space_before"}},
+      {"space_after_pt", {"space_after"}},
+      {"header_distance_in", {"header_distance"}},
+      {"columns", {"columns"}},
+      {"paper_size", {"paper_size"}},
+      {"page_number", {"page_number"}},
+      {"running_head", {"running_head"}},
+      {"title_page_new_page", {"title_page_new_page"}},
+      {"title_page_layout", {"title_page_layout"}},
+      {"text_new_page", {"text_new_page"}},
+      {"abstract", {"abstract"}},
+      {"abstract_first_line_indent_in", {"abstract_indent"}},
+      {"abstract_new_page", {"abstract_new_page"}},
+      {"abstract_heading", {"abstract_heading"}},
+      {"keywords", {"keywords"}},
+      {"abstract_space_before_pt", {"abstract_space_before"}},
+      {"abstract_space_after_pt", {"abstract_space_after"}},
+      {"caption_font_size_pt", {"caption_size"}},
+      {"caption_line_spacing", {"caption_spacing"}},
+      {"caption_space_before_pt", {"caption_space_before"}},
+      {"caption_space_after_pt", {"caption_space_after"}},
+      {"caption_typography", {"caption_label_bold", "caption_title_italic"}},
+      {"mla_title_format", {"mla_title_bold", "mla_title_italic"}},
+      {"block_quote_indent_in", {"block_quote"}},
+      {"table_lines", {"table_lines"}},
+      {"table_gap_pt", {"table_gap"}},
+      {"equation_alignment", {"equation_alignment"}},
+      {"equation_size_pt", {"equation_size"}},
+      {"equation_line_spacing", {"equation_line_spacing"}},
+      {"equation_number_position", {"equation_number_position"}},
+      {"toc_heading_space_before_pt", {"toc_heading_space_before"}},
+      {"toc_heading_space_after_pt", {"toc_heading_space_after"}},
+  };
+  std::set<std::string> out;
+  if (summary.contains("applied"))
+    for (const auto& [key, value] : summary["applied"].items())
+      if (auto it = BY_KEY.find(key); it != BY_KEY.end()) out.insert(it->second.begin(), it->second.end());
+  auto positive = [&](const char* key) {
+    return summary.contains(key) && summary[key].is_number() && summary[key].get<double>() > 0;
+  };
+  if (positive("headings_formatted")) out.insert("heading");
+  if (positive("title_page_formatted")) out.insert("title_page");
+  if (positive("reference_heading_formatted")) out.insert("reference_heading");
+  if (positive("reference_entries_reformatted"))
+    out.insert({"reference_font", "reference_size", "reference_spacing"});
+  if (positive("reference_numbering_added") || positive("reference_numbering_normalized") ||
+      positive("reference_numbering_stripped"))
+    out.insert({"reference", "reference_numbered"});
+  if (summary.contains("reference_new_page_applied") && summary["reference_new_page_applied"] == true)
+    out.insert("reference_new_page");
+  return out;
+}
+
+// What a fix of the corpus under one specification came to.
+struct CorpusRound {
   int fixed = 0, noop = 0, refused = 0, settled = 0;
   std::string pairs;                       // "original\tcopy" lines for python-docx
   std::vector<std::string> unsettled;      // copies that a second fix still changes, with what it changes
+  std::vector<std::string> still_wrong;    // a dimension the fix changed that the copy's check still flags
   std::vector<std::string> office_sample;  // every fortieth copy goes through LibreOffice
+};
+
+// Fixes every corpus file under `spec`, checks each copy and fixes it again.
+CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& dir) {
+  CorpusRound r;
+  std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR))
-    for (const char* spec : {"APA-Student", "Other"}) {
-      if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
-      const std::string path = e.path().string();
-      SCOPED_TRACE(path + " " + spec);
-      const tess::testing::FileStamp before = tess::testing::stamp(path);
-      const std::string out = dir.file("copy-" + std::to_string(fixed) + ".docx");
-      const InProcessFix first = fix_in_process(path, spec, out);
-      const int status = first.status;
-      const std::string& stdout_text = first.out;
-      const std::string& stderr_text = first.err;
-      EXPECT_EQ(tess::testing::stamp(path), before);
-      if (status == 2) {
-        ++refused;
-        EXPECT_EQ(stdout_text, "");
-        EXPECT_EQ(stderr_text.rfind("Error: Cannot ", 0), 0u) << stderr_text;
-        tess::cli::ParsedArgs check;
-        check.cmd = "check";
-        check.docx = path;
-        check.spec = spec;
-        check.json = true;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(tess::cli::cmd_check(check), 2);
-        ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), stderr_text);
-        continue;
-      }
-      ASSERT_EQ(status, 0) << stderr_text;
-      const auto j = nlohmann::ordered_json::parse(stdout_text);
-      if (j["mode"] == "noop") {
-        ++noop;
-        EXPECT_FALSE(fs::exists(out));
-        continue;
-      }
-      ++fixed;
-      ASSERT_EQ(j["mode"], "fix");
-      // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-      // with its separator.
-      EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(out, true),
-                                          tess::testing::text_lines(path, true)),
-                tess::testing::text_lines(path, true));
-      pairs += path + "\t" + out + "\n";
-      if (fixed % 40 == 1) office_sample.push_back(out);
-      // A second fix of the copy: it keeps the copy and its words, and usually has nothing left to do.
-      const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
-      const std::string again_path = dir.file("again-" + std::to_string(fixed) + ".docx");
-      const InProcessFix again = fix_in_process(out, spec, again_path);
-      EXPECT_EQ(tess::testing::stamp(out), copy_before);
-      ASSERT_EQ(again.status, 0) << again.err;
-      const auto j2 = nlohmann::ordered_json::parse(again.out);
-      if (j2["mode"] == "noop") {
-        ++settled;
-        EXPECT_FALSE(fs::exists(again_path));
-        continue;
-      }
-      ASSERT_EQ(j2["mode"], "fix");
-      EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(again_path, true),
-                                          tess::testing::text_lines(out, true)),
-                tess::testing::text_lines(out, true));
-      // What is left, in the preview's words.
-      std::string what;
-      const InProcessFix left = fix_in_process(out, spec, again_path, true);
-      // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
-      const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
-      for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
-      unsettled.push_back(path + " " + spec + what);
+    if (e.is_regular_file() && e.path().extension() == ".docx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string path = file.string();
+    SCOPED_TRACE(path + " " + spec);
+    const tess::testing::FileStamp before = tess::testing::stamp(path);
+    const std::string out = dir.file("copy-" + std::to_string(r.fixed) + ".docx");
+    const InProcessFix first = fix_in_process(path, spec, out);
+    EXPECT_EQ(tess::testing::stamp(path), before);
+    if (first.status == 2) {
+      ++r.refused;
+      EXPECT_EQ(first.out, "");
+      EXPECT_EQ(first.err.rfind("Error: Cannot ", 0), 0u) << first.err;
+      tess::cli::ParsedArgs check;
+      check.cmd = "check";
+      check.docx = path;
+      check.spec = spec;
+      check.json = true;
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(tess::cli::cmd_check(check), 2);
+      ::testing::internal::GetCapturedStdout();
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), first.err);
+      continue;
     }
-  // Every copy reads back in python-docx where the original does (one interpreter for all of them).
+    if (first.status != 0) {
+      ADD_FAILURE() << first.err;
+      continue;
+    }
+    const auto j = nlohmann::ordered_json::parse(first.out);
+    if (j["mode"] == "noop") {
+      ++r.noop;
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    ++r.fixed;
+    EXPECT_EQ(j["mode"], "fix");
+    // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
+    // with its separator.
+    EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(out, true),
+                                        tess::testing::text_lines(path, true)),
+              tess::testing::text_lines(path, true));
+    r.pairs += path + "\t" + out + "\n";
+    if (r.fixed % 40 == 1) r.office_sample.push_back(out);
+
+    // The copy's check flags nothing on a dimension the fix changed.
+    const std::set<std::string> dims = dimensions_fixed(j["summary"]);
+    const nlohmann::ordered_json checked = check_in_process(out, spec);
+    for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
+      const std::string severity = f.value("severity", "");
+      if ((severity == "fail" || severity == "warn") && dims.contains(f.value("dimension", "")))
+        r.still_wrong.push_back(path + " " + spec + " | " + f.value("dimension", "") + ": " +
+                                f.value("message", "") + ": expected " + f.value("expected", "") +
+                                ", found " + f.value("actual", ""));
+    }
+
+    // A second fix of the copy keeps the copy and has nothing left to do.
+    const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
+    const std::string again_path = dir.file("again-" + std::to_string(r.fixed) + ".docx");
+    const InProcessFix again = fix_in_process(out, spec, again_path);
+    EXPECT_EQ(tess::testing::stamp(out), copy_before);
+    if (again.status != 0) {
+      ADD_FAILURE() << again.err;
+      continue;
+    }
+    if (nlohmann::ordered_json::parse(again.out)["mode"] == "noop") {
+      ++r.settled;
+      EXPECT_FALSE(fs::exists(again_path));
+      continue;
+    }
+    // What is left, in the preview's words.
+    std::string what;
+    const InProcessFix left = fix_in_process(out, spec, again_path, true);
+    // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
+    const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
+    for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
+    r.unsettled.push_back(path + " " + spec + what);
+  }
+  return r;
+}
+
+// Every copy reads back in python-docx where the original does (one interpreter for all of them), and a
+// sample converts to PDF in LibreOffice, all in one run of the office.
+void expect_copies_open(const CorpusRound& r, const tess::testing::TempDir& dir) {
   if (tess::testing::python_docx_available()) {
-    tess::testing::write_file(dir.file("pairs.txt"), pairs);
+    tess::testing::write_file(dir.file("pairs.txt"), r.pairs);
     const std::string script =
         "import docx,sys\n"
         "def opens(p):\n"
@@ -488,30 +587,57 @@ TEST(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
                                  " " + shell_quote(dir.file("pairs.txt")) + " 2>&1");
     EXPECT_EQ(res.output, "DONE\n");
   }
-  // A sample of the copies converts to PDF in LibreOffice, all in one run of the office.
-  if (tess::testing::soffice_available() && !office_sample.empty()) {
+  if (tess::testing::soffice_available() && !r.office_sample.empty()) {
     std::string files;
-    for (const std::string& f : office_sample) files += " " + shell_quote(f);
+    for (const std::string& f : r.office_sample) files += " " + shell_quote(f);
     const std::string pdf_dir = dir.file("pdf");
     const auto res =
         run_command("HOME=" + shell_quote(dir.path().string()) +
                     " timeout 300 soffice -env:UserInstallation=file://" + dir.file("office") +
                     " --headless --convert-to pdf --outdir " + shell_quote(pdf_dir) + files + " 2>&1");
-    for (const std::string& f : office_sample) {
+    for (const std::string& f : r.office_sample) {
       const fs::path pdf = fs::path(pdf_dir) / (fs::path(f).stem().string() + ".pdf");
       EXPECT_TRUE(fs::exists(pdf) && fs::file_size(pdf) > 500) << f << "\n" << res.output;
     }
   }
-  EXPECT_GT(fixed, 0);
-  EXPECT_GT(noop, 0);
-  EXPECT_GT(refused, 0);
-  // A fixed copy has nothing left to change, but for a few whose table rules or heading spacing the reader
-  // sees otherwise than the fix writes them. The share of copies that settle may only rise.
-  EXPECT_GE(settled * 10, fixed * 9) << settled << " of " << fixed << " copies settle";
-  std::cout << "corpus: " << fixed << " fixed, " << noop << " already right, " << refused << " refused; "
-            << settled << " of the copies need nothing more, " << office_sample.size()
-            << " converted in LibreOffice\n";
-  for (const std::string& u : unsettled) std::cout << "  fixed again: " << u << "\n";
 }
+
+// Every corpus file that the check reads is either fixed, its words kept and the copy readable by
+// python-docx, or already meets the target; a file the check refuses gives the check's error. Under every
+// specification each copy settles: the check of the copy flags nothing the fix changed, and fixing the copy
+// again finds nothing left to change. One specification per test, so that they run side by side.
+class FixCorpus : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
+  TESS_REQUIRE_CORPUS();
+  tess::testing::TempDir dir;
+  const std::string spec = GetParam();
+  const CorpusRound r = fix_corpus(spec, dir);
+  expect_copies_open(r, dir);
+  EXPECT_GT(r.fixed + r.noop, 0);
+  EXPECT_GT(r.refused, 0);
+  EXPECT_EQ(r.settled, r.fixed) << r.settled << " of " << r.fixed << " copies settle";
+  // Findings of a changed dimension that the copy's check still raises: paragraphs holding fields or links
+  // that the body steps do not format yet, heading levels deeper than the target's, a page number in a
+  // footer table. Their number may only fall.
+  static const std::map<std::string, std::size_t> STILL_FLAGGED_AT_MOST = {
+      {"APA-Student", 27}, {"APA-Professional", 27}, {"MLA", 2}};
+  const auto limit = STILL_FLAGGED_AT_MOST.find(spec);
+  EXPECT_LE(r.still_wrong.size(), limit == STILL_FLAGGED_AT_MOST.end() ? 0u : limit->second);
+  std::cout << "corpus under " << spec << ": " << r.fixed << " fixed, " << r.noop << " already right, "
+            << r.refused << " refused; " << r.settled << " of the copies need nothing more, "
+            << r.office_sample.size() << " converted in LibreOffice\n";
+  for (const std::string& u : r.unsettled) std::cout << "  fixed again: " << u << "\n";
+  for (const std::string& w : r.still_wrong) std::cout << "  still flagged: " << w << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Specs, FixCorpus,
+                         ::testing::Values("APA-Student", "APA-Professional", "MLA", "IEEE-Conference",
+                                           "IEEE-Journal", "Other"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

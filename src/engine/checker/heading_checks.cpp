@@ -134,6 +134,10 @@ void compare_space(LevelComparison& cmp, std::string_view label, std::optional<d
 // One declared level against its measurement; appends its finding and its text-lock note.
 void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, const HeadingFormatSample& got,
                  const std::string& hf_origin) {
+  // A side that tables' gaps hold for every heading of the level is judged as the table gap, not here.
+  std::pair<bool, bool> at_tables{false, false};
+  if (auto it = ctx.prof.heading_spacing_at_tables.find(lvl); it != ctx.prof.heading_spacing_at_tables.end())
+    at_tables = it->second;
   LevelComparison cmp;
   std::vector<std::string> text_bits;
 
@@ -179,8 +183,8 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
       cmp.differ(page_break_words(*want.page_break_before), page_break_words(*got.page_break_before));
     }
   }
-  compare_space(cmp, "space before", want.space_before_pt, got.space_before_pt);
-  compare_space(cmp, "space after", want.space_after_pt, got.space_after_pt);
+  if (!at_tables.first) compare_space(cmp, "space before", want.space_before_pt, got.space_before_pt);
+  if (!at_tables.second) compare_space(cmp, "space after", want.space_after_pt, got.space_after_pt);
   if (want.line_spacing) {
     if (!got.line_spacing) {
       cmp.unreadable.emplace_back("line spacing");

@@ -11,6 +11,9 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
 
@@ -31,14 +34,87 @@ void record_page_value(FixContext& ctx, std::string_view key, std::string_view p
   ctx.record(key, page_get(ctx.page(), page_key));
 }
 
-// The reference entries, when the target gives them a value of their own: the reference step writes it,
-// and the body step writing the body's value first would undo it in every other fix.
-ParaSet reference_entries_with_own(const FixContext& ctx, bool own_value) {
+// The body dimensions that a kind of paragraph may have a rule of its own for.
+enum class BodyDim { Font, Size, LineSpacing, Alignment, FirstLineIndent, SpaceBefore, SpaceAfter };
+
+template <class T>
+bool has_rule(const FixContext& ctx, const std::optional<T>& own, const std::optional<T>& spec_value) {
+  return own.has_value() || (spec_value.has_value() && targets::spec_is_baseline(ctx.target));
+}
+
+void add_index(ParaSet& out, const std::vector<Paragraph>& paras, std::int64_t i) {
+  if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+    out.insert(paras[static_cast<std::size_t>(i)].element());
+}
+
+// The paragraphs whose own step writes `dim` because the target gives their kind a rule for it (captions,
+// reference entries and heading, display equations, the abstract heading and body, the keywords line, the
+// title): a body step writing the body's value too would undo a compliant paragraph whose own step does not
+// run, or flip it on every fix.
+ParaSet own_rule_paragraphs(const FixContext& ctx, BodyDim dim) {
+  const targets::TargetProfile& t = ctx.target;
+  const targets::StyleSpec& sp = ctx.spec;
   ParaSet out;
-  if (!own_value) return out;
-  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
-  for (std::size_t i : ctx.ref_indices)
-    if (i < paras.size()) out.insert(paras[i].element());
+  core::absorb("paragraphs whose kind cannot be read are left to the body steps", [&] {
+    const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+    bool captions = dim == BodyDim::FirstLineIndent;  // a caption is never indented as body text
+    bool equations = false;
+    bool entries = false;
+    switch (dim) {
+      case BodyDim::Font:
+        equations = t.equation_font_family && !t.equation_font_family->empty();
+        entries = t.reference_font_family && !t.reference_font_family->empty();
+        break;
+      case BodyDim::Size:
+        equations = t.equation_size_pt.has_value();
+        entries = has_rule(ctx, t.reference_size_pt, sp.reference_font_size_pt);
+        break;
+      case BodyDim::LineSpacing:
+        captions = has_rule(ctx, t.caption_line_spacing, sp.caption_line_spacing);
+        equations = t.equation_line_spacing.has_value();
+        entries = t.reference_line_spacing.has_value();
+        break;
+      case BodyDim::SpaceBefore:
+        captions = t.caption_space_before_pt.has_value();
+        equations = t.equation_space_before_pt.has_value();
+        break;
+      case BodyDim::SpaceAfter:
+        captions = t.caption_space_after_pt.has_value();
+        equations = t.equation_space_after_pt.has_value();
+        break;
+      default:
+        break;
+    }
+    if (entries)
+      for (std::size_t i : ctx.ref_indices) add_index(out, paras, static_cast<std::int64_t>(i));
+    if (captions || equations) {
+      for (const Paragraph& p : ctx.no_heading) {
+        core::absorb("a paragraph whose kind cannot be read is body text", [&] {
+          if ((captions && is_caption_paragraph(ctx.doc, p)) || (equations && ooxml::is_display_equation(p)))
+            out.insert(p.element());
+        });
+      }
+    }
+    if (dim == BodyDim::Alignment) {
+      if (has_rule(ctx, t.reference_heading_centered, sp.reference_heading_centered))
+        for (std::size_t i : ctx.ref_set)
+          if (std::find(ctx.ref_indices.begin(), ctx.ref_indices.end(), i) == ctx.ref_indices.end())
+            add_index(out, paras, static_cast<std::int64_t>(i));
+      const auto [head, body] = abstract_section(ctx.doc);
+      if (head && has_rule(ctx, t.abstract_heading_alignment, sp.abstract_heading_alignment))
+        add_index(out, paras, *head);
+      if (has_rule(ctx, t.abstract_alignment, sp.abstract_alignment))
+        for (int i : abstract_body_indices(ctx.doc)) add_index(out, paras, i);
+    }
+    if (dim == BodyDim::FirstLineIndent && has_rule(ctx, t.keywords_indent_in, sp.keywords_indent_in)) {
+      for (int i : abstract_section(ctx.doc).second)
+        if (i >= 0 && static_cast<std::size_t>(i) < paras.size() &&
+            reader::is_keywords_line(paras[static_cast<std::size_t>(i)]))
+          add_index(out, paras, i);
+    }
+    if (dim == BodyDim::Font && t.title_page_title_font && !t.title_page_title_font->empty())
+      out.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  });
   return out;
 }
 
@@ -50,6 +126,10 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
   return out;
 }
 
+std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Paragraph>& paras, BodyDim dim) {
+  return without(paras, own_rule_paragraphs(ctx, dim));
+}
+
 // Captions, the abstract body, the title page and reference entries with a size of their own take their
 // size from their own steps: the body size would make a compliant 9 pt abstract or 10 pt caption wrong.
 std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
@@ -58,7 +138,7 @@ std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   for (int i : abstract_body_indices(ctx.doc))
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
       own_size.insert(paras[static_cast<std::size_t>(i)].element());
-  own_size.merge(reference_entries_with_own(ctx, ctx.target.reference_size_pt.has_value()));
+  own_size.merge(own_rule_paragraphs(ctx, BodyDim::Size));
   std::vector<Paragraph> out;
   for (const Paragraph& p : ctx.no_heading) {
     if (own_size.contains(p.element())) continue;
@@ -89,7 +169,7 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   }
   for (std::size_t i : extra)
     if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
-  return out;
+  return without_own(ctx, out, BodyDim::LineSpacing);
 }
 
 void step_margins(FixContext& ctx) {
@@ -106,9 +186,7 @@ void step_font_and_size(FixContext& ctx) {
   if (core::py_truth(want_font)) {
     PageMap fonts;
     fonts.set("font_family", want_font);
-    const bool refs_own_font = ctx.target.reference_font_family && !ctx.target.reference_font_family->empty();
-    changed |= apply_font_and_size(
-        fonts, without(ctx.no_heading, reference_entries_with_own(ctx, refs_own_font)), &ctx.doc.styles());
+    changed |= apply_font_and_size(fonts, without_own(ctx, ctx.no_heading, BodyDim::Font), &ctx.doc.styles());
   }
   if (!want_size.is_none()) {
     PageMap sizes;
@@ -130,28 +208,30 @@ void step_line_spacing(FixContext& ctx) {
 
 void step_alignment(FixContext& ctx) {
   if (!page_step(ctx, "alignment")) return;
-  if (!apply_alignment(ctx.page(), ctx.align_targets)) return;
+  if (!apply_alignment(ctx.page(), without_own(ctx, ctx.align_targets, BodyDim::Alignment))) return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "body_alignment", "body_alignment");
 }
 
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
-  if (!apply_first_line_indent(ctx.page(), ctx.indent_targets, ctx.doc.styles())) return;
+  if (!apply_first_line_indent(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::FirstLineIndent),
+                               ctx.doc.styles()))
+    return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");
 }
 
 void step_space_after(FixContext& ctx) {
   if (!page_step(ctx, "space_after")) return;
-  if (!apply_space_after(ctx.page(), ctx.indent_targets)) return;
+  if (!apply_space_after(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter))) return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_after_pt", "space_after_pt");
 }
 
 void step_space_before(FixContext& ctx) {
   if (!page_step(ctx, "space_before")) return;
-  if (!apply_space_before(ctx.page(), ctx.indent_targets)) return;
+  if (!apply_space_before(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore))) return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_before_pt", "space_before_pt");
 }

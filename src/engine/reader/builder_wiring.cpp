@@ -75,6 +75,7 @@ void wire_blocks(BuilderSamplers& s) {
   s.is_toc_heading = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
     return is_toc_heading(styles, p);
   };
+  s.heading_lookalikes = heading_lookalikes;
   s.table_gap_samples = table_gap_samples;
   s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };
   s.sample_table_lines = sample_table_lines;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -483,6 +484,10 @@ struct DocumentProfile {
   // Heading formats per level, ascending
   std::map<int, HeadingFormatSample> heading_formats;
   bool heading_formats_are_pseudo = false;
+  // Per level, whether every heading of it has its space before (first) or after (second) held by the gap
+  // of a table next to it: that side is the table gap's, and the level's sample leaves it unset. Derived,
+  // so it is not written to JSON.
+  std::map<int, std::pair<bool, bool>> heading_spacing_at_tables;
 
   // Document title paragraph
   std::optional<int> doc_title_index;

@@ -24,6 +24,7 @@
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/run.hpp"
 #include "ooxml/wml/styles.hpp"
@@ -434,6 +435,17 @@ class Pass {
     }
   }
 
+  // A list item, a picture, a display equation or a block quote: its indent places it, and the fix's
+  // first-line indent leaves it, so it does not speak for the body's indent.
+  bool placed_by_own_indent(const Paragraph& p) const {
+    return core::absorb_or("a paragraph whose kind cannot be read counts as body text", false, [&]() -> bool {
+      if (ooxml::is_numbered(p, styles_) || ooxml::is_drawing_only(p) || ooxml::is_display_equation(p))
+        return true;
+      std::optional<Style> st = paragraph_style_of(styles_, p);
+      return st && norm_name(st->name()).find("quote") != std::string::npos;
+    });
+  }
+
   // --- body layout modes
   void layout_modes() {
     std::unordered_set<const xmlNode*> adjacent;
@@ -442,10 +454,12 @@ class Pass {
             TableGapResult g = s_.table_gap_samples(doc_);
             prof_.table_gap_samples = std::move(g.samples);
             adjacent = std::move(g.adjacent);
+            gap_sides_ = std::move(g.sides);
           }
         })) {
       prof_.table_gap_samples = {};
       adjacent = {};
+      gap_sides_ = {};
     }
     Counter<std::string> align_c;
     Counter<double> indent_c, after_c, before_c;
@@ -454,8 +468,10 @@ class Pass {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
-      auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
-      indent_c.add(fli.value_or(0.0));
+      if (!placed_by_own_indent(p)) {
+        auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
+        indent_c.add(fli.value_or(0.0));
+      }
       auto pair = spacing_pair_of_para(styles_, p);
       all.push_back(pair);
       if (!adjacent.count(p.element())) plain.push_back(pair);
@@ -615,6 +631,35 @@ class Pass {
   }
 
   // --- heading formats per level
+  // The first heading of each level speaks for it; a side of its spacing that a table's gap holds is taken
+  // from the next heading of the level whose side is free, or left unset when there is none.
+  void sample_levels(const std::map<int, std::vector<Paragraph>>& by_level,
+                     std::optional<std::string_view> font) {
+    for (const auto& [lvl, list] : by_level) {
+      HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font);
+      auto free_side = [&](const std::unordered_set<const xmlNode*>& held) -> const Paragraph* {
+        for (const Paragraph& p : list)
+          if (!held.contains(p.element())) return &p;
+        return nullptr;
+      };
+      std::pair<bool, bool> at_tables{false, false};
+      if (gap_sides_.before.contains(list.front().element())) {
+        const Paragraph* other = free_side(gap_sides_.before);
+        sample.space_before_pt =
+            other ? sample_heading_format(styles_, *other, doc_pf_, font).space_before_pt : std::nullopt;
+        at_tables.first = other == nullptr;
+      }
+      if (gap_sides_.after.contains(list.front().element())) {
+        const Paragraph* other = free_side(gap_sides_.after);
+        sample.space_after_pt =
+            other ? sample_heading_format(styles_, *other, doc_pf_, font).space_after_pt : std::nullopt;
+        at_tables.second = other == nullptr;
+      }
+      if (at_tables.first || at_tables.second) prof_.heading_spacing_at_tables.emplace(lvl, at_tables);
+      prof_.heading_formats.emplace(lvl, std::move(sample));
+    }
+  }
+
   void heading_formats() {
     std::vector<std::string> names;
     for (const std::string& n : heading_styles_)
@@ -622,21 +667,24 @@ class Pass {
     prof_.heading_styles = std::move(names);
     prof_.heading_levels_used = heading_levels_.empty() ? 0 : *heading_levels_.rbegin();
 
-    std::map<int, HeadingFormatSample> samples;
+    HeadingLookalikes lookalikes;
+    core::absorb("look-alikes that cannot be found count as none", [&] {
+      if (s_.heading_lookalikes) lookalikes = s_.heading_lookalikes(doc_);
+    });
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
+    std::map<int, std::vector<Paragraph>> by_level;
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
       if (skip_.count(i)) continue;
       if (prof_.doc_title_index && static_cast<std::size_t>(*prof_.doc_title_index) == i) continue;
-      if (is_front_style(p)) continue;
+      if (is_front_style(p) || p.element() == lookalikes.contents_heading) continue;
       const std::optional<int>& lvl = levels_[i];
       if (!lvl || blank(p.text())) continue;
-      if (samples.count(*lvl)) continue;
-      samples.emplace(*lvl, sample_heading_format(styles_, p, doc_pf_, font));
+      by_level[*lvl].push_back(p);
     }
-    if (!samples.empty()) {
-      prof_.heading_formats = std::move(samples);
+    if (!by_level.empty()) {
+      sample_levels(by_level, font);
       return;
     }
 
@@ -644,6 +692,8 @@ class Pass {
     ParagraphSet skip_ps;
     for (std::size_t i : skip_)
       if (i < paras_.size()) skip_ps.insert(paras_[i].element());
+    if (lookalikes.contents_heading != nullptr) skip_ps.insert(lookalikes.contents_heading);
+    skip_ps.insert(lookalikes.captions.begin(), lookalikes.captions.end());
     std::optional<int> dt;
     if (!core::absorb("a document title that cannot be found counts as none", [&] {
           if (s_.doc_title_index) dt = s_.doc_title_index(doc_);
@@ -655,15 +705,13 @@ class Pass {
     for (std::size_t i = 0; i < paras_.size(); ++i)
       if (!levels_[i]) cand.push_back(paras_[i]);
     LevelMap pseudo = structural_heading_map(cand, std::nullopt, &skip_ps);
-    std::map<int, Paragraph> first_of_level;
     for (const Paragraph& p : paras_) {
       const int* lvl = pseudo.get(p.element());
       if (!lvl || blank(p.text())) continue;
-      first_of_level.emplace(*lvl, p);
+      by_level[*lvl].push_back(p);
     }
-    if (first_of_level.empty()) return;
-    for (const auto& [lvl, p] : first_of_level)
-      prof_.heading_formats.emplace(lvl, sample_heading_format(styles_, p, doc_pf_, font));
+    if (by_level.empty()) return;
+    sample_levels(by_level, font);
     prof_.heading_formats_are_pseudo = true;
   }
 
@@ -947,6 +995,7 @@ class Pass {
   std::vector<double> spacing_samples_;
   std::vector<std::string> heading_styles_;
   std::set<int> heading_levels_;
+  TableGapSides gap_sides_;  // the spacing sides that tables' gaps hold
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <libxml/tree.h>
 
+#include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/front/front_matter.hpp"
@@ -61,6 +62,8 @@ struct BuilderSamplers {
   // Contents lines (body selection)
   std::function<std::optional<int>(const ooxml::Styles&, const ooxml::Paragraph&)> toc_entry_level;
   std::function<bool(const ooxml::Styles&, const ooxml::Paragraph&)> is_toc_heading;
+  // The contents heading and the captions, never heading candidates (heading formats)
+  std::function<HeadingLookalikes(const ooxml::Document&)> heading_lookalikes;
 
   // Tables
   std::function<TableGapResult(const ooxml::Document&)> table_gap_samples;

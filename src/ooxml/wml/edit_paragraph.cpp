@@ -1,9 +1,11 @@
 #include "ooxml/wml/edit_paragraph.hpp"
 
+#include <exception>
 #include <string>
 
 #include "core/unicode.hpp"
 #include "ooxml/wml/math.hpp"
+#include "ooxml/wml/values.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
@@ -37,7 +39,24 @@ bool numbering_on(const ParagraphProperties& pf) {
 }  // namespace
 
 bool drop_lines_spacing(Paragraph p, SpacingSide side) {
-  return drop_attr(p, "w:spacing", side == SpacingSide::Before ? "beforeLines" : "afterLines");
+  bool changed = drop_attr(p, "w:spacing", side == SpacingSide::Before ? "beforeLines" : "afterLines");
+  // Automatic spacing lays out 14 pt whatever the point value says: it is turned off where it is on.
+  if (xmlNode* spacing = own_child(p, "w:spacing")) {
+    const xml::QName name = w_attr(side == SpacingSide::Before ? "beforeAutospacing" : "afterAutospacing");
+    if (auto v = xml::attr(spacing, name)) {
+      bool on = true;
+      try {
+        on = parse_on_off(*v);
+      } catch (const std::exception&) {
+        // An unreadable flag is written over.
+      }
+      if (on) {
+        xml::set_attr(spacing, name, "0");
+        changed = true;
+      }
+    }
+  }
+  return changed;
 }
 
 bool update_space(Paragraph p, SpacingSide side, Length v) {

@@ -18,8 +18,9 @@ namespace tess::ooxml {
 
 enum class SpacingSide { Before, After };
 
-// Removes w:beforeLines (w:afterLines) from the paragraph's own w:spacing: where present, Word lets it
-// override the point value of that side. True when one was removed.
+// Removes w:beforeLines (w:afterLines) from the paragraph's own w:spacing and turns its own automatic
+// spacing of that side off: where present, Word lets either override the point value of that side. True
+// when one was removed or turned off.
 bool drop_lines_spacing(Paragraph p, SpacingSide side);
 
 // w:spacing/@w:before (@w:after) set to v in whole twips unless it already reads as that.

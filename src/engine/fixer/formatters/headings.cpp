@@ -13,6 +13,8 @@
 #include "engine/fixer/formatters/heading_text.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
 #include "engine/fixer/summary_text.hpp"
+#include "engine/reader/blocks/contents.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/section_numbers.hpp"
@@ -23,6 +25,8 @@
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/run_text.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 
 namespace tess::engine::fixer {
 
@@ -53,7 +57,8 @@ bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
                              if (own && std::fabs(own->in() - *f.indent_in) <= INDENT_TOL_IN) return false;
                              return ooxml::update_first_line_indent(para, Length::inches(*f.indent_in));
                            }
-                           if (f.indent && !own) return ooxml::update_first_line_indent(para, Length::inches(0.5));
+                           if (f.indent && !own)
+                             return ooxml::update_first_line_indent(para, Length::inches(0.5));
                            if (!f.indent && own) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
@@ -94,6 +99,14 @@ bool format_run(Run run, const HeadingLevelFormat& f) {
   return changed;
 }
 
+void write_outline_level(Paragraph para, int level) {
+  core::absorb("a heading whose outline level cannot be written is read by its look", [&] {
+    if (level < 1 || level > 9) return;
+    xmlNode* ppr = para.get_or_add_properties();
+    ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", std::to_string(level - 1));
+  });
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
@@ -101,6 +114,8 @@ LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::Target
   LevelMap out;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return out;
   ParaSet excl = exclude != nullptr ? *exclude : ParaSet{};
+  const reader::HeadingLookalikes lookalikes = reader::heading_lookalikes(doc);
+  if (lookalikes.contents_heading != nullptr) excl.insert(lookalikes.contents_heading);
   const std::vector<Paragraph> paras = doc.paragraphs();
   if (const std::optional<int> title = reader::doc_title_index(doc))
     if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
@@ -112,7 +127,7 @@ LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::Target
     if (para_has_field(p) || excl.contains(p.element())) continue;
     if (const std::optional<int> level = reader::heading_level(styles, p))
       out.set(p.element(), HeadingLevel{*level, false});
-    else
+    else if (!lookalikes.captions.contains(p.element()))
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;
@@ -157,7 +172,7 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   return true;
 }
 
-bool format_heading_one(Paragraph para, const HeadingLevelFormat& f) {
+bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held) {
   bool changed = false;
   if (f.alignment && !f.alignment->empty())
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
@@ -176,8 +191,8 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f) {
       }
     });
   }
-  changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
-  changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
+  if (!held.before) changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
+  if (!held.after) changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
   if (f.line_spacing) {
     core::absorb("a heading whose line spacing cannot be written keeps it",
                  [&] { changed = ooxml::update_line_spacing_multiple(para, *f.line_spacing) || changed; });
@@ -213,6 +228,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   for (const auto& [el, entry] : map)
     if (entry.pseudo) result.hierarchy_inferred = false;
 
+  // The space between a heading and a table that touches it is the table gap's.
+  const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
   for (const Paragraph& para : doc.paragraphs()) {
     const HeadingLevel* entry = map.get(para.element());
@@ -234,9 +251,13 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     if (!in_scope) continue;
 
-    bool changed = format_heading_one(para, *rule);
+    const HeldSides held{gap_sides.before.contains(para.element()), gap_sides.after.contains(para.element())};
+    bool changed = format_heading_one(para, *rule, held);
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
+    // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
+    // away) would otherwise make the copy read it at another level, or as body text.
+    if (entry->pseudo) write_outline_level(para, level);
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;

@@ -23,7 +23,8 @@ namespace tess::engine::fixer {
 // The heading paragraphs of the body (tables not visited) with their levels. Empty when the target
 // regulates neither heading levels nor heading rules. Excluded paragraphs, the paper's title and paragraphs
 // holding fields, links or note references never enter the map (a bookmark alone does not exclude). A
-// paragraph with a heading style or outline level keeps that level; among the rest, the structural
+// paragraph with a heading style or outline level keeps that level (the contents heading excepted: its own
+// rule places it); among the rest, captions are never candidates, the structural
 // recogniser's levels count as pseudo headings, and unstyled back-matter or contents titles become level-1
 // pseudo headings. `exclude` is not changed. Errors of the reads reach the caller.
 LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
@@ -41,8 +42,16 @@ std::string run_in_sep(const targets::HeadingLevelFormat& f);
 // A text ending in spaces loses them first. True when it wrote.
 bool ensure_trailing_period(ooxml::Paragraph para, std::string_view sep = ".");
 
-// Gives one paragraph the look of one rule through direct formatting. True when anything changed.
-bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f);
+// Spacing sides of a heading that another step owns (the gap of a table next to it): left unjudged.
+struct HeldSides {
+  bool before = false;
+  bool after = false;
+};
+
+// Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. True
+// when anything changed.
+bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
+                        const HeldSides& held = {});
 
 // "<label> Level <n> heading: <desc>. Applied." and, with a prefix, the upper-case and numbering notes.
 std::string heading_comment_text(const targets::StyleSpec* spec, int lvl,

@@ -5,6 +5,8 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -93,6 +95,23 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
     }
   }
   return loc;
+}
+
+HeadingLookalikes heading_lookalikes(const ooxml::Document& doc) {
+  HeadingLookalikes out;
+  core::absorb("a body that cannot be read has no heading look-alikes", [&] {
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    if (const std::optional<TocLocation> loc = detect_toc(doc);
+        loc && loc->heading && *loc->heading < paras.size())
+      out.contents_heading = paras[*loc->heading].element();
+    const ooxml::Styles& styles = doc.styles();
+    for (const ooxml::Paragraph& p : paras) {
+      core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
+        if (!heading_level(styles, p) && is_caption_paragraph(styles, p)) out.captions.insert(p.element());
+      });
+    }
+  });
+  return out;
 }
 
 ContentsSample sample_toc(const ooxml::Document& doc) {

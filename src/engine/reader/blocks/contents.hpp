@@ -2,9 +2,12 @@
 // fields, never by look), its heading just above the first entry, and their spacing. Only reads.
 #pragma once
 
+#include <libxml/tree.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/reader/profile.hpp"
@@ -39,6 +42,16 @@ bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 // Every body paragraph with an entry level, and the heading among the four paragraphs above the first entry
 // (nearest first); nullopt without entries or when the body cannot be read.
 std::optional<TocLocation> detect_toc(const ooxml::Document& doc);
+
+// Paragraphs that look like headings but never are heading candidates, whatever their look: the heading of
+// the detected contents (its own rule places it) and, among paragraphs without a heading level of their
+// own, every caption (a bold "Table 1" label is no heading). Unreadable content gives fewer or none.
+struct HeadingLookalikes {
+  const xmlNode* contents_heading = nullptr;
+  std::unordered_set<const xmlNode*> captions;  // captions without a heading level of their own
+  bool contains(const xmlNode* el) const { return el == contents_heading || captions.contains(el); }
+};
+HeadingLookalikes heading_lookalikes(const ooxml::Document& doc);
 
 // The contents entries, their heading and their spacing. A failure of the spacing reads reaches the caller.
 ContentsSample sample_toc(const ooxml::Document& doc);

@@ -75,6 +75,24 @@ std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc
   return out;
 }
 
+TableGapSides table_gap_sides(const ooxml::Document& doc) {
+  TableGapSides out;
+  std::vector<xmlNode*> seq;
+  if (!core::absorb("a body that cannot be walked has no table gaps",
+                    [&] { seq = body_block_sequence(doc); }))
+    return out;
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    if (!xml::is(seq[i], "w:tbl")) continue;
+    for (const bool above : {true, false}) {
+      core::absorb("a paragraph beside a table that cannot be read holds no gap", [&] {
+        if (const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc))
+          (h->space_before ? out.before : out.after).insert(seq[h->pos]);
+      });
+    }
+  }
+  return out;
+}
+
 TableGapResult table_gap_samples(const ooxml::Document& doc) {
   TableGapResult out;
   std::vector<xmlNode*> seq;
@@ -121,6 +139,7 @@ TableGapResult table_gap_samples(const ooxml::Document& doc) {
     s.after_same_page = i + 1 < n && !starts_new_page(seq[i + 1]);
     out.samples.push_back(s);
   }
+  out.sides = table_gap_sides(doc);
   return out;
 }
 

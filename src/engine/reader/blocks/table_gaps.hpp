@@ -15,10 +15,19 @@
 
 namespace tess::engine::reader {
 
+// The paragraphs whose space before, and those whose space after, carries the gap of a table next to them,
+// as table_gap_holder finds them.
+struct TableGapSides {
+  std::unordered_set<const xmlNode*> before;
+  std::unordered_set<const xmlNode*> after;
+};
+
 struct TableGapResult {
   std::vector<TableGapSample> samples;  // one per table of the body block sequence, in order
   // The w:p elements whose spacing gave a measured gap (left out of the body-spacing statistics).
   std::unordered_set<const xmlNode*> adjacent;
+  // The spacing sides the table-gap fix writes: a heading's rule does not judge them.
+  TableGapSides sides;
 };
 
 // Walks the body block sequence; the side above a table is measured on the top of the caption block that
@@ -37,6 +46,9 @@ struct TableGapHolder {
 };
 std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq, std::size_t i, bool above,
                                                const ooxml::Document& doc);
+
+// Every spacing side that a table's gap owns (see table_gap_holder). Unreadable content gives fewer or none.
+TableGapSides table_gap_sides(const ooxml::Document& doc);
 
 // The caption paragraphs whose space before carries the gap of a table (the top of a caption block directly
 // above a table, a caption directly below one), as the table-gap fix finds them. Their space before belongs
