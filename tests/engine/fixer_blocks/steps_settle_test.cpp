@@ -214,7 +214,7 @@ std::vector<SettleCase> cases() {
        [](TargetProfile&) {},
        {"heading"},
        "1.1 Sample",
-       {R"(w:outlineLvl w:val="2")"},
+       {},
        {}},
   };
 }

@@ -77,8 +77,8 @@ TEST(PreviewPapers, ApaStudentPaper) {
              "Reference hanging indent: 0.0\" → 0.5\"",
              "Reference numbering: remove the leading list number from 2 entries (APA does not number "
              "entries; entry text untouched)",
-             // The entries' double spacing is the body line-spacing step's doing (its line is above): the
-             // reference step finds nothing left to change there.
+             // The entries have a line spacing of their own: the reference step writes it, not the body's.
+             "Reference entry line spacing: 1.0x → 2.0x",
              "References on new page: on the same page → new page",
              "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph formatting is "
              "fixed this run."}));
