@@ -1,7 +1,5 @@
 #include "cli/check_command.hpp"
 
-
-#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.hpp"
@@ -50,9 +48,9 @@ engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args) {
 }
 
 void write_json_stdout(const std::string& text) {
-  // The JSON is the command's result: a standard output that refuses it (a full disk, a closed pipe)
-  // fails the command as an unexpected error instead of passing for a success.
-  if (!write_stdout(text + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
+  // Console trouble (a full disk, a closed pipe) never fails a command: a fix is saved all the same, and a
+  // report file named with --out is still written.
+  write_stdout(text + "\n");
 }
 
 int cmd_check(const ParsedArgs& args) {
@@ -105,7 +103,7 @@ int cmd_check(const ParsedArgs& args) {
   }
 
   const engine::report::Report rep = engine::report::build_report(docx, target, result.profile, result.findings);
-  if (!write_stdout(rep.markdown + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
+  write_stdout(rep.markdown + "\n");
   if (out.empty()) return 0;
   try {
     if (ends_with_docx(out))

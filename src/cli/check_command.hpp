@@ -15,8 +15,7 @@ namespace tess::cli {
 // engine::reader::DocxReadError for a template.
 engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args);
 
-// The JSON text and one line feed on standard output, as UTF-8 bytes. A write that fails throws the
-// OSError kind of the failure.
+// The JSON text and one line feed on standard output, as UTF-8 bytes. A write that fails is passed over.
 void write_json_stdout(const std::string& text);
 
 }  // namespace tess::cli

@@ -1,6 +1,5 @@
 #include "cli/fix_command.hpp"
 
-#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -36,8 +35,10 @@ void error_line(const std::string& text) {
   write_stderr(core::utf8_replace_invalid(text) + "\n");
 }
 
+// A standard output that refuses the text (a full disk, a closed pipe) does not undo a fix already saved:
+// console trouble never fails the command.
 void out_line(const std::string& text) {
-  if (!write_stdout(core::utf8_replace_invalid(text) + "\n")) core::throw_os_error(errno != 0 ? errno : EIO);
+  write_stdout(core::utf8_replace_invalid(text) + "\n");
 }
 
 const Value* entry(const core::Dict& d, std::string_view key) {

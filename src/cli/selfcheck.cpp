@@ -175,7 +175,8 @@ namespace tess::cli {
 int cmd_selfcheck(const ParsedArgs& /*args*/) {
   // Python's json formatting: floats as repr, non-ASCII raw, invalid bytes replaced.
   const std::string text = core::dump_json(selfcheck::build_report(), 2) + "\n";
-  if (!write_stdout(text)) core::throw_os_error(errno ? errno : EIO);
+  // Console trouble never fails a command.
+  write_stdout(text);
   return 0;
 }
 

@@ -125,16 +125,16 @@ TEST_F(CheckCommand, UnwritableReportIsAnErrorAfterTheJson) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 }
 
-// The report on standard output is the command's result: an output that refuses it is an unexpected error,
-// never a success, and the report file is not attempted after it.
-TEST_F(CheckCommand, StandardOutputThatRefusesTheReportFailsTheCommand) {
+// Console trouble never fails a command: an output that refuses the report (a full disk, a closed pipe)
+// leaves the exit code and the report file as they would be.
+TEST_F(CheckCommand, StandardOutputThatRefusesTheReportDoesNotFailTheCommand) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* mode : {"", " --json"}) {
+    fs::remove(dir_.file("r.txt"));
     const RunResult r = run(std::string("check paper.docx --out r.txt") + mode + " >/dev/full");
-    EXPECT_EQ(r.status, 1) << mode;
-    EXPECT_EQ(r.err, "Unexpected error while running.\n\nOSError: [Errno 28] No space left on device\n")
-        << mode;
-    EXPECT_FALSE(fs::exists(dir_.file("r.txt"))) << mode;
+    EXPECT_EQ(r.status, 0) << mode << r.err;
+    EXPECT_TRUE(fs::exists(dir_.file("r.txt"))) << mode;
+    EXPECT_EQ(r.err.find("Unexpected error"), std::string::npos) << mode;
   }
 }
 

@@ -210,6 +210,29 @@ TEST_F(FixCommand, AnEmptyOutBehavesAsAbsent) {
   EXPECT_EQ(r.out.rfind("\u2713 Fixed document generated: paper_fixed.docx\n", 0), 0u) << r.out;
 }
 
+// Console trouble never fails a command: the copy saved before the output went wrong stands, and the exit
+// code says so, whether standard output is a full disk or a pipe whose reader has gone.
+TEST_F(FixCommand, ConsoleTroubleNeverFailsTheCommand) {
+  if (fs::exists("/dev/full")) {
+    for (const char* mode : {"", " --json"}) {
+      const std::string out = std::string("full") + (*mode ? "-json" : "") + ".docx";
+      const RunResult r = run("fix paper.docx --out " + out + mode + " >/dev/full");
+      EXPECT_EQ(r.status, 0) << mode << r.err;
+      EXPECT_EQ(r.err, "") << mode;
+      EXPECT_TRUE(fs::exists(dir_.file(out))) << mode;
+    }
+  }
+  const std::string bin = shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string());
+  for (const char* cmd : {"fix paper.docx --out piped.docx", "check paper.docx --json", "selfcheck"}) {
+    fs::remove(dir_.file("rc.txt"));
+    // The reader of the pipe is gone before the command writes a byte.
+    run_command("cd " + shell_quote(dir_.path().string()) + " && (sleep 1; " + bin + " " + cmd +
+                " 2>/dev/null; echo $? >rc.txt) | true");
+    EXPECT_EQ(tess::testing::read_file(dir_.file("rc.txt")), "0\n") << cmd;
+  }
+  EXPECT_TRUE(fs::exists(dir_.file("piped.docx")));
+}
+
 TEST(FixNames, DefaultOutputName) {
   EXPECT_EQ(tess::cli::default_fixed_path("thesis.docx"), "thesis_fixed.docx");
   EXPECT_EQ(tess::cli::default_fixed_path("dir.v2/paper"), "dir.v2/paper_fixed");

@@ -101,6 +101,33 @@ bool has_leading_number(std::string_view text) {
   return HAS_LEADING_NUMBER_RE().match(text).has_value();
 }
 
+std::vector<bool> list_number_marks(const std::vector<std::string>& entries) {
+  static const core::Regex bracket(R"(^\s*\[\s*\d+\s*\])");
+  static const core::Regex plain(R"(^\s*(?:\(\s*(\d+)\s*\)|(\d+)\s*[.)]))");
+  std::vector<bool> out(entries.size(), false);
+  std::int64_t next = 1;      // the number that continues the list's plain marks
+  std::int64_t position = 0;  // the entry's place among the non-blank entries
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
+    if (core::py_strip(e).empty()) continue;
+    ++position;
+    if (bracket.match(e)) {
+      out[i] = true;
+      continue;
+    }
+    std::optional<core::Match> m = plain.match(e);
+    if (!m) continue;
+    const std::optional<std::int64_t> n =
+        core::py_parse_int(std::string(m->group(1) ? *m->group(1) : m->group(2).value_or("")));
+    // The count goes on (an entry between may have lost its mark) or the number is the entry's place.
+    if (n && (*n == next || *n == position)) {
+      out[i] = true;
+      next = *n + 1;
+    }
+  }
+  return out;
+}
+
 double as_float(const core::Value& v) {
   if (v.is_str()) {
     const std::optional<double> d = core::py_parse_float(v.as_str());

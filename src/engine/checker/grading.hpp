@@ -59,6 +59,13 @@ void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::v
 // The entry already starts with "[n]", "(n)", "n." or "n)" followed by white space.
 bool has_leading_number(std::string_view text);
 
+// For each entry of a reference list, whether its leading mark is list numbering: a bracket mark ("[n]")
+// always; a plain mark ("n.", "n)", "(n)") only where the marks run 1, 2, 3 … in the entries' order: its
+// number continues the count of the plain marks before it, or is the entry's place among the non-blank
+// entries. Any other leading number is text (a page range carried onto a new paragraph: "314. https://…"),
+// and an entry without a mark gives false.
+std::vector<bool> list_number_marks(const std::vector<std::string>& entries);
+
 // --- Number conversions and texts with Python's rules ---
 
 // float(x) where a failed conversion ends the pass: bool, int and float as a double, a text parsed

@@ -39,9 +39,10 @@ std::string count_text(std::size_t n) {
 std::optional<Finding> numbering_required(const CheckContext& ctx, const std::string& source) {
   const auto& entries = ctx.prof.reference_entries;
   const auto& autonum = ctx.prof.reference_entries_numbered;
+  const std::vector<bool> list_marks = list_number_marks(entries);
   std::size_t missing = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (blank(entries[i]) || has_leading_number(entries[i])) continue;
+    if (blank(entries[i]) || (list_marks[i] && has_leading_number(entries[i]))) continue;
     if (i < autonum.size() && autonum[i]) continue;
     ++missing;
   }
@@ -71,12 +72,14 @@ std::optional<Finding> numbering_required(const CheckContext& ctx, const std::st
 std::optional<Finding> numbering_forbidden(const CheckContext& ctx, const std::string& style,
                                            const std::string& source) {
   const auto& entries = ctx.prof.reference_entries;
+  const std::vector<bool> list_marks = list_number_marks(entries);
   std::vector<const std::string*> numbered;
   std::size_t non_blank = 0;
-  for (const std::string& e : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
     if (blank(e)) continue;
     ++non_blank;
-    if (has_leading_number(e)) numbered.push_back(&e);
+    if (list_marks[i] && has_leading_number(e)) numbered.push_back(&e);
   }
   if (numbered.empty()) return std::nullopt;
   const std::string excerpt(core::cp_prefix(core::py_strip(*numbered.front()), 34));

@@ -43,8 +43,12 @@ std::optional<std::int64_t> highest_id(xmlNode* comments, xmlNode* main_root) {
     std::optional<std::string> text = xml::attr(c, W_ID);
     std::optional<std::int64_t> id = text ? core::py_parse_int(*text) : std::nullopt;
     if (!id) {
-      throw core::ValueError("invalid literal for int() with base 10: " +
-                             (text ? core::py_repr_str(*text) : std::string("None")));
+      // Word numbers its comments; a new one cannot be numbered beside a comment whose number is unknown.
+      const std::string what =
+          text ? "its w:id " + core::py_repr_str(*text) + " is not a whole number" : "it has no w:id";
+      throw core::ValueError("the document holds a comment that cannot be numbered (" + what +
+                             "), so no comment can be added to it; open and save the document in Word to "
+                             "repair its comments, then try again");
     }
     take(*id);
   }

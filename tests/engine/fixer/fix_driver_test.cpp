@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -73,7 +74,7 @@ struct Fakes {
   HeadingFormatResult head = HeadingFormatResult::not_run();
   TitlePageFormatResult tp;
   bool throw_in_step = false;
-  bool soft_fail_in_step = false;
+  bool number_pages = false;  // the change step runs the real page-number formatter
   bool record_change = true;
   std::string font;   // recorded as the applied body font when set
   bool touch = true;  // a step that reports a change also makes one
@@ -109,7 +110,7 @@ void step_observe(FixContext& ctx) {
 void step_change(FixContext& ctx) {
   fakes.ran.push_back("change");
   if (fakes.throw_in_step) throw core::ValueError("step failed");
-  if (fakes.soft_fail_in_step) soft_fail("page_number:read_header_paragraphs", core::KeyError("rIdX"));
+  if (fakes.number_pages) apply_page_number(ctx.doc, "top-right");
   if (fakes.record_change) ctx.record("line_spacing", 2.0);
   if (!fakes.font.empty()) ctx.record("font_family", fakes.font);
   if (fakes.record_change || !fakes.font.empty()) touch(ctx, "change");
@@ -144,6 +145,19 @@ class FixDriver : public ::testing::Test {
     b.write(path);
     return path;
   }
+  // A paper whose section refers to a header through a relationship that does not exist: the page-number
+  // formatter cannot read that header and records it.
+  std::string dangling_header_paper(std::string_view body) const {
+    DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(body)
+        .sect_pr(
+            "<w:headerReference w:type=\"default\" r:id=\"rIdX\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>");
+    return write(b);
+  }
+  static constexpr std::string_view DANGLING_ENTRY =
+      "page_number:read_header_paragraphs: KeyError: no header part for relationship 'rIdX'";
+
   std::string paper(std::string_view body) const {
     DocxBuilder b;
     b.styles(testing::basic_styles()).body(body);
@@ -268,8 +282,9 @@ TEST_F(FixDriver, TheResultKeepsItsKeyOrderWithPageReferencesAndSoftErrors) {
   target_ = target_from_spec("APA-Student");
   target_.reference_style = "APA";
   fakes.ref_result = ReferenceFormatResult{};
-  fakes.soft_fail_in_step = true;
-  const std::string in = paper(p("Text.") + p("References") + p("Smith, J. (2020). A title. Journal, 1, 2."));
+  fakes.number_pages = true;
+  const std::string in =
+      dangling_header_paper(p("Text.") + p("References") + p("Smith, J. (2020). A title. Journal, 1, 2."));
   const FixSummary s = fix(in, dir_.file("out.docx"));
   EXPECT_EQ(keys_of(s),
             (std::vector<std::string>{
@@ -285,20 +300,19 @@ TEST_F(FixDriver, TheResultKeepsItsKeyOrderWithPageReferencesAndSoftErrors) {
   EXPECT_EQ(s.at("reference_entry_count"), Value(1));
   EXPECT_EQ(fakes.ref_indices, (std::vector<std::size_t>{2}));
   EXPECT_EQ(fakes.ref_set, (std::set<std::size_t>{1, 2}));
-  EXPECT_EQ(s.at("soft_errors"),
-            Value(core::List{Value("page_number:read_header_paragraphs: KeyError: rIdX")}));
+  EXPECT_EQ(s.at("soft_errors"), Value(core::List{Value(DANGLING_ENTRY)}));
 }
 
 TEST_F(FixDriver, AFixReportsOnlyItsOwnSoftErrors) {
-  const std::string in = paper(p("Text."));
-  fakes.soft_fail_in_step = true;
+  const std::string in = dangling_header_paper(p("Text."));
+  fakes.number_pages = true;
   fix(in, dir_.file("a.docx"));
-  fakes.soft_fail_in_step = false;
+  fakes.number_pages = false;
   const FixSummary second = fix(in, dir_.file("b.docx"));
   EXPECT_EQ(second.find(Value("soft_errors")), nullptr);
   // The process-wide list keeps them all for the self-check.
   ASSERT_FALSE(soft_errors().empty());
-  EXPECT_EQ(soft_errors().back(), "page_number:read_header_paragraphs: KeyError: rIdX");
+  EXPECT_EQ(soft_errors().back(), DANGLING_ENTRY);
 }
 
 TEST_F(FixDriver, GluedParagraphsAreSplitFirstAndTheProfileAddressesTheSplitDocument) {

@@ -127,6 +127,19 @@ TEST(RunningHeadText, MlaSurnameTable) {
   b.styles(testing::basic_styles()).body(p("A Study of Things") + p("Jane Smith") + p("Body"));
   Loaded l = load(b);
   EXPECT_EQ(mla_surname_from_doc(*l.doc), "");
+  // An MLA heading block above a centred title gives the student's name from its first line, with or
+  // without an Abstract cue and whatever aligns the block's lines.
+  const std::string centred = p("A Study of Things", "<w:jc w:val=\"center\"/>");
+  for (const std::string ppr : {"", "<w:jc w:val=\"both\"/>", "<w:jc w:val=\"left\"/>"}) {
+    for (const std::string& after : {p("Body text of the essay."), p("An abstract view of things.")}) {
+      testing::DocxBuilder mla;
+      mla.styles(testing::basic_styles())
+          .body(p("María García", ppr) + p("Professor Ruiz", ppr) + p("English 101", ppr) +
+                p("1 May 2024", ppr) + centred + after);
+      Loaded m = load(mla);
+      EXPECT_EQ(mla_surname_from_doc(*m.doc), "García") << ppr << " " << after;
+    }
+  }
 }
 
 TEST(RunningHeadPart, ApaAndMlaLayouts) {
@@ -178,7 +191,11 @@ TEST(RunningHeadPart, WhichHeadersAreEmptyTable) {
       {"a page field alone", "<w:p>" + complex_field("PAGE", "3") + "</w:p>", false, "[3]"},
       {"a page count alone", "<w:p>" + testing::simple_field("NUMPAGES", "9") + "</w:p>", false, "[]"},
       {"text", p("Draft"), false, "[Draft]"},
-      {"text in a table only is not seen", testing::table({{"Draft"}}) + "<w:p/>", true, "[T\t1]"},
+      {"text in a layout table is seen", testing::table({{"Draft"}}) + "<w:p/>", false, "[]"},
+      {"a page number in a layout table is seen",
+       "<w:tbl><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid><w:tr><w:tc><w:p>" +
+           complex_field("PAGE", "1") + "</w:p></w:tc></w:tr></w:tbl><w:p/>",
+       false, "[]"},
       {"text in the word processor's control is seen",
        "<w:sdt><w:sdtContent>" + p("Draft") + "</w:sdtContent></w:sdt>", false, "[Draft]"},
       {"a logo stays before the running head", "<w:p>" + logo + "</w:p>", true, "[T\t1]"},

@@ -110,7 +110,7 @@ TEST(PreviewPapers, MlaEssay) {
   src.spec_key = "MLA";
   EXPECT_EQ(preview_fix(path, target_for(src)),
             (Lines{"Line spacing: 1.0x → 2.0x", "Page number: unknown → top-right of the header",
-                   "Reference hanging indent: 0.0\" → 0.5\"",
+                   "Paper title: not bold, not italic", "Reference hanging indent: 0.0\" → 0.5\"",
                    "References on new page: on the same page → new page"}));
 }
 

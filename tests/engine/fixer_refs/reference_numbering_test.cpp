@@ -42,8 +42,8 @@ TEST(ReferenceNumbering, NormalisesThenNumbersTheRest) {
        0,
        1},
       {"digits are kept as written; leading zeros do not matter for the taken set",
-       {"01. Author", "[007] Seven", "Other", "(\u0663) Three"},
-       {"[01] Author", "[007] Seven", "[2] Other", "[\u0663] Three"},
+       {"01. Author", "[007] Seven", "(\u0663) Three", "Other"},
+       {"[01] Author", "[007] Seven", "[\u0663] Three", "[2] Other"},
        2,
        1},
       {"a plain mark beside a tab stays, and keeps its number to itself",
@@ -52,13 +52,13 @@ TEST(ReferenceNumbering, NormalisesThenNumbersTheRest) {
        0,
        1},
       {"white space after the old mark becomes one space",
-       {"  3.   Spaced", "4)\u00a0Nbsp"},
-       {"[3] Spaced", "[4] Nbsp"},
+       {"  1.   Spaced", "2)\u00a0Nbsp"},
+       {"[1] Spaced", "[2] Nbsp"},
        2,
        0},
       {"a mark in a link cannot be removed: the entry keeps it and its number",
-       {"<w:hyperlink><w:r><w:t xml:space=\"preserve\">2. Linked</w:t></w:r></w:hyperlink>", "Next"},
-       {"2. Linked", "[1] Next"},
+       {"<w:hyperlink><w:r><w:t xml:space=\"preserve\">1. Linked</w:t></w:r></w:hyperlink>", "Next"},
+       {"1. Linked", "[2] Next"},
        0,
        1},
       {"numbers beyond 63 bits take nothing",
@@ -90,13 +90,39 @@ TEST(ReferenceNumbering, NoTwoEntriesShareANumber) {
 }
 
 TEST(ReferenceNumbering, StripRemovesEveryLeadingMark) {
-  auto l = load_entries({"[1] Author", "1) Author", "  (12)  Author", "[4]Author", "Plain author", "   ",
+  auto l = load_entries({"[1] Author", "1) Author", "  (2)  Author", "[4]Author", "Plain author", "   ",
                          "1.\tTabbed", "2019 was a year"});
   auto entries = l.paras();
   EXPECT_EQ(strip_reference_numbering(entries), 4);
   EXPECT_EQ(texts(l.paras()),
             (std::vector<std::string>{"Author", "Author", "Author", "Author", "Plain author", "   ",
                                       "1.\tTabbed", "2019 was a year"}));
+}
+
+// A leading number that does not run with the list's numbering is text: nothing strips, converts or
+// reserves it.
+TEST(ReferenceNumbering, ANumberOutOfTheListsCountIsText) {
+  const std::vector<std::string> split = {"Adams, J. (2019). Rivers. Journal, 12(3), 301\u2013",
+                                          "314. https://doi.org/10.1000/x", "Baker, L. (2020). Rain."};
+  {
+    auto l = load_entries(split);
+    auto entries = l.paras();
+    EXPECT_EQ(strip_reference_numbering(entries), 0);
+    EXPECT_EQ(texts(l.paras()), split);
+  }
+  {
+    auto l = load_entries(split);
+    auto entries = l.paras();
+    EXPECT_EQ(normalize_number_markers(entries), 0);
+    EXPECT_EQ(apply_reference_numbering(entries), 3);
+    EXPECT_EQ(texts(l.paras())[1], "[2] 314. https://doi.org/10.1000/x");
+  }
+  // The count runs on past an entry that lost its mark; a number out of it is text.
+  auto l = load_entries({"1. Alder", "Birch", "(3) Cedar", "4) Dunn", "12. https://x.org", "5. Eden"});
+  auto entries = l.paras();
+  EXPECT_EQ(strip_reference_numbering(entries), 4);
+  EXPECT_EQ(texts(l.paras()),
+            (std::vector<std::string>{"Alder", "Birch", "Cedar", "Dunn", "12. https://x.org", "Eden"}));
 }
 
 TEST(ReferenceNumbering, MarksGoInARunOfTheirOwnWithTheEntrysFormat) {

@@ -22,13 +22,15 @@ const core::Regex& BRACKET_MARK_RE();
 
 // An entry whose text is white space only is never touched.
 bool entry_is_blank(std::string_view text);
+// `list_mark` says whether the entry's leading number is list numbering (checker::list_number_marks over the
+// whole list); a leading number that is text is never touched and counts as no mark.
 // A numbered target: the entry's plain mark becomes a bracket mark (bracket-marked entries are left alone).
-bool entry_mark_to_normalize(std::string_view text);
+bool entry_mark_to_normalize(std::string_view text, bool list_mark = true);
 // An unnumbered target: the entry loses its leading mark.
-bool entry_mark_to_strip(std::string_view text);
+bool entry_mark_to_strip(std::string_view text, bool list_mark = true);
 // A numbered target: the entry gets a new bracket number. An entry that already starts with a mark followed
 // by white space, or with a bracket mark, keeps it; one whose plain mark is converted needs no new number.
-bool entry_needs_number(std::string_view text);
+bool entry_needs_number(std::string_view text, bool list_mark = true);
 
 // How many entries each numbering edit would touch.
 struct ReferenceMarkCounts {

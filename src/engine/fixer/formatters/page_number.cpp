@@ -12,6 +12,7 @@
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/wml/section_headers.hpp"
 #include "ooxml/wml/values.hpp"
@@ -176,6 +177,14 @@ std::string residue_of(const Paragraph& para) {
   return separators.sub("", words.sub("", para_text_excl_fields(para)));
 }
 
+// Every paragraph of a header or footer, those of its layout tables in their place: a number set in a table
+// is a number the page shows.
+std::vector<Paragraph> all_part_paragraphs(const HeaderFooter& part) {
+  std::vector<Paragraph> out;
+  for (xmlNode* p : ooxml::paragraphs_with_tables(part.root())) out.emplace_back(p);
+  return out;
+}
+
 struct Layout {
   std::string kind;
   std::string align;
@@ -219,10 +228,9 @@ bool set_para_align(Paragraph para, std::string_view align) {
     if (word == align) want = &a;
   if (want == nullptr) return false;
   return core::absorb_or("a paragraph whose alignment cannot be written keeps its own", false, [&]() -> bool {
-    if (std::optional<std::string> raw = para.properties().alignment_raw()) {
-      if (*raw == "start" || *raw == "end") return false;  // not a value the program reads
+    // Start and end read as left and right.
+    if (std::optional<std::string> raw = para.properties().alignment_raw())
       if (ooxml::parse_alignment(*raw) == *want) return false;
-    }
     para.set_alignment(*want);
     return true;
   });
@@ -247,10 +255,11 @@ bool replace_static_page_number(Paragraph para) {
 }
 
 PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_view align) {
-  std::vector<Paragraph> paras;
+  std::vector<Paragraph> paras, all;
   try {
     if (!part.exists()) throw std::runtime_error("no header or footer part");
     paras = part_paragraphs(part.root());
+    all = all_part_paragraphs(part);
   } catch (const std::exception& e) {
     soft_fail("page_number:read_header_paragraphs", e);
     return {"", false};
@@ -259,7 +268,9 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
     if (changed) part.part()->mark_dirty();
     return PartOutcome{std::move(action), changed};
   };
-  for (const Paragraph& para : paras) {
+  // A number anywhere in the part, a layout table included, is kept or replaced where it stands; a new one
+  // goes only into a paragraph of the part itself.
+  for (const Paragraph& para : all) {
     if (!para_has_page_field(para)) continue;
     std::string residue;
     if (!core::absorb("a paragraph whose text cannot be read counts as holding only fields",
@@ -269,7 +280,7 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
     if (!is_blank(residue)) return {"kept", false};
     return outcome("kept", set_para_align(para, align));
   }
-  for (const Paragraph& para : paras) {
+  for (const Paragraph& para : all) {
     if (!typed_number(para.text())) continue;
     replace_static_page_number(para);
     set_para_align(para, align);
@@ -297,7 +308,7 @@ int strip_page_numbers_in_part(const HeaderFooter& part) {
   bool exists = false;
   const bool read = core::absorb("a part that cannot be read holds no number to strip", [&] {
     exists = part.exists();
-    if (exists) paras = part_paragraphs(part.root());
+    if (exists) paras = all_part_paragraphs(part);
   });
   if (!read || !exists) return 0;
   int removed = 0;
@@ -361,10 +372,17 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   }
   const std::string other_kind = layout.kind == "header" ? "footer" : "header";
 
+  // A part the section shows but that cannot be obtained (a reference naming no part) is visited as
+  // unreadable: the placement pass records it and goes on, the removal pass passes over it.
+  struct Visit {
+    HeaderFooter part;
+    std::exception_ptr unreadable;
+  };
+
   // The parts of one section that the step visits: the main part unless it is linked to the previous
   // section's, the first-page part where the section has a different first page, and the even-page part.
   auto parts_of = [&](bool header, std::size_t i) {
-    std::vector<HeaderFooter> out;
+    std::vector<Visit> out;
     const ooxml::Section& sec = table.sections()[i];
     bool linked = false;
     if (i > 0) {
@@ -374,20 +392,34 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         linked = false;
       }
     }
-    auto resolve = [&](HeaderFooterType t) { return table.get_or_add(i, header, t); };
-    if (!linked) out.push_back(resolve(HeaderFooterType::Default));
+    auto resolve = [&](HeaderFooterType t) {
+      try {
+        out.push_back({table.get_or_add(i, header, t), nullptr});
+      } catch (const std::exception&) {
+        out.push_back({HeaderFooter(), std::current_exception()});
+      }
+    };
+    if (!linked) resolve(HeaderFooterType::Default);
     bool first = false;
     if (!core::absorb("an unreadable title-page setting counts as off", [&] { first = sec.title_page(); })) {
       first = false;
     }
-    if (first) out.push_back(resolve(HeaderFooterType::First));
-    if (even_on) out.push_back(resolve(HeaderFooterType::Even));
+    if (first) resolve(HeaderFooterType::First);
+    if (even_on) resolve(HeaderFooterType::Even);
     return out;
   };
 
   for (std::size_t i = 0; i < table.size(); ++i)
-    for (const HeaderFooter& part : parts_of(layout.kind == "header", i)) {
-      const PartOutcome o = ensure_page_number_in_part(part, layout.align);
+    for (const Visit& v : parts_of(layout.kind == "header", i)) {
+      if (v.unreadable) {
+        try {
+          std::rethrow_exception(v.unreadable);
+        } catch (const std::exception& e) {
+          soft_fail("page_number:read_header_paragraphs", e);
+        }
+        continue;
+      }
+      const PartOutcome o = ensure_page_number_in_part(v.part, layout.align);
       if (!o.changed) continue;
       if (o.action == "added")
         ++stats.added;
@@ -400,8 +432,9 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       changed = true;
     }
   for (std::size_t i = 0; i < table.size(); ++i)
-    for (const HeaderFooter& part : parts_of(other_kind == "header", i)) {
-      const int n = strip_page_numbers_in_part(part);
+    for (const Visit& v : parts_of(other_kind == "header", i)) {
+      if (v.unreadable) continue;
+      const int n = strip_page_numbers_in_part(v.part);
       if (n == 0) continue;
       stats.removed_elsewhere += n;
       changed = true;

@@ -3,10 +3,12 @@
 // the leading mark and the white space around it, never the words after it; each entry keeps its run
 // formatting.
 //
-// Which entries count as numbered and which numbers are taken: the number of every leading mark is taken,
-// bracket or plain, and any leading mark counts as a number, with or without white space after it. So an
+// Which entries count as numbered and which numbers are taken: the number of every leading list mark is
+// taken, bracket or plain, and any such mark counts as a number, with or without white space after it. So an
 // entry whose plain mark could not be converted (it sits beside a tab or in a link) keeps its number to
-// itself, and "[3]Author" never receives a second mark in front of the first.
+// itself, and "[3]Author" never receives a second mark in front of the first. A leading number that does not
+// continue the list's count 1, 2, 3 … (checker::list_number_marks) is text: it is never removed or
+// converted and takes no number.
 //
 // The mark patterns and the per-entry decisions (which entries are stripped, normalised or numbered) are
 // those of engine/fixer/decide/references.hpp, through which the change preview predicts these edits.

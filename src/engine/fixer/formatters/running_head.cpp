@@ -15,9 +15,11 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/reader/front/page_numbers.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/wml/section_headers.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -63,9 +65,12 @@ bool holds_page_number(const Paragraph& para) {
   return false;
 }
 
-// A header part that holds no text and no page number, read as the step reads it (a paragraph that cannot
-// be read is passed over).
-bool is_empty_header(const std::vector<Paragraph>& paras) {
+// A header part that holds no text and no page number, its layout tables included (a number or a head set
+// in a table is one the page shows), read as the step reads it (a paragraph that cannot be read is passed
+// over).
+bool is_empty_header(const HeaderFooter& part) {
+  std::vector<Paragraph> paras;
+  for (xmlNode* p : ooxml::paragraphs_with_tables(part.root())) paras.emplace_back(p);
   for (const Paragraph& para : paras) {
     const bool holds = core::absorb_or("a paragraph that cannot be read is passed over", false, [&] {
       return !core::py_strip(para.text()).empty() || holds_page_number(para);
@@ -207,11 +212,19 @@ std::string mla_surname_from_doc(const ooxml::Document& doc) {
   static const core::Regex label(R"((?i)^\s*(by|name|author)\s*[:：]\s*)");
   // Letters of every script (with their combining marks) stay: "García", "Nguyễn".
   static const core::Regex separators(R"([^\p{L}\p{M}\u4e00-\u9fff'’\-\s])");
-  const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
-  if (!tp) return "";
+  // The student's name opens the upper-left heading block of an MLA first page, which needs no Abstract cue
+  // to be found; without such a block, the author lines of the title page.
+  std::vector<int> name_lines =
+      core::absorb_or("a heading block that cannot be read counts as none", std::vector<int>{},
+                      [&] { return reader::mla_heading_block(doc); });
+  if (name_lines.empty()) {
+    const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
+    if (!tp) return "";
+    name_lines = tp->authors;
+  }
   const std::vector<Paragraph> paras = doc.paragraphs();
   std::vector<std::string> lines;
-  for (int idx : tp->authors) {
+  for (int idx : name_lines) {
     core::absorb("an author line that cannot be read gives no name", [&] {
       for (std::string& line : core::py_splitlines(paras.at(static_cast<std::size_t>(idx)).text()))
         lines.push_back(std::move(line));
@@ -241,7 +254,7 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
                                           return true;
                                         });
   if (!readable) return false;
-  if (!is_empty_header(paras)) return false;
+  if (!is_empty_header(part)) return false;
   std::optional<Paragraph> target;
   if (!paras.empty()) {
     target = paras.front();
@@ -308,7 +321,7 @@ bool running_head_has_room(const ooxml::Document& doc) {
           return;
         }
         core::absorb("a header part that cannot be read gives no room",
-                     [&] { room = is_empty_header(reader::part_paragraphs(part)); });
+                     [&] { room = is_empty_header(part); });
       });
   return room;
 }

@@ -19,6 +19,32 @@ bool own_left(const ooxml::Paragraph& p) {
   return p.properties().alignment() == ooxml::Alignment::Left;
 }
 
+// A rough advance width in ems: East Asian wide characters take a whole em, others about half of one.
+double text_ems(std::string_view text) {
+  double ems = 0;
+  for (char32_t c : core::utf8_to_u32(core::py_strip(text))) {
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x20000 && c <= 0x3FFFD);
+    ems += wide ? 1.0 : 0.5;
+  }
+  return ems;
+}
+
+bool fits_on_one_line(const ooxml::Styles& styles, const ooxml::Paragraph& p, double text_width_pt) {
+  const double size = font_size_hint(styles, p).value_or(12.0);
+  return text_ems(p.text()) * size <= text_width_pt;
+}
+
+// The index of the first non-blank paragraph that does not read as flush left; paras.size() when there is
+// none.
+std::size_t mla_title_candidate(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
+  const double width = first_text_width_pt(doc);
+  std::size_t i = 0;
+  while (i < paras.size() && (blank(paras[i].text()) || mla_reads_left(doc, paras[i], width))) ++i;
+  return i;
+}
+
 std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
   std::vector<ooxml::Run> out;
   for (const ooxml::Run& r : p.runs())
@@ -27,6 +53,35 @@ std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
 }
 
 }  // namespace
+
+double first_text_width_pt(const ooxml::Document& doc) {
+  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins", 468.0,
+                         [&]() -> double {
+                           const std::vector<ooxml::Section> sections = doc.sections();
+                           if (sections.empty()) return 468.0;
+                           const ooxml::Section& s = sections.front();
+                           const auto w = s.page_width(), l = s.left_margin(), r = s.right_margin();
+                           if (!w || !l || !r || w->pt() - l->pt() - r->pt() <= 0) return 468.0;
+                           return w->pt() - l->pt() - r->pt();
+                         });
+}
+
+bool mla_reads_left(const ooxml::Document& doc, const ooxml::Paragraph& p, double text_width_pt) {
+  if (own_left(p)) return true;
+  const std::string align = effective_para_alignment(doc.styles(), p);
+  if (align != "left" && align != "both") return false;
+  return fits_on_one_line(doc.styles(), p, text_width_pt);
+}
+
+std::vector<int> mla_heading_block(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const std::size_t end = mla_title_candidate(doc, paras);
+  std::vector<int> out;
+  if (end >= paras.size() || effective_para_alignment(doc.styles(), paras[end]) != "center") return out;
+  for (std::size_t i = 0; i < end; ++i)
+    if (!blank(paras[i].text())) out.push_back(static_cast<int>(i));
+  return out;
+}
 
 std::string normalized_text(std::string_view text) {
   static const core::Regex ws(R"(\s+)");
@@ -86,9 +141,10 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
   }
 
   core::absorb("the texts collected so far stand", [&] {
+    const double width = first_text_width_pt(doc);
     for (std::size_t i = 0; i < std::min<std::size_t>(12, paras.size()); ++i) {
       if (blank(texts[i])) continue;
-      if (!own_left(paras[i])) break;
+      if (!mla_reads_left(doc, paras[i], width)) break;
       out.first_page_left_texts.emplace_back(core::cp_prefix(core::py_strip(texts[i]), 50));
     }
   });
@@ -98,8 +154,7 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
 MlaTitleSample sample_mla_title(const ooxml::Document& doc) {
   MlaTitleSample out;
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  std::size_t i = 0;
-  while (i < paras.size() && (blank(paras[i].text()) || own_left(paras[i]))) ++i;
+  const std::size_t i = mla_title_candidate(doc, paras);
   if (i >= paras.size()) return out;
   const ooxml::Paragraph& cand = paras[i];
   const std::vector<ooxml::Run> runs = non_blank_runs(cand);

@@ -20,11 +20,29 @@ inline constexpr std::string_view NUMBERED_HEADING_RE =
 // Text stripped, lower-cased, runs of white space as one space.
 std::string normalized_text(std::string_view text);
 
+// Whether a line of the first page reads as flush left where the MLA heading block and title are located:
+// its own left alignment; or, when the line fits on one line of the first section's text width, an
+// alignment inherited from its style or the document defaults (left when nothing sets one) that is left or
+// justified (a justified single line prints flush left). A longer line without its own alignment is body
+// text, which ends the heading block. `text_width_pt` comes from first_text_width_pt.
+bool mla_reads_left(const ooxml::Document& doc, const ooxml::Paragraph& p, double text_width_pt);
+
+// The text width of the document's first section in points (page width less the side margins); 6.5 in when
+// it cannot be read.
+double first_text_width_pt(const ooxml::Document& doc);
+
+// The upper-left heading block of an MLA first page: the indices of the non-blank paragraphs before the MLA
+// title, in order, when the title candidate (the first non-blank paragraph that does not read as flush left)
+// is centred; empty otherwise, and when the candidate is the first non-blank paragraph. Failures reach the
+// caller.
+std::vector<int> mla_heading_block(const ooxml::Document& doc);
+
 // Failures of the title-repeat and Author Note steps reach the caller; the heading and first-page steps keep
 // what they found before a failure.
 MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc);
 
-// The first non-blank paragraph without its own left alignment, measured. Failures reach the caller.
+// The first non-blank paragraph that does not read as flush left (mla_reads_left), measured. Failures reach
+// the caller.
 MlaTitleSample sample_mla_title(const ooxml::Document& doc);
 
 // Copies both samples into the profile; a failure of either leaves its own fields at their defaults.

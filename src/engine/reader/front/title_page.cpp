@@ -11,6 +11,7 @@
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "engine/reader/front/style_observations.hpp"
 
 namespace tess::engine::reader {
 
@@ -135,6 +136,28 @@ bool scan_authors(const ooxml::Styles& styles, const std::vector<ooxml::Paragrap
   return true;
 }
 
+// An MLA first page: the paper opens with an upper-left heading block (name, instructor, course, date) of
+// three to seven short lines and a centred title right after it. The title is that centred line and the
+// block's lines are its author lines, so that the name is never taken for the title.
+std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
+                                                 const std::vector<ooxml::Paragraph>& paras, int t) {
+  static const core::Regex section_number(TITLE_SECTION_NUMBER_RE);
+  const std::vector<int> block = mla_heading_block(doc);
+  if (block.size() < 3 || block.size() >= AUTHOR_WINDOW || block.front() != t) return std::nullopt;
+  for (int i : block)
+    if (core::cp_len(stripped_text(paras[i])) > AUTHOR_LINE_MAX || is_heading(doc.styles(), paras[i]))
+      return std::nullopt;
+  int title = block.back() + 1;
+  while (title < static_cast<int>(paras.size()) && stripped_text(paras[title]).empty()) ++title;
+  if (title >= static_cast<int>(paras.size())) return std::nullopt;
+  const ooxml::Paragraph& p = paras[title];
+  if (effective_para_alignment(doc.styles(), p) != "center") return std::nullopt;
+  if (heading_level(doc.styles(), p) && !is_doc_title_style_name(style_name(doc, p))) return std::nullopt;
+  const std::string text = p.text();
+  if (section_number.match(text)) return std::nullopt;
+  return TitlePageStructure{title, block};
+}
+
 }  // namespace
 
 int title_page_last_index(const TitlePageStructure& tp) {
@@ -201,6 +224,7 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
     }
     const std::string cues = cue_text(doc, paras);
     if (!cue.search(cues)) return std::nullopt;
+    if (std::optional<TitlePageStructure> mla = mla_first_page(doc, paras, *t)) return mla;
   }
   TitlePageStructure out;
   out.title = *t;

@@ -14,8 +14,10 @@
 namespace tess::engine::reader {
 
 struct TitlePageStructure {
-  int title = 0;             // body-paragraph index of the title
-  std::vector<int> authors;  // ascending, each within title + 1 .. title + 7, or up to page_end
+  int title = 0;  // body-paragraph index of the title
+  // Ascending: each within title + 1 .. title + 7, or up to page_end; on an MLA first page, the heading-block
+  // lines above the title.
+  std::vector<int> authors;
   // The last paragraph of the title page when a page or section break ends it within TITLE_PAGE_BREAK_WINDOW
   // paragraphs of the title (the author lines then run up to it); nullopt otherwise.
   std::optional<int> page_end = std::nullopt;
@@ -35,6 +37,8 @@ inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 // The title page, or nullopt. Failures of the reads reach the caller (the cue's table walk and the style key
 // are contained). A first page of short centred lines ended by a page or section break (a student title page)
 // needs no Abstract or Keywords cue, and its first line may have any style.
+// On an MLA first page (a heading block of three to seven short flush-left lines followed by a centred title)
+// the title is the centred line and the block's lines are the author lines.
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
 
 // The last paragraph of the title page: page_end when a break ends it, else the last author line or the

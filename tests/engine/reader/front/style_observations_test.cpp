@@ -94,14 +94,27 @@ TEST(Mla, FirstPageBlockAndTitle) {
     EXPECT_TRUE(t.certain);
   }
   {
-    const std::string by_style = para_xml(style_ref("LeftNormal"), run("Jane Doe")) + p("Roe");
-    EXPECT_TRUE(extras(by_style).first_page_left_texts.empty());
+    // Lines left-aligned by their style or by nothing at all belong to the block; so does a justified line
+    // that fits on one line (it prints flush left).
+    const std::string by_style =
+        para_xml(style_ref("LeftNormal"), run("Jane Doe")) + p("Roe") + aligned("both", "English 101");
+    EXPECT_EQ(extras(by_style).first_page_left_texts,
+              (std::vector<std::string>{"Jane Doe", "Roe", "English 101"}));
     MlaTitleSample t = title(by_style + aligned("center", "Title"));
-    EXPECT_EQ(t.index, 0);
-    EXPECT_EQ(t.alignment, "left");
-    EXPECT_FALSE(t.certain);
+    EXPECT_EQ(t.index, 3);
+    EXPECT_EQ(t.alignment, "center");
+    EXPECT_TRUE(t.certain);
+    // A line of running text without an alignment of its own ends the block and is no certain title.
+    const std::string body(200, 'x');
+    MlaTitleSample running = title(p("Jane Doe") + p(body) + aligned("center", "Title"));
+    EXPECT_EQ(running.index, 1);
+    EXPECT_EQ(running.alignment, "left");
+    EXPECT_FALSE(running.certain);
+    EXPECT_EQ(title(p("Jane Doe") + aligned("both", body)).alignment, "both");
   }
-  EXPECT_EQ(title(block + aligned("both", "Title")).alignment, "both");
+  // A justified one-line title prints flush left like the block: no title is located.
+  EXPECT_EQ(title(block + aligned("both", "Title")).index, std::nullopt);
+  EXPECT_EQ(title(block + aligned("right", "Title")).alignment, "right");
   // "start" is the bidirectional name of left: such a line belongs to the block.
   MlaTitleSample after_start = title(aligned("start", "Jane Doe") + aligned("center", "Title"));
   EXPECT_EQ(after_start.index, 1);
@@ -112,9 +125,10 @@ TEST(Mla, FirstPageBlockAndTitle) {
       title(block + para_xml("<w:jc w:val=\"center\"/>", "<w:hyperlink>" + run("Linked") + "</w:hyperlink>"));
   EXPECT_EQ(linked.index, 5);
   EXPECT_EQ(linked.bold, std::nullopt);
-  // The walk stops at the first non-blank paragraph without its own left alignment.
-  EXPECT_EQ(extras(aligned("left", "a") + p("b") + aligned("left", "c")).first_page_left_texts,
-            (std::vector<std::string>{"a"}));
+  // The walk stops at the first non-blank paragraph that does not read as flush left.
+  EXPECT_EQ(
+      extras(aligned("left", "a") + aligned("center", "b") + aligned("left", "c")).first_page_left_texts,
+      (std::vector<std::string>{"a"}));
 }
 
 TEST(Mla, ProfileFields) {

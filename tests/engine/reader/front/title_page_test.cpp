@@ -113,6 +113,26 @@ TEST(DetectTitlePage, StudentTitlePageEndsAtItsBreak) {
   EXPECT_EQ(detect(spaced + p("Abstract")), (TitlePageStructure{0, {2, 4, 6}}));
 }
 
+// An MLA first page: the heading block above a centred title. The title is the centred line and the block
+// gives the author lines, however the block's lines are aligned (by nothing, by style, justified on one
+// line).
+TEST(DetectTitlePage, MlaHeadingBlockAboveACentredTitle) {
+  const std::string centred_title = p("The Rhetoric of Rivers", "<w:jc w:val=\"center\"/>");
+  const std::string text = p("An abstract idea of a river runs through this essay from start to end.");
+  const std::string block = p("Maria Garcia") + p("Professor Ruiz") + p("English 101") + p("12 March 2024");
+  EXPECT_EQ(detect(block + centred_title + text), (TitlePageStructure{4, {0, 1, 2, 3}}));
+  EXPECT_EQ(detect(p("Maria Garcia", "<w:jc w:val=\"both\"/>") + p("") +
+                   p("Professor Ruiz", style_ref("Normal")) + p("English 101") + centred_title + text),
+            (TitlePageStructure{4, {0, 2, 3}}));
+  // Without the cue there is no title page, as for any other paper.
+  EXPECT_EQ(detect(block + centred_title + p("A river runs through this essay from its start to its end.")),
+            std::nullopt);
+  // Two lines are no heading block; neither is a block whose next line is not centred.
+  EXPECT_EQ(detect(p("Maria Garcia") + p("English 101") + centred_title + text),
+            (TitlePageStructure{0, {1, 2}}));
+  EXPECT_EQ(detect(block + p("The Rhetoric of Rivers") + text).value().title, 0);
+}
+
 TEST(DocTitleIndex, BigCentredBoldTitle) {
   const std::string title = p("Big Title", "<w:jc w:val=\"center\"/>", BOLD16);
   const std::string body = p("Body text", "", "<w:sz w:val=\"24\"/>");
