@@ -7,12 +7,13 @@
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
-#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
@@ -38,6 +39,23 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
 }
 
 }  // namespace
+
+ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<Paragraph>& paras) {
+  ParaSet out;
+  core::absorb("a body whose fields cannot be walked has no generated lists", [&] {
+    std::vector<xmlNode*> elements;
+    elements.reserve(paras.size());
+    for (const Paragraph& p : paras) elements.push_back(p.element());
+    out = ooxml::paragraphs_in_spanning_fields(elements);
+  });
+  const ooxml::Styles& styles = doc.styles();
+  for (const Paragraph& p : paras) {
+    if (out.contains(p.element())) continue;
+    // Contents lines, whether a field built them or they were typed by hand, keep the layout they have.
+    if (reader::is_contents_line(p) || reader::toc_entry_level(styles, p)) out.insert(p.element());
+  }
+  return out;
+}
 
 ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
   ParaSet out;
@@ -73,13 +91,13 @@ std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::
   const ooxml::Styles& styles = doc.styles();
   std::vector<Paragraph> out;
   const std::vector<Paragraph> paras = doc.paragraphs();
+  const ParaSet generated = generated_list_paragraphs(doc, paras);
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
     if (bylines.contains(p.element())) continue;
     if (heading_ps ? heading_ps->contains(p.element()) : is_heading(styles, p)) continue;
     const bool in_refs = ref_set.contains(i);
-    // Contents lines, whether a field built them or they were typed by hand, keep the layout they have.
-    if (!in_refs && (para_has_field(p) || reader::is_contents_line(p))) continue;
+    if (!in_refs && generated.contains(p.element())) continue;
     if (!include_reference && in_refs) continue;
     out.push_back(p);
   }

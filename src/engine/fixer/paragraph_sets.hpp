@@ -1,8 +1,8 @@
 // Which body paragraphs each body-formatting step of a fix may touch, decided once per fix before the first
 // step: the lists no_heading, body_only, align_targets and indent_targets and the block-quote set of the
-// FixContext. The lists never hold a heading, a byline paragraph or a paragraph that holds fields or
-// hyperlinks (reference entries excepted; the field test is para_has_field), nor anything outside the body
-// paragraph list. Also the byline collector and the abstract locators that other fix steps share.
+// FixContext. The lists never hold a heading, a byline paragraph or a line of a generated list (reference
+// entries excepted), nor anything outside the body paragraph list. A paragraph holding a citation field, a
+// hyperlink or a content control is body text like any other. Also the byline collector and the abstract locators that other fix steps share.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,12 @@ namespace tess::engine::fixer {
 // none, the title page's author lines. Possibly empty; never throws.
 ParaSet byline_paragraph_elements(const ooxml::Document& doc);
 
+// The lines of generated lists among paras: contents lines (typed or built by a field) and every paragraph
+// inside a field that spans paragraphs (a contents list, a bibliography, an index). Never throws.
+ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras);
+
 // The body paragraphs, in order, that are not byline paragraphs, not headings (exactly those of heading_ps
-// when it is set, else the generic heading test), not field paragraphs unless in ref_set, and, without
+// when it is set, else the generic heading test), not generated-list lines unless in ref_set, and, without
 // include_reference, not in ref_set.
 std::vector<ooxml::Paragraph> select_paragraphs(const ooxml::Document& doc,
                                                 const std::set<std::size_t>& ref_set,

@@ -56,4 +56,22 @@ std::string field_code(std::string_view instruction) {
   return core::ascii_upper(instruction.substr(i, j - i));
 }
 
+std::unordered_set<const xmlNode*> paragraphs_in_spanning_fields(const std::vector<xmlNode*>& paragraphs) {
+  std::unordered_set<const xmlNode*> out;
+  int depth = 0;
+  for (const xmlNode* p : paragraphs) {
+    const bool inside = depth > 0;
+    xml::walk(p, [&](xmlNode* e) {
+      if (!xml::is(e, "w:fldChar")) return;
+      const std::string type = xml::attr(e, "w:fldCharType").value_or("");
+      if (type == "begin")
+        ++depth;
+      else if (type == "end" && depth > 0)
+        --depth;
+    });
+    if (inside || depth > 0) out.insert(p);
+  }
+  return out;
+}
+
 }  // namespace tess::ooxml

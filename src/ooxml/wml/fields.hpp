@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tess::ooxml {
@@ -26,5 +27,10 @@ std::vector<Field> fields(const xmlNode* root);
 
 // The first word of an instruction, upper-cased ASCII ("page \* MERGEFORMAT" -> "PAGE"); empty when blank.
 std::string field_code(std::string_view instruction);
+
+// Of the given paragraphs (in document order), those that lie in a complex field spanning paragraphs: a
+// contents list, a citation manager's bibliography, an index. The field owns their text; a field that opens
+// and closes inside one paragraph (a citation, a page reference) marks nothing.
+std::unordered_set<const xmlNode*> paragraphs_in_spanning_fields(const std::vector<xmlNode*>& paragraphs);
 
 }  // namespace tess::ooxml

@@ -3,6 +3,7 @@
 // (a second page number, the instructor's name in an MLA running head, a page range taken for a list
 // number, a header reference that names no part) stay away. The copies open in python-docx and LibreOffice.
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/fields.hpp"
+#include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
 #include "support/tools.hpp"
@@ -96,6 +98,72 @@ std::string mla_paper(const std::string& heading_ppr, const std::string& text) {
   out += p("The Rhetoric of Rivers", "<w:jc w:val=\"center\"/>");
   out += p(text, "<w:ind w:firstLine=\"720\"/>");
   for (int i = 0; i < 3; ++i) out += p(BODY_TEXT, "<w:ind w:firstLine=\"720\"/>");
+  return out;
+}
+
+// The parts of fields, links and content controls a fix must leave as they are, one line each: the serialised
+// w:instrText and w:sdtPr, the instruction and shown text of each w:fldSimple, and the targets of each
+// w:hyperlink.
+std::vector<std::string> field_markup(const std::string& docx) {
+  namespace x = ooxml::xml;
+  auto pkg = ooxml::Package::open(docx);
+  std::vector<std::string> out;
+  auto dump = [](const xmlNode* n) {
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, n->doc, const_cast<xmlNode*>(n), 0, 0);
+    std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+    xmlBufferFree(buf);
+    return s;
+  };
+  x::walk(pkg->part("/word/document.xml")->root(), [&](xmlNode* n) {
+    if (x::is(n, "w:instrText") || x::is(n, "w:sdtPr"))
+      out.push_back(dump(n));
+    else if (x::is(n, "w:fldSimple"))
+      out.push_back(x::attr(n, "w:instr").value_or("") + "|" + x::text(n));
+    else if (x::is(n, "w:hyperlink"))
+      out.push_back(x::attr(n, "r:id").value_or("") + "|" + x::attr(n, "w:anchor").value_or(""));
+  });
+  return out;
+}
+
+// A paragraph set as a word processor's default body (1.08 lines, 8 pt after, no indent) in Calibri 11.
+const std::string LOOSE_PPR = "<w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/>";
+const std::string CALIBRI = "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/>";
+
+std::string loose_p(const std::string& runs) {
+  return "<w:p><w:pPr>" + LOOSE_PPR + "</w:pPr>" + runs + "</w:p>";
+}
+
+// A paper cited with a citation manager: most paragraphs hold a citation field (complex or simple), a
+// hyperlink (external or to a bookmark) or an inline content control, and all are set loosely.
+std::string cited_paper() {
+  const std::string lead = "Rivers carry memory as well as water, and the studies of their banks agree on it ";
+  auto cite = [&](const std::string& who) {
+    return loose_p(run(lead, CALIBRI) +
+                   complex_field("ADDIN ZOTERO_ITEM CSL_CITATION {\"citationID\":\"" + who +
+                                     "\",\"properties\":{\"formattedCitation\":\"(" + who + ", 2013)\"}}",
+                                 "(" + who + ", 2013)", CALIBRI) +
+                   run(" and the argument goes on for a while longer.", CALIBRI));
+  };
+  std::string out = p("A Study of Rivers", "<w:jc w:val=\"center\"/>", "<w:b/>");
+  out += cite("Smith") + cite("Boer") + cite("Bellomo");
+  out += loose_p(run(lead, CALIBRI) + testing::simple_field("ADDIN EN.CITE <EndNote/>", "(Lee, 2020)", CALIBRI) +
+                 run(" as one more study shows in some detail.", CALIBRI));
+  out += loose_p(run(lead + "as the archive at ", CALIBRI) +
+                 "<w:hyperlink r:id=\"rIdLink1\" w:history=\"1\">" +
+                 run("https://example.org/rivers", "<w:rStyle w:val=\"Hyperlink\"/>") + "</w:hyperlink>" +
+                 run(" records for every year.", CALIBRI));
+  out += loose_p(run(lead + "as the section on ", CALIBRI) + "<w:hyperlink w:anchor=\"_Ref1\">" +
+                 run("flood plains", CALIBRI) + "</w:hyperlink>" + run(" explains below.", CALIBRI));
+  out += loose_p(run(lead, CALIBRI) +
+                 "<w:sdt><w:sdtPr><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/></w:rPr>"
+                 "<w:alias w:val=\"Citation\"/><w:tag w:val=\"CIT1\"/><w:id w:val=\"1234\"/><w:citation/>"
+                 "</w:sdtPr><w:sdtContent>" +
+                 run("(Boer, 2016)", CALIBRI) + "</w:sdtContent></w:sdt>" +
+                 run(" and the argument goes on for a while longer.", CALIBRI));
+  out += loose_p(run(BODY_TEXT, CALIBRI));
+  out += "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/>" + run("Flood plains") +
+         "<w:bookmarkEnd w:id=\"0\"/></w:p>";
   return out;
 }
 
@@ -219,6 +287,30 @@ std::vector<SeenCase> seen_cases() {
                          "page_number:read_header_paragraphs: KeyError: no header part for relationship "
                          "'rIdMissing'");
                    }});
+  // Citations, links and content controls: their paragraphs get the body formatting; the fields, link
+  // targets and control properties stay as they are.
+  cases.push_back({"citation-manager-paragraphs",
+                   "APA-Student",
+                   [] {
+                     DocxBuilder b = styled(cited_paper());
+                     b.relationship("rIdLink1",
+                                    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
+                                    "https://example.org/rivers", true);
+                     return b;
+                   },
+                   {"first_line_indent"},
+                   [](const Outcome& o) {
+                     EXPECT_EQ(field_markup(o.out), field_markup(o.in));
+                     EXPECT_EQ(field_markup(o.in).size(), 7u);
+                     for (const char* dim :
+                          {"line_spacing", "space_after", "first_line_indent", "font"}) {
+                       const Finding* f = nullptr;
+                       for (const Finding& g : o.after)
+                         if (g.dimension == dim) f = &g;
+                       ASSERT_NE(f, nullptr) << dim;
+                       EXPECT_EQ(f->severity, Severity::Pass) << dim << ": " << f->actual;
+                     }
+                   }});
   return cases;
 }
 
@@ -248,6 +340,11 @@ TEST(SeenPapers, EachIsFixedAndTheCopyPassesWhatWasFixed) {
     // The words are the paper's (reference numbers apart).
     EXPECT_EQ(testing::text_lines(o.out, true), testing::text_lines(o.in, true));
     c.expect(o);
+    // One fix settles the paper: a second one has nothing left to change.
+    const PlannedFix again = plan_fix(o.out, targets::target_from_spec(c.spec), &o.after);
+    std::string steps;
+    for (const std::string& step : again.changed_steps) steps += step + " ";
+    EXPECT_TRUE(again.changed_steps.empty()) << steps;
   }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/heading_text.hpp"
-#include "engine/fixer/formatters/ieee_rewrite.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
@@ -121,10 +121,13 @@ LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::Target
     if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
       excl.insert(paras[static_cast<std::size_t>(*title)].element());
 
+  // A heading may hold a citation, a hyperlink or a field; the lines of a generated list are never headings.
+  excl.merge(generated_list_paragraphs(doc, paras));
+
   const ooxml::Styles& styles = doc.styles();
   std::vector<Paragraph> candidates;
   for (const Paragraph& p : paras) {
-    if (para_has_field(p) || excl.contains(p.element())) continue;
+    if (excl.contains(p.element())) continue;
     if (const std::optional<int> level = reader::heading_level(styles, p))
       out.set(p.element(), HeadingLevel{*level, false});
     else if (!lookalikes.captions.contains(p.element()))

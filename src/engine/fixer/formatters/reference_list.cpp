@@ -14,6 +14,7 @@
 #include "engine/reader/blocks/references.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
+#include "ooxml/wml/fields.hpp"
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -32,19 +33,9 @@ namespace x = ooxml::xml;
 // its numbers are neither stripped nor added, and never for some entries only.
 std::vector<ooxml::Paragraph> outside_field_results(const ooxml::Document& doc,
                                                     const std::vector<ooxml::Paragraph>& entries) {
-  std::unordered_set<const xmlNode*> in_field;
-  int depth = 0;
-  for (const ooxml::Paragraph& p : doc.paragraphs()) {
-    bool inside = depth > 0;
-    for (const xmlNode* fc : x::descendants(p.element(), "w:fldChar")) {
-      const std::optional<std::string> type = x::attr(fc, "w:fldCharType");
-      if (type == "begin")
-        ++depth;
-      else if (type == "end" && depth > 0)
-        --depth;
-    }
-    if (inside || depth > 0) in_field.insert(p.element());
-  }
+  std::vector<xmlNode*> all;
+  for (const ooxml::Paragraph& p : doc.paragraphs()) all.push_back(p.element());
+  const std::unordered_set<const xmlNode*> in_field = ooxml::paragraphs_in_spanning_fields(all);
   std::vector<ooxml::Paragraph> out;
   for (const ooxml::Paragraph& p : entries)
     if (!in_field.contains(p.element())) out.push_back(p);
