@@ -2,7 +2,8 @@
 // step: the lists no_heading, body_only, align_targets and indent_targets and the block-quote set of the
 // FixContext. The lists never hold a heading, a byline paragraph or a line of a generated list (reference
 // entries excepted), nor anything outside the body paragraph list. A paragraph holding a citation field, a
-// hyperlink or a content control is body text like any other. Also the byline collector and the abstract locators that other fix steps share.
+// hyperlink or a content control is body text like any other. Also the byline collector and the abstract
+// locators that other fix steps share.
 #pragma once
 
 #include <cstddef>

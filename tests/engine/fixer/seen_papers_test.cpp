@@ -137,7 +137,8 @@ std::string loose_p(const std::string& runs) {
 // A paper cited with a citation manager: most paragraphs hold a citation field (complex or simple), a
 // hyperlink (external or to a bookmark) or an inline content control, and all are set loosely.
 std::string cited_paper() {
-  const std::string lead = "Rivers carry memory as well as water, and the studies of their banks agree on it ";
+  const std::string lead =
+      "Rivers carry memory as well as water, and the studies of their banks agree on it ";
   auto cite = [&](const std::string& who) {
     return loose_p(run(lead, CALIBRI) +
                    complex_field("ADDIN ZOTERO_ITEM CSL_CITATION {\"citationID\":\"" + who +
@@ -147,12 +148,13 @@ std::string cited_paper() {
   };
   std::string out = p("A Study of Rivers", "<w:jc w:val=\"center\"/>", "<w:b/>");
   out += cite("Smith") + cite("Boer") + cite("Bellomo");
-  out += loose_p(run(lead, CALIBRI) + testing::simple_field("ADDIN EN.CITE <EndNote/>", "(Lee, 2020)", CALIBRI) +
-                 run(" as one more study shows in some detail.", CALIBRI));
-  out += loose_p(run(lead + "as the archive at ", CALIBRI) +
-                 "<w:hyperlink r:id=\"rIdLink1\" w:history=\"1\">" +
-                 run("https://example.org/rivers", "<w:rStyle w:val=\"Hyperlink\"/>") + "</w:hyperlink>" +
-                 run(" records for every year.", CALIBRI));
+  out +=
+      loose_p(run(lead, CALIBRI) + testing::simple_field("ADDIN EN.CITE <EndNote/>", "(Lee, 2020)", CALIBRI) +
+              run(" as one more study shows in some detail.", CALIBRI));
+  out +=
+      loose_p(run(lead + "as the archive at ", CALIBRI) + "<w:hyperlink r:id=\"rIdLink1\" w:history=\"1\">" +
+              run("https://example.org/rivers", "<w:rStyle w:val=\"Hyperlink\"/>") + "</w:hyperlink>" +
+              run(" records for every year.", CALIBRI));
   out += loose_p(run(lead + "as the section on ", CALIBRI) + "<w:hyperlink w:anchor=\"_Ref1\">" +
                  run("flood plains", CALIBRI) + "</w:hyperlink>" + run(" explains below.", CALIBRI));
   out += loose_p(run(lead, CALIBRI) +
@@ -293,17 +295,17 @@ std::vector<SeenCase> seen_cases() {
                    "APA-Student",
                    [] {
                      DocxBuilder b = styled(cited_paper());
-                     b.relationship("rIdLink1",
-                                    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
-                                    "https://example.org/rivers", true);
+                     b.relationship(
+                         "rIdLink1",
+                         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
+                         "https://example.org/rivers", true);
                      return b;
                    },
                    {"first_line_indent"},
                    [](const Outcome& o) {
                      EXPECT_EQ(field_markup(o.out), field_markup(o.in));
                      EXPECT_EQ(field_markup(o.in).size(), 7u);
-                     for (const char* dim :
-                          {"line_spacing", "space_after", "first_line_indent", "font"}) {
+                     for (const char* dim : {"line_spacing", "space_after", "first_line_indent", "font"}) {
                        const Finding* f = nullptr;
                        for (const Finding& g : o.after)
                          if (g.dimension == dim) f = &g;

@@ -41,26 +41,39 @@ const std::string STYLES = tess::testing::basic_styles() + style("paragraph", "A
                            style("paragraph", "PaperAuthor", "Paper Author", "") +
                            style("paragraph", "IntenseQuote", "Intense Quote", "");
 
-TEST(SelectParagraphs, HeadingsBylinesFieldsAndReferences) {
+TEST(SelectParagraphs, HeadingsBylinesGeneratedListsAndReferences) {
   DocxBuilder b;
   b.styles(STYLES);
-  b.body(p("Authors style", R"(<w:pStyle w:val="Authors"/>)") + p("", R"(<w:pStyle w:val="Authors"/>)") +
-         p("Info", R"(<w:pStyle w:val="AuthorInfo"/>)") +
-         p("Paper author", R"(<w:pStyle w:val="PaperAuthor"/>)") + heading(1, "Introduction") +
-         p("Body text.") +
-         R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>http://x</w:t></w:r></w:hyperlink></w:p>)" +
-         R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>Entry with link</w:t></w:r></w:hyperlink></w:p>)" +
-         table({{"cell"}}));
+  // A bibliography field over two paragraphs: its lines belong to the field, whatever their look.
+  const std::string bibliography =
+      R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> ADDIN ZOTERO_BIBL </w:instrText>)"
+      R"(</w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Field entry one</w:t></w:r></w:p>)"
+      R"(<w:p><w:r><w:t>Field entry two</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+  b.body(
+      p("Authors style", R"(<w:pStyle w:val="Authors"/>)") + p("", R"(<w:pStyle w:val="Authors"/>)") +
+      p("Info", R"(<w:pStyle w:val="AuthorInfo"/>)") +
+      p("Paper author", R"(<w:pStyle w:val="PaperAuthor"/>)") + heading(1, "Introduction") + p("Body text.") +
+      R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>http://x</w:t></w:r></w:hyperlink></w:p>)" +
+      R"(<w:p><w:hyperlink r:id="rIdX"><w:r><w:t>Entry with link</w:t></w:r></w:hyperlink></w:p>)" + "<w:p>" +
+      tess::testing::run("Cited ") + tess::testing::complex_field("ADDIN ZOTERO_ITEM {}", "(Lee)") +
+      "</w:p>" + p("Introduction	1") + bibliography +
+      R"(<w:p><w:hyperlink w:anchor="_Toc1"><w:r><w:t>Method</w:t></w:r></w:hyperlink></w:p>)" +
+      table({{"cell"}}));
   auto o = open_built(b);
   const std::set<std::size_t> refs = {7};
   EXPECT_EQ(texts(select_paragraphs(*o.doc, refs)),
-            (std::vector<std::string>{"", "Paper author", "Body text.", "Entry with link"}));
+            (std::vector<std::string>{"", "Paper author", "Body text.", "http://x", "Entry with link",
+                                      "Cited (Lee)"}));
   EXPECT_EQ(texts(select_paragraphs(*o.doc, refs, false)),
-            (std::vector<std::string>{"", "Paper author", "Body text."}));
+            (std::vector<std::string>{"", "Paper author", "Body text.", "http://x", "Cited (Lee)"}));
   // A heading set that does not hold the styled heading makes it selectable.
   ParaSet none_of_them = {o.paras()[5].element()};
   EXPECT_EQ(texts(select_paragraphs(*o.doc, refs, false, none_of_them)),
-            (std::vector<std::string>{"", "Paper author", "Introduction"}));
+            (std::vector<std::string>{"", "Paper author", "Introduction", "http://x", "Cited (Lee)"}));
+  // Entries of the reference list stay selectable inside a bibliography field.
+  EXPECT_EQ(texts(select_paragraphs(*o.doc, {10, 11})),
+            (std::vector<std::string>{"", "Paper author", "Body text.", "http://x", "Entry with link",
+                                      "Cited (Lee)", "Field entry one", "Field entry two"}));
 }
 
 TEST(SelectFixParagraphs, ExemptionsQuotesAndTableNeighbours) {

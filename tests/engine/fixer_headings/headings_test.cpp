@@ -77,16 +77,17 @@ TEST(AssignHeadingLevels, StylesAndOutlineLevelsGiveRealLevelsAndTheTargetMustRe
   EXPECT_EQ(assign_heading_levels(*l.doc, rules_only).size(), 3u);
 }
 
-TEST(AssignHeadingLevels, ExclusionsAndFieldsKeepParagraphsOutButABookmarkDoesNot) {
+TEST(AssignHeadingLevels, ExclusionsAndContentsLinesKeepParagraphsOutButLinksAndBookmarksDoNot) {
   const Loaded l = doc_of(
       testing::heading(1, "Excluded") +
       R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:bookmarkStart w:id="0" w:name="_Toc1"/><w:r><w:t>Bookmarked</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)" +
       R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:hyperlink r:id="rId99"><w:r><w:t>Linked</w:t></w:r></w:hyperlink></w:p>)" +
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:hyperlink w:anchor="_Toc2"><w:r><w:t>Method</w:t></w:r></w:hyperlink></w:p>)" +
       testing::p("Body text of the paper."));
   ParaSet exclude{l.para(0).element()};
   const ParaSet before = exclude;
   EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2), &exclude)),
-            (std::vector<Entry>{{1, 1, false}}));
+            (std::vector<Entry>{{1, 1, false}, {2, 1, false}}));
   EXPECT_EQ(exclude, before);
 }
 

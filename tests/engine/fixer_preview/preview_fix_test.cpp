@@ -100,8 +100,10 @@ TEST(PreviewFix, BodyLinesOnlyForWhatTheFixChanges) {
       {"text only in a table", table({{"Group", "Mean"}, {"A", "1"}, {"B", "2"}}), {}},
       // List items are measured at no indent, but the fix never indents a numbered paragraph.
       {"a body of list items", list_body, {}},
-      // Paragraphs that hold a link are measured, but the fix leaves their formatting alone.
-      {"paragraphs holding links", linked_body, {}},
+      // Paragraphs that hold a link are body text: measured and fixed like any other.
+      {"paragraphs holding links",
+       linked_body,
+       {"Line spacing: 1.0x → 2.0x", "First-line indent: 0.0\" → 0.5\""}},
       {"plain paragraphs without indent",
        p(text, apa, rpr) + p(text, apa, rpr),
        {"First-line indent: 0.0\" → 0.5\""}},

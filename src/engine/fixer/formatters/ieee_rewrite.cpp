@@ -158,8 +158,8 @@ bool para_has_field(const ooxml::Paragraph& para) {
   namespace x = ooxml::xml;
   for (xmlNode* c = x::first_element_child(para.element()); c != nullptr; c = x::next_element(c)) {
     // A content control (a citation, say) is never rewritten away: its paragraph keeps its text as it is.
-    if (x::is(c, "w:fldChar") || x::is(c, "w:instrText") || x::is(c, "w:hyperlink") || x::is(c, "w:sdt") || x::is(c, "w:fldSimple") ||
-        x::is(c, "w:footnoteReference") || x::is(c, "w:endnoteReference"))
+    if (x::is(c, "w:fldChar") || x::is(c, "w:instrText") || x::is(c, "w:hyperlink") || x::is(c, "w:sdt") ||
+        x::is(c, "w:fldSimple") || x::is(c, "w:footnoteReference") || x::is(c, "w:endnoteReference"))
       return true;
     if (x::is(c, "w:r") &&
         (x::first_child(c, "w:fldChar") != nullptr || x::first_child(c, "w:instrText") != nullptr ||

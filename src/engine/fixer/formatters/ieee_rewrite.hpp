@@ -36,8 +36,9 @@ std::optional<std::string> apa_to_ieee(std::string_view text);
 int count_ieee_rewrites(const std::vector<std::string>& texts);
 
 // Holds a field, link, note reference or content control: a direct w:fldChar, w:instrText, w:hyperlink,
-// w:sdt, w:fldSimple, w:footnoteReference or w:endnoteReference, or a direct run holding w:fldChar, w:instrText
-// or w:hyperlink. A bookmark alone does not count. The IEEE rewrite leaves such an entry's text alone.
+// w:sdt, w:fldSimple, w:footnoteReference or w:endnoteReference, or a direct run holding w:fldChar,
+// w:instrText or w:hyperlink. A bookmark alone does not count. The IEEE rewrite leaves such an entry's text
+// alone.
 bool para_has_field(const ooxml::Paragraph& para);
 
 // Rewrites the entries at these body-paragraph indices whose text lies in one run (comment-reference runs
