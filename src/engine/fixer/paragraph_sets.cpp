@@ -123,6 +123,15 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
+  // A paper title recognised outside a title page keeps its own look, as the title-page block does: body
+  // alignment, indent, spacing and size would make a centred 18 pt title a justified, indented body line.
+  core::absorb("without a readable document title none is set apart", [&] {
+    if (const std::optional<int> title = reader::doc_title_index(doc)) {
+      const std::vector<Paragraph> all = doc.paragraphs();
+      if (*title >= 0 && static_cast<std::size_t>(*title) < all.size())
+        ctx.tp_ps.insert(all[static_cast<std::size_t>(*title)].element());
+    }
+  });
   ctx.no_heading = select_paragraphs(doc, ctx.ref_set, true, ctx.heading_ps);
   ctx.body_only = select_paragraphs(doc, ctx.ref_set, false, ctx.heading_ps);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);

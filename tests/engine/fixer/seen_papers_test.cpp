@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,51 @@ std::vector<std::string> field_markup(const std::string& docx) {
   return out;
 }
 
+// The serialised body paragraph with that text.
+std::string paragraph_xml(const std::string& docx, std::string_view text) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    if (para.text() != text) continue;
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, para.element()->doc, para.element(), 0, 0);
+    std::string s(reinterpret_cast<const char*>(xmlBufferContent(buf)));
+    xmlBufferFree(buf);
+    return s;
+  }
+  ADD_FAILURE() << "no paragraph " << text;
+  return {};
+}
+
+const std::string PAPER_TITLE = "Rivers and Memory in the Modern City";
+
+// A centred bold 18 pt title opening the first page, no title page, then a heading and the text.
+std::string titled_paper() {
+  return p(PAPER_TITLE, "<w:jc w:val=\"center\"/>", "<w:b/><w:sz w:val=\"36\"/>") +
+         testing::heading(1, "Introduction") + body(5);
+}
+
+// A paper built on a conference template whose unnumbered heads ("Acknowledgment", "References") are in
+// Heading 5, a level below those the target defines.
+DocxBuilder template_heads_paper() {
+  const std::string heading5 = testing::style(
+      "paragraph", "Heading5", "heading 5",
+      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>"
+      "<w:spacing w:before=\"150\" w:after=\"60\"/><w:jc w:val=\"center\"/><w:outlineLvl w:val=\"4\"/>"
+      "</w:pPr><w:rPr><w:smallCaps/><w:sz w:val=\"20\"/></w:rPr>");
+  DocxBuilder b;
+  b.styles(testing::basic_styles() + heading5)
+      .body(
+          p(PAPER_TITLE, "<w:jc w:val=\"center\"/>", "<w:b/><w:sz w:val=\"48\"/>") +
+          testing::heading(1, "Introduction") + body(3) + testing::heading(2, "Earlier Work") + body(2) +
+          p("Acknowledgment", "<w:pStyle w:val=\"Heading5\"/>") +
+          p("The authors thank the river keepers of the city for their help with the measurements.") +
+          p("References", "<w:pStyle w:val=\"Heading5\"/>") +
+          p("[1] J. Adams, \"Rivers and memory,\" J. Water Stud., vol. 12, no. 3, pp. 301\u2013314, 2019.") +
+          p("[2] L. Baker, The Long River. New York, NY, USA: North Press, 2020."));
+  return b;
+}
+
 // A paragraph set as a word processor's default body (1.08 lines, 8 pt after, no indent) in Calibri 11.
 const std::string LOOSE_PPR = "<w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/>";
 const std::string CALIBRI = "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/>";
@@ -188,6 +234,14 @@ DocxBuilder styled(const std::string& b) {
   DocxBuilder out;
   out.styles(testing::basic_styles()).body(b);
   return out;
+}
+
+// The look of the title in a copy: still centred, not indented, still 18 pt.
+void expect_title_kept(const Outcome& o) {
+  EXPECT_EQ(own_alignment(o.out, PAPER_TITLE), ooxml::Alignment::Center);
+  const std::string xml = paragraph_xml(o.out, PAPER_TITLE);
+  EXPECT_EQ(xml.find("w:firstLine"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:sz w:val=\"36\"/>"), std::string::npos) << xml;
 }
 
 std::vector<SeenCase> seen_cases() {
@@ -313,6 +367,37 @@ std::vector<SeenCase> seen_cases() {
                        EXPECT_EQ(f->severity, Severity::Pass) << dim << ": " << f->actual;
                      }
                    }});
+  // A recognised title opening the first page keeps its own look under a target whose body is indented
+  // (and, for IEEE, justified and 10 pt).
+  for (const char* spec : {"APA-Student", "IEEE-Conference"})
+    cases.push_back({std::string("title-opening-page-one-") + spec, spec,
+                     [] { return styled(titled_paper()); },
+                     std::string(spec) == "IEEE-Conference" ? std::vector<std::string>{"columns"}
+                                                            : std::vector<std::string>{"first_line_indent"},
+                     expect_title_kept});
+  // Heads of a level the target does not define are left as they are: no rule, no comment, no colon.
+  cases.push_back(
+      {"heads-below-the-last-level",
+       "IEEE-Conference",
+       template_heads_paper,
+       {"columns", "reference_hanging_indent"},
+       [](const Outcome& o) {
+         // The reference step may comment on the paragraph above the entries; nothing else.
+         static const std::regex marks(
+             R"(<w:commentRange(Start|End)[^>]*/>|<w:r><w:commentReference[^>]*/></w:r>)");
+         for (const char* head : {"Acknowledgment", "References"})
+           EXPECT_EQ(std::regex_replace(paragraph_xml(o.out, head), marks, ""), paragraph_xml(o.in, head))
+               << head;
+         // The check's finding on the level stays as it was.
+         auto fallback = [](const std::vector<Finding>& fs) -> std::string {
+           for (const Finding& f : fs)
+             if (f.dimension == "heading" && f.expected.starts_with("Falls back"))
+               return (f.severity == Severity::Info ? "info " : "not info ") + f.actual;
+           return "none";
+         };
+         EXPECT_NE(fallback(o.before), "none");
+         EXPECT_EQ(fallback(o.after), fallback(o.before));
+       }});
   return cases;
 }
 

@@ -241,7 +241,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const HeadingLevelFormat* rule = &deepest;
     if (auto it = rules.find(level); it != rules.end())
       rule = &it->second;
-    else if (rules.size() == 1)
+    else if (rules.size() == 1 || level > rules.rbegin()->first)
+      // A level deeper than the target defines has no rule: its heads (a template's unnumbered
+      // "Acknowledgment", say) keep the look they have.
       continue;
 
     const bool numbered = rule->number_prefix && !is_non_numbered_heading(para.text());
