@@ -640,12 +640,13 @@ TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   EXPECT_GT(r.fixed + r.noop, 0);
   EXPECT_GT(r.refused, 0);
   EXPECT_EQ(r.settled, r.fixed) << r.settled << " of " << r.fixed << " copies settle";
-  // Findings of a changed dimension that the copy's check still raises: paragraphs holding fields or links
-  // that the body steps do not format yet, heading levels deeper than the target's, a page number in a
-  // footer table, a header table whose page number is kept where it stands but holds no short title.
-  // Their number may only fall.
+  // Findings of a changed dimension that the copy's check still raises: heading levels deeper than the
+  // target's (left as they are, so the level count and their fallback stay flagged), a caption or a title
+  // and byline that the check's body sample reads while the fix leaves their indent, a page number kept
+  // where it stands in a header table (left-aligned, no short title beside it), a running head of more than
+  // 50 characters, tables nested where the fix does not rule them. Their number may only fall.
   static const std::map<std::string, std::size_t> STILL_FLAGGED_AT_MOST = {
-      {"APA-Student", 27}, {"APA-Professional", 28}, {"MLA", 2}};
+      {"APA-Student", 10}, {"APA-Professional", 11}, {"MLA", 2}};
   const auto limit = STILL_FLAGGED_AT_MOST.find(spec);
   EXPECT_LE(r.still_wrong.size(), limit == STILL_FLAGGED_AT_MOST.end() ? 0u : limit->second);
   std::cout << "corpus under " << spec << ": " << r.fixed << " fixed, " << r.noop << " already right, "
