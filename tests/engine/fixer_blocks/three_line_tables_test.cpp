@@ -43,6 +43,10 @@ std::string grid_table(const std::vector<std::string>& rows, std::string_view tb
   return out.replace(out.find("<w:tblGrid/>"), 12, grid + "</w:tblGrid>");
 }
 
+std::string no_properties(std::string table) {
+  return table.erase(table.find("<w:tblPr>"), std::string("<w:tblPr></w:tblPr>").size());
+}
+
 // Body tables of the built paper, in order, with what the fix must do to each.
 std::string ruled_paper_body() {
   return testing::p("Text above.") +
@@ -70,7 +74,9 @@ std::string ruled_paper_body() {
          // 4: one row: never changed
          grid_table({tc("eq") + tc("(1)")}, ALL_SIX, 2) + testing::p("Already.") +
          // 5: already three-line
-         grid_table({tc("h", OWN_BOTTOM), tc("1")}, TOP_BOTTOM, 1) + testing::p("Text below.");
+         grid_table({tc("h", OWN_BOTTOM), tc("1")}, TOP_BOTTOM, 1) + testing::p("No properties.") +
+         // 6: no w:tblPr at all (python-docx's own test files have such tables): ruled like the others
+         no_properties(grid_table({tc("h") + tc("h2"), tc("1") + tc("2")}, "", 2)) + testing::p("Text below.");
 }
 
 TEST(ThreeLineFix, RuledTablesPassTheCheckAfterTheFixAndTheRestStays) {
@@ -84,16 +90,19 @@ TEST(ThreeLineFix, RuledTablesPassTheCheckAfterTheFixAndTheRestStays) {
   auto tables = paper.doc().tables();
   const std::string untouched_one_row = xml_of(tables[4].element());
   const std::string untouched_three_line = xml_of(tables[5].element());
-  EXPECT_EQ(apply_three_line_tables(paper.doc()), 4);
+  ASSERT_EQ(tables[6].properties(), nullptr);
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 5);
   EXPECT_EQ(xml_of(tables[4].element()), untouched_one_row);
   EXPECT_EQ(xml_of(tables[5].element()), untouched_three_line);
-  for (std::size_t i : {0u, 1u, 2u, 3u}) EXPECT_TRUE(table_is_three_line(paper.doc(), tables[i])) << i;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 6u}) EXPECT_TRUE(table_is_three_line(paper.doc(), tables[i])) << i;
+  // The new properties stand first, before the grid, as the schema orders them.
+  EXPECT_EQ(xml::local_name(xml::first_element_child(tables[6].element())), "tblPr");
   // The style reference stays; the table's own box now decides every side.
   EXPECT_EQ(tables[2].style_id(), "TableGrid");
 
   expect_all_pass(paper.check_copy(t, "table_lines"), "table_lines");
   EXPECT_EQ(apply_three_line_tables(paper.doc()), 0);
-  EXPECT_EQ(paper.doc().paragraphs().size(), 6u);
+  EXPECT_EQ(paper.doc().paragraphs().size(), 7u);
   EXPECT_EQ(tables[0].rows()[1].tc_cells()[0].text(), "a");
 }
 
@@ -111,17 +120,17 @@ TEST(ThreeLineFix, BoxesInSchemaOrderWithExactlyTheWrittenAttributes) {
                 R"(<w:tblStyle w:val="X"/><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/>)") +
       // a box standing after tblLook stays where it is
       raw_table({tc("h"), tc("1")}, R"(<w:tblLook w:val="04A0"/>)" + ALL_SIX) +
-      // no table properties at all: never changed
+      // no table properties at all: they are added, first in the table, holding the box alone
       "<w:tbl><w:tblGrid/><w:tr>" + tc("p") + "</w:tr><w:tr>" + tc("q") + "</w:tr></w:tbl>");
-  const std::string no_props = xml_of(l.doc->tables()[3].element());
-  EXPECT_EQ(apply_three_line_tables(*l.doc), 3);
-  EXPECT_EQ(xml_of(l.doc->tables()[3].element()), no_props);
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 4);
   auto tables = l.doc->tables();
+  EXPECT_EQ(child_names(tables[3].element()), (std::vector<std::string>{"tblPr", "tblGrid", "tr", "tr"}));
+  EXPECT_EQ(child_names(tables[3].properties()), (std::vector<std::string>{"tblBorders"}));
   const std::string want_box =
       R"(<w:tblBorders><w:top w:val="single" w:sz="12" w:space="0" w:color="auto"/><w:left w:val="nil"/>)"
       R"(<w:bottom w:val="single" w:sz="12" w:space="0" w:color="auto"/><w:right w:val="nil"/>)"
       R"(<w:insideH w:val="nil"/><w:insideV w:val="nil"/></w:tblBorders>)";
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(xml_of(tables[i].borders()), want_box);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(xml_of(tables[i].borders()), want_box);
   EXPECT_EQ(child_names(tables[0].properties()), (std::vector<std::string>{"tblW", "tblBorders", "tblLook"}));
   EXPECT_EQ(child_names(tables[1].properties()),
             (std::vector<std::string>{"tblStyle", "tblW", "tblBorders", "tblLook"}));
@@ -198,8 +207,8 @@ TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) 
   ooxml::Document copy(*pkg);
   EXPECT_EQ(schema_order_breaks(copy.body()), std::vector<std::string>{});
   auto tables = copy.tables();
-  ASSERT_EQ(tables.size(), 6u);
-  for (std::size_t i : {0u, 1u, 2u, 3u})
+  ASSERT_EQ(tables.size(), 7u);
+  for (std::size_t i : {0u, 1u, 2u, 3u, 6u})
     EXPECT_EQ(child_names(tables[i].borders()),
               (std::vector<std::string>{"top", "left", "bottom", "right", "insideH", "insideV"}))
         << i;
@@ -213,7 +222,7 @@ TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) 
                                                   "print(len(d.tables), d.tables[0].cell(1, 0).text)\n") +
                              " " + testing::shell_quote(path) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output, "6 a\n");
+    EXPECT_EQ(r.output, "7 a\n");
   }
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   auto r = testing::run_command("cd " + testing::shell_quote(dir) + " && HOME=" + testing::shell_quote(dir) +
@@ -223,7 +232,7 @@ TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) 
   const std::string fodt = testing::read_file(std::filesystem::path(dir) / "out" /
                                               (std::filesystem::path(path).stem().string() + ".fodt"));
   ASSERT_FALSE(fodt.empty()) << r.output;
-  // The rules LibreOffice draws, row by row, for the four tables the fix changed: the top and header rules on
+  // The rules LibreOffice draws, row by row, for the tables the fix changed: the top and header rules on
   // the first row, nothing inside, the bottom rule on the last row, never a side rule.
   auto sides_of_style = [&](const std::string& style) {
     auto at = fodt.find("<style:style style:name=\"" + style + "\"");
@@ -262,6 +271,8 @@ TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) 
   EXPECT_EQ(rows_of_table("Table3"), (std::vector<std::string>{"tb", "b"}));
   // The cell merged down from row 2 to the last row carries the bottom rule.
   EXPECT_EQ(rows_of_table("Table4"), (std::vector<std::string>{"tb", ",b", "b"}));
+  // The table that had no properties of its own.
+  EXPECT_EQ(rows_of_table("Table7"), (std::vector<std::string>{"tb", "b"}));
 }
 
 }  // namespace

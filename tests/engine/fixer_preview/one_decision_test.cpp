@@ -118,6 +118,12 @@ std::vector<Row> rows() {
       {"reference numbers", plain_body() + references,
        R"("reference_style": "APA", "reference_numbered": false)", "references",
        "Reference numbering: ", "References → "},
+      // A title page that already meets its rules is left alone by the title-page step: only the body's line
+      // spacing changes.
+      {"a title page that passes", title_then_typed_break + plain_body(),
+       R"("title_page_title_centered": true, "title_page_title_bold": true, )"
+       R"("title_page_author_centered": true, "line_spacing": 1.5)",
+       "line_spacing", "Line spacing: ", "Line spacing → "},
       // Nothing a step can change.
       {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."),
        R"("caption_font_size_pt": 10)", "", "", ""},

@@ -49,7 +49,7 @@ int apply_three_line_tables(ooxml::Document& doc) {
         })) {
       continue;
     }
-    if (tbl_pr == nullptr || n_rows < 2) continue;
+    if (n_rows < 2) continue;
     if (table_is_three_line(doc, tbl)) continue;
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
     if (!core::absorb("a table whose cells cannot be read is skipped",
@@ -58,6 +58,9 @@ int apply_three_line_tables(ooxml::Document& doc) {
     }
     if (rows.empty() || !rows.front()) continue;  // no header row to rule
 
+    // A table written without properties (the schema asks for them; some generators leave them out) gets
+    // its own, first in the table, so that it is ruled like the others instead of being left as it is.
+    if (tbl_pr == nullptr) tbl_pr = xml::get_or_add(tbl.element(), "w:tblPr");
     xmlNode* box = xml::get_or_add(tbl_pr, "w:tblBorders");
     // Written in the order the schema lists the sides, so that Word honours the box.
     write_border(box, "top", "single", THICK_RULE_SZ);
