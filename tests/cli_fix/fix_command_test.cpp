@@ -644,9 +644,9 @@ TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   // target's (left as they are, so the level count and their fallback stay flagged), a caption or a title
   // and byline that the check's body sample reads while the fix leaves their indent, a page number kept
   // where it stands in a header table (left-aligned, no short title beside it), a running head of more than
-  // 50 characters, tables nested where the fix does not rule them. Their number may only fall.
+  // 50 characters that the fix never overwrites. Their number may only fall.
   static const std::map<std::string, std::size_t> STILL_FLAGGED_AT_MOST = {
-      {"APA-Student", 10}, {"APA-Professional", 11}, {"MLA", 2}};
+      {"APA-Student", 9}, {"APA-Professional", 10}, {"MLA", 1}};
   const auto limit = STILL_FLAGGED_AT_MOST.find(spec);
   EXPECT_LE(r.still_wrong.size(), limit == STILL_FLAGGED_AT_MOST.end() ? 0u : limit->second);
   std::cout << "corpus under " << spec << ": " << r.fixed << " fixed, " << r.noop << " already right, "

@@ -124,8 +124,8 @@ TEST(PreviewFix, BodyLinesOnlyForWhatTheFixChanges) {
   }
 }
 
-TEST(PreviewFix, TableRulesOnlyWhenTheFixCanRuleATable) {
-  // A table written without table properties is measured as unruled, but the fix leaves it alone.
+TEST(PreviewFix, TableRulesLineForATableWrittenWithoutProperties) {
+  // A table written without table properties is measured as unruled, and the fix rules it: the line names it.
   const std::string bare = "<w:tbl><w:tblGrid/><w:tr>" +
                            std::string(R"(<w:tc><w:p><w:r><w:t>h</w:t></w:r></w:p></w:tc>)") +
                            "</w:tr><w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
@@ -136,12 +136,9 @@ TEST(PreviewFix, TableRulesOnlyWhenTheFixCanRuleATable) {
   DocxBuilder b;
   b.styles(basic_styles()).body(p("Text above.") + bare + p("Text below."));
   b.write(path);
-  auto rules = [](const Lines& lines) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.starts_with("Table rules (three-line)"); });
-  };
-  EXPECT_EQ(rules(preview_fix(path, target)), 0);
-  // With a second, ordinary table the line is back: the fix rules that one.
+  EXPECT_EQ(preview_fix(path, target)[0],
+            "Table rules (three-line): 1 of 1 table(s) not three-line → three lines "
+            "only (top / under header / bottom)");
   DocxBuilder both;
   both.styles(basic_styles()).body(p("Text above.") + bare + table({{"h"}, {"1"}}) + p("Text below."));
   both.write(path);
