@@ -261,7 +261,7 @@ int cmd_fix(const ParsedArgs& args) {
   }
   // The change list runs the fix in memory; that fix is the one saved below.
   std::optional<engine::fixer::PlannedFix> plan;
-  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan).empty()) {
+  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan, /*check_is_fresh=*/true).empty()) {
     // "Already meets the target" only when nothing fails or warns any more.
     const bool clean = engine::fixer::manual_edit_count(check.findings) == 0;
     const std::string message =

@@ -1,5 +1,6 @@
 #include "engine/fixer/fix_driver.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -64,11 +65,15 @@ bool main_part_is_strict(const ooxml::Document& doc) {
 
 }  // namespace
 
-// The input opened for fixing, always in the Transitional flavour: a Strict package is converted in memory
-// exactly as the reader converts it, so the copy is written Transitional throughout.
-OpenedDocx open_for_fixing(const std::string& path) {
+namespace {
+
+// As open_for_fixing; `converted` tells whether the package had to be converted here, after the reader's
+// own open had accepted it as it stands.
+OpenedDocx open_converted(const std::string& path, bool& converted) {
+  converted = false;
   OpenedDocx opened = open_docx(path);
   if (!main_part_is_strict(*opened.document)) return opened;
+  converted = true;
   std::optional<std::string> rewritten = normalize_strict_ooxml(path);
   try {
     if (!rewritten) throw core::ValueError("the Strict package could not be converted");
@@ -81,6 +86,15 @@ OpenedDocx open_for_fixing(const std::string& path) {
         DocxReadError("Cannot read the Word document: " + std::string(e.what()) +
                       " (make sure it is a .docx file, not corrupted, and not encrypted)"));
   }
+}
+
+}  // namespace
+
+// The input opened for fixing, always in the Transitional flavour: a Strict package is converted in memory
+// exactly as the reader converts it, so the copy is written Transitional throughout.
+OpenedDocx open_for_fixing(const std::string& path) {
+  bool converted = false;
+  return open_converted(path, converted);
 }
 
 // Splits every body paragraph at its soft line breaks, all of them or none: when one paragraph cannot be
@@ -100,13 +114,25 @@ namespace {
 // The profile of the document being fixed, measured on an in-memory copy of it as it stands after every
 // split, so that its paragraph indices address the same list as the fixer's. The formatting it measures is
 // that of the input: nothing but the paragraph structure and our old comments has changed yet. Unset when it
-// cannot be read or measured.
-std::optional<DocumentProfile> measure(ooxml::Package& package) {
+// cannot be read or measured. `as_read`: the profile the check measured on the very bytes this package would
+// save, which a second measurement would only repeat.
+std::optional<DocumentProfile> measure(ooxml::Package& package, const DocumentProfile* as_read) {
   return core::absorb_or("a copy that cannot be read or measured gives no profile", std::nullopt,
                          [&]() -> std::optional<DocumentProfile> {
-                           auto copy = ooxml::Package::open_memory(package.save_to_memory());
-                           ooxml::Document copy_doc(*copy);
-                           DocumentProfile prof = build_document_profile(copy_doc);
+                           DocumentProfile prof;
+                           if (as_read != nullptr) {
+                             prof = *as_read;
+                           } else {
+                             // Stored, not deflated: the copy is only read back here. Its entries are
+                             // still capped as inflated entries; the archive's own size is not.
+                             std::string bytes = package.save_to_memory(/*deflate=*/false);
+                             ooxml::Limits limits;
+                             limits.max_file_size =
+                                 std::max<std::uint64_t>(limits.max_file_size, bytes.size());
+                             auto copy = ooxml::Package::open_memory(std::move(bytes), limits);
+                             ooxml::Document copy_doc(*copy);
+                             prof = build_document_profile(copy_doc);
+                           }
                            if (prof.soft_break_splits != 0) {
                              // The reader split what the fixer could not: its indices would point elsewhere
                              // in this document.
@@ -141,14 +167,15 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   const std::size_t soft_errors_before = soft_error_count();
 
   // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
-  OpenedDocx opened = open_for_fixing(input_path);
+  bool converted = false;
+  OpenedDocx opened = open_converted(input_path, converted);
   SavedState state;
   std::uint64_t as_read = state.of(*opened.package);
   strip_our_comments(*opened.document);
   const std::size_t paragraphs_before = opened.document->paragraphs().size();
   if (!core::absorb("a body whose soft breaks cannot all be split is reopened and fixed unsplit",
                     [&] { split_body_all_or_nothing(*opened.document); })) {
-    opened = open_for_fixing(input_path);
+    opened = open_converted(input_path, converted);
     state = SavedState{};
     as_read = state.of(*opened.package);
     strip_our_comments(*opened.document);
@@ -173,7 +200,9 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
 
   FixContext ctx(doc, target, the_spec, the_findings);
   ctx.split_count = split_count;
-  ctx.prof = measure(*opened.package);
+  // While nothing was stripped or split, the copy would save the very bytes the check measured.
+  const bool as_checked = options.input_profile != nullptr && !converted && !opened.package->edited();
+  ctx.prof = measure(*opened.package, as_checked ? options.input_profile : nullptr);
   ctx.ref_indices = std::move(ref_indices);
   ctx.ref_set = std::move(ref_set);
 
@@ -352,8 +381,8 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
 }
 
 PlannedFix plan_fix(const std::string& input_path, const TargetProfile& target,
-                    const std::vector<Finding>* findings, const StyleSpec* spec) {
-  return fix_in_memory(input_path, target, findings, spec, FixOptions{});
+                    const std::vector<Finding>* findings, const StyleSpec* spec, const FixOptions& options) {
+  return fix_in_memory(input_path, target, findings, spec, options);
 }
 
 FixSummary save_planned_fix(PlannedFix&& fixed, const std::string& input_path, const std::string& output_path,

@@ -42,6 +42,9 @@ struct FixOptions {
   const FixHooks* hooks = nullptr;              // nullptr: default_fix_hooks()
   // The final save; tests replace it to simulate a failing disk. Unset: the atomic save.
   SaveFn save;
+  // The profile a check of the same input file measured (with the findings): while the fix has stripped
+  // and split nothing, it stands in for measuring the document again. nullptr: always measured here.
+  const reader::DocumentProfile* input_profile = nullptr;
 };
 
 // The input opened as a fix opens it: a Strict package converted in memory to the Transitional flavour.
@@ -79,10 +82,10 @@ struct PlannedFix {
 
 // What a fix of the document would do, without writing anything: the whole fix runs on the document in
 // memory (its result record's `applied` map names every step that changed something). Throws what fix_docx
-// throws before its save.
+// throws before its save. Of `options`, only the steps, hooks and input profile count here.
 PlannedFix plan_fix(const std::string& input_path, const targets::TargetProfile& target,
                     const std::vector<checker::Finding>* findings = nullptr,
-                    const targets::StyleSpec* spec = nullptr);
+                    const targets::StyleSpec* spec = nullptr, const FixOptions& options = {});
 
 // Writes a planned fix of the document at `input_path` to `output_path` exactly as fix_docx would have
 // written it (the same refusal of the input's path, the same save and errors) and returns its result record.

@@ -85,12 +85,14 @@ ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
   return out;
 }
 
-std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::set<std::size_t>& ref_set,
-                                         bool include_reference, const std::optional<ParaSet>& heading_ps) {
+namespace {
+
+// Both selections of select_paragraphs in one pass: with the reference entries and without them.
+void select_both(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                 const std::set<std::size_t>& ref_set, const std::optional<ParaSet>& heading_ps,
+                 std::vector<Paragraph>* with_refs, std::vector<Paragraph>* without_refs) {
   const ParaSet bylines = byline_paragraph_elements(doc);
   const ooxml::Styles& styles = doc.styles();
-  std::vector<Paragraph> out;
-  const std::vector<Paragraph> paras = doc.paragraphs();
   const ParaSet generated = generated_list_paragraphs(doc, paras);
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
@@ -98,9 +100,18 @@ std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::
     if (heading_ps ? heading_ps->contains(p.element()) : is_heading(styles, p)) continue;
     const bool in_refs = ref_set.contains(i);
     if (!in_refs && generated.contains(p.element())) continue;
-    if (!include_reference && in_refs) continue;
-    out.push_back(p);
+    if (with_refs != nullptr) with_refs->push_back(p);
+    if (without_refs != nullptr && !in_refs) without_refs->push_back(p);
   }
+}
+
+}  // namespace
+
+std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::set<std::size_t>& ref_set,
+                                         bool include_reference, const std::optional<ParaSet>& heading_ps) {
+  std::vector<Paragraph> out;
+  select_both(doc, doc.paragraphs(), ref_set, heading_ps, include_reference ? &out : nullptr,
+              include_reference ? nullptr : &out);
   return out;
 }
 
@@ -123,37 +134,40 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
+  // Nothing here edits the document: one paragraph list serves every lookup.
+  const std::vector<Paragraph> paras = doc.paragraphs();
   // A paper title recognised outside a title page keeps its own look, as the title-page block does: body
   // alignment, indent, spacing and size would make a centred 18 pt title a justified, indented body line.
   core::absorb("without a readable document title none is set apart", [&] {
     if (const std::optional<int> title = reader::doc_title_index(doc)) {
-      const std::vector<Paragraph> all = doc.paragraphs();
-      if (*title >= 0 && static_cast<std::size_t>(*title) < all.size())
-        ctx.tp_ps.insert(all[static_cast<std::size_t>(*title)].element());
+      if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
+        ctx.tp_ps.insert(paras[static_cast<std::size_t>(*title)].element());
     }
   });
-  ctx.no_heading = select_paragraphs(doc, ctx.ref_set, true, ctx.heading_ps);
-  ctx.body_only = select_paragraphs(doc, ctx.ref_set, false, ctx.heading_ps);
+  ctx.no_heading.clear();
+  ctx.body_only.clear();
+  select_both(doc, paras, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
   // A reference heading whose centring the target sets is aligned by the reference step alone.
   if (ctx.target.reference_heading_centered) {
-    const std::vector<Paragraph> all = doc.paragraphs();
     ParaSet ref_heading;
     for (std::size_t i : ctx.ref_set)
-      if (i < all.size() &&
+      if (i < paras.size() &&
           std::find(ctx.ref_indices.begin(), ctx.ref_indices.end(), i) == ctx.ref_indices.end())
-        ref_heading.insert(all[i].element());
+        ref_heading.insert(paras[i].element());
     ctx.align_targets = without(ctx.align_targets, ref_heading);
   }
 
-  const std::vector<Paragraph> paras = doc.paragraphs();
   auto element_at = [&](std::int64_t i) -> const xmlNode* {
     return i >= 0 && static_cast<std::size_t>(i) < paras.size() ? paras[static_cast<std::size_t>(i)].element()
                                                                 : nullptr;
   };
+  // The abstract is located once: its body is exempt, and so is its heading when it can be read.
+  const AbstractSection abstract = find_abstract_section(doc.styles(), paras);
   ParaSet abstract_ps;
-  for (int i : abstract_body_indices(doc))
-    if (const xmlNode* el = element_at(i)) abstract_ps.insert(el);
+  if (!abstract.body.empty())
+    for (int i : engine::reader::abstract_body_style_indices(paras, abstract.body))
+      if (const xmlNode* el = element_at(i)) abstract_ps.insert(el);
 
   ctx.quote_ps.clear();
   for (const Paragraph& p : ctx.body_only)
@@ -171,10 +185,8 @@ void select_fix_paragraphs(FixContext& ctx) {
   ParaSet exempt = ctx.tp_ps;
   exempt.insert(abstract_ps.begin(), abstract_ps.end());
   exempt.insert(ctx.quote_ps.begin(), ctx.quote_ps.end());
-  core::absorb("without a readable abstract its heading is not exempt", [&] {
-    if (std::optional<int> head = abstract_section(doc).first)
-      if (const xmlNode* el = element_at(*head)) exempt.insert(el);
-  });
+  if (abstract.head)
+    if (const xmlNode* el = element_at(*abstract.head)) exempt.insert(el);
   core::absorb("without a readable contents heading it is not exempt", [&] {
     if (std::optional<Paragraph> toc = toc_heading_paragraph(doc)) exempt.insert(toc->element());
   });

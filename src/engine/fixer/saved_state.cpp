@@ -2,41 +2,103 @@
 
 #include <libxml/tree.h>
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "core/absorb.hpp"
+#include "ooxml/xml/edits.hpp"
 
 namespace tess::engine::fixer {
 
 namespace {
 
-// FNV-1a, 64 bits.
-struct Hasher {
-  std::uint64_t h = 14695981039346656037ULL;
-  void add(std::string_view s) {
-    for (unsigned char c : s) {
-      h ^= c;
-      h *= 1099511628211ULL;
-    }
-    // A separator, so that "ab"+"c" and "a"+"bc" differ.
-    h ^= 0xff;
-    h *= 1099511628211ULL;
+// The multiply-and-fold step of the wyhash family: fast, and every input bit reaches every output bit.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+constexpr std::uint64_t K0 = 0xa0761d6478bd642fULL;
+constexpr std::uint64_t K1 = 0xe7037ed1a0b428dbULL;
+constexpr std::uint64_t K2 = 0x8ebc6af09c88c6e3ULL;
+
+std::uint64_t load8(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// A 64-bit number for one text, its length included, so that "ab"+"c" and "a"+"bc" differ.
+std::uint64_t text_number(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size();
+  std::uint64_t h = K0 ^ (n * K1);
+  while (n >= 16) {
+    h = fold(load8(p) ^ K1 ^ h, load8(p + 8) ^ K2);
+    p += 16;
+    n -= 16;
   }
-  void add(const xmlChar* s) { add(s != nullptr ? std::string_view(reinterpret_cast<const char*>(s)) : ""); }
-  void add_number(std::uint64_t n) { add(std::string_view(reinterpret_cast<const char*>(&n), sizeof n)); }
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (n >= 8) {
+    a = load8(p);
+    b = load8(p + n - 8);  // overlaps the first word when n < 16
+  } else if (n >= 4) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = (static_cast<std::uint64_t>(p[0]) << 16) | (static_cast<std::uint64_t>(p[n / 2]) << 8) | p[n - 1];
+  }
+  return fold(a ^ K1 ^ h, b ^ K2 ^ s.size());
+}
+
+std::string_view view(const xmlChar* s) {
+  return s != nullptr ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+struct Hasher {
+  std::uint64_t h = K2;
+  void add_number(std::uint64_t n) { h = fold(h ^ K0, n ^ K1); }
+  void add(std::string_view s) { add_number(text_number(s)); }
+  void add(const xmlChar* s) { add(view(s)); }
+};
+
+// Element names and namespace names repeat on nearly every node and stay put while a walk lasts (nothing is
+// freed during it): their numbers are kept by address for the walk.
+class NameNumbers {
+ public:
+  std::uint64_t of(const xmlChar* s) {
+    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(s) >> 3) % slots_.size()];
+    if (slot.name != s || !slot.set) slot = {s, text_number(view(s)), true};
+    return slot.number;
+  }
+
+ private:
+  struct Slot {
+    const xmlChar* name = nullptr;
+    std::uint64_t number = 0;
+    bool set = false;
+  };
+  std::array<Slot, 512> slots_{};
 };
 
 void add_tree(Hasher& h, const xmlNode* node) {
+  NameNumbers names;
   // Iterative walk: a deeply nested part must not exhaust the stack.
   const xmlNode* n = node;
   while (n != nullptr) {
     h.add_number(static_cast<std::uint64_t>(n->type));
     if (n->type == XML_ELEMENT_NODE) {
-      h.add(n->name);
-      h.add(n->ns != nullptr ? n->ns->href : nullptr);
+      h.add_number(names.of(n->name));
+      h.add_number(names.of(n->ns != nullptr ? n->ns->href : nullptr));
       for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-        h.add(a->name);
-        h.add(a->ns != nullptr ? a->ns->href : nullptr);
+        h.add_number(names.of(a->name));
+        h.add_number(names.of(a->ns != nullptr ? a->ns->href : nullptr));
         for (const xmlNode* v = a->children; v != nullptr; v = v->next) h.add(v->content);
       }
     } else {
@@ -77,6 +139,9 @@ void add_rels(Hasher& h, const ooxml::Relationships& rels) {
 }  // namespace
 
 std::uint64_t SavedState::of(const ooxml::Package& package) {
+  // Read before the walk: an edit made meanwhile (by another thread) then only forces the next walk.
+  const std::uint64_t edits = ooxml::edit_count();
+  if (last_package_ == &package && last_edits_ == edits) return last_number_;
   Hasher h;
   add_rels(h, package.rels());
   for (const ooxml::Part* part : package.parts()) {
@@ -98,6 +163,9 @@ std::uint64_t SavedState::of(const ooxml::Package& package) {
     h.add_number(n);
     add_rels(h, part->rels());
   }
+  last_package_ = &package;
+  last_edits_ = edits;
+  last_number_ = h.h;
   return h.h;
 }
 

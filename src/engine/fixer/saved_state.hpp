@@ -17,11 +17,15 @@ namespace tess::engine::fixer {
 class SavedState {
  public:
   // The number for the package as it stands now. A part that was never marked as edited is saved as it was
-  // read, so its number is worked out once and kept.
+  // read, so its number is worked out once and kept; and while nothing at all has been edited since the
+  // last call, that call's number still holds.
   std::uint64_t of(const ooxml::Package& package);
 
  private:
   std::unordered_map<const ooxml::Part*, std::uint64_t> untouched_;
+  const ooxml::Package* last_package_ = nullptr;
+  std::uint64_t last_edits_ = 0;
+  std::uint64_t last_number_ = 0;
 };
 
 }  // namespace tess::engine::fixer

@@ -212,6 +212,7 @@ std::string Relationships::next_rid() const {
 }
 
 void Relationships::add(Relationship rel) {
+  count_edit();
   auto it = by_id_.find(rel.rid);
   if (it != by_id_.end()) {
     rels_[it->second] = std::move(rel);
@@ -258,6 +259,7 @@ void Part::set_blob(std::string bytes) {
   }
   blob_ = std::move(bytes);
   dirty_ = true;
+  count_edit();
   serialize_tree_ = false;
 }
 
@@ -519,6 +521,7 @@ Part& Package::new_part(std::string_view partname, std::string_view content_type
   auto part = std::unique_ptr<Part>(new Part(*this, std::string(partname), std::string(content_type), {}));
   part->is_new_ = true;
   part->dirty_ = true;
+  count_edit();
   Part& p = insert_part(std::move(part));
   add_override(partname, content_type);
   return p;
@@ -575,6 +578,7 @@ std::string Package::content_type_of(std::string_view partname) const {
 
 void Package::add_override(std::string_view partname, std::string_view content_type) {
   content_types_dirty_ = true;
+  count_edit();
   for (auto& [name, ct] : overrides_) {
     if (iequals(name, partname)) {
       ct = std::string(content_type);
@@ -635,26 +639,33 @@ struct Package::Saver {
     }
   }
 
-  std::string write_whole() {
+  std::string write_whole(bool deflate) {
     std::vector<ZipEntry> entries;
     entries.reserve(changed.size());
     for (auto& [name, bytes] : changed) {
       ZipEntry e;
       e.name = name;
       e.data = std::move(bytes);
+      if (!deflate) e.method = 0;
       entries.push_back(std::move(e));
     }
     return write_zip(entries);
   }
 };
 
-std::string Package::save_to_memory() {
+bool Package::edited() const {
+  if (!original_ || content_types_dirty_ || rels_dirty_) return true;
+  return std::any_of(parts_.begin(), parts_.end(),
+                     [](const auto& p) { return p->is_new_ || p->dirty_ || p->rels_dirty_; });
+}
+
+std::string Package::save_to_memory(bool deflate) {
   const bool whole = !original_.has_value();
   Saver saver{*this, {}};
   saver.collect(whole);
-  if (whole) return saver.write_whole();
+  if (whole) return saver.write_whole(deflate);
   if (saver.changed.empty()) return *original_;
-  return rewrite_zip(*original_, saver.changed);
+  return rewrite_zip(*original_, saver.changed, deflate);
 }
 
 void Package::save(const std::string& path) {

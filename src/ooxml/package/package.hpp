@@ -16,6 +16,7 @@
 
 #include "ooxml/package/errors.hpp"
 #include "ooxml/package/zip_io.hpp"
+#include "ooxml/xml/edits.hpp"
 #include "ooxml/xml/parse.hpp"
 
 namespace tess::ooxml {
@@ -81,6 +82,7 @@ class Part {
   void mark_dirty() {
     dirty_ = true;
     serialize_tree_ = true;
+    count_edit();
   }
   bool dirty() const { return dirty_; }
 
@@ -157,8 +159,11 @@ class Package {
   // holds text XML cannot carry, PackageWriteError when the file cannot be written; the target is then
   // left as it was.
   void save(const std::string& path);
-  // The saved package as bytes (same rules as save).
-  std::string save_to_memory();
+  // The saved package as bytes (same rules as save). `deflate` false stores the changed entries
+  // uncompressed: quicker, for a copy that is only opened again in memory.
+  std::string save_to_memory(bool deflate = true);
+  // False while saving would write back exactly the bytes the package was opened from.
+  bool edited() const;
 
   const Limits& limits() const { return limits_; }
 

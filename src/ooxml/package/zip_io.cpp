@@ -266,7 +266,7 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
 }
 
 std::string rewrite_zip(std::string_view archive,
-                        const std::vector<std::pair<std::string, std::string>>& changes) {
+                        const std::vector<std::pair<std::string, std::string>>& changes, bool deflate) {
   zip_error_t err;
   zip_error_init(&err);
   // libzip owns (and frees) every buffer here: on commit it releases the input buffer of a written source.
@@ -311,7 +311,7 @@ std::string rewrite_zip(std::string_view archive,
         fail("cannot write " + name);
       }
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(at), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
   }
   if (zip_close(za) != 0) fail("cannot write the zip archive");
   return drain_source(src);

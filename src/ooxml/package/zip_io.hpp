@@ -47,9 +47,10 @@ std::vector<ZipEntry> read_zip(std::string_view archive, const Limits& limits = 
 std::string write_zip(const std::vector<ZipEntry>& entries);
 
 // A copy of `archive` in which each named entry is replaced (found without regard to ASCII case; its time
-// kept) or, when absent, added at the end, deflated. Every other entry is copied byte for byte.
+// kept) or, when absent, added at the end, deflated (stored instead when `deflate` is false: for a copy
+// that is only read back in memory). Every other entry is copied byte for byte.
 std::string rewrite_zip(std::string_view archive,
-                        const std::vector<std::pair<std::string, std::string>>& changes);
+                        const std::vector<std::pair<std::string, std::string>>& changes, bool deflate = true);
 
 // Why `name` is not acceptable as an entry name, or an empty text when it is.
 std::string zip_name_problem(std::string_view name);

@@ -1,6 +1,7 @@
 #include "ooxml/wml/run.hpp"
 
 #include "core/unicode.hpp"
+#include "ooxml/xml/edits.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
@@ -152,6 +153,7 @@ void Run::copy_properties_from(const Run& other) {
     copy = xml::deep_copy(src, r_->doc);
   }
   xml::insert_in_order(r_, copy);
+  count_edit();
   xmlReconciliateNs(r_->doc, copy);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ooxml/xml/edits.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::ooxml::xml {
@@ -40,6 +41,7 @@ const ChildOrder* order_for(const xmlNode* parent) {
 }
 
 xmlNode* insert_in_order(xmlNode* parent, xmlNode* child, const ChildOrder& order) {
+  count_edit();
   xmlUnlinkNode(child);
   int pos = -1;
   for (size_t i = 0; i < order.sequence.size(); ++i)

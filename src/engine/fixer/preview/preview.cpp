@@ -73,7 +73,8 @@ std::vector<std::string> compute_changes(const DocumentProfile& prof, const Targ
 
 std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
                                          std::string_view lang) {
-  return fix_change_lines(input_path, target, run_check(input_path, target), lang);
+  return fix_change_lines(input_path, target, run_check(input_path, target), lang, nullptr,
+                          /*check_is_fresh=*/true);
 }
 
 std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang) {
@@ -100,7 +101,7 @@ std::string nothing_to_fix_text(const std::vector<Finding>& findings, std::strin
 
 std::vector<std::string> fix_change_lines(const std::string& input_path, const TargetProfile& target,
                                           const CheckResult& check, std::string_view lang,
-                                          std::optional<PlannedFix>* keep_plan) {
+                                          std::optional<PlannedFix>* keep_plan, bool check_is_fresh) {
   // The running head a fix would write decides its change line; reading it again may fail like any read.
   std::string rh_text;
   for (const Finding& f : check.findings) {
@@ -114,8 +115,10 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   // The page and body steps format paragraphs the check does not measure (list items, linked paragraphs,
   // captions) and leave alone some it does: whether such a step changes anything is seen only by running it.
   std::optional<PlannedFix> plan;
+  FixOptions options;
+  if (check_is_fresh) options.input_profile = &check.profile;
   core::absorb("a fix that fails in memory leaves every line the comparison gives",
-               [&] { plan = plan_fix(input_path, target, &check.findings); });
+               [&] { plan = plan_fix(input_path, target, &check.findings, nullptr, options); });
   // Steps whose changes cancel out leave a copy identical to the input: nothing to list, nothing to write.
   std::vector<std::string> lines;
   if (!(plan && plan->unchanged))
@@ -127,7 +130,8 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
 std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
                                      std::string_view lang) {
   const CheckResult check = run_check(input_path, target);
-  std::vector<std::string> out = fix_change_lines(input_path, target, check, lang);
+  std::vector<std::string> out =
+      fix_change_lines(input_path, target, check, lang, nullptr, /*check_is_fresh=*/true);
   if (out.empty()) out.push_back(nothing_to_fix_text(check.findings, lang));
   for (std::string& note : preview_notes(check.profile, lang)) out.push_back(std::move(note));
   return out;

@@ -39,10 +39,13 @@ std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
 // listed only when the fix, run in memory first, changes something with it. What the fix command and the
 // window both decide by: an empty list means there is nothing to fix (also when the fix would leave the
 // document as it was read: no copy is worth writing then). Writes nothing. With `keep_plan`, the
-// fix run in memory is handed over there (unset when it failed), ready to be saved.
+// fix run in memory is handed over there (unset when it failed), ready to be saved. `check_is_fresh`: the
+// check read the file just before, in this same command, so the fix may take its profile instead of
+// measuring the same bytes again (not so for a check the window made earlier: the file may have changed).
 std::vector<std::string> fix_change_lines(const std::string& input_path, const targets::TargetProfile& target,
                                           const checker::CheckResult& check, std::string_view lang = "en",
-                                          std::optional<PlannedFix>* keep_plan = nullptr);
+                                          std::optional<PlannedFix>* keep_plan = nullptr,
+                                          bool check_is_fresh = false);
 
 // The whole preview of the fix command: checks the document, then the change lines followed by the notes,
 // or the no-change message followed by the notes. Writes nothing.
