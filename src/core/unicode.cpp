@@ -227,8 +227,10 @@ std::string map_case(std::string_view text, CaseMapFn fn) {
   std::string src = utf8_replace_invalid(text);
   UErrorCode err = U_ZERO_ERROR;
   // The root locale: no Turkish or Lithuanian tailoring, as Python.
-  std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &err), &ucasemap_close);
-  if (U_FAILURE(err)) throw ValueError("case mapping unavailable");
+  // Opened once per thread: the readers map the case of many short texts.
+  thread_local std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &err),
+                                                                         &ucasemap_close);
+  if (!map) throw ValueError("case mapping unavailable");
   std::string out(src.size() + src.size() / 2 + 16, '\0');
   int32_t n = fn(map.get(), out.data(), static_cast<int32_t>(out.size()), src.data(),
                  static_cast<int32_t>(src.size()), &err);
@@ -437,8 +439,6 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
   return out;
 }
 
-namespace {
-
 // Pure ASCII maps byte by byte exactly as the full Unicode mapping does; readers lower-case a style or font
 // name per paragraph, so this path must not pay for a case map each time.
 bool ascii_only(std::string_view s) noexcept {
@@ -446,8 +446,6 @@ bool ascii_only(std::string_view s) noexcept {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
-
-}  // namespace
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);

@@ -88,6 +88,8 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends = false
 // --- Case --------------------------------------------------------------------------------
 
 // Only A-Z lowered; every other byte kept (names that are ASCII by definition: file names, keys).
+// Whether every byte is ASCII.
+bool ascii_only(std::string_view s) noexcept;
 std::string ascii_lower(std::string_view s);
 // Only a-z raised.
 std::string ascii_upper(std::string_view s);

@@ -26,6 +26,7 @@
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/wml/run.hpp"
 #include "ooxml/wml/styles.hpp"
 
@@ -240,6 +241,8 @@ class Pass {
 
   void reference_list() {
     if (s_.split_reference_soft_breaks) s_.split_reference_soft_breaks(doc_);
+    // The document no longer changes from here on: the samplers' repeated reads are served from one memo.
+    memo_.emplace();
     paras_ = doc_.paragraphs();
     // Several steps ask for each paragraph's heading level; the document no longer changes from here on.
     levels_.clear();
@@ -974,6 +977,7 @@ class Pass {
 
   ooxml::Document& doc_;
   const BuilderSamplers& s_;
+  std::optional<ooxml::ReadMemo> memo_;
   const ooxml::Styles& styles_;
   DocumentProfile prof_;
 

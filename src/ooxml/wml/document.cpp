@@ -6,6 +6,7 @@
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/main_part.hpp"
 #include "ooxml/wml/part_templates.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 #include "ooxml/xml/parse.hpp"
@@ -37,6 +38,11 @@ std::string_view header_footer_type_xml(HeaderFooterType t) {
 }
 
 std::vector<xmlNode*> section_elements(const xmlNode* body) {
+  ReadMemo* memo = ReadMemo::active();
+  if (memo != nullptr) {
+    auto it = memo->body_sections.find(body);
+    if (it != memo->body_sections.end()) return it->second;
+  }
   std::vector<xmlNode*> out;
   for (xmlNode* c : children_through_controls(body)) {
     if (xml::is(c, "w:p")) {
@@ -45,6 +51,7 @@ std::vector<xmlNode*> section_elements(const xmlNode* body) {
       out.push_back(c);
     }
   }
+  if (memo != nullptr) memo->body_sections.emplace(body, out);
   return out;
 }
 
@@ -259,9 +266,16 @@ xmlNode* Document::body() const {
 }
 
 std::vector<Paragraph> Document::paragraphs() const {
-  std::vector<Paragraph> out;
-  for (xmlNode* p : children_through_controls(body(), "w:p")) out.emplace_back(p);
-  return out;
+  const xmlNode* b = body();
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) {
+    const std::vector<xmlNode*> elements = children_through_controls(b, "w:p");
+    return std::vector<Paragraph>(elements.begin(), elements.end());
+  }
+  auto it = memo->body_paragraphs.find(b);
+  if (it == memo->body_paragraphs.end())
+    it = memo->body_paragraphs.emplace(b, children_through_controls(b, "w:p")).first;
+  return std::vector<Paragraph>(it->second.begin(), it->second.end());
 }
 
 std::vector<Table> Document::tables() const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
 
@@ -32,8 +33,14 @@ std::vector<Run> Paragraph::text_runs() const {
 
 std::string Paragraph::text() const {
   // Built in one string: the samplers ask for the text of every paragraph, often more than once.
+  ReadMemo* memo = ReadMemo::active();
+  if (memo != nullptr) {
+    auto it = memo->paragraph_text.find(p_);
+    if (it != memo->paragraph_text.end()) return it->second;
+  }
   std::string out;
   for (const xmlNode* r : run_elements(p_, true)) append_run_text(out, r);
+  if (memo != nullptr) memo->paragraph_text.emplace(p_, out);
   return out;
 }
 

@@ -16,14 +16,26 @@ std::string_view sv(const xmlChar* s) {
   return s == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(s));
 }
 
+// Whether a node's name equals a view, without measuring the name first: names are compared for every child
+// of every paragraph a reader visits.
+bool same(const xmlChar* s, std::string_view v) {
+  if (s == nullptr) return v.empty();
+  const auto* c = reinterpret_cast<const char*>(s);
+  for (char ch : v) {
+    if (ch == '\0' || *c != ch) return false;  // a shorter name stops at its terminator
+    ++c;
+  }
+  return *c == '\0';
+}
+
 const xmlChar* xc(const std::string& s) {
   return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
 bool attr_matches(const xmlAttr* a, const QName& name) {
-  if (sv(a->name) != name.local) return false;
+  if (!same(a->name, name.local)) return false;
   if (name.uri.empty()) return a->ns == nullptr;
-  return a->ns != nullptr && sv(a->ns->href) == name.uri;
+  return a->ns != nullptr && same(a->ns->href, name.uri);
 }
 
 xmlAttr* find_attr(const xmlNode* n, const QName& name) {
@@ -51,9 +63,9 @@ bool is_element(const xmlNode* n) {
 }
 
 bool is(const xmlNode* n, const QName& name) {
-  if (!is_element(n) || sv(n->name) != name.local) return false;
+  if (!is_element(n) || !same(n->name, name.local)) return false;
   if (name.uri.empty()) return n->ns == nullptr;
-  return n->ns != nullptr && sv(n->ns->href) == name.uri;
+  return n->ns != nullptr && same(n->ns->href, name.uri);
 }
 
 std::string_view local_name(const xmlNode* n) {

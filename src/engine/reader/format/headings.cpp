@@ -1,6 +1,9 @@
 #include "engine/reader/format/headings.hpp"
 
 #include <exception>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -90,19 +93,37 @@ std::string normalize_style_name(std::string_view name) {
   return core::py_lower(kept);
 }
 
-std::optional<int> heading_level_from_name(std::optional<std::string_view> name) {
-  if (!name || name->empty()) return std::nullopt;
-  std::string n = normalize_style_name(*name);
+namespace {
+
+std::optional<int> level_of_name(std::string_view name) {
+  static const std::vector<std::string> title_keys = [] {
+    std::vector<std::string> out;
+    for (std::string_view kw : TITLE_STYLE_KEYWORDS) out.push_back(normalize_style_name(kw));
+    return out;
+  }();
+  std::string n = normalize_style_name(name);
   for (std::string_view kw : HEADING_KEYWORDS) {
     if (!std::string_view(n).starts_with(kw)) continue;
     auto digits = first_digit_run(std::string_view(n).substr(kw.size()));
     if (digits && *digits >= 1 && *digits <= 9) return static_cast<int>(*digits);
   }
-  for (std::string_view kw : TITLE_STYLE_KEYWORDS) {
-    std::string k = normalize_style_name(kw);
+  for (const std::string& k : title_keys)
     if (!k.empty() && std::string_view(n).starts_with(k)) return 1;
-  }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> heading_level_from_name(std::optional<std::string_view> name) {
+  if (!name || name->empty()) return std::nullopt;
+  // Asked for every paragraph of a long paper, of the few names its styles have.
+  thread_local std::unordered_map<std::string, std::optional<int>> known;
+  auto it = known.find(std::string(*name));
+  if (it != known.end()) return it->second;
+  if (known.size() >= 4096) known.clear();
+  const std::optional<int> level = level_of_name(*name);
+  known.emplace(std::string(*name), level);
+  return level;
 }
 
 bool is_doc_title_style_name(std::optional<std::string_view> name) {

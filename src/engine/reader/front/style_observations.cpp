@@ -84,8 +84,24 @@ std::vector<int> mla_heading_block(const ooxml::Document& doc) {
 }
 
 std::string normalized_text(std::string_view text) {
-  static const core::Regex ws(R"(\s+)");
-  return ws.sub(" ", core::py_lower(core::py_strip(text)));
+  const std::string lowered = core::py_lower(core::py_strip(text));
+  if (!core::ascii_only(lowered)) {
+    static const core::Regex ws(R"(\s+)");
+    return ws.sub(" ", lowered);
+  }
+  // Asked of every paragraph: ASCII text, the usual case, folds its white space by a plain scan.
+  auto is_ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::string out;
+  out.reserve(lowered.size());
+  for (std::size_t i = 0; i < lowered.size();) {
+    if (!is_ws(lowered[i])) {
+      out += lowered[i++];
+      continue;
+    }
+    out += ' ';
+    while (i < lowered.size() && is_ws(lowered[i])) ++i;
+  }
+  return out;
 }
 
 MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
