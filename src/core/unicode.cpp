@@ -229,7 +229,7 @@ std::string map_case(std::string_view text, CaseMapFn fn) {
   // The root locale: no Turkish or Lithuanian tailoring, as Python.
   // Opened once per thread: the readers map the case of many short texts.
   thread_local std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &err),
-                                                                         &ucasemap_close);
+                                                                        &ucasemap_close);
   if (!map) throw ValueError("case mapping unavailable");
   std::string out(src.size() + src.size() / 2 + 16, '\0');
   int32_t n = fn(map.get(), out.data(), static_cast<int32_t>(out.size()), src.data(),

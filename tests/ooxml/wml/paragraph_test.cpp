@@ -5,6 +5,7 @@
 #include "../xml/xml_fixture.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/wml/math.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::ooxml {
@@ -32,6 +33,27 @@ TEST(ParagraphText, AsWordGivesIt) {
   EXPECT_EQ(p.runs().size(), 3u);       // direct runs and the content control's
   EXPECT_EQ(p.text_runs().size(), 4u);  // plus the hyperlink's
   EXPECT_EQ(p.style_id(), "Body");
+}
+
+TEST(ParagraphText, MemoServesOnlyWhileOpenAndNests) {
+  auto d = parse_fragment(R"(<w:p><w:r><w:t>one</w:t></w:r></w:p>)");
+  Paragraph p(root(d));
+  EXPECT_EQ(ReadMemo::active(), nullptr);
+  {
+    ReadMemo outer;
+    EXPECT_EQ(p.text(), "one");
+    p.add_run("two");
+    EXPECT_EQ(p.text(), "one");  // what the memo saw first: it is for passes that edit nothing
+    {
+      ReadMemo inner;
+      EXPECT_EQ(ReadMemo::active(), &inner);
+      EXPECT_EQ(p.text(), "onetwo");
+    }
+    EXPECT_EQ(ReadMemo::active(), &outer);
+    EXPECT_EQ(p.text(), "one");
+  }
+  EXPECT_EQ(ReadMemo::active(), nullptr);
+  EXPECT_EQ(p.text(), "onetwo");  // closed: every read sees the paragraph as it is
 }
 
 TEST(ParagraphFormat, ReadersOverTheOwnProperties) {

@@ -31,6 +31,21 @@ TEST(Elements, MatchByNamespaceUriNotPrefix) {
   EXPECT_EQ(children(root(d), "w:r").size(), 1u);
 }
 
+TEST(Elements, NamesMatchWholeNotByPrefix) {
+  // One name the start of another, in the element and in the namespace.
+  auto d = parse_fragment(
+      R"(<w:p><w:pPr w:val="1" w:valx="2"/><w:pP/><p:p xmlns:p="http://schemas.openxmlformats.org/wordprocessingml/2006/mainx"/></w:p>)");
+  xmlNode* p = root(d);
+  EXPECT_EQ(children(p, "w:p").size(), 0u);
+  EXPECT_EQ(children(p, "w:pPr").size(), 1u);
+  EXPECT_EQ(children(p, "w:pP").size(), 1u);
+  EXPECT_FALSE(is(p, "w:pPr"));
+  EXPECT_FALSE(is(p, QName("", "p", "")));  // a namespaced element is not a plain one
+  EXPECT_EQ(attr(first_child(p, "w:pPr"), "w:va"), std::nullopt);
+  EXPECT_EQ(attr(first_child(p, "w:pPr"), "w:val"), "1");
+  EXPECT_EQ(attr(first_child(p, "w:pPr"), "w:valx"), "2");
+}
+
 TEST(Elements, WalksSkipTextCommentsAndProcessingInstructions) {
   auto d = parse_fragment(
       "<w:p> <!-- note --> <w:r><w:t>a</w:t></w:r> <?pi x?> "

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -45,6 +48,27 @@ TEST(MlaApa, TitleRepeat) {
       extras(blanks + p("Late") + fill(6) + p("Late")).body_title_repeat);  // no title in the first 12
   // The title's own paragraph is never its own repeat.
   EXPECT_FALSE(extras(fill(7) + p("Only once")).body_title_repeat);
+}
+
+TEST(MlaApa, NormalizedTextFoldsWhiteSpaceAsTheRegexDoes) {
+  // ASCII texts take a plain scan; the others the Unicode \s. Both must fold alike.
+  const std::pair<std::string, std::string> cases[] = {
+      {"  My \t PAPER \n", "my paper"},
+      {"a\r\n\x0b\x0c b", "a b"},
+      {"", ""},
+      {"\t\n", ""},
+      {"Author\xc2\xa0\xc2\xa0Note", "author note"},                              // no-break spaces fold too
+      {"\xe8\xae\xba\xe6\x96\x87 \xe3\x80\x80 A", "\xe8\xae\xba\xe6\x96\x87 a"},  // ideographic space
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(normalized_text(in), want) << in;
+  // Every ASCII character between two words, alone and repeated, folds as the regex folds it.
+  const core::Regex ws(R"(\s+)");
+  for (int c = 1; c < 0x80; ++c)
+    for (int times : {1, 3}) {
+      const std::string in =
+          "Ab" + std::string(static_cast<std::size_t>(times), static_cast<char>(c)) + "Cd ";
+      EXPECT_EQ(normalized_text(in), ws.sub(" ", core::py_lower(core::py_strip(in)))) << "character " << c;
+    }
 }
 
 TEST(MlaApa, NumberedHeadings) {
