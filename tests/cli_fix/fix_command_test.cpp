@@ -641,12 +641,12 @@ TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   EXPECT_GT(r.refused, 0);
   EXPECT_EQ(r.settled, r.fixed) << r.settled << " of " << r.fixed << " copies settle";
   // Findings of a changed dimension that the copy's check still raises: heading levels deeper than the
-  // target's (left as they are, so the level count and their fallback stay flagged), a caption or a title
-  // and byline that the check's body sample reads while the fix leaves their indent, a page number kept
+  // target's (left as they are, so the level count and their fallback stay flagged), a title and byline
+  // that a three-line paper's body sample reads while the fix leaves their indent, a page number kept
   // where it stands in a header table (left-aligned, no short title beside it), a running head of more than
   // 50 characters that the fix never overwrites. Their number may only fall.
   static const std::map<std::string, std::size_t> STILL_FLAGGED_AT_MOST = {
-      {"APA-Student", 9}, {"APA-Professional", 10}, {"MLA", 1}};
+      {"APA-Student", 8}, {"APA-Professional", 9}, {"MLA", 1}};
   const auto limit = STILL_FLAGGED_AT_MOST.find(spec);
   EXPECT_LE(r.still_wrong.size(), limit == STILL_FLAGGED_AT_MOST.end() ? 0u : limit->second);
   std::cout << "corpus under " << spec << ": " << r.fixed << " fixed, " << r.noop << " already right, "

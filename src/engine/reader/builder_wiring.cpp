@@ -75,6 +75,9 @@ void wire_blocks(BuilderSamplers& s) {
   s.is_toc_heading = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
     return is_toc_heading(styles, p);
   };
+  s.is_caption_paragraph = [](const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+    return is_caption_paragraph(styles, p);
+  };
   s.heading_lookalikes = heading_lookalikes;
   s.table_gap_samples = table_gap_samples;
   s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };

@@ -438,12 +438,13 @@ class Pass {
     }
   }
 
-  // A list item, a picture, a display equation or a block quote: its indent places it, and the fix's
-  // first-line indent leaves it, so it does not speak for the body's indent.
+  // A list item, a picture, a display equation, a caption or a block quote: its indent places it, and the
+  // fix's first-line indent leaves it, so it does not speak for the body's indent.
   bool placed_by_own_indent(const Paragraph& p) const {
     return core::absorb_or("a paragraph whose kind cannot be read counts as body text", false, [&]() -> bool {
       if (ooxml::is_numbered(p, styles_) || ooxml::is_drawing_only(p) || ooxml::is_display_equation(p))
         return true;
+      if (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) return true;
       std::optional<Style> st = paragraph_style_of(styles_, p);
       return st && norm_name(st->name()).find("quote") != std::string::npos;
     });

@@ -62,6 +62,8 @@ struct BuilderSamplers {
   // Contents lines (body selection)
   std::function<std::optional<int>(const ooxml::Styles&, const ooxml::Paragraph&)> toc_entry_level;
   std::function<bool(const ooxml::Styles&, const ooxml::Paragraph&)> is_toc_heading;
+  // Captions: the fix never indents them, so they do not speak for the body's first-line indent
+  std::function<bool(const ooxml::Styles&, const ooxml::Paragraph&)> is_caption_paragraph;
   // The contents heading and the captions, never heading candidates (heading formats)
   std::function<HeadingLookalikes(const ooxml::Document&)> heading_lookalikes;
 

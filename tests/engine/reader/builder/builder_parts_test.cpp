@@ -109,6 +109,20 @@ TEST(ProfileBuilderModes, TiesGoToTheFirstValue) {
   EXPECT_EQ(p.first_line_indent_in, 0.0);  // no indent anywhere counts as 0.0
 }
 
+// Captions are set flush left and the fix never indents them: they do not speak for the body's first-line
+// indent, even when they outnumber the indented paragraphs.
+TEST(ProfileBuilderModes, CaptionsDoNotSpeakForTheBodyIndent) {
+  testing::DocxBuilder b;
+  const std::string indented = "<w:ind w:firstLine=\"720\"/>";
+  b.body(para(run("Table 1 Scores of the two groups in the spring and the autumn."),
+              "<w:pStyle w:val=\"Caption\"/>") +
+         para(run("Figure 2. The river at its lowest in the dry season of the year.")) +
+         para(run("The scores rose in both groups over the year, as the table shows."), indented));
+  b.styles(paper_styles() +
+           R"(<w:style w:type="paragraph" w:styleId="Caption"><w:name w:val="caption"/></w:style>)");
+  EXPECT_EQ(read_built(b, "captions_indent.docx").first_line_indent_in, 0.5);
+}
+
 // Entries in a reference style narrow the list when at least two carry one; the others rejoin the body.
 TEST(ProfileBuilderReferences, NarrowingByStyleName) {
   testing::DocxBuilder b;
