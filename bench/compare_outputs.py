@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Compares two builds of tessaline over a folder of .docx files: `fix --json` (stdout, stderr, exit code),
-every part of the fixed copies byte for byte, `fix --preview` output, and a second fix of the copy, under
-every built-in spec. Comment dates are the one thing left out of the comparison.
+"""Compares two builds of tessaline over a folder of .docx files: `check` (markdown and --json), `fix --json`
+(stdout, stderr, exit code), every part of the fixed copies byte for byte, `fix --preview` output, and a
+second fix of the copy, under every built-in spec. Comment dates are the one thing left out of the comparison.
 
 usage: compare_outputs.py OLD_PROGRAM NEW_PROGRAM CORPUS_DIR [WORK_DIR] [-j N]
 Prints the runs and parts compared and every difference; exits 1 when anything differs.
@@ -47,6 +47,8 @@ def one(job):
     results = {}
     for tag, program in (("old", old), ("new", new)):
         d = dirs[tag]
+        check = run(program, ["check", docx, "--spec", spec], d)
+        check_json = run(program, ["check", docx, "--spec", spec, "--json"], d)
         fix = run(program, ["fix", docx, "--spec", spec, "--out", "fixed.docx", "--json"], d)
         preview = run(program, ["fix", docx, "--spec", spec, "--preview"], d)
         preview_json = run(program, ["fix", docx, "--spec", spec, "--preview", "--json"], d)
@@ -54,14 +56,15 @@ def one(job):
         second = (None, b"", b"")
         if os.path.exists(os.path.join(d, "fixed.docx")):
             second = run(program, ["fix", "fixed.docx", "--spec", spec, "--out", "fixed2.docx", "--json"], d)
-        results[tag] = (fix, preview, preview_json, second, parts_of(os.path.join(d, "fixed.docx")),
+        results[tag] = (fix, preview, preview_json, second, check, check_json, parts_of(os.path.join(d, "fixed.docx")),
                         parts_of(os.path.join(d, "fixed2.docx")))
     name = f"{docx} [{spec}]"
-    for i, what in enumerate(("fix --json", "fix --preview", "fix --preview --json", "second fix --json")):
+    for i, what in enumerate(("fix --json", "fix --preview", "fix --preview --json", "second fix --json", "check",
+                              "check --json")):
         runs += 1
         if results["old"][i] != results["new"][i]:
             diffs.append(f"{name}: {what} differs")
-    for i, copy in ((4, "copy"), (5, "second copy")):
+    for i, copy in ((6, "copy"), (7, "second copy")):
         a, b = results["old"][i], results["new"][i]
         if (a is None) != (b is None):
             diffs.append(f"{name}: a {copy} written by one build only")
