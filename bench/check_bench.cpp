@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/process_entry.hpp"
 #include "cli/program.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "sample_paper.hpp"
@@ -181,6 +182,8 @@ long peak_kib(const std::string& exe, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator as the program sets it up for `check` and `fix`, for the commands and the bare parse alike.
+  tess::cli::tune_allocator_for_one_document();
   if (argc == 3 && std::string(argv[1]) == "--program") {
     g_program = fs::absolute(argv[2]).string();
   } else if (argc != 1) {

@@ -14,6 +14,10 @@ int process_entry(std::vector<std::string> argv, const std::string& program_path
 // main()'s whole body: binds absent standard streams, ignores SIGPIPE, and calls process_entry.
 int process_main(int argc, char** argv);
 
+// Allocator settings for a process that reads one document and exits (`check`, `fix`): the heap grows in
+// one large stretch advised for huge pages and is not trimmed. Call once, early, before the work starts.
+void tune_allocator_for_one_document();
+
 // Application start-up: the default part templates set-up (which runs once per process), then the
 // version.
 // Throws when the start-up fails.

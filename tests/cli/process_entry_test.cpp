@@ -1,8 +1,14 @@
 #include "cli/process_entry.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "cli/command_line.hpp"
 #include "cli/docx_boot.hpp"
@@ -55,6 +61,39 @@ TEST_F(ProcessEntry, ParserExitsPassThrough) {
   EXPECT_EQ(process_entry({"check", "--spec", "APA", "x.docx"}, "tessaline"), 2);
   ::testing::internal::GetCapturedStdout();
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("error: argument --spec"), std::string::npos);
+}
+
+// In a child process: the allocator set up for one document, then a block as large as a long document.xml.
+// 0 when the block comes from the heap (not a mapping of its own), in a stretch advised for huge pages.
+int large_block_from_the_advised_heap() {
+  tune_allocator_for_one_document();
+  constexpr std::uintptr_t SIZE = 8 << 20;
+  const auto at = reinterpret_cast<std::uintptr_t>(std::malloc(SIZE));
+  const bool on_heap = at != 0 && at + SIZE <= reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  // The mappings that hold the block (the heap may be more than one), each with the advice ("hg") among its
+  // flags, and together covering the block.
+  std::ifstream smaps("/proc/self/smaps");
+  std::uintptr_t covered = at;
+  bool inside = false, advised = true;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long lo = 0, hi = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2) {
+      inside = lo <= covered && covered < hi && covered < at + SIZE;
+      if (inside) covered = hi;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      advised = advised && line.find(" hg") != std::string::npos;
+    }
+  }
+  advised = advised && covered >= at + SIZE;
+  return on_heap && advised ? 0 : 1;
+}
+
+TEST(AllocatorForOneDocument, LargeBlocksComeFromTheAdvisedHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator does not use the program break";
+#endif
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
+  EXPECT_EXIT(std::exit(large_block_from_the_advised_heap()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

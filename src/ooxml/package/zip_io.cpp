@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "core/unicode.hpp"
@@ -38,6 +41,10 @@ std::string open_error_text(int code) {
     }
   }
 }
+
+// zlib's own default, the level Word and LibreOffice write at. libzip's default is the best compression,
+// which takes twice the time of this level on a long document.xml for a copy a few percent smaller.
+constexpr int DEFLATE_LEVEL = 6;
 
 struct ArchiveCloser {
   void operator()(zip_t* za) const noexcept { zip_discard(za); }
@@ -74,6 +81,102 @@ std::string drain_source(zip_source_t* src) {
   zip_source_free(src);
   if (out.empty()) throw PackageWriteError("cannot read back the written zip archive");
   return out;
+}
+
+// An entry's data deflated here, handed to libzip as already compressed. libzip keeps the level of a replaced
+// entry at its own default whatever is asked (only added entries take a level), so the data is compressed
+// before libzip sees it.
+struct DeflatedData {
+  std::string compressed;
+  zip_uint64_t size = 0;
+  zip_uint32_t crc = 0;
+  std::size_t offset = 0;
+  zip_error_t error{};
+  DeflatedData() { zip_error_init(&error); }
+  ~DeflatedData() { zip_error_fini(&error); }
+  DeflatedData(const DeflatedData&) = delete;
+  DeflatedData& operator=(const DeflatedData&) = delete;
+};
+
+std::unique_ptr<DeflatedData> deflate_data(std::string_view bytes) {
+  auto out = std::make_unique<DeflatedData>();
+  out->size = bytes.size();
+  z_stream z{};
+  // Raw deflate (negative window bits): a ZIP entry carries no zlib header.
+  if (deflateInit2(&z, DEFLATE_LEVEL, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw PackageWriteError("cannot start compressing a zip entry");
+  out->compressed.resize(deflateBound(&z, static_cast<uLong>(bytes.size())) + 64);
+  // zlib counts in 32 bits: feed and collect at most 1 GiB at a time.
+  constexpr std::size_t STEP = std::size_t{1} << 30;
+  const auto* in = reinterpret_cast<const Bytef*>(bytes.data());
+  std::size_t in_done = 0, out_done = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0) {
+      const std::size_t n = std::min(STEP, bytes.size() - in_done);
+      z.next_in = const_cast<Bytef*>(in + in_done);
+      z.avail_in = static_cast<uInt>(n);
+      in_done += n;
+    }
+    if (out_done == out->compressed.size()) out->compressed.resize(out->compressed.size() * 2);
+    z.next_out = reinterpret_cast<Bytef*>(out->compressed.data() + out_done);
+    z.avail_out = static_cast<uInt>(std::min(STEP, out->compressed.size() - out_done));
+    const uInt room = z.avail_out;
+    rc = deflate(&z, in_done == bytes.size() ? Z_FINISH : Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
+    out_done += room - z.avail_out;
+  }
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw PackageWriteError("cannot compress a zip entry");
+  out->compressed.resize(out_done);
+  for (std::size_t at = 0; at < bytes.size(); at += STEP) {
+    const std::size_t n = std::min(STEP, bytes.size() - at);
+    out->crc = static_cast<zip_uint32_t>(crc32(out->crc, in + at, static_cast<uInt>(n)));
+  }
+  return out;
+}
+
+zip_int64_t deflated_source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* d = static_cast<DeflatedData*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      d->offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::size_t n = std::min<std::size_t>(len, d->compressed.size() - d->offset);
+      std::memcpy(data, d->compressed.data() + d->offset, n);
+      d->offset += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (len < sizeof(zip_stat_t)) {
+        zip_error_set(&d->error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = d->size;
+      st->comp_size = d->compressed.size();
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->crc = d->crc;
+      st->encryption_method = ZIP_EM_NONE;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                  ZIP_STAT_ENCRYPTION_METHOD;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&d->error, data, len);
+    case ZIP_SOURCE_FREE:
+      delete d;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+      zip_error_set(&d->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 }  // namespace
@@ -252,8 +355,11 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
         zip_source_free(s);
         fail("cannot add " + e.name);
       }
-      zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
-                               e.method == ZIP_CM_STORE ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+      if (e.method == ZIP_CM_STORE)
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+      else
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(DEFLATE_LEVEL));
     }
     if (idx < 0) fail("cannot add " + e.name);
     if (e.mtime > 0) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), e.mtime, 0);
@@ -267,6 +373,12 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
 
 std::string rewrite_zip(std::string_view archive,
                         const std::vector<std::pair<std::string, std::string>>& changes, bool deflate) {
+  // Compressed before the archive is touched, so that a failure here leaves nothing to undo.
+  std::vector<std::unique_ptr<DeflatedData>> compressed(changes.size());
+  if (deflate) {
+    for (std::size_t i = 0; i < changes.size(); ++i)
+      if (!changes[i].second.empty()) compressed[i] = deflate_data(changes[i].second);
+  }
   zip_error_t err;
   zip_error_init(&err);
   // libzip owns (and frees) every buffer here: on commit it releases the input buffer of a written source.
@@ -289,8 +401,16 @@ std::string rewrite_zip(std::string_view archive,
     zip_source_free(src);
     throw PackageWriteError(msg);
   };
-  for (const auto& [name, bytes] : changes) {
-    zip_source_t* s = zip_source_buffer(za, malloc_copy(bytes), bytes.size(), 1);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const auto& [name, bytes] = changes[i];
+    const bool deflated = compressed[i] != nullptr;
+    zip_source_t* s = nullptr;
+    if (deflated) {
+      s = zip_source_function(za, deflated_source, compressed[i].get());
+      if (s) compressed[i].release();  // the source frees it
+    } else {
+      s = zip_source_buffer(za, malloc_copy(bytes), bytes.size(), 1);
+    }
     if (!s) fail("cannot write " + name);
     const zip_int64_t idx = zip_name_locate(za, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_RAW);
     zip_int64_t at = idx;
@@ -311,7 +431,8 @@ std::string rewrite_zip(std::string_view archive,
         fail("cannot write " + name);
       }
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(at), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    if (!deflated)
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(at), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
   }
   if (zip_close(za) != 0) fail("cannot write the zip archive");
   return drain_source(src);

@@ -136,9 +136,11 @@ XmlDocPtr parse_xml(std::string_view bytes, std::string_view partname, int max_d
   ctxt->sax->internalSubset = on_internal_subset;
   ctxt->sax->startElementNs = on_start_element;
 
-  // Never NOENT, DTDLOAD, DTDATTR, HUGE or XINCLUDE.
-  XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), where.c_str(),
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  // Never NOENT, DTDLOAD, DTDATTR, HUGE or XINCLUDE. COMPACT keeps short texts (most attribute values of a
+  // WordprocessingML part) inside their nodes: far fewer allocations to make and to free.
+  XmlDocPtr doc(
+      xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), where.c_str(), nullptr,
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
   if (st.doctype) throw PackageError(where + ": a DOCTYPE declaration is not allowed in a package part");
   if (st.too_deep) {
     throw PackageError(where + ": elements nested deeper than " + std::to_string(st.max_depth) + " levels");

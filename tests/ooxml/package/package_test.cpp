@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -354,4 +355,66 @@ TEST(ZipIo, WriteThenReadKeepsOrderMethodAndTime) {
     EXPECT_EQ(out[i].mtime, in[i].mtime);
   }
   EXPECT_TRUE(read_zip(write_zip({})).empty());
+}
+
+// zlib's raw deflate of `data` at `level`, as a ZIP entry carries it.
+std::string raw_deflate(const std::string& data, int level) {
+  z_stream z{};
+  deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(ZipIo, RewrittenEntriesAreDeflatedAtZlibsDefaultLevel) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += "<w:p><w:r><w:t>Paragraph " + std::to_string(i % 97) + "</w:t></w:r></w:p>";
+  std::string noise(300000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::vector<RawEntry> entries = tess::test::minimal_entries();
+  entries.push_back({"word/stored.xml", "<stored/>", true});
+  const std::string original = build_zip(entries);
+  const struct {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"word/document.xml", text},  // a deflated entry replaced
+      {"word/stored.xml", noise},   // a stored entry replaced: written deflated, larger than its bound guess
+      {"word/new.xml", text + text},  // an entry added
+      {"word/empty.xml", ""},         // an empty one added
+  };
+  std::vector<std::pair<std::string, std::string>> changes;
+  for (const auto& c : cases) changes.emplace_back(c.name, c.data);
+  const std::string saved = rewrite_zip(original, changes);
+  const auto raw = raw_entries(saved);
+  std::map<std::string, std::string> read;
+  for (ZipEntry& e : read_zip(saved)) read[e.name] = std::move(e.data);  // checks every CRC and size
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(raw.count(c.name));
+    EXPECT_EQ(read.at(c.name), c.data);
+    EXPECT_EQ(raw.at(c.name).crc, crc32(0, reinterpret_cast<const Bytef*>(c.data.data()), c.data.size()));
+    EXPECT_EQ(raw.at(c.name).method, ZIP_CM_DEFLATE);
+    if (!c.data.empty()) {
+      EXPECT_EQ(raw.at(c.name).compressed, raw_deflate(c.data, Z_DEFAULT_COMPRESSION));
+    }
+  }
+  // A copy only read back in memory is stored (but where libzip keeps an entry's own method) and reads back
+  // the same.
+  const std::string quick = rewrite_zip(original, changes, /*deflate=*/false);
+  const auto stored = raw_entries(quick);
+  std::map<std::string, std::string> reread;
+  for (ZipEntry& e : read_zip(quick)) reread[e.name] = std::move(e.data);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reread.at(c.name), c.data);
+  }
+  EXPECT_EQ(stored.at("word/new.xml").method, ZIP_CM_STORE);
 }

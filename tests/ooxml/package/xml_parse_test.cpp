@@ -88,3 +88,63 @@ TEST(XmlSerialize, StandaloneUtf8AndValidated) {
   xmlSetProp(root, BAD_CAST "b", BAD_CAST "vertical\x0btab");
   EXPECT_THROW(serialize_xml(doc.get()), ValueError);
 }
+
+// Short texts and attribute values are kept inside their nodes; every way the program edits or moves them
+// must still give the right text and free cleanly (the sanitizer build catches a wrong free).
+TEST(XmlParse, ShortTextsKeptInNodesEditAndMoveCleanly) {
+  const std::string xml =
+      "<a xmlns:w=\"urn:w\"><w:t>short</w:t><w:t>a text longer than the node can hold</w:t>"
+      "<w:sz w:val=\"24\"/><w:b w:val=\"1\"/><w:u w:val=\"x\"/></a>";
+  const struct {
+    const char* what;
+    void (*edit)(xmlDoc*, xmlNode* short_t, xmlNode* long_t, xmlNode* sz);
+    const char* expected;
+  } cases[] = {
+      {"set short text",
+       [](xmlDoc*, xmlNode* s, xmlNode*, xmlNode*) { xmlNodeSetContent(s, BAD_CAST "new"); },
+       "<w:t>new</w:t>"},
+      {"grow short text past the node",
+       [](xmlDoc*, xmlNode* s, xmlNode*, xmlNode*) {
+         xmlNodeAddContent(s->children, BAD_CAST " and a good deal more text");
+       },
+       "<w:t>short and a good deal more text</w:t>"},
+      {"concatenate onto short text",
+       [](xmlDoc*, xmlNode* s, xmlNode*, xmlNode*) { xmlTextConcat(s->children, BAD_CAST "!", 1); },
+       "<w:t>short!</w:t>"},
+      {"merge two text nodes",
+       [](xmlDoc* d, xmlNode* s, xmlNode*, xmlNode*) {
+         xmlNode* more = xmlNewDocText(d, BAD_CAST "er");
+         xmlAddChild(s, more);  // xmlAddChild merges adjacent text nodes
+       },
+       "<w:t>shorter</w:t>"},
+      {"replace a short attribute value",
+       [](xmlDoc*, xmlNode*, xmlNode*, xmlNode* sz) { xmlSetProp(sz, BAD_CAST "w:val", BAD_CAST "28"); },
+       "w:val=\"28\""},
+      {"unlink and free a short text",
+       [](xmlDoc*, xmlNode* s, xmlNode*, xmlNode*) {
+         xmlNode* t = s->children;
+         xmlUnlinkNode(t);
+         xmlFreeNode(t);
+       },
+       "<w:t/>"},
+      {"copy nodes into another document",
+       [](xmlDoc*, xmlNode* s, xmlNode*, xmlNode* sz) {
+         XmlDocPtr other = parse_xml("<b/>", "/b.xml");
+         xmlAddChild(xmlDocGetRootElement(other.get()), xmlDocCopyNode(s, other.get(), 1));
+         xmlAddChild(xmlDocGetRootElement(other.get()), xmlDocCopyNode(sz, other.get(), 1));
+         const std::string out = serialize_xml(other.get());
+         EXPECT_NE(out.find(">short</w:t>"), std::string::npos) << out;
+         EXPECT_NE(out.find("w:val=\"24\""), std::string::npos) << out;
+       },
+       "<w:t>short</w:t>"},
+      {"long text untouched", [](xmlDoc*, xmlNode*, xmlNode*, xmlNode*) {},
+       "<w:t>a text longer than the node can hold</w:t>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocPtr doc = parse_xml(xml, "/p.xml");
+    xmlNode* s = xmlDocGetRootElement(doc.get())->children;
+    c.edit(doc.get(), s, s->next, s->next->next);
+    EXPECT_NE(serialize_xml(doc.get()).find(c.expected), std::string::npos) << serialize_xml(doc.get());
+  }
+}
