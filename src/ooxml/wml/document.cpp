@@ -15,6 +15,9 @@ namespace tess::ooxml {
 
 namespace {
 
+constexpr xml::QName W_HEADER_REFERENCE = xml::qn("w:headerReference");
+constexpr xml::QName W_FOOTER_REFERENCE = xml::qn("w:footerReference");
+
 xml::QName w_attr(std::string_view local) {
   return xml::QName(xml::ns::W, local, "w");
 }
@@ -39,10 +42,8 @@ std::string_view header_footer_type_xml(HeaderFooterType t) {
 
 std::vector<xmlNode*> section_elements(const xmlNode* body) {
   ReadMemo* memo = ReadMemo::active();
-  if (memo != nullptr) {
-    auto it = memo->body_sections.find(body);
-    if (it != memo->body_sections.end()) return it->second;
-  }
+  if (memo != nullptr)
+    if (const std::vector<xmlNode*>* known = memo->body_sections(body)) return *known;
   std::vector<xmlNode*> out;
   for (xmlNode* c : children_through_controls(body)) {
     if (xml::is(c, "w:p")) {
@@ -51,7 +52,7 @@ std::vector<xmlNode*> section_elements(const xmlNode* body) {
       out.push_back(c);
     }
   }
-  if (memo != nullptr) memo->body_sections.emplace(body, out);
+  if (memo != nullptr) memo->add_body_sections(body, out);
   return out;
 }
 
@@ -159,7 +160,7 @@ namespace {
 
 std::optional<std::string> reference(const xmlNode* sect_pr, bool header, HeaderFooterType t) {
   std::string_view want = header_footer_type_xml(t);
-  for (xmlNode* ref : xml::children(sect_pr, header ? "w:headerReference" : "w:footerReference")) {
+  for (xmlNode* ref : xml::children(sect_pr, header ? W_HEADER_REFERENCE : W_FOOTER_REFERENCE)) {
     if (xml::attr(ref, "w:type").value_or("") != want) continue;
     return xml::attr(ref, "r:id").value_or("");
   }
@@ -213,7 +214,7 @@ HeaderFooter Section::add(bool header, HeaderFooterType t) {
   Part& part = pkg.add_part(partname, header ? xml::content_type::HEADER : xml::content_type::FOOTER,
                             part_template_xml(header ? PartTemplate::Header : PartTemplate::Footer));
   std::string rid = main_->add_relationship(header ? xml::reltype::HEADER : xml::reltype::FOOTER, part);
-  xmlNode* ref = xml::new_element(sect_pr_, header ? "w:headerReference" : "w:footerReference");
+  xmlNode* ref = xml::new_element(sect_pr_, header ? W_HEADER_REFERENCE : W_FOOTER_REFERENCE);
   xml::set_attr(ref, "w:type", header_footer_type_xml(t));
   xml::set_attr(ref, "r:id", rid);
   xml::insert_in_order(sect_pr_, ref);
@@ -272,10 +273,9 @@ std::vector<Paragraph> Document::paragraphs() const {
     const std::vector<xmlNode*> elements = children_through_controls(b, "w:p");
     return std::vector<Paragraph>(elements.begin(), elements.end());
   }
-  auto it = memo->body_paragraphs.find(b);
-  if (it == memo->body_paragraphs.end())
-    it = memo->body_paragraphs.emplace(b, children_through_controls(b, "w:p")).first;
-  return std::vector<Paragraph>(it->second.begin(), it->second.end());
+  const std::vector<xmlNode*>* known = memo->body_paragraphs(b);
+  if (known == nullptr) known = &memo->add_body_paragraphs(b, children_through_controls(b, "w:p"));
+  return std::vector<Paragraph>(known->begin(), known->end());
 }
 
 std::vector<Table> Document::tables() const {

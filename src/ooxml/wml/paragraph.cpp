@@ -16,32 +16,65 @@ xml::QName w_attr(std::string_view local) {
 }  // namespace
 
 ParagraphProperties Paragraph::properties() const {
-  return ParagraphProperties(xml::first_child(p_, "w:pPr"));
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) return ParagraphProperties(xml::first_child(p_, "w:pPr"));
+  auto& known = memo->facts(p_).properties;
+  if (!known) known = xml::first_child(p_, "w:pPr");
+  return ParagraphProperties(*known);
 }
 
+std::optional<std::string> Paragraph::style_id() const {
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) return properties().style_id();
+  auto& known = memo->facts(p_).style_id;
+  if (!known) known = properties().style_id();  // a w:pStyle without w:val throws, and is asked again
+  return *known;
+}
+
+namespace {
+
+// The paragraph's runs (with those of hyperlinks or without), from the memo when one is open.
+std::vector<Run> runs_of(xmlNode* p, bool hyperlinks) {
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) {
+    std::vector<xmlNode*> elements = run_elements(p, hyperlinks);
+    return std::vector<Run>(elements.begin(), elements.end());
+  }
+  ReadMemo::Facts& facts = memo->facts(p);
+  auto& known = hyperlinks ? facts.text_runs : facts.runs;
+  if (!known) known = run_elements(p, hyperlinks);
+  return std::vector<Run>(known->begin(), known->end());
+}
+
+}  // namespace
+
 std::vector<Run> Paragraph::runs() const {
-  std::vector<Run> out;
-  for (xmlNode* r : run_elements(p_, false)) out.emplace_back(r);
-  return out;
+  return runs_of(p_, false);
 }
 
 std::vector<Run> Paragraph::text_runs() const {
-  std::vector<Run> out;
-  for (xmlNode* r : run_elements(p_, true)) out.emplace_back(r);
-  return out;
+  return runs_of(p_, true);
 }
 
 std::string Paragraph::text() const {
   // Built in one string: the samplers ask for the text of every paragraph, often more than once.
   ReadMemo* memo = ReadMemo::active();
-  if (memo != nullptr) {
-    auto it = memo->paragraph_text.find(p_);
-    if (it != memo->paragraph_text.end()) return it->second;
+  if (memo == nullptr) {
+    std::string out;
+    for (const xmlNode* r : run_elements(p_, true)) append_run_text(out, r);
+    return out;
   }
-  std::string out;
-  for (const xmlNode* r : run_elements(p_, true)) append_run_text(out, r);
-  if (memo != nullptr) memo->paragraph_text.emplace(p_, out);
-  return out;
+  ReadMemo::Facts& facts = memo->facts(p_);
+  if (!facts.text) {
+    std::string out;
+    if (facts.text_runs) {
+      for (const xmlNode* r : *facts.text_runs) append_run_text(out, r);
+    } else {
+      for (const xmlNode* r : run_elements(p_, true)) append_run_text(out, r);
+    }
+    facts.text = std::move(out);
+  }
+  return *facts.text;
 }
 
 std::vector<xmlNode*> Paragraph::hyperlinks() const {

@@ -20,7 +20,7 @@ class Paragraph {
   bool operator==(const Paragraph& o) const { return p_ == o.p_; }
 
   ParagraphProperties properties() const;  // own w:pPr (empty view when none)
-  std::optional<std::string> style_id() const { return properties().style_id(); }
+  std::optional<std::string> style_id() const;
   xmlNode* section_properties() const { return properties().section_properties(); }
 
   // The paragraph's w:r, those of inline content controls included (see content_controls.hpp).

@@ -29,20 +29,18 @@ RunProperties Run::properties() const {
 }
 
 void append_run_text(std::string& out, const xmlNode* r) {
-  static constexpr xml::QName W_TYPE = xml::qn("w:type");
+  // Matched by whole name: most children (w:rPr above all) are told apart by their first letter alone.
   for (xmlNode* c = xml::first_element_child(r); c != nullptr; c = xml::next_element(c)) {
-    if (xml::namespace_uri(c) != xml::ns::W) continue;
-    std::string_view name = xml::local_name(c);
-    if (name == "t") {
+    if (xml::is(c, "w:t")) {
       xml::append_text(out, c);
-    } else if (name == "tab" || name == "ptab") {
+    } else if (xml::is(c, "w:tab") || xml::is(c, "w:ptab")) {
       out += '\t';
-    } else if (name == "cr") {
+    } else if (xml::is(c, "w:cr")) {
       out += '\n';
-    } else if (name == "br") {
-      auto type = xml::attr(c, W_TYPE);
+    } else if (xml::is(c, "w:br")) {
+      auto type = xml::attr(c, "w:type");
       if (!type || *type == "textWrapping") out += '\n';
-    } else if (name == "noBreakHyphen") {
+    } else if (xml::is(c, "w:noBreakHyphen")) {
       out += '-';
     }
   }

@@ -2,7 +2,9 @@
 
 #include <unordered_set>
 
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/wml/values.hpp"
+#include "ooxml/xml/edits.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::ooxml {
@@ -46,9 +48,14 @@ std::optional<std::string> Style::raw_name() const {
 }
 
 std::optional<std::string> Style::name() const {
+  ReadMemo* memo = ReadMemo::active();
+  std::optional<std::optional<std::string>>* known = memo != nullptr ? &memo->facts(el_).style_name : nullptr;
+  if (known != nullptr && *known) return **known;
   auto raw = raw_name();
-  if (!raw) return std::nullopt;
-  return ui_style_name(*raw);
+  std::optional<std::string> out;
+  if (raw) out = ui_style_name(*raw);
+  if (known != nullptr) *known = out;
+  return out;
 }
 
 std::optional<std::string> Style::based_on_id() const {
@@ -58,10 +65,18 @@ std::optional<std::string> Style::based_on_id() const {
 }
 
 ParagraphProperties Style::paragraph_properties() const {
-  return ParagraphProperties(xml::first_child(el_, "w:pPr"));
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) return ParagraphProperties(xml::first_child(el_, "w:pPr"));
+  auto& known = memo->facts(el_).style_ppr;
+  if (!known) known = xml::first_child(el_, "w:pPr");
+  return ParagraphProperties(*known);
 }
 RunProperties Style::run_properties() const {
-  return RunProperties(xml::first_child(el_, "w:rPr"));
+  ReadMemo* memo = ReadMemo::active();
+  if (memo == nullptr) return RunProperties(xml::first_child(el_, "w:rPr"));
+  auto& known = memo->facts(el_).style_rpr;
+  if (!known) known = xml::first_child(el_, "w:rPr");
+  return RunProperties(*known);
 }
 xmlNode* Style::table_properties() const {
   return xml::first_child(el_, "w:tblPr");
@@ -74,17 +89,19 @@ Styles::Styles(xmlNode* root) : root_(root) {
     styles_.emplace_back(s);
     types_.push_back(styles_.back().type());
     if (auto id = styles_.back().style_id()) by_id_[*id].push_back(styles_.size() - 1);
+    index_.emplace(s, styles_.size() - 1);
   }
+  links_.resize(styles_.size());
 }
 
 std::optional<Style> Styles::by_id(std::string_view id) const {
-  auto it = by_id_.find(std::string(id));
+  auto it = by_id_.find(id);
   if (it == by_id_.end()) return std::nullopt;
   return styles_[it->second.front()];
 }
 
 std::optional<Style> Styles::by_id(std::string_view id, std::string_view type) const {
-  auto it = by_id_.find(std::string(id));
+  auto it = by_id_.find(id);
   if (it == by_id_.end()) return std::nullopt;
   for (size_t i : it->second)
     if (types_[i] == type) return styles_[i];
@@ -103,7 +120,7 @@ std::optional<Style> Styles::by_name(std::string_view name, std::optional<std::s
 }
 
 std::optional<Style> Styles::default_style(std::string_view type) const {
-  auto cached = defaults_.find(std::string(type));
+  auto cached = defaults_.find(type);
   if (cached == defaults_.end()) {
     DefaultResult r;
     try {
@@ -131,7 +148,54 @@ std::optional<Style> Styles::base_style(const Style& s) const {
   return by_id(*id);
 }
 
+const Styles::ChainLink& Styles::chain_link(std::size_t i) const {
+  ChainLink& link = links_[i];
+  const std::uint64_t now = edit_count();
+  if (link.read_at == now) return link;
+  link.id = styles_[i].style_id();
+  link.base = ChainLink::Base::None;
+  try {
+    if (auto base_id = styles_[i].based_on_id()) {
+      auto it = by_id_.find(*base_id);
+      if (it != by_id_.end()) {
+        link.base = ChainLink::Base::Found;
+        link.base_index = it->second.front();
+      }
+    }
+  } catch (const ValueError&) {
+    link.base = ChainLink::Base::Unreadable;  // read again when the walk gets there, to throw as it should
+  }
+  link.read_at = now;
+  return link;
+}
+
 void Styles::walk_chain(const Style& s, const std::function<bool(const Style&)>& visit) const {
+  auto start = index_.find(s.element());
+  if (start == index_.end()) return walk_chain_outside(s, visit);
+  // The same walk over the styles' places, their ids and bases read once until something is edited:
+  // chains are walked once per paragraph and property.
+  std::size_t seen[MAX_STYLE_CHAIN];
+  std::size_t count = 0;
+  std::size_t cur = start->second;
+  for (;;) {
+    {
+      const ChainLink& link = chain_link(cur);
+      for (std::size_t k = 0; k < count; ++k)
+        if (seen[k] == cur || (link.id && links_[seen[k]].id == link.id)) return;
+    }
+    if (count >= MAX_STYLE_CHAIN)
+      throw ValueError("style chain longer than " + std::to_string(MAX_STYLE_CHAIN) + " styles");
+    seen[count++] = cur;
+    if (!visit(styles_[cur])) return;
+    const ChainLink& link = chain_link(cur);                                   // read again if visit edited
+    if (link.base == ChainLink::Base::Unreadable) styles_[cur].based_on_id();  // throws
+    if (link.base != ChainLink::Base::Found) return;
+    cur = link.base_index;
+  }
+}
+
+// A style that is not one of these (another part's, or added since): walked by reading each step.
+void Styles::walk_chain_outside(const Style& s, const std::function<bool(const Style&)>& visit) const {
   std::unordered_set<const xmlNode*> seen;
   std::unordered_set<std::string> seen_ids;
   std::optional<Style> cur = s;

@@ -4,7 +4,9 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,16 +84,37 @@ class Styles {
   RunProperties default_run_properties() const;
 
  private:
+  // Looked up by a view of the id, without building a string.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using ById = std::unordered_map<std::string, V, IdHash, std::equal_to<>>;
+
+  // What a walk up a chain reads of one style: its id and its base, read again after any edit.
+  struct ChainLink {
+    enum class Base { None, Found, Unreadable };
+    std::uint64_t read_at = std::numeric_limits<std::uint64_t>::max();  // the edit count then
+    std::optional<std::string> id;
+    Base base = Base::None;
+    std::size_t base_index = 0;
+  };
+  const ChainLink& chain_link(std::size_t i) const;
+  void walk_chain_outside(const Style& s, const std::function<bool(const Style&)>& visit) const;
+
   xmlNode* root_;
   std::vector<Style> styles_;
-  std::vector<std::optional<std::string>> types_;               // per style, read once
-  std::unordered_map<std::string, std::vector<size_t>> by_id_;  // every style with that id, in order
+  std::vector<std::optional<std::string>> types_;     // per style, read once
+  ById<std::vector<size_t>> by_id_;                   // every style with that id, in order
+  std::unordered_map<const xmlNode*, size_t> index_;  // each style's place in styles_
+  mutable std::vector<ChainLink> links_;              // per style
   // default_style results per type: the style's index (or none), or the error met while finding it.
   struct DefaultResult {
     std::optional<size_t> index;
     std::optional<std::string> error;
   };
-  mutable std::unordered_map<std::string, DefaultResult> defaults_;
+  mutable ById<DefaultResult> defaults_;
 };
 
 }  // namespace tess::ooxml

@@ -17,10 +17,12 @@ std::string_view sv(const xmlChar* s) {
 }
 
 // Whether a node's name equals a view, without measuring the name first: names are compared for every child
-// of every paragraph a reader visits.
+// of every paragraph a reader visits. Namespace URIs are long and almost always equal: those are compared a
+// block at a time (strnlen never reads past the terminator, so memcmp stays within the name).
 bool same(const xmlChar* s, std::string_view v) {
   if (s == nullptr) return v.empty();
   const auto* c = reinterpret_cast<const char*>(s);
+  if (v.size() > 16) return strnlen(c, v.size() + 1) == v.size() && std::memcmp(c, v.data(), v.size()) == 0;
   for (char ch : v) {
     if (ch == '\0' || *c != ch) return false;  // a shorter name stops at its terminator
     ++c;
@@ -32,10 +34,27 @@ const xmlChar* xc(const std::string& s) {
   return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
+// A namespace found to be WordprocessingML's is marked so in its application slot, and known again at a
+// glance: nearly every name the readers ask for is in it. Only the one constant is ever marked, so a mark
+// never stands for another text, and libxml2 zeroes each namespace it makes, so a new one never inherits a
+// mark.
+const void* const W_MARK = ns::W.data();
+
+bool same_namespace(xmlNs* ns, std::string_view uri) {
+  if (ns == nullptr) return false;
+  const bool main = uri.data() == ns::W.data() && uri.size() == ns::W.size();
+  if (main && ns->_private == W_MARK) return true;
+  if (!same(ns->href, uri)) return false;
+  if (main) ns->_private = const_cast<void*>(W_MARK);
+  return true;
+}
+
 bool attr_matches(const xmlAttr* a, const QName& name) {
+  if (a->name != nullptr && !name.local.empty() && a->name[0] != static_cast<unsigned char>(name.local[0]))
+    return false;
   if (!same(a->name, name.local)) return false;
   if (name.uri.empty()) return a->ns == nullptr;
-  return a->ns != nullptr && same(a->ns->href, name.uri);
+  return same_namespace(a->ns, name.uri);
 }
 
 xmlAttr* find_attr(const xmlNode* n, const QName& name) {
@@ -63,9 +82,13 @@ bool is_element(const xmlNode* n) {
 }
 
 bool is(const xmlNode* n, const QName& name) {
-  if (!is_element(n) || !same(n->name, name.local)) return false;
+  if (n == nullptr || n->type != XML_ELEMENT_NODE) return false;
+  // Most names differ in their first letter: that is told without a call.
+  if (n->name != nullptr && !name.local.empty() && n->name[0] != static_cast<unsigned char>(name.local[0]))
+    return false;
+  if (!same(n->name, name.local)) return false;
   if (name.uri.empty()) return n->ns == nullptr;
-  return n->ns != nullptr && same(n->ns->href, name.uri);
+  return same_namespace(n->ns, name.uri);
 }
 
 std::string_view local_name(const xmlNode* n) {

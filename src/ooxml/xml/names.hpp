@@ -116,7 +116,25 @@ struct QName {
   constexpr QName() = default;
   constexpr QName(std::string_view uri_, std::string_view local_, std::string_view prefix_)
       : uri(uri_), local(local_), prefix(prefix_) {}
-  constexpr QName(std::string_view qualified) {  // NOLINT(google-explicit-constructor)
+  // Names are mostly built from literals where they are used ("w:pPr"), in the readers' innermost loops: the
+  // usual "w:" name is resolved in a few inline steps that the compiler folds away for a literal, and
+  // anything else out of line.
+  [[gnu::always_inline]] constexpr QName(std::string_view qualified) {  // NOLINT(google-explicit-constructor)
+    if (qualified.size() > 2 && qualified[0] == 'w' && qualified[1] == ':') {
+      uri = ns::W;
+      prefix = qualified.substr(0, 1);
+      local = qualified.substr(2);
+      return;
+    }
+    resolve(qualified);
+  }
+  [[gnu::always_inline]] constexpr QName(const char* qualified)  // NOLINT(google-explicit-constructor)
+      : QName(std::string_view(qualified)) {}
+
+  constexpr bool operator==(const QName& o) const { return uri == o.uri && local == o.local; }
+
+ private:
+  constexpr void resolve(std::string_view qualified) {
     auto colon = qualified.find(':');
     if (colon == std::string_view::npos) {
       local = qualified;
@@ -127,9 +145,6 @@ struct QName {
     uri = ns_uri(prefix);
     if (uri.empty()) throw std::invalid_argument("unknown namespace prefix in qualified name");
   }
-  constexpr QName(const char* qualified) : QName(std::string_view(qualified)) {}  // NOLINT
-
-  constexpr bool operator==(const QName& o) const { return uri == o.uri && local == o.local; }
 };
 
 // "w:p" -> {W, "p"}.

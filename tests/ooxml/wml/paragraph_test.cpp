@@ -56,6 +56,62 @@ TEST(ParagraphText, MemoServesOnlyWhileOpenAndNests) {
   EXPECT_EQ(p.text(), "onetwo");  // closed: every read sees the paragraph as it is
 }
 
+// The memo finds its entries through each element's application slot: the slot is given back as it was,
+// and a slot left by an earlier memo, or copied with a node, is never taken for the open memo's.
+TEST(ParagraphText, MemoRemembersEachReadAndGivesTheSlotBack) {
+  auto d = parse_fragment(R"(<w:p><w:pPr><w:pStyle w:val="Body"/></w:pPr><w:r><w:t>one</w:t></w:r>
+      <w:hyperlink><w:r><w:t>link</w:t></w:r></w:hyperlink></w:p>)");
+  xmlNode* el = root(d);
+  int owner = 0;
+  el->_private = &owner;  // what the application kept there before
+  Paragraph p(el);
+  xmlNode* copy = nullptr;
+  {
+    ReadMemo memo;
+    EXPECT_EQ(memo.find(el), nullptr);
+    EXPECT_EQ(p.text(), "onelink");
+    ASSERT_NE(memo.find(el), nullptr);
+    EXPECT_EQ(p.style_id(), "Body");
+    EXPECT_EQ(p.properties().element(), xml::first_child(el, "w:pPr"));
+    EXPECT_EQ(p.runs().size(), 1u);
+    EXPECT_EQ(p.text_runs().size(), 2u);
+    const ReadMemo::Facts& facts = *memo.find(el);
+    EXPECT_EQ(facts.text, "onelink");
+    EXPECT_EQ(facts.style_id, std::optional<std::string>("Body"));
+    ASSERT_TRUE(facts.text_runs && facts.runs);
+    // A copy made while the memo is open is a stranger to it.
+    copy = xml::deep_copy(el);
+    EXPECT_EQ(memo.find(copy), nullptr);
+    EXPECT_EQ(Paragraph(copy).text(), "onelink");
+    EXPECT_NE(memo.find(copy), &facts);
+  }
+  EXPECT_EQ(el->_private, &owner);
+  xmlFreeNode(copy);
+  el->_private = nullptr;
+
+  // A memo during which the trees changed leaves its slots alone (an edit may free what it marked); the
+  // next memo reads afresh all the same.
+  {
+    ReadMemo memo;
+    EXPECT_EQ(p.text(), "onelink");
+    p.add_run("two");
+  }
+  EXPECT_NE(el->_private, nullptr);
+  {
+    ReadMemo memo;
+    EXPECT_EQ(memo.find(el), nullptr);
+    EXPECT_EQ(p.text(), "onelinktwo");
+  }
+}
+
+TEST(ParagraphText, MemoLeavesUnreadableStylesToThrowEachTime) {
+  auto d = parse_fragment(R"(<w:p><w:pPr><w:pStyle/></w:pPr></w:p>)");
+  Paragraph p(root(d));
+  ReadMemo memo;
+  EXPECT_THROW(p.style_id(), ValueError);
+  EXPECT_THROW(p.style_id(), ValueError);
+}
+
 TEST(ParagraphFormat, ReadersOverTheOwnProperties) {
   auto d = parse_fragment(R"(<w:p><w:pPr>
       <w:keepNext/><w:pageBreakBefore w:val="0"/><w:numPr><w:ilvl w:val="1"/><w:numId w:val="4"/></w:numPr>

@@ -196,6 +196,39 @@ TEST(StylesPart, ChainsEndAtCyclesAndFailAtABasedOnWithoutVal) {
   EXPECT_EQ(size, Length::half_points(30));
 }
 
+// A walk remembers each style's id and base until the next edit: an edit to a style is seen by the next walk.
+TEST(StylesPart, ChainsSeeEditsAndStylesOfOtherParts) {
+  auto d = parse_fragment(R"(<w:styles>
+    <w:style w:type="paragraph" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+    <w:style w:type="paragraph" w:styleId="Body"><w:basedOn w:val="Normal"/></w:style>
+    <w:style w:type="paragraph" w:styleId="Quote"><w:basedOn w:val="Body"/></w:style>
+    <w:style w:type="character" w:styleId="Twin"/>
+    <w:style w:type="paragraph" w:styleId="Twin"><w:basedOn w:val="Twin"/></w:style>
+  </w:styles>)");
+  Styles s(root(d));
+  auto ids = [&](const Style& from) {
+    std::string out;
+    for (const Style& st : s.chain(from)) out += st.style_id().value_or("?") + " ";
+    return out;
+  };
+  EXPECT_EQ(ids(*s.by_id("Quote")), "Quote Body Normal ");
+  // The second "Twin" is based on the first (by id): one id is walked once.
+  EXPECT_EQ(ids(*s.by_id("Twin", "paragraph")), "Twin ");
+
+  xmlNode* body_base = xml::child_path(s.by_id("Body")->element(), {"w:basedOn"});
+  xml::set_attr(body_base, "w:val", "Quote");
+  EXPECT_EQ(ids(*s.by_id("Quote")), "Quote Body ");  // now a cycle
+  xml::remove_attr(body_base, "w:val");
+  EXPECT_THROW(ids(*s.by_id("Quote")), ValueError);
+  xml::remove(body_base);
+  EXPECT_EQ(ids(*s.by_id("Quote")), "Quote Body ");
+
+  // A style of another styles part is walked through this part's ids.
+  auto other =
+      parse_fragment(R"(<w:style w:type="paragraph" w:styleId="Mine"><w:basedOn w:val="Quote"/></w:style>)");
+  EXPECT_EQ(ids(Style(root(other))), "Mine Quote Body ");
+}
+
 // Chains are walked for every paragraph: a very long one would make reading quadratic, so it is refused.
 TEST(StylesPart, AChainLongerThanTheCapIsRefused) {
   std::string xml = "<w:styles>";

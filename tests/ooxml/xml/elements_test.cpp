@@ -34,9 +34,11 @@ TEST(Elements, MatchByNamespaceUriNotPrefix) {
 TEST(Elements, NamesMatchWholeNotByPrefix) {
   // One name the start of another, in the element and in the namespace.
   auto d = parse_fragment(
-      R"(<w:p><w:pPr w:val="1" w:valx="2"/><w:pP/><p:p xmlns:p="http://schemas.openxmlformats.org/wordprocessingml/2006/mainx"/></w:p>)");
+      R"(<w:p><w:pPr w:val="1" w:valx="2"/><w:pP/><p:p xmlns:p="http://schemas.openxmlformats.org/wordprocessingml/2006/mainx"/>)"
+      R"(<q:p xmlns:q="http://schemas.openxmlformats.org/wordprocessingml/2006/mai"/></w:p>)");
   xmlNode* p = root(d);
   EXPECT_EQ(children(p, "w:p").size(), 0u);
+  EXPECT_EQ(children(p).size(), 4u);
   EXPECT_EQ(children(p, "w:pPr").size(), 1u);
   EXPECT_EQ(children(p, "w:pP").size(), 1u);
   EXPECT_FALSE(is(p, "w:pPr"));
