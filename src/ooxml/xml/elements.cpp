@@ -49,6 +49,16 @@ bool same_namespace(xmlNs* ns, std::string_view uri) {
   return true;
 }
 
+// Whether the element n has that name; `is` for a node known to be an element, inlined into the walks.
+inline bool named(const xmlNode* n, const QName& name) {
+  // Most names differ in their first letter: that is told without a call.
+  if (n->name != nullptr && !name.local.empty() && n->name[0] != static_cast<unsigned char>(name.local[0]))
+    return false;
+  if (!same(n->name, name.local)) return false;
+  if (name.uri.empty()) return n->ns == nullptr;
+  return same_namespace(n->ns, name.uri);
+}
+
 bool attr_matches(const xmlAttr* a, const QName& name) {
   if (a->name != nullptr && !name.local.empty() && a->name[0] != static_cast<unsigned char>(name.local[0]))
     return false;
@@ -58,7 +68,7 @@ bool attr_matches(const xmlAttr* a, const QName& name) {
 }
 
 xmlAttr* find_attr(const xmlNode* n, const QName& name) {
-  if (!is_element(n)) return nullptr;
+  if (n == nullptr || n->type != XML_ELEMENT_NODE) return nullptr;
   for (xmlAttr* a = n->properties; a != nullptr; a = a->next)
     if (attr_matches(a, name)) return a;
   return nullptr;
@@ -82,13 +92,7 @@ bool is_element(const xmlNode* n) {
 }
 
 bool is(const xmlNode* n, const QName& name) {
-  if (n == nullptr || n->type != XML_ELEMENT_NODE) return false;
-  // Most names differ in their first letter: that is told without a call.
-  if (n->name != nullptr && !name.local.empty() && n->name[0] != static_cast<unsigned char>(name.local[0]))
-    return false;
-  if (!same(n->name, name.local)) return false;
-  if (name.uri.empty()) return n->ns == nullptr;
-  return same_namespace(n->ns, name.uri);
+  return n != nullptr && n->type == XML_ELEMENT_NODE && named(n, name);
 }
 
 std::string_view local_name(const xmlNode* n) {
@@ -140,8 +144,9 @@ std::vector<xmlNode*> children(const xmlNode* n) {
 
 std::vector<xmlNode*> children(const xmlNode* n, const QName& name) {
   std::vector<xmlNode*> out;
-  for (xmlNode* c = first_element_child(n); c != nullptr; c = next_element(c))
-    if (is(c, name)) out.push_back(c);
+  if (n == nullptr) return out;
+  for (xmlNode* c = n->children; c != nullptr; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && named(c, name)) out.push_back(c);
   return out;
 }
 
@@ -154,8 +159,9 @@ std::vector<xmlNode*> child_items(const xmlNode* n) {
 }
 
 xmlNode* first_child(const xmlNode* n, const QName& name) {
-  for (xmlNode* c = first_element_child(n); c != nullptr; c = next_element(c))
-    if (is(c, name)) return c;
+  if (n == nullptr) return nullptr;
+  for (xmlNode* c = n->children; c != nullptr; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && named(c, name)) return c;
   return nullptr;
 }
 

@@ -48,6 +48,21 @@ TEST(Elements, NamesMatchWholeNotByPrefix) {
   EXPECT_EQ(attr(first_child(p, "w:pPr"), "w:valx"), "2");
 }
 
+// A namespace once found to be the main one is known so at a glance afterwards; a namespace made later (in
+// the memory of a freed one, say) is compared afresh.
+TEST(Elements, NamespacesKnownAsTheMainOneDoNotOutliveTheirDocument) {
+  for (int i = 0; i < 4; ++i) {
+    auto main = parse_fragment("<w:p><w:r/></w:p>");
+    EXPECT_TRUE(is(root(main), "w:p"));
+    EXPECT_TRUE(is(first_child(root(main), "w:r"), "w:r"));
+    main.reset();
+    auto strict =
+        parse_fragment(R"(<w:p xmlns:w="http://purl.oclc.org/ooxml/wordprocessingml/main"><w:r/></w:p>)");
+    EXPECT_FALSE(is(root(strict), "w:p"));
+    EXPECT_EQ(first_child(root(strict), "w:r"), nullptr);
+  }
+}
+
 TEST(Elements, WalksSkipTextCommentsAndProcessingInstructions) {
   auto d = parse_fragment(
       "<w:p> <!-- note --> <w:r><w:t>a</w:t></w:r> <?pi x?> "
