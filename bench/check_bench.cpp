@@ -9,6 +9,7 @@
 // processes of another build instead, for a comparison. Always exits 0 unless the arguments are wrong.
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -182,8 +183,6 @@ long peak_kib(const std::string& exe, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The allocator as the program sets it up for `check` and `fix`, for the commands and the bare parse alike.
-  tess::cli::tune_allocator_for_one_document();
   if (argc == 3 && std::string(argv[1]) == "--program") {
     g_program = fs::absolute(argv[2]).string();
   } else if (argc != 1) {
@@ -195,6 +194,16 @@ int main(int argc, char** argv) {
   const std::string exe =
       g_program.empty() ? (fs::path(tess::cli::program_dir()) / "tessaline").string() : g_program;
   xmlInitParser();
+
+  // Peak memory first, each command in a child process of its own, while this process is still small: a child
+  // counts the memory it inherits at the fork in its peak.
+  const Paper long_paper = make_paper(dir, 16000, 1);
+  ::malloc_trim(0);
+  const long check_kib = peak_kib(exe, {"check", long_paper.path});
+  const long fix_kib = peak_kib(exe, {"fix", long_paper.path, "--out", (dir / "fixed-mem.docx").string()});
+  // Then the allocator as the program sets it up for `check` and `fix`, for the commands run in this process
+  // and the bare parse alike.
+  tess::cli::tune_allocator_for_one_document();
 
   std::vector<Row> rows;
   std::printf("CPU seconds, best of the rounds (wall seconds in brackets); ratio = command / bare parse\n");
@@ -257,10 +266,6 @@ int main(int argc, char** argv) {
                 verdict(f <= GROWTH_TARGET));
   }
 
-  // Peak memory, each command in a child process of its own.
-  const Paper long_paper = make_paper(dir, 16000, 1);
-  const long check_kib = peak_kib(exe, {"check", long_paper.path});
-  const long fix_kib = peak_kib(exe, {"fix", long_paper.path, "--out", (dir / "fixed-mem.docx").string()});
   if (check_kib > 0 && fix_kib > 0) {
     const double ratio = static_cast<double>(fix_kib) / static_cast<double>(check_kib);
     std::printf(
