@@ -23,6 +23,7 @@
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -87,6 +88,19 @@ bool any_run_single_underline(const Paragraph& p) {
 
 bool own_centered(const Paragraph& p) {
   return p.properties().alignment() == ooxml::Alignment::Center;
+}
+
+// The number of words py_split gives, counted without building them.
+int word_count(std::string_view text) {
+  int words = 0;
+  bool in_word = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::optional<char32_t> c = core::decode_utf8_at(text, i);
+    const bool space = c && core::py_isspace(*c);
+    if (!space && !in_word) ++words;
+    in_word = !space;
+  }
+  return words;
 }
 
 std::vector<Run> nonblank_runs(const Paragraph& p) {
@@ -243,6 +257,7 @@ class Pass {
     if (s_.split_reference_soft_breaks) s_.split_reference_soft_breaks(doc_);
     // The document no longer changes from here on: the samplers' repeated reads are served from one memo.
     memo_.emplace();
+    facts_.emplace(styles_);
     paras_ = doc_.paragraphs();
     // Several steps ask for each paragraph's heading level; the document no longer changes from here on.
     levels_.clear();
@@ -256,7 +271,7 @@ class Pass {
       std::vector<std::size_t> styled;
       for (std::size_t i : ref_indices_) {
         std::optional<Style> st = doc_.paragraph_style(paras_.at(i));
-        std::string nm = st ? norm_name(st->name()) : std::string();
+        std::string nm = st ? lowered_style_name(styles_, *st) : std::string();
         if (std::find(REFERENCE_STYLE_NAMES.begin(), REFERENCE_STYLE_NAMES.end(), nm) !=
             REFERENCE_STYLE_NAMES.end())
           styled.push_back(i);
@@ -296,7 +311,7 @@ class Pass {
     return core::absorb_or("a paragraph whose style cannot be read is no front-matter paragraph", false,
                            [&]() -> bool {
                              std::optional<Style> st = doc_.paragraph_style(p);
-                             std::string nm = st ? norm_name(st->name()) : std::string();
+                             std::string nm = st ? lowered_style_name(styles_, *st) : std::string();
                              if (nm.empty()) return false;
                              for (std::string_view key : FRONT_STYLE_KEYS)
                                if (nm.starts_with(key)) return true;
@@ -426,7 +441,7 @@ class Pass {
     for (std::size_t i = 0; i < paras_.size(); ++i) body_idx[paras_[i].element()] = static_cast<int>(i);
     for (const Paragraph& p : body_paras_) {
       std::string text = p.text();
-      int words = static_cast<int>(core::py_split(text).size());
+      const int words = word_count(text);
       if (words < 50) continue;
       BlockQuoteCandidate c;
       auto it = body_idx.find(p.element());
@@ -446,7 +461,7 @@ class Pass {
         return true;
       if (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) return true;
       std::optional<Style> st = paragraph_style_of(styles_, p);
-      return st && norm_name(st->name()).find("quote") != std::string::npos;
+      return st && lowered_style_name(styles_, *st).find("quote") != std::string::npos;
     });
   }
 
@@ -979,6 +994,7 @@ class Pass {
   ooxml::Document& doc_;
   const BuilderSamplers& s_;
   std::optional<ooxml::ReadMemo> memo_;
+  std::optional<ParagraphFacts> facts_;
   const ooxml::Styles& styles_;
   DocumentProfile prof_;
 

@@ -13,6 +13,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -69,7 +70,9 @@ std::optional<bool> majority(const std::vector<bool>& verdicts) {
 
 }  // namespace
 
-bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+namespace {
+
+bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::string name;
   if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
         if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));
@@ -85,6 +88,13 @@ bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& p
                            if (!prefix_re().contains_match(text)) return false;
                            return !mention_re().contains_match(text);
                          });
+}
+
+}  // namespace
+
+bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return remembered(styles, para, &ParagraphFacts::Entry::caption,
+                    [&] { return read_caption_paragraph(styles, para); });
 }
 
 bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para) {

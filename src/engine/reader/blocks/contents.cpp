@@ -9,6 +9,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -40,7 +41,9 @@ std::string toc_style_id_of(const ooxml::Styles& styles, const ooxml::Paragraph&
                          });
 }
 
-std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+namespace {
+
+std::optional<int> read_toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   return core::absorb_or(
       "a paragraph whose contents markers cannot be read is no contents line", std::nullopt,
       [&]() -> std::optional<int> {
@@ -65,6 +68,13 @@ std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Par
         });
         return level;
       });
+}
+
+}  // namespace
+
+std::optional<int> toc_entry_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return remembered(styles, para, &ParagraphFacts::Entry::toc_level,
+                    [&] { return read_toc_entry_level(styles, para); });
 }
 
 bool is_toc_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {

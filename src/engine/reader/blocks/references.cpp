@@ -8,6 +8,7 @@
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/format/boilerplate_cues.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 
 namespace tess::engine::reader {
 
@@ -70,8 +71,10 @@ bool is_appendix_title(std::string_view text) {
   return !t.empty() && core::cp_len(t) <= APPENDIX_TITLE_MAX_LEN && appendix_title_re().match(t);
 }
 
-ReferenceSection find_reference_section(const ooxml::Styles& styles,
-                                        const std::vector<ooxml::Paragraph>& paras) {
+namespace {
+
+ReferenceSection search_reference_section(const ooxml::Styles& styles,
+                                          const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
   // Texts and levels are read at most once each, keeping the search linear in the paragraph count.
   std::vector<std::optional<std::string>> texts(n);
@@ -106,6 +109,15 @@ ReferenceSection find_reference_section(const ooxml::Styles& styles,
     if (!entries.empty()) return {i, std::move(entries)};
   }
   return {};
+}
+
+}  // namespace
+
+ReferenceSection find_reference_section(const ooxml::Styles& styles,
+                                        const std::vector<ooxml::Paragraph>& paras) {
+  // The profile pass and several of its samplers ask this of the same body.
+  return remembered_search<ReferenceSection>(styles, paras,
+                                             [&] { return search_reference_section(styles, paras); });
 }
 
 ReferenceSection find_reference_section(const ooxml::Document& doc,

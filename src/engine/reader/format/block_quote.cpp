@@ -24,11 +24,16 @@ bool one_of(char32_t c, const std::array<char32_t, N>& set) {
 }  // namespace
 
 bool is_quoted_paragraph(std::optional<std::string_view> text) {
-  std::u32string t = core::utf8_to_u32(core::py_strip(text.value_or("")));
-  if (t.size() < 2) return false;
-  if (!one_of(t.front(), OPENING_MARKS)) return false;
-  for (std::size_t i = 1; i < t.size(); ++i)
-    if (one_of(t[i], CLOSING_MARKS)) return true;
+  // Asked of every long paragraph: scanned in place rather than decoded whole. Bytes that are not UTF-8
+  // are no quotation mark, at the start or later.
+  const std::string_view t = core::py_strip(text.value_or(""));
+  std::size_t pos = 0;
+  const std::optional<char32_t> first = core::decode_utf8_at(t, pos);
+  if (!first || !one_of(*first, OPENING_MARKS)) return false;
+  while (pos < t.size()) {
+    const std::optional<char32_t> c = core::decode_utf8_at(t, pos);
+    if (c && one_of(*c, CLOSING_MARKS)) return true;
+  }
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 
 namespace tess::engine::reader {
 
@@ -141,19 +142,26 @@ std::optional<int> style_outline_level(const ooxml::Styles& styles, const ooxml:
                          [&]() -> std::optional<int> {
                            auto s = paragraph_style_of(styles, para);
                            if (!s) return std::nullopt;
-                           auto raw = s->paragraph_properties().outline_level();
-                           if (!raw) return std::nullopt;
-                           auto v = core::py_parse_int(*raw);
-                           if (!v) return std::nullopt;
-                           return level_from_outline(*v);
+                           return remembered(styles, *s, &ParagraphFacts::StyleEntry::outline_level,
+                                             [&]() -> std::optional<int> {
+                                               auto raw = s->paragraph_properties().outline_level();
+                                               if (!raw) return std::nullopt;
+                                               auto v = core::py_parse_int(*raw);
+                                               if (!v) return std::nullopt;
+                                               return level_from_outline(*v);
+                                             });
                          });
 }
 
-std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+namespace {
+
+std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   auto style = paragraph_style_of(styles, para);
   if (style) {
-    auto name = style->name();
-    if (auto level = heading_level_from_name(name ? std::optional<std::string_view>(*name) : std::nullopt))
+    if (auto level = remembered(styles, *style, &ParagraphFacts::StyleEntry::name_level, [&] {
+          auto name = style->name();
+          return heading_level_from_name(name ? std::optional<std::string_view>(*name) : std::nullopt);
+        }))
       return level;
   }
   std::optional<std::int64_t> own_outline;
@@ -162,6 +170,13 @@ std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Parag
   });
   if (own_outline) return level_from_outline(*own_outline);
   return style_outline_level(styles, para);
+}
+
+}  // namespace
+
+std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return remembered(styles, para, &ParagraphFacts::Entry::heading_level,
+                    [&] { return read_heading_level(styles, para); });
 }
 
 bool looks_like_equation(std::string_view text) {

@@ -7,6 +7,7 @@
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -34,7 +35,7 @@ std::optional<double> style_own_size(const Style& s) {
 std::vector<Style> style_chain_of(const Styles& styles, const ooxml::Paragraph& para) {
   auto s = paragraph_style_of(styles, para);
   if (!s) return {};
-  return styles.chain(*s);
+  return remembered(styles, *s, &ParagraphFacts::StyleEntry::chain, [&] { return styles.chain(*s); });
 }
 
 ParagraphProperties own_properties(const ooxml::Paragraph& para) {
@@ -169,8 +170,10 @@ std::optional<T> pf_attr(const Styles& styles, const ooxml::Paragraph& para,
 }  // namespace
 
 std::optional<Style> paragraph_style_of(const Styles& styles, const ooxml::Paragraph& para) {
-  return core::absorb_or("a paragraph style id that cannot be resolved counts as no style", std::nullopt,
-                         [&] { return styles.paragraph_style(para.style_id()); });
+  return remembered(styles, para, &ParagraphFacts::Entry::style, [&] {
+    return core::absorb_or("a paragraph style id that cannot be resolved counts as no style", std::nullopt,
+                           [&] { return styles.paragraph_style(para.style_id()); });
+  });
 }
 
 // --- font size

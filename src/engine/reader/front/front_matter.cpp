@@ -8,6 +8,7 @@
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 
 namespace tess::engine::reader {
 
@@ -32,7 +33,7 @@ std::string lower_style_name(const ooxml::Styles& styles, const ooxml::Paragraph
   return core::absorb_or("a paragraph whose style cannot be read counts as unstyled", "",
                          [&]() -> std::string {
                            if (std::optional<ooxml::Style> s = paragraph_style_of(styles, p))
-                             return core::py_lower(core::py_strip(s->name().value_or("")));
+                             return lowered_style_name(styles, *s);
                            return "";
                          });
 }
@@ -59,8 +60,10 @@ class BlockEnds {
 
 }  // namespace
 
-AbstractSection find_abstract_section(const ooxml::Styles& styles,
-                                      const std::vector<ooxml::Paragraph>& paras) {
+namespace {
+
+AbstractSection search_abstract_section(const ooxml::Styles& styles,
+                                        const std::vector<ooxml::Paragraph>& paras) {
   static const core::Regex inline_open(R"((?i)^abstract\b)");
   static const core::Regex end_label(R"((?i)^(index\s*terms|keywords?)\b)");
   const int n = static_cast<int>(paras.size());
@@ -117,6 +120,15 @@ AbstractSection find_abstract_section(const ooxml::Styles& styles,
     }
   }
   return {};
+}
+
+}  // namespace
+
+AbstractSection find_abstract_section(const ooxml::Styles& styles,
+                                      const std::vector<ooxml::Paragraph>& paras) {
+  // The profile pass and several of its samplers ask this of the same body.
+  return remembered_search<AbstractSection>(styles, paras,
+                                            [&] { return search_abstract_section(styles, paras); });
 }
 
 std::vector<int> abstract_body_style_indices(const std::vector<ooxml::Paragraph>& paras,

@@ -10,6 +10,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "ooxml/package/package.hpp"
@@ -139,6 +140,8 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
   for (int i = 0; i < n; ++i) {
     const std::string s(core::py_strip(texts[i]));
     if (s.empty()) continue;
+    // Both labels begin at the text's first character, "TABLE" or "Fig", in any case.
+    if (!may_lower_to_lead(s, "tf")) continue;
     const std::string label = first_cps(s.substr(0, s.find('\n')), 40);
     const bool period = s.back() == '.';
     if (auto m = cap_table.match(s)) {
@@ -195,6 +198,8 @@ IeeeObservations sample_ieee_extras(const ooxml::Document& doc) {
 
   for (int i = 0; i < n; ++i) {
     const std::string s(core::py_strip(texts[i]));
+    // Every label looked for below begins with one of these.
+    if (!may_lower_to_lead(s, "acib")) continue;
     const std::string low = core::py_lower(s);
     if (low.empty()) continue;
     if (low.starts_with("acknowledg")) {

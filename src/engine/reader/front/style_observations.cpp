@@ -6,6 +6,7 @@
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/lead_char.hpp"
 
 namespace tess::engine::reader {
 
@@ -43,6 +44,13 @@ std::size_t mla_title_candidate(const ooxml::Document& doc, const std::vector<oo
   std::size_t i = 0;
   while (i < paras.size() && (blank(paras[i].text()) || mla_reads_left(doc, paras[i], width))) ++i;
   return i;
+}
+
+// False when normalized_text(text) cannot begin as `folded` does: the folded text begins with the stripped
+// text's first character lower-cased.
+bool may_fold_to_lead(std::string_view text, std::string_view folded) {
+  if (folded.empty() || static_cast<unsigned char>(folded.front()) >= 0x80) return true;
+  return may_lower_to_lead(core::py_strip(text), folded.substr(0, 1));
 }
 
 std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
@@ -124,6 +132,7 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
     const std::string title = normalized_text(texts[*title_at]);
     for (std::size_t i = 6; i < paras.size(); ++i) {
       if (i == *title_at || blank(texts[i])) continue;
+      if (!may_fold_to_lead(texts[i], title)) continue;
       if (normalized_text(texts[i]) == title) {
         out.body_title_repeat = true;
         break;
@@ -144,7 +153,7 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
   });
 
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (!normalized_text(texts[i]).starts_with("author note")) continue;
+    if (!may_fold_to_lead(texts[i], "a") || !normalized_text(texts[i]).starts_with("author note")) continue;
     out.author_note_index = static_cast<int>(i);
     bool sup = false;
     for (std::size_t k = i; k < std::min(i + 2, paras.size()); ++k)

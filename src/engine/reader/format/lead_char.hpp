@@ -1,0 +1,20 @@
+// A quick test, before a text is lower-cased or matched against a pattern anchored at its start, of whether
+// its first character can lead to a match at all.
+#pragma once
+
+#include <string_view>
+
+namespace tess::engine::reader {
+
+// False when `text`, lower-cased, cannot begin with any of `leads` (ASCII lower-case characters): a first
+// character in ASCII lowers to ASCII, so it settles the question. Any other first character may lower to
+// anything, and an empty text is left to the caller's own test: both give true.
+inline bool may_lower_to_lead(std::string_view text, std::string_view leads) {
+  if (text.empty()) return true;
+  auto c = static_cast<unsigned char>(text.front());
+  if (c >= 0x80) return true;
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  return leads.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace tess::engine::reader
