@@ -254,10 +254,16 @@ class Pass {
   }
 
   void reference_list() {
+    // Opened before the split, so that the reference list it finds is found once when nothing is split;
+    // a split edits the body, which retires these facts, and the read goes on with new ones.
+    facts_.emplace(styles_);
     if (s_.split_reference_soft_breaks) s_.split_reference_soft_breaks(doc_);
+    if (ParagraphFacts::active(styles_) != &*facts_) {
+      facts_.reset();
+      facts_.emplace(styles_);
+    }
     // The document no longer changes from here on: the samplers' repeated reads are served from one memo.
     memo_.emplace();
-    facts_.emplace(styles_);
     paras_ = doc_.paragraphs();
     // Several steps ask for each paragraph's heading level; the document no longer changes from here on.
     levels_.clear();

@@ -8,6 +8,7 @@
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 
 namespace tess::engine::reader {
@@ -153,11 +154,14 @@ FrontMatterLabels scan_front_matter(const ooxml::Styles& styles, const std::vect
   for (const ooxml::Paragraph& p : paras) {
     const std::string t = core::py_lower(core::py_strip(p.text()));
     if (t.empty()) continue;
-    const bool short_line = core::cp_len(t) <= 40;
+    const bool short_line = core::cp_len(core::cp_prefix(t, 41)) <= 40;
     if (short_line && (t.find("abstract") != std::string::npos || t.find("摘要") != std::string::npos)) {
       out.has_abstract = true;
     } else {
-      if (opening.match(t) || t.starts_with("abstract") || t.starts_with("摘要")) out.has_abstract = true;
+      // Each opening begins with "a" or "摘"; a text that begins with another ASCII character has none.
+      if (may_lower_to_lead(t, "a") &&
+          (opening.match(t) || t.starts_with("abstract") || t.starts_with("摘要")))
+        out.has_abstract = true;
       if (lower_style_name(styles, p).find("abstract") != std::string::npos) out.has_abstract = true;
     }
     if (short_line && (t.find("author note") != std::string::npos || t.find("作者注") != std::string::npos))
