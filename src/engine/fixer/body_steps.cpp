@@ -56,7 +56,7 @@ ParaSet own_rule_paragraphs(const FixContext& ctx, BodyDim dim) {
   const targets::StyleSpec& sp = ctx.spec;
   ParaSet out;
   core::absorb("paragraphs whose kind cannot be read are left to the body steps", [&] {
-    const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
     bool captions = dim == BodyDim::FirstLineIndent;  // a caption is never indented as body text
     bool equations = false;
     bool entries = false;
@@ -100,14 +100,14 @@ ParaSet own_rule_paragraphs(const FixContext& ctx, BodyDim dim) {
         for (std::size_t i : ctx.ref_set)
           if (std::find(ctx.ref_indices.begin(), ctx.ref_indices.end(), i) == ctx.ref_indices.end())
             add_index(out, paras, static_cast<std::int64_t>(i));
-      const auto [head, body] = abstract_section(ctx.doc);
+      const std::optional<int> head = ctx.reads.abstract_section().head;
       if (head && has_rule(ctx, t.abstract_heading_alignment, sp.abstract_heading_alignment))
         add_index(out, paras, *head);
       if (has_rule(ctx, t.abstract_alignment, sp.abstract_alignment))
-        for (int i : abstract_body_indices(ctx.doc)) add_index(out, paras, i);
+        for (int i : ctx.reads.abstract_body_style_indices()) add_index(out, paras, i);
     }
     if (dim == BodyDim::FirstLineIndent && has_rule(ctx, t.keywords_indent_in, sp.keywords_indent_in)) {
-      for (int i : abstract_section(ctx.doc).second)
+      for (int i : ctx.reads.abstract_section().body)
         if (i >= 0 && static_cast<std::size_t>(i) < paras.size() &&
             reader::is_keywords_line(paras[static_cast<std::size_t>(i)]))
           add_index(out, paras, i);
@@ -134,8 +134,8 @@ std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Para
 // size from their own steps: the body size would make a compliant 9 pt abstract or 10 pt caption wrong.
 std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   ParaSet own_size = ctx.tp_ps;
-  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
-  for (int i : abstract_body_indices(ctx.doc))
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  for (int i : ctx.reads.abstract_body_style_indices())
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
       own_size.insert(paras[static_cast<std::size_t>(i)].element());
   own_size.merge(own_rule_paragraphs(ctx, BodyDim::Size));
@@ -156,7 +156,7 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   std::vector<Paragraph> out = ctx.no_heading;
   ParaSet seen;
   for (const Paragraph& p : out) seen.insert(p.element());
-  const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
   std::unordered_map<const xmlNode*, std::size_t> index_of;
   for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
   std::vector<std::size_t> extra;

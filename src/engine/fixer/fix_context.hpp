@@ -24,6 +24,7 @@
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
 #include "engine/checker/finding.hpp"
+#include "engine/fixer/fix_reads.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
@@ -31,9 +32,6 @@
 #include "ooxml/wml/paragraph.hpp"
 
 namespace tess::engine::fixer {
-
-// A set of paragraphs, by element.
-using ParaSet = std::unordered_set<const xmlNode*>;
 
 // One heading paragraph's level and whether it was recognised without a heading style.
 struct HeadingLevel {
@@ -79,13 +77,14 @@ struct TitlePageFormatResult {
 struct FixContext {
   FixContext(ooxml::Document& d, const targets::TargetProfile& t, const targets::StyleSpec& s,
              const std::vector<checker::Finding>& f)
-      : doc(d), target(t), spec(s), findings(f) {}
+      : doc(d), target(t), spec(s), findings(f), reads(d) {}
 
   // --- Made by the preparation, read by the steps ---
   ooxml::Document& doc;                  // the document being fixed; the steps change only this
   const targets::TargetProfile& target;  // the formatting target
   const targets::StyleSpec& spec;        // the specification in force (given, or resolved from the target)
   const std::vector<checker::Finding>& findings;  // the findings the fix acts on
+  mutable FixReads reads;                       // whole-document reads of doc, each kept until the next edit
   std::optional<reader::DocumentProfile> prof;  // measured before any formatting step; unset when unreadable
   int split_count = 0;                          // paragraphs added by the soft-break split of the body
 

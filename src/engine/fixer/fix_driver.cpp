@@ -24,22 +24,22 @@
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/read_memo.hpp"
 
 namespace tess::engine::fixer {
 
 using checker::Finding;
 using checker::run_check;
 using reader::build_document_profile;
-using reader::detect_title_page;
 using reader::DocumentProfile;
 using reader::DocxReadError;
 using reader::find_reference_section;
 using reader::normalize_strict_ooxml;
 using reader::open_docx;
 using reader::OpenedDocx;
-using reader::reference_paragraph_indices;
 using reader::ReferenceSection;
 using reader::split_paragraph_on_soft_breaks;
+using reader::split_paragraphs_on_soft_breaks;
 using reader::STRICT_BASE;
 using reader::TitlePageStructure;
 using report::add_comment;
@@ -145,6 +145,19 @@ std::optional<DocumentProfile> measure(ooxml::Package& package, const DocumentPr
                          });
 }
 
+// The reference section after its entries were split at their soft line breaks. An error of the locator
+// reaches the caller.
+ReferenceSection located_reference_section(ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  ReferenceSection section = find_reference_section(doc, paras);
+  std::vector<xmlNode*> entries;
+  for (std::size_t i : section.entries)
+    if (i < paras.size()) entries.push_back(paras[i].element());
+  if (entries.empty() || split_paragraphs_on_soft_breaks(entries) == 0) return section;
+  doc.mark_dirty();
+  return find_reference_section(doc, doc.paragraphs());
+}
+
 void save_copy(ooxml::Package& package, const std::string& path, bool exclusive) {
   const std::string bytes = package.save_to_memory();
   if (exclusive)
@@ -182,13 +195,12 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   }
   ooxml::Document& doc = *opened.document;
 
-  // The reference list (its entries are split at soft breaks too), then the heading above it.
-  std::vector<std::size_t> ref_indices = reference_paragraph_indices(doc);
+  // The reference list with the heading above it; its entries are split at soft breaks too, and located
+  // again only when that split added paragraphs.
+  const ReferenceSection refs = located_reference_section(doc);
+  std::vector<std::size_t> ref_indices = refs.entries;
   std::set<std::size_t> ref_set(ref_indices.begin(), ref_indices.end());
-  core::absorb("without the heading the reference set holds the entries only", [&] {
-    const ReferenceSection section = find_reference_section(doc, doc.paragraphs());
-    if (section.heading) ref_set.insert(*section.heading);
-  });
+  if (refs.heading) ref_set.insert(*refs.heading);
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const int split_count = static_cast<int>(paras.size() - paragraphs_before);
 
@@ -212,13 +224,17 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   ctx.heading_reported = heading_problems_reported(&the_findings);
   ctx.ref_reported = reference_problems_reported(&the_findings);
 
+  // Nothing from here to the first step edits the document: the texts of its paragraphs and its paragraph
+  // list are read once for the title page, the heading levels and the paragraph selection.
+  std::optional<ooxml::ReadMemo> memo(std::in_place);
+
   // The title page, and what heading levels must leave alone.
   auto element_at = [&](std::int64_t i) -> const xmlNode* {
     return i >= 0 && i < static_cast<std::int64_t>(paras.size())
                ? paras[static_cast<std::size_t>(i)].element()
                : nullptr;
   };
-  if (const std::optional<TitlePageStructure> tp = detect_title_page(doc)) {
+  if (const std::optional<TitlePageStructure>& tp = ctx.reads.title_page()) {
     if (const xmlNode* el = element_at(tp->title)) ctx.tp_ps.insert(el);
     for (int i : tp->authors)
       if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
@@ -239,6 +255,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
     ctx.heading_ps = std::move(keys);
   }
   if (hooks.select_paragraphs) hooks.select_paragraphs(ctx);
+  memo.reset();
 
   // The result record starts with the page settings the fix worked with; `applied` with the split count.
   if (!target.page.empty()) {

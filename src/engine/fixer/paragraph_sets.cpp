@@ -20,8 +20,6 @@ namespace tess::engine::fixer {
 
 using reader::AbstractSection;
 using reader::BlockQuoteCandidate;
-using reader::detect_title_page;
-using reader::find_abstract_section;
 using reader::is_byline_style_name;
 using reader::is_heading;
 using reader::is_section_heading_line;
@@ -57,12 +55,13 @@ ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<
   return out;
 }
 
-ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
+ParaSet byline_paragraph_elements(FixReads& reads) {
   ParaSet out;
-  std::vector<Paragraph> paras;
+  const std::vector<Paragraph>* paras = nullptr;
   core::absorb("the pass keeps what it collected", [&] {
-    paras = doc.paragraphs();
-    for (const Paragraph& p : paras) {
+    paras = &reads.paragraphs();
+    const ooxml::Document& doc = reads.document();
+    for (const Paragraph& p : *paras) {
       if (core::py_strip(p.text()).empty()) continue;
       std::string name;
       if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
@@ -76,24 +75,30 @@ ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
   });
   if (!out.empty()) return out;
   core::absorb("without a readable title page no author lines are exempt", [&] {
-    if (std::optional<TitlePageStructure> tp = detect_title_page(doc)) {
+    if (const std::optional<TitlePageStructure>& tp = reads.title_page()) {
       for (int i : tp->authors)
-        if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
-          out.insert(paras[static_cast<std::size_t>(i)].element());
+        if (paras != nullptr && i >= 0 && static_cast<std::size_t>(i) < paras->size())
+          out.insert((*paras)[static_cast<std::size_t>(i)].element());
     }
   });
   return out;
 }
 
+ParaSet byline_paragraph_elements(const ooxml::Document& doc) {
+  FixReads reads(doc);
+  return byline_paragraph_elements(reads);
+}
+
 namespace {
 
 // Both selections of select_paragraphs in one pass: with the reference entries and without them.
-void select_both(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
-                 const std::set<std::size_t>& ref_set, const std::optional<ParaSet>& heading_ps,
-                 std::vector<Paragraph>* with_refs, std::vector<Paragraph>* without_refs) {
-  const ParaSet bylines = byline_paragraph_elements(doc);
-  const ooxml::Styles& styles = doc.styles();
-  const ParaSet generated = generated_list_paragraphs(doc, paras);
+void select_both(FixReads& reads, const std::set<std::size_t>& ref_set,
+                 const std::optional<ParaSet>& heading_ps, std::vector<Paragraph>* with_refs,
+                 std::vector<Paragraph>* without_refs) {
+  const ParaSet& bylines = reads.bylines();
+  const ooxml::Styles& styles = reads.document().styles();
+  const ParaSet& generated = reads.generated_lists();
+  const std::vector<Paragraph>& paras = reads.paragraphs();
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
     if (bylines.contains(p.element())) continue;
@@ -110,21 +115,21 @@ void select_both(const ooxml::Document& doc, const std::vector<Paragraph>& paras
 std::vector<Paragraph> select_paragraphs(const ooxml::Document& doc, const std::set<std::size_t>& ref_set,
                                          bool include_reference, const std::optional<ParaSet>& heading_ps) {
   std::vector<Paragraph> out;
-  select_both(doc, doc.paragraphs(), ref_set, heading_ps, include_reference ? &out : nullptr,
+  FixReads reads(doc);
+  select_both(reads, ref_set, heading_ps, include_reference ? &out : nullptr,
               include_reference ? nullptr : &out);
   return out;
 }
 
 std::pair<std::optional<int>, std::vector<int>> abstract_section(const ooxml::Document& doc) {
-  AbstractSection s = find_abstract_section(doc.styles(), doc.paragraphs());
+  FixReads reads(doc);
+  const AbstractSection& s = reads.abstract_section();
   return {s.head, s.body};
 }
 
 std::vector<int> abstract_body_style_indices(const ooxml::Document& doc) {
-  const std::vector<Paragraph> paras = doc.paragraphs();
-  AbstractSection s = find_abstract_section(doc.styles(), paras);
-  if (s.body.empty()) return {};
-  return engine::reader::abstract_body_style_indices(paras, s.body);
+  FixReads reads(doc);
+  return reads.abstract_body_style_indices();
 }
 
 std::set<int> abstract_body_indices(const ooxml::Document& doc) {
@@ -135,18 +140,18 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
   // Nothing here edits the document: one paragraph list serves every lookup.
-  const std::vector<Paragraph> paras = doc.paragraphs();
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
   // A paper title recognised outside a title page keeps its own look, as the title-page block does: body
   // alignment, indent, spacing and size would make a centred 18 pt title a justified, indented body line.
   core::absorb("without a readable document title none is set apart", [&] {
-    if (const std::optional<int> title = reader::doc_title_index(doc)) {
+    if (const std::optional<int> title = ctx.reads.doc_title_index()) {
       if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
         ctx.tp_ps.insert(paras[static_cast<std::size_t>(*title)].element());
     }
   });
   ctx.no_heading.clear();
   ctx.body_only.clear();
-  select_both(doc, paras, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
+  select_both(ctx.reads, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
   // A reference heading whose centring the target sets is aligned by the reference step alone.
   if (ctx.target.reference_heading_centered) {
@@ -163,11 +168,10 @@ void select_fix_paragraphs(FixContext& ctx) {
                                                                 : nullptr;
   };
   // The abstract is located once: its body is exempt, and so is its heading when it can be read.
-  const AbstractSection abstract = find_abstract_section(doc.styles(), paras);
+  const AbstractSection& abstract = ctx.reads.abstract_section();
   ParaSet abstract_ps;
-  if (!abstract.body.empty())
-    for (int i : engine::reader::abstract_body_style_indices(paras, abstract.body))
-      if (const xmlNode* el = element_at(i)) abstract_ps.insert(el);
+  for (int i : ctx.reads.abstract_body_style_indices())
+    if (const xmlNode* el = element_at(i)) abstract_ps.insert(el);
 
   ctx.quote_ps.clear();
   for (const Paragraph& p : ctx.body_only)
@@ -188,7 +192,7 @@ void select_fix_paragraphs(FixContext& ctx) {
   if (abstract.head)
     if (const xmlNode* el = element_at(*abstract.head)) exempt.insert(el);
   core::absorb("without a readable contents heading it is not exempt", [&] {
-    if (std::optional<Paragraph> toc = toc_heading_paragraph(doc)) exempt.insert(toc->element());
+    if (const xmlNode* toc = ctx.reads.toc_heading()) exempt.insert(toc);
   });
   for (const Paragraph& p : ctx.body_only) {
     core::absorb("a paragraph whose heading shape cannot be read is not exempt", [&] {

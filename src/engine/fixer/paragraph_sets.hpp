@@ -21,6 +21,7 @@ namespace tess::engine::fixer {
 // The byline paragraphs: non-blank paragraphs whose style name starts with a byline keyword; when there are
 // none, the title page's author lines. Possibly empty; never throws.
 ParaSet byline_paragraph_elements(const ooxml::Document& doc);
+ParaSet byline_paragraph_elements(FixReads& reads);
 
 // The lines of generated lists among paras: contents lines (typed or built by a field) and every paragraph
 // inside a field that spans paragraphs (a contents list, a bibliography, an index). Never throws.

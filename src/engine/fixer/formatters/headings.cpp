@@ -109,22 +109,23 @@ void write_outline_level(Paragraph para, int level) {
 
 }  // namespace
 
-LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
+LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
                                const ParaSet* exclude) {
   LevelMap out;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return out;
   ParaSet excl = exclude != nullptr ? *exclude : ParaSet{};
-  const reader::HeadingLookalikes lookalikes = reader::heading_lookalikes(doc);
+  const reader::HeadingLookalikes& lookalikes = reads.heading_lookalikes();
   if (lookalikes.contents_heading != nullptr) excl.insert(lookalikes.contents_heading);
-  const std::vector<Paragraph> paras = doc.paragraphs();
-  if (const std::optional<int> title = reader::doc_title_index(doc))
+  const std::vector<Paragraph>& paras = reads.paragraphs();
+  if (const std::optional<int> title = reads.doc_title_index())
     if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
       excl.insert(paras[static_cast<std::size_t>(*title)].element());
 
   // A heading may hold a citation, a hyperlink or a field; the lines of a generated list are never headings.
-  excl.merge(generated_list_paragraphs(doc, paras));
+  const ParaSet& generated = reads.generated_lists();
+  excl.insert(generated.begin(), generated.end());
 
-  const ooxml::Styles& styles = doc.styles();
+  const ooxml::Styles& styles = reads.document().styles();
   std::vector<Paragraph> candidates;
   for (const Paragraph& p : paras) {
     if (excl.contains(p.element())) continue;
@@ -142,6 +143,12 @@ LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::Target
       out.set(p.element(), HeadingLevel{1, true});
   }
   return out;
+}
+
+LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
+                               const ParaSet* exclude) {
+  FixReads reads(doc);
+  return assign_heading_levels(reads, target, exclude);
 }
 
 bool apply_tri_state(Run run, std::string_view child, std::optional<bool> want) {
@@ -274,7 +281,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
 }
 
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
-  return assign_heading_levels(ctx.doc, ctx.target, &exclude);
+  return assign_heading_levels(ctx.reads, ctx.target, &exclude);
 }
 
 void step_headings(FixContext& ctx) {

@@ -29,6 +29,8 @@ namespace tess::engine::fixer {
 // pseudo headings. `exclude` is not changed. Errors of the reads reach the caller.
 LevelMap assign_heading_levels(const ooxml::Document& doc, const targets::TargetProfile& target,
                                const ParaSet* exclude = nullptr);
+LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
+                               const ParaSet* exclude = nullptr);
 
 // Writes an explicit bold ("w:b") or italic ("w:i") on one run when `want` is set and the run's own value
 // is not exactly it (unset counts as different). True only when it wrote; never throws.
