@@ -11,6 +11,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/paragraph_facts.hpp"
@@ -195,7 +196,7 @@ std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, c
         })) {
       text.clear();
     }
-    if (!text.empty() && core::cp_len(text) <= CONTINUATION_MAX_LEN) {
+    if (!text.empty() && !longer_than(text, CONTINUATION_MAX_LEN)) {
       --top;
       while (cap(top - 1)) --top;
       return static_cast<std::size_t>(top);
@@ -207,7 +208,7 @@ std::size_t caption_block_top(const std::vector<xmlNode*>& seq, std::size_t j, c
 bool is_table_note(const ooxml::Paragraph& para) {
   return core::absorb_or("a paragraph whose text cannot be read is no table note", false, [&]() -> bool {
     std::string text = trimmed_text(para);
-    if (text.empty() || core::cp_len(text) > NOTE_MAX_LEN) return false;
+    if (text.empty() || longer_than(text, NOTE_MAX_LEN)) return false;
     return note_re().match(text).has_value();
   });
 }

@@ -8,6 +8,7 @@
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/format/boilerplate_cues.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 
 namespace tess::engine::reader {
@@ -68,7 +69,7 @@ bool looks_like_reference_entry(std::string_view text) {
 
 bool is_appendix_title(std::string_view text) {
   std::string t(core::py_strip(text));
-  return !t.empty() && core::cp_len(t) <= APPENDIX_TITLE_MAX_LEN && appendix_title_re().match(t);
+  return !t.empty() && !longer_than(t, APPENDIX_TITLE_MAX_LEN) && appendix_title_re().match(t);
 }
 
 namespace {
@@ -90,7 +91,7 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
 
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& t = text_at(i);
-    if (t.empty() || core::cp_len(t) > REF_HEADING_MAX_LEN) continue;
+    if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
     std::string low = core::py_lower(t);
     bool marker = false;
     for (std::string_view m : REF_HEADING_MARKERS) marker = marker || low.find(m) != std::string::npos;

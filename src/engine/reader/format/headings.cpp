@@ -10,6 +10,7 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 
@@ -229,7 +230,7 @@ bool is_contents_line(const ooxml::Paragraph& para) {
 
 bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt) {
   auto text = heading_text(para);
-  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
   if (is_contents_line(*text)) return false;
   if (ends_with_any(*text, PSEUDO_HEADING_END)) return false;
   std::vector<ooxml::Run> text_runs;
@@ -260,7 +261,7 @@ bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
 
 bool is_section_heading_line(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
-  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
   if (ends_with_any(*text, SENTENCE_END)) return false;
   if (looks_like_equation(*text)) return false;
   if (is_contents_line(*text)) return false;
@@ -270,7 +271,7 @@ bool is_section_heading_line(const ooxml::Paragraph& para) {
 
 bool is_standalone_heading_shape(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
-  if (!text || text->empty() || core::cp_len(*text) > PSEUDO_HEADING_MAX_LEN) return false;
+  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
   return !ends_with_any(*text, SENTENCE_END);
 }
 

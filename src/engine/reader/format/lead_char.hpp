@@ -1,8 +1,13 @@
-// A quick test, before a text is lower-cased or matched against a pattern anchored at its start, of whether
-// its first character can lead to a match at all.
+// Quick tests on a text before the slow ones: whether its first character can lead to a match at all
+// (before it is lower-cased or matched against a pattern anchored at its start), and whether it is longer
+// than a limit (counted no further than the limit, since most paragraphs are far longer than any line
+// these tests look for).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "core/unicode.hpp"
 
 namespace tess::engine::reader {
 
@@ -15,6 +20,11 @@ inline bool may_lower_to_lead(std::string_view text, std::string_view leads) {
   if (c >= 0x80) return true;
   if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
   return leads.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// core::cp_len(text) > limit.
+inline bool longer_than(std::string_view text, std::size_t limit) {
+  return core::cp_len(core::cp_prefix(text, limit + 1)) > limit;
 }
 
 }  // namespace tess::engine::reader

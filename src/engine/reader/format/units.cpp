@@ -10,6 +10,7 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/xml/edits.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -244,11 +245,41 @@ std::optional<std::string> LatinFonts::of_properties(const ooxml::RunProperties&
                          [&]() -> std::optional<std::string> { return latin_through({rpr}, theme_root_); });
 }
 
+namespace {
+
+// True when run properties name no font, language or character style: nothing of theirs reaches the font.
+bool names_no_font(const ooxml::RunProperties& rpr) {
+  static const ooxml::xml::QName fonts("w:rFonts"), lang("w:lang"), style("w:rStyle");
+  if (!rpr.present()) return true;
+  for (const xmlNode* c = rpr.element()->children; c != nullptr; c = c->next)
+    if (ooxml::xml::is(c, fonts) || ooxml::xml::is(c, lang) || ooxml::xml::is(c, style)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> LatinFonts::of_run(const ooxml::Run& run,
                                               const std::optional<ooxml::Style>& para_style) const {
+  // Most runs of a paper name no font of their own: theirs is their paragraph style's, worked out once.
+  ooxml::RunProperties own;
+  if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); }))
+    return std::nullopt;
+  if (!names_no_font(own)) return through_levels(own, para_style);
+  if (plain_edits_ != ooxml::edit_count()) {
+    plain_.clear();
+    plain_edits_ = ooxml::edit_count();
+  }
+  const xmlNode* key = para_style ? para_style->element() : nullptr;
+  auto it = plain_.find(key);
+  if (it == plain_.end()) it = plain_.emplace(key, through_levels(own, para_style)).first;
+  return it->second;
+}
+
+std::optional<std::string> LatinFonts::through_levels(const ooxml::RunProperties& own,
+                                                      const std::optional<ooxml::Style>& para_style) const {
   return core::absorb_or("unreadable run fonts or styles name no font", std::nullopt,
                          [&]() -> std::optional<std::string> {
-                           std::vector<ooxml::RunProperties> levels{run.properties()};
+                           std::vector<ooxml::RunProperties> levels{own};
                            if (auto rstyle = levels.front().style_id())
                              if (auto cs = styles_.by_id(*rstyle, "character"))
                                styles_.walk_chain(*cs, [&](const ooxml::Style& s) {

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,9 +96,16 @@ class LatinFonts {
   std::optional<std::string> of_properties(const ooxml::RunProperties& rpr) const;
 
  private:
+  std::optional<std::string> through_levels(const ooxml::RunProperties& own,
+                                            const std::optional<ooxml::Style>& para_style) const;
+
   const ooxml::Styles& styles_;
   const xmlNode* theme_root_;
   mutable std::unordered_map<const xmlNode*, std::vector<ooxml::RunProperties>> chains_;
+  // The font of a run that names no font, language or character style of its own, by paragraph style (null
+  // for none), as of an edit count: such a run takes its font from the paragraph's style chain alone.
+  mutable std::unordered_map<const xmlNode*, std::optional<std::string>> plain_;
+  mutable std::uint64_t plain_edits_ = 0;
 };
 
 }  // namespace tess::engine::reader

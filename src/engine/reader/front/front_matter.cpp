@@ -103,7 +103,7 @@ AbstractSection search_abstract_section(const ooxml::Styles& styles,
 
   for (int i = 0; i < std::min(n, ABS_FALLBACK_WINDOW); ++i) {
     const std::string text = stripped_text(paras[i]);
-    if (text.empty() || core::cp_len(text) > ABS_FALLBACK_MAX_CHARS) continue;
+    if (text.empty() || longer_than(text, ABS_FALLBACK_MAX_CHARS)) continue;
     if (heading_level(styles, paras[i])) continue;
     if (!is_abstract_word(compact_lower(text))) continue;
     std::vector<int> body;
@@ -144,7 +144,7 @@ bool is_keywords_line(const std::optional<ooxml::Paragraph>& para) {
   static const core::Regex re(KEYWORDS_LINE_RE, core::Regex::IGNORECASE);
   if (!para) return false;
   const std::string text = stripped_text(*para);
-  if (text.empty() || core::cp_len(text) > KEYWORDS_LINE_MAX_CHARS) return false;
+  if (text.empty() || longer_than(text, KEYWORDS_LINE_MAX_CHARS)) return false;
   return re.match(text).has_value();
 }
 
@@ -154,7 +154,7 @@ FrontMatterLabels scan_front_matter(const ooxml::Styles& styles, const std::vect
   for (const ooxml::Paragraph& p : paras) {
     const std::string t = core::py_lower(core::py_strip(p.text()));
     if (t.empty()) continue;
-    const bool short_line = core::cp_len(core::cp_prefix(t, 41)) <= 40;
+    const bool short_line = !longer_than(t, 40);
     if (short_line && (t.find("abstract") != std::string::npos || t.find("摘要") != std::string::npos)) {
       out.has_abstract = true;
     } else {
