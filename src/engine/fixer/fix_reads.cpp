@@ -1,7 +1,9 @@
 #include "engine/fixer/fix_reads.hpp"
 
-#include "engine/fixer/formatters/contents_quotes.hpp"
+#include "core/absorb.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
 
 namespace tess::engine::fixer {
 
@@ -10,7 +12,16 @@ const std::vector<ooxml::Paragraph>& FixReads::paragraphs() {
 }
 
 const ParaSet& FixReads::generated_lists() {
-  return generated_.get([&] { return generated_list_paragraphs(doc_, paragraphs()); });
+  return generated_.get([&] {
+    // The contents entries are the paragraphs the contents test accepts: when the contents can be located,
+    // its entries stand for that test instead of running it on every paragraph again.
+    const std::optional<reader::TocLocation>* located = nullptr;
+    core::absorb("contents that cannot be located are tested paragraph by paragraph",
+                 [&] { located = &toc(); });
+    if (located == nullptr) return generated_list_paragraphs(doc_, paragraphs());
+    static const std::vector<std::size_t> NONE;
+    return generated_list_paragraphs(paragraphs(), *located ? (*located)->entries : NONE);
+  });
 }
 
 std::optional<int> FixReads::doc_title_index() {
@@ -37,17 +48,35 @@ const std::vector<int>& FixReads::abstract_body_style_indices() {
   });
 }
 
+const std::optional<reader::TocLocation>& FixReads::toc() {
+  return toc_.get([&] { return reader::detect_toc(doc_); });
+}
+
 const reader::HeadingLookalikes& FixReads::heading_lookalikes() {
-  return lookalikes_.get([&] { return reader::heading_lookalikes(doc_); });
+  return lookalikes_.get([&] {
+    reader::HeadingLookalikes out;
+    core::absorb("a body that cannot be read has no heading look-alikes", [&] {
+      const std::vector<ooxml::Paragraph>& paras = paragraphs();
+      if (const std::optional<reader::TocLocation>& loc = toc();
+          loc && loc->heading && *loc->heading < paras.size())
+        out.contents_heading = paras[*loc->heading].element();
+      const ooxml::Styles& styles = doc_.styles();
+      for (const ooxml::Paragraph& p : paras) {
+        core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
+          if (!reader::heading_level(styles, p) && reader::is_caption_paragraph(styles, p))
+            out.captions.insert(p.element());
+        });
+      }
+    });
+    return out;
+  });
 }
 
 const xmlNode* FixReads::toc_heading() {
-  return toc_heading_.get([&]() -> const xmlNode* {
-    // The look-alikes, when read since the last edit, hold the very paragraph.
-    if (const reader::HeadingLookalikes* known = lookalikes_.current()) return known->contents_heading;
-    const std::optional<ooxml::Paragraph> heading = toc_heading_paragraph(doc_);
-    return heading ? heading->element() : nullptr;
-  });
+  const std::optional<reader::TocLocation>& loc = toc();
+  if (!loc || !loc->heading) return nullptr;
+  const std::vector<ooxml::Paragraph>& paras = paragraphs();
+  return *loc->heading < paras.size() ? paras[*loc->heading].element() : nullptr;
 }
 
 }  // namespace tess::engine::fixer

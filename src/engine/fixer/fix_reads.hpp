@@ -45,7 +45,9 @@ class FixReads {
   const reader::AbstractSection& abstract_section();  // reader::find_abstract_section over paragraphs()
   // The abstract body without its Keywords line, as abstract_body_style_indices of the document.
   const std::vector<int>& abstract_body_style_indices();
-  const reader::HeadingLookalikes& heading_lookalikes();  // reader::heading_lookalikes
+  const std::optional<reader::TocLocation>& toc();  // reader::detect_toc
+  // As reader::heading_lookalikes, on the contents located by toc().
+  const reader::HeadingLookalikes& heading_lookalikes();
   // The contents heading's element, as toc_heading_paragraph gives it; null without one.
   const xmlNode* toc_heading();
 
@@ -64,8 +66,6 @@ class FixReads {
       }
       return *value_;
     }
-    // The answer when it still holds, else null.
-    const T* current() const { return value_ && at_ == ooxml::edit_count() ? &*value_ : nullptr; }
 
    private:
     std::optional<T> value_;
@@ -80,8 +80,8 @@ class FixReads {
   Kept<ParaSet> bylines_;
   Kept<reader::AbstractSection> abstract_;
   Kept<std::vector<int>> abstract_body_;
+  Kept<std::optional<reader::TocLocation>> toc_;
   Kept<reader::HeadingLookalikes> lookalikes_;
-  Kept<const xmlNode*> toc_heading_;
 };
 
 }  // namespace tess::engine::fixer

@@ -38,7 +38,11 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
 
 }  // namespace
 
-ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<Paragraph>& paras) {
+namespace {
+
+// The generated-list lines; `is_toc_entry` tells a contents line built by a field or a style.
+template <class TocEntry>
+ParaSet generated_lines(const std::vector<Paragraph>& paras, TocEntry&& is_toc_entry) {
   ParaSet out;
   core::absorb("a body whose fields cannot be walked has no generated lists", [&] {
     std::vector<xmlNode*> elements;
@@ -46,13 +50,29 @@ ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<
     for (const Paragraph& p : paras) elements.push_back(p.element());
     out = ooxml::paragraphs_in_spanning_fields(elements);
   });
-  const ooxml::Styles& styles = doc.styles();
-  for (const Paragraph& p : paras) {
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
     if (out.contains(p.element())) continue;
     // Contents lines, whether a field built them or they were typed by hand, keep the layout they have.
-    if (reader::is_contents_line(p) || reader::toc_entry_level(styles, p)) out.insert(p.element());
+    if (reader::is_contents_line(p) || is_toc_entry(i)) out.insert(p.element());
   }
   return out;
+}
+
+}  // namespace
+
+ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<Paragraph>& paras) {
+  const ooxml::Styles& styles = doc.styles();
+  return generated_lines(
+      paras, [&](std::size_t i) { return reader::toc_entry_level(styles, paras[i]).has_value(); });
+}
+
+ParaSet generated_list_paragraphs(const std::vector<Paragraph>& paras,
+                                  const std::vector<std::size_t>& toc_entries) {
+  std::vector<bool> entry(paras.size(), false);
+  for (std::size_t i : toc_entries)
+    if (i < entry.size()) entry[i] = true;
+  return generated_lines(paras, [&](std::size_t i) -> bool { return entry[i]; });
 }
 
 ParaSet byline_paragraph_elements(FixReads& reads) {

@@ -26,6 +26,9 @@ ParaSet byline_paragraph_elements(FixReads& reads);
 // The lines of generated lists among paras: contents lines (typed or built by a field) and every paragraph
 // inside a field that spans paragraphs (a contents list, a bibliography, an index). Never throws.
 ParaSet generated_list_paragraphs(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras);
+// The same, with the contents entries among paras already located (reader::detect_toc on the same list).
+ParaSet generated_list_paragraphs(const std::vector<ooxml::Paragraph>& paras,
+                                  const std::vector<std::size_t>& toc_entries);
 
 // The body paragraphs, in order, that are not byline paragraphs, not headings (exactly those of heading_ps
 // when it is set, else the generic heading test), not generated-list lines unless in ref_set, and, without
