@@ -4,7 +4,8 @@
 // of `check` and `fix` of the long paper; and the read of a document of 5,000 sections.
 //
 // Times are CPU seconds of this process (best of a few rounds), so that other work on the machine does not
-// decide the ratios; the wall time of the same rounds is printed beside them. The commands run in process
+// decide the ratios; the wall time of the same rounds is printed beside them. Ratios are medians of the
+// rounds' own ratios, every round timing all it compares back to back. The commands run in process
 // through the command-line entry, their output sent to /dev/null; `--program PATH` runs them as child
 // processes of another build instead, for a comparison. Always exits 0 unless the arguments are wrong.
 #include <fcntl.h>
@@ -169,6 +170,28 @@ struct Row {
   Times bare, check, preview, fix;
 };
 
+// A command's time over another's (a ratio to the bare parse, or the long paper over the short one), for
+// check, fix --preview and fix.
+struct Ratios {
+  double check = 0, preview = 0, fix = 0;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+Ratios median_of(const std::vector<Ratios>& rounds) {
+  std::vector<double> c, p, f;
+  for (const Ratios& r : rounds) {
+    c.push_back(r.check);
+    p.push_back(r.preview);
+    f.push_back(r.fix);
+  }
+  return {median(c), median(p), median(f)};
+}
+
 const char* verdict(bool ok) {
   return ok ? "OK" : "OVER";
 }
@@ -205,25 +228,60 @@ int main(int argc, char** argv) {
   // and the bare parse alike.
   tess::cli::tune_allocator_for_one_document();
 
-  std::vector<Row> rows;
-  std::printf("CPU seconds, best of the rounds (wall seconds in brackets); ratio = command / bare parse\n");
+  // The VM this runs on changes speed from one second to the next, by up to twice. So every round times the
+  // bare parse and the three commands of both lengths back to back, each ratio is taken within its round, and
+  // the median of the rounds' ratios is printed: a slow spell then slows both sides of a ratio alike.
+  std::printf("CPU seconds, best of the rounds (wall seconds in brackets); ratio = command / bare parse,\n");
+  std::printf("the median of the rounds' ratios, each round timing everything back to back\n");
   std::printf("commands: %s\n\n",
               g_program.empty() ? "in this process" : ("child processes of " + g_program).c_str());
-  std::printf("%-28s %16s %16s %16s %16s %7s %7s %7s\n", "paper", "bare parse", "check", "fix --preview",
+  std::printf("%-29s %16s %16s %16s %16s %7s %7s %7s\n", "paper", "bare parse", "check", "fix --preview",
               "fix", "check", "preview", "fix");
+  constexpr int ROUNDS = 5;
+  const std::string out = (dir / "fixed.docx").string();
+  struct Shape {
+    int body_sections = 0;
+    Paper papers[2];
+    Row rows[2];
+    std::vector<Ratios> ratios[2];
+    std::vector<Ratios> growth;
+  };
+  std::vector<Shape> shapes;
   for (const int body_sections : {1, 12}) {
-    for (const std::size_t want : {std::size_t{2000}, std::size_t{16000}}) {
-      const Paper paper = make_paper(dir, want, body_sections);
-      const int rounds = want > 4000 ? 2 : 3;
-      const std::string out = (dir / "fixed.docx").string();
-      Row row;
-      row.want = want;
-      row.body_sections = body_sections;
-      row.bare = best_of(7, [&] { bare_parse(paper.document_xml); });
-      row.check = best_of(rounds, [&] { run_quietly({"check", paper.path}); });
-      row.preview = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--preview"}); });
-      row.fix = best_of(rounds, [&] { run_quietly({"fix", paper.path, "--out", out}); });
-      if (!fs::exists(out)) std::printf("(fix wrote no copy of %s)\n", paper.path.c_str());
+    Shape shape;
+    shape.body_sections = body_sections;
+    const std::size_t wants[2] = {2000, 16000};
+    for (int k = 0; k < 2; ++k) {
+      shape.papers[k] = make_paper(dir, wants[k], body_sections);
+      shape.rows[k].want = wants[k];
+      shape.rows[k].body_sections = body_sections;
+    }
+    for (int round = 0; round < ROUNDS; ++round) {
+      Times cmd[2][4];
+      for (int k = 0; k < 2; ++k) {
+        const Paper& paper = shape.papers[k];
+        fs::remove(out);
+        cmd[k][0] = best_of(3, [&] { bare_parse(paper.document_xml); });
+        cmd[k][1] = best_of(1, [&] { run_quietly({"check", paper.path}); });
+        cmd[k][2] = best_of(1, [&] { run_quietly({"fix", paper.path, "--preview"}); });
+        cmd[k][3] = best_of(1, [&] { run_quietly({"fix", paper.path, "--out", out}); });
+        if (!fs::exists(out)) std::printf("(fix wrote no copy of %s)\n", paper.path.c_str());
+        Row& row = shape.rows[k];
+        Times* best[4] = {&row.bare, &row.check, &row.preview, &row.fix};
+        for (int c = 0; c < 4; ++c) {
+          best[c]->cpu = std::min(best[c]->cpu, cmd[k][c].cpu);
+          best[c]->wall = std::min(best[c]->wall, cmd[k][c].wall);
+        }
+        shape.ratios[k].push_back(
+            {cmd[k][1].cpu / cmd[k][0].cpu, cmd[k][2].cpu / cmd[k][0].cpu, cmd[k][3].cpu / cmd[k][0].cpu});
+      }
+      shape.growth.push_back(
+          {cmd[1][1].cpu / cmd[0][1].cpu, cmd[1][2].cpu / cmd[0][2].cpu, cmd[1][3].cpu / cmd[0][3].cpu});
+    }
+    for (int k = 0; k < 2; ++k) {
+      const Paper& paper = shape.papers[k];
+      const Row& row = shape.rows[k];
+      const Ratios r = median_of(shape.ratios[k]);
       char name[64];
       std::snprintf(name, sizeof name, "%zu paragraphs, %d sections", paper.paragraphs, paper.sections);
       auto cell = [](const Times& t) {
@@ -233,37 +291,30 @@ int main(int argc, char** argv) {
         std::snprintf(buf[i], sizeof buf[i], "%6.3f (%6.3f)", t.cpu, t.wall);
         return buf[i];
       };
-      std::printf("%-28s %16s %16s %16s %16s %6.2fx %6.2fx %6.2fx\n", name, cell(row.bare), cell(row.check),
-                  cell(row.preview), cell(row.fix), row.check.cpu / row.bare.cpu,
-                  row.preview.cpu / row.bare.cpu, row.fix.cpu / row.bare.cpu);
-      rows.push_back(row);
+      std::printf("%-29s %16s %16s %16s %16s %6.2fx %6.2fx %6.2fx\n", name, cell(row.bare), cell(row.check),
+                  cell(row.preview), cell(row.fix), r.check, r.preview, r.fix);
     }
+    shapes.push_back(std::move(shape));
   }
 
   std::printf(
       "\nAt 16,000 paragraphs (targets: check <= %.1fx, fix and its preview <= %.1fx the bare parse):\n",
       CHECK_TARGET, FIX_TARGET);
-  for (const Row& r : rows) {
-    if (r.want != 16000) continue;
-    const double c = r.check.cpu / r.bare.cpu, p = r.preview.cpu / r.bare.cpu, f = r.fix.cpu / r.bare.cpu;
-    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
-                r.body_sections, c, verdict(c <= CHECK_TARGET), p, verdict(p <= FIX_TARGET), f,
-                verdict(f <= FIX_TARGET));
+  for (const Shape& s : shapes) {
+    const Ratios r = median_of(s.ratios[1]);
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n", s.body_sections,
+                r.check, verdict(r.check <= CHECK_TARGET), r.preview, verdict(r.preview <= FIX_TARGET), r.fix,
+                verdict(r.fix <= FIX_TARGET));
   }
 
-  std::printf("\nFrom 2,000 to 16,000 paragraphs (target: each command at most %.0fx the time):\n",
+  std::printf("\nFrom 2,000 to 16,000 paragraphs (target: each command at most %.0fx the time; median of the\n"
+              "rounds, each timing both lengths back to back):\n",
               GROWTH_TARGET);
-  for (const int body_sections : {1, 12}) {
-    const Row* small = nullptr;
-    const Row* big = nullptr;
-    for (const Row& r : rows)
-      if (r.body_sections == body_sections) (r.want == 2000 ? small : big) = &r;
-    if (small == nullptr || big == nullptr) continue;
-    const double c = big->check.cpu / small->check.cpu, p = big->preview.cpu / small->preview.cpu,
-                 f = big->fix.cpu / small->fix.cpu;
-    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
-                body_sections, c, verdict(c <= GROWTH_TARGET), p, verdict(p <= GROWTH_TARGET), f,
-                verdict(f <= GROWTH_TARGET));
+  for (const Shape& s : shapes) {
+    const Ratios g = median_of(s.growth);
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n", s.body_sections,
+                g.check, verdict(g.check <= GROWTH_TARGET), g.preview, verdict(g.preview <= GROWTH_TARGET), g.fix,
+                verdict(g.fix <= GROWTH_TARGET));
   }
 
   if (check_kib > 0 && fix_kib > 0) {
