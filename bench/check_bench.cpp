@@ -302,19 +302,20 @@ int main(int argc, char** argv) {
       CHECK_TARGET, FIX_TARGET);
   for (const Shape& s : shapes) {
     const Ratios r = median_of(s.ratios[1]);
-    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n", s.body_sections,
-                r.check, verdict(r.check <= CHECK_TARGET), r.preview, verdict(r.preview <= FIX_TARGET), r.fix,
-                verdict(r.fix <= FIX_TARGET));
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
+                s.body_sections, r.check, verdict(r.check <= CHECK_TARGET), r.preview,
+                verdict(r.preview <= FIX_TARGET), r.fix, verdict(r.fix <= FIX_TARGET));
   }
 
-  std::printf("\nFrom 2,000 to 16,000 paragraphs (target: each command at most %.0fx the time; median of the\n"
-              "rounds, each timing both lengths back to back):\n",
-              GROWTH_TARGET);
+  std::printf(
+      "\nFrom 2,000 to 16,000 paragraphs (target: each command at most %.0fx the time; median of the\n"
+      "rounds, each timing both lengths back to back):\n",
+      GROWTH_TARGET);
   for (const Shape& s : shapes) {
     const Ratios g = median_of(s.growth);
-    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n", s.body_sections,
-                g.check, verdict(g.check <= GROWTH_TARGET), g.preview, verdict(g.preview <= GROWTH_TARGET), g.fix,
-                verdict(g.fix <= GROWTH_TARGET));
+    std::printf("  %2d body section(s): check %.2fx %s, fix --preview %.2fx %s, fix %.2fx %s\n",
+                s.body_sections, g.check, verdict(g.check <= GROWTH_TARGET), g.preview,
+                verdict(g.preview <= GROWTH_TARGET), g.fix, verdict(g.fix <= GROWTH_TARGET));
   }
 
   if (check_kib > 0 && fix_kib > 0) {
