@@ -253,15 +253,18 @@ int cmd_fix(const ParsedArgs& args) {
   }
 
   engine::checker::CheckResult check;
+  // The document the check opened, when it left it untouched: the fix in memory works on it.
+  std::optional<engine::reader::OpenedDocx> checked;
   try {
-    check = engine::checker::run_check(docx, *target);
+    check = engine::checker::run_check(docx, *target, &checked);
   } catch (const engine::reader::DocxReadError& e) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
   // The change list runs the fix in memory; that fix is the one saved below.
   std::optional<engine::fixer::PlannedFix> plan;
-  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan, /*check_is_fresh=*/true).empty()) {
+  if (engine::fixer::fix_change_lines(docx, *target, check, "en", &plan, /*check_is_fresh=*/true, &checked)
+          .empty()) {
     // "Already meets the target" only when nothing fails or warns any more.
     const bool clean = engine::fixer::manual_edit_count(check.findings) == 0;
     const std::string message =

@@ -67,11 +67,11 @@ bool main_part_is_strict(const ooxml::Document& doc) {
 
 namespace {
 
-// As open_for_fixing; `converted` tells whether the package had to be converted here, after the reader's
-// own open had accepted it as it stands.
-OpenedDocx open_converted(const std::string& path, bool& converted) {
+// The document `opened` as the reader opens the file at `path`, made what open_for_fixing gives;
+// `converted` tells whether the package had to be converted here, after the reader's own open had accepted
+// it as it stands.
+OpenedDocx for_fixing(OpenedDocx opened, const std::string& path, bool& converted) {
   converted = false;
-  OpenedDocx opened = open_docx(path);
   if (!main_part_is_strict(*opened.document)) return opened;
   converted = true;
   std::optional<std::string> rewritten = normalize_strict_ooxml(path);
@@ -86,6 +86,18 @@ OpenedDocx open_converted(const std::string& path, bool& converted) {
         DocxReadError("Cannot read the Word document: " + std::string(e.what()) +
                       " (make sure it is a .docx file, not corrupted, and not encrypted)"));
   }
+}
+
+OpenedDocx open_converted(const std::string& path, bool& converted) {
+  return for_fixing(open_docx(path), path, converted);
+}
+
+// The handed-over document when there is one (taken from its holder), else the file opened.
+OpenedDocx take_or_open(const std::string& path, std::optional<OpenedDocx>* handed, bool& converted) {
+  if (handed == nullptr || !*handed) return open_converted(path, converted);
+  OpenedDocx opened = std::move(**handed);
+  handed->reset();
+  return for_fixing(std::move(opened), path, converted);
 }
 
 }  // namespace
@@ -181,7 +193,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
 
   // Open, remove the comments of an earlier fix, split glued paragraphs (all or nothing).
   bool converted = false;
-  OpenedDocx opened = open_converted(input_path, converted);
+  OpenedDocx opened = take_or_open(input_path, options.input_document, converted);
   SavedState state;
   std::uint64_t as_read = state.of(*opened.package);
   strip_our_comments(*opened.document);

@@ -45,6 +45,9 @@ struct FixOptions {
   // The profile a check of the same input file measured (with the findings): while the fix has stripped
   // and split nothing, it stands in for measuring the document again. nullptr: always measured here.
   const reader::DocumentProfile* input_profile = nullptr;
+  // The document a check of the same input file opened and left as it was (run_check's keep_untouched):
+  // the fix takes it, leaving it unset, in place of opening the file again. nullptr or unset: opened here.
+  std::optional<reader::OpenedDocx>* input_document = nullptr;
 };
 
 // The input opened as a fix opens it: a Strict package converted in memory to the Transitional flavour.

@@ -1,5 +1,6 @@
 #include "engine/reader/read_docx.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/reader/strict.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/xml/edits.hpp"
 
 namespace tess::engine::reader {
 
@@ -29,6 +31,20 @@ OpenedDocx open_package(std::unique_ptr<ooxml::Package> package) {
   opened.package = std::move(package);
   opened.document = std::make_unique<ooxml::Document>(*opened.package);
   return opened;
+}
+
+DocumentProfile measure(OpenedDocx& opened, const ProfileBuilder& builder) {
+  try {
+    return builder(*opened.document);
+  } catch (const DocxReadError&) {
+    throw;
+  } catch (const std::exception& e) {
+    std::throw_with_nested(DocxReadError(cannot_parse(e)));
+  }
+}
+
+DocumentProfile build_profile(ooxml::Document& doc) {
+  return build_document_profile(doc);
 }
 
 }  // namespace
@@ -55,18 +71,22 @@ OpenedDocx open_docx(const std::string& path) {
 }
 
 DocumentProfile read_docx(const std::string& path) {
-  return read_docx(path, [](ooxml::Document& doc) { return build_document_profile(doc); });
+  return read_docx(path, build_profile);
 }
 
 DocumentProfile read_docx(const std::string& path, const ProfileBuilder& builder) {
   OpenedDocx opened = open_docx(path);
-  try {
-    return builder(*opened.document);
-  } catch (const DocxReadError&) {
-    throw;
-  } catch (const std::exception& e) {
-    std::throw_with_nested(DocxReadError(cannot_parse(e)));
-  }
+  return measure(opened, builder);
+}
+
+ProfileAndUntouched read_docx_keeping_untouched(const std::string& path) {
+  OpenedDocx opened = open_docx(path);
+  // Every edit helper counts itself, so an unchanged count also covers a split that gave up half-way
+  // without marking its part.
+  const std::uint64_t edits_before = ooxml::edit_count();
+  ProfileAndUntouched read{.profile = measure(opened, build_profile), .untouched = std::nullopt};
+  if (ooxml::edit_count() == edits_before && !opened.package->edited()) read.untouched = std::move(opened);
+  return read;
 }
 
 }  // namespace tess::engine::reader

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/reader/profile.hpp"
@@ -41,5 +42,16 @@ using ProfileBuilder = std::function<DocumentProfile(ooxml::Document&)>;
 // document may be protected or structurally corrupted)", with the error nested in it.
 DocumentProfile read_docx(const std::string& path);
 DocumentProfile read_docx(const std::string& path, const ProfileBuilder& builder);
+
+// The profile of a read, and the document it measured when measuring left the document exactly as it was
+// opened (no split, no other edit of any tree or part): a fix of the same file can take it instead of
+// opening the file again.
+struct ProfileAndUntouched {
+  DocumentProfile profile;
+  std::optional<OpenedDocx> untouched;
+};
+
+// read_docx, keeping the opened document when it is still as it was opened. The same errors.
+ProfileAndUntouched read_docx_keeping_untouched(const std::string& path);
 
 }  // namespace tess::engine::reader

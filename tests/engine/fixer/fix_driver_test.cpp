@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "core/errors.hpp"
+#include "engine/checker/run_check.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/targets/specs.hpp"
@@ -561,6 +564,86 @@ TEST_F(FixDriver, AnExclusiveSaveNeverReplacesWhatAppearedAtTheName) {
   EXPECT_THROW(fix(in, link), core::OSError);
   EXPECT_FALSE(fs::exists(dir_.file("elsewhere.docx")));
   EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Every entry of a written copy by name, the dates of its comments left out (they tell the second of the
+// fix).
+std::vector<std::pair<std::string, std::string>> copy_entries(const std::string& path) {
+  static const std::regex COMMENT_DATE(R"#(w:date="[^"]*")#");
+  const std::string bytes = testing::read_file(path);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& name : testing::zip_entry_names(bytes))
+    out.emplace_back(name, std::regex_replace(testing::read_zip_entry(bytes, name).value_or("?"),
+                                              COMMENT_DATE, "w:date=\"\""));
+  return out;
+}
+
+TEST(FixAfterCheck, TheCheckHandsOverOnlyAnUntouchedDocumentAndTheCopyIsTheFreshOne) {
+  const std::string body = testing::heading(1, "Introduction") +
+                           p("A body paragraph set in the wrong font.", "<w:jc w:val=\"both\"/>",
+                             "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>") +
+                           p("References") + p("Smith, J. (2020). A title. Journal, 1, 2.");
+  DocxBuilder plain;
+  plain.styles(testing::basic_styles()).body(body);
+  // Our summary comment of an earlier fix: the check reads it, the fix removes it.
+  DocxBuilder fixed_before;
+  fixed_before.styles(testing::basic_styles())
+      .comments(testing::comment(0, "Tessaline Pro", "old summary"))
+      .body(
+          "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>Title</w:t></w:r><w:commentRangeEnd w:id=\"0\"/>"
+          "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>" +
+          body);
+  // Strict throughout: the check reads the package rewritten in memory, as the fix opens it.
+  DocxBuilder strict;
+  strict.strict().styles(testing::basic_styles()).body(body);
+  // Only the main part Strict: the check measures it as it stands, the fix converts it from the file.
+  DocxBuilder hybrid;
+  hybrid.styles(testing::basic_styles()).body(body);
+  hybrid.raw_entry("word/document.xml", testing::to_strict(*hybrid.entry("word/document.xml")));
+  // Glued lines: the check splits them, so the document it measured is no longer the file's.
+  DocxBuilder glued;
+  glued.styles(testing::basic_styles())
+      .body("<w:p><w:r><w:t>First line</w:t><w:br/><w:t>second line</w:t></w:r></w:p>" + body);
+  struct Case {
+    const char* name;
+    const DocxBuilder& paper;
+    bool handed_over;
+  };
+  const Case cases[] = {{"plain", plain, true},
+                        {"fixed before", fixed_before, true},
+                        {"strict", strict, true},
+                        {"strict main part", hybrid, true},
+                        {"glued lines", glued, false}};
+
+  testing::TempDir dir;
+  const TargetProfile target = target_from_spec("APA-Student");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = dir.file(std::string(c.name) + ".docx");
+    c.paper.write(in);
+    const std::string input_bytes = testing::read_file(in);
+
+    std::optional<reader::OpenedDocx> checked;
+    const checker::CheckResult check = checker::run_check(in, target, &checked);
+    EXPECT_EQ(checked.has_value(), c.handed_over);
+    FixOptions taking;
+    taking.input_profile = &check.profile;
+    taking.input_document = &checked;
+    const std::string taken_out = dir.file(std::string(c.name) + "-taken.docx");
+    const FixSummary taken = fix_docx(in, taken_out, target, &check.findings, nullptr, taking);
+    EXPECT_FALSE(checked.has_value());
+
+    const checker::CheckResult again = checker::run_check(in, target);
+    FixOptions opening;
+    opening.input_profile = &again.profile;
+    const std::string fresh_out = dir.file(std::string(c.name) + "-fresh.docx");
+    const FixSummary fresh = fix_docx(in, fresh_out, target, &again.findings, nullptr, opening);
+
+    EXPECT_FALSE(taken.at("applied").as_dict().empty());
+    EXPECT_EQ(Value(taken), Value(fresh));
+    EXPECT_EQ(copy_entries(taken_out), copy_entries(fresh_out));
+    EXPECT_EQ(testing::read_file(in), input_bytes);
+  }
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ std::vector<std::string> compute_changes(const DocumentProfile& prof, const Targ
 
 std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,
                                          std::string_view lang) {
-  return fix_change_lines(input_path, target, run_check(input_path, target), lang, nullptr,
-                          /*check_is_fresh=*/true);
+  std::optional<reader::OpenedDocx> checked;
+  const CheckResult check = run_check(input_path, target, &checked);
+  return fix_change_lines(input_path, target, check, lang, nullptr, /*check_is_fresh=*/true, &checked);
 }
 
 std::vector<std::string> preview_notes(const DocumentProfile& prof, std::string_view lang) {
@@ -101,7 +102,8 @@ std::string nothing_to_fix_text(const std::vector<Finding>& findings, std::strin
 
 std::vector<std::string> fix_change_lines(const std::string& input_path, const TargetProfile& target,
                                           const CheckResult& check, std::string_view lang,
-                                          std::optional<PlannedFix>* keep_plan, bool check_is_fresh) {
+                                          std::optional<PlannedFix>* keep_plan, bool check_is_fresh,
+                                          std::optional<reader::OpenedDocx>* checked_document) {
   // The running head a fix would write decides its change line; reading it again may fail like any read.
   std::string rh_text;
   for (const Finding& f : check.findings) {
@@ -117,6 +119,7 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
   std::optional<PlannedFix> plan;
   FixOptions options;
   if (check_is_fresh) options.input_profile = &check.profile;
+  options.input_document = checked_document;
   core::absorb("a fix that fails in memory leaves every line the comparison gives",
                [&] { plan = plan_fix(input_path, target, &check.findings, nullptr, options); });
   // Steps whose changes cancel out leave a copy identical to the input: nothing to list, nothing to write.
@@ -129,9 +132,10 @@ std::vector<std::string> fix_change_lines(const std::string& input_path, const T
 
 std::vector<std::string> preview_fix(const std::string& input_path, const TargetProfile& target,
                                      std::string_view lang) {
-  const CheckResult check = run_check(input_path, target);
+  std::optional<reader::OpenedDocx> checked;
+  const CheckResult check = run_check(input_path, target, &checked);
   std::vector<std::string> out =
-      fix_change_lines(input_path, target, check, lang, nullptr, /*check_is_fresh=*/true);
+      fix_change_lines(input_path, target, check, lang, nullptr, /*check_is_fresh=*/true, &checked);
   if (out.empty()) out.push_back(nothing_to_fix_text(check.findings, lang));
   for (std::string& note : preview_notes(check.profile, lang)) out.push_back(std::move(note));
   return out;

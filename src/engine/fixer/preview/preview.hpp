@@ -42,10 +42,13 @@ std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
 // fix run in memory is handed over there (unset when it failed), ready to be saved. `check_is_fresh`: the
 // check read the file just before, in this same command, so the fix may take its profile instead of
 // measuring the same bytes again (not so for a check the window made earlier: the file may have changed).
+// `checked_document`: the document that fresh check kept untouched (run_check's keep_untouched), which the
+// fix in memory takes instead of opening the file again.
 std::vector<std::string> fix_change_lines(const std::string& input_path, const targets::TargetProfile& target,
                                           const checker::CheckResult& check, std::string_view lang = "en",
                                           std::optional<PlannedFix>* keep_plan = nullptr,
-                                          bool check_is_fresh = false);
+                                          bool check_is_fresh = false,
+                                          std::optional<reader::OpenedDocx>* checked_document = nullptr);
 
 // The whole preview of the fix command: checks the document, then the change lines followed by the notes,
 // or the no-change message followed by the notes. Writes nothing.
