@@ -3,7 +3,9 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/errors.hpp"
@@ -11,17 +13,8 @@
 namespace tess::core {
 
 bool py_isspace(char32_t c) noexcept {
+  if (c < 0x80) return is_ascii_space(static_cast<char>(c));
   switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x1F:
-    case 0x20:
     case 0x85:
     case 0xA0:
     case 0x1680:
@@ -246,11 +239,18 @@ std::string map_case(std::string_view text, CaseMapFn fn) {
 
 }  // namespace
 
+// ASCII ends, the usual case, are stripped without decoding; the first byte that is not ASCII hands over.
 std::string_view py_lstrip(std::string_view s) noexcept {
-  return lstrip_if(s, [](char32_t c) { return py_isspace(c); });
+  std::size_t i = 0;
+  for (; i < s.size() && static_cast<unsigned char>(s[i]) < 0x80; ++i)
+    if (!is_ascii_space(s[i])) return s.substr(i);
+  return lstrip_if(s.substr(i), [](char32_t c) { return py_isspace(c); });
 }
 std::string_view py_rstrip(std::string_view s) noexcept {
-  return rstrip_if(s, [](char32_t c) { return py_isspace(c); });
+  std::size_t end = s.size();
+  for (; end > 0 && static_cast<unsigned char>(s[end - 1]) < 0x80; --end)
+    if (!is_ascii_space(s[end - 1])) return s.substr(0, end);
+  return rstrip_if(s.substr(0, end), [](char32_t c) { return py_isspace(c); });
 }
 std::string_view py_strip(std::string_view s) noexcept {
   return py_rstrip(py_lstrip(s));
@@ -440,17 +440,57 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
 }
 
 // Pure ASCII maps byte by byte exactly as the full Unicode mapping does; readers lower-case a style or font
-// name per paragraph, so this path must not pay for a case map each time.
+// name per paragraph and many paragraphs whole, so this path must not pay for a case map each time. Eight
+// bytes are tested and lowered at once.
+namespace {
+
+constexpr std::uint64_t BYTES_01 = 0x0101010101010101ull;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+// Lowers A-Z of `s` in place while every byte is ASCII; false (with `s` lowered only in part) at the first
+// byte that is not.
+bool lower_while_ascii(std::string& s) noexcept {
+  char* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & HIGH_BITS) != 0) return false;
+    // Every byte is below 0x80, so neither sum carries into the next byte: the high bit of each byte says
+    // whether it is at least 'A', and whether it is above 'Z'.
+    const std::uint64_t from_a = w + (0x80 - 'A') * BYTES_01;
+    const std::uint64_t past_z = w + (0x7f - 'Z') * BYTES_01;
+    w |= ((from_a & ~past_z) & HIGH_BITS) >> 2;  // 0x80 >> 2 is the 0x20 that lowers a capital
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80) return false;
+    if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c + ('a' - 'A'));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ascii_only(std::string_view s) noexcept {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & HIGH_BITS) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!lower_while_ascii(out))
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 
@@ -462,7 +502,8 @@ std::string ascii_upper(std::string_view s) {
 }
 
 std::string py_lower(std::string_view s) {
-  if (ascii_only(s)) return ascii_lower(s);
+  std::string out(s);
+  if (lower_while_ascii(out)) return out;
   return map_case(s, &ucasemap_utf8ToLower);
 }
 std::string py_upper(std::string_view s) {

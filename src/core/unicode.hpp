@@ -56,6 +56,11 @@ std::size_t cp_to_byte_offset(std::string_view s, std::size_t cp_index) noexcept
 // Python's str.isspace() for one code point: U+0009-000D, U+001C-001F, U+0020, U+0085,
 // U+00A0, U+1680, U+2000-200A, U+2028, U+2029, U+202F, U+205F, U+3000.
 bool py_isspace(char32_t c) noexcept;
+// The same for one ASCII byte: tab to carriage return, the separators 0x1C to 0x1F and the space (also what
+// a regex's \s matches in ASCII text). Bytes of 0x80 and above are never white space here.
+constexpr bool is_ascii_space(char c) noexcept {
+  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+}
 // str.isspace(): non-empty and every code point is whitespace.
 bool py_isspace(std::string_view s) noexcept;
 

@@ -1,5 +1,5 @@
 // What the reader's samplers ask of one paragraph again and again (its resolved style, heading level,
-// contents-line level, caption test, folded text) and the searches over the whole body that several of them
+// contents-line level, caption test, folded text, paragraph and line spacing) and the searches over the whole body that several of them
 // repeat (the reference list, the abstract), remembered while a ParagraphFacts is open on this thread.
 //
 // The profile pass opens one once its in-memory splits are done, so that a long paper answers each question
@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/reader/blocks/references.hpp"
@@ -33,6 +34,8 @@ class ParagraphFacts {
     std::optional<std::optional<int>> toc_level;
     std::optional<bool> caption;
     std::optional<std::string> normalized_text;
+    std::optional<std::pair<double, double>> spacing;  // before and after, at the paragraph's own base size
+    std::optional<std::optional<double>> line_spacing;
   };
   // What is known of one style, asked again for every paragraph set in it.
   struct StyleEntry {

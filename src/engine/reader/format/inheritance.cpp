@@ -284,7 +284,9 @@ std::optional<double> line_spacing_of(const ParagraphProperties& pf) {
                          });
 }
 
-std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Paragraph& para) {
+namespace {
+
+std::optional<double> read_line_spacing(const Styles& styles, const ooxml::Paragraph& para) {
   ParagraphProperties own = own_properties(para);
   std::optional<double> pt_multiple;
   core::absorb("a line spacing that cannot be turned into a multiple is read another way",
@@ -297,6 +299,14 @@ std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Pa
     if (auto v = line_spacing_of(pf)) return v;
   // Nothing states a spacing: Word renders the paragraph single-spaced.
   return 1.0;
+}
+
+}  // namespace
+
+std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Paragraph& para) {
+  // Samplers of the body, headings, captions and equations each ask it of the same paragraphs.
+  return remembered(styles, para, &ParagraphFacts::Entry::line_spacing,
+                    [&] { return read_line_spacing(styles, para); });
 }
 
 bool has_height_line_rule(const Styles& styles, const ooxml::Paragraph& para) {
@@ -391,8 +401,10 @@ SpacingPair ppr_spacing_pair(const ParagraphProperties& ppr, std::optional<doubl
                      spacing_value(spacing, "afterLines", "after", "afterAutospacing", base)};
 }
 
-std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml::Paragraph& para,
-                                               std::optional<double> base_size_pt) {
+namespace {
+
+std::pair<double, double> read_spacing_pair(const Styles& styles, const ooxml::Paragraph& para,
+                                            std::optional<double> base_size_pt) {
   std::optional<double> base = base_size_pt ? base_size_pt : max_run_size_pt(para);
   SpacingPair out;
   for (const ParagraphProperties& ppr : cascade_of(styles, para, own_properties(para))) {
@@ -402,6 +414,16 @@ std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml
     if (out.before && out.after) break;
   }
   return {out.before.value_or(0.0), out.after.value_or(0.0)};
+}
+
+}  // namespace
+
+std::pair<double, double> spacing_pair_of_para(const Styles& styles, const ooxml::Paragraph& para,
+                                               std::optional<double> base_size_pt) {
+  if (base_size_pt) return read_spacing_pair(styles, para, base_size_pt);
+  // With the paragraph's own base size, as most callers ask: remembered, since many samplers ask it.
+  return remembered(styles, para, &ParagraphFacts::Entry::spacing,
+                    [&] { return read_spacing_pair(styles, para, std::nullopt); });
 }
 
 std::string effective_para_alignment(const Styles& styles, const ooxml::Paragraph& para) {

@@ -30,6 +30,17 @@ bool is_abstract_word(const std::string& compact) {
   return compact == "abstract" || compact == "摘要" || compact == "abstractpage";
 }
 
+// Whether compact_lower(text) of a stripped text can be an abstract word, asked before folding it: the words
+// begin with "a" or a character beyond ASCII, and none is longer than 12 characters (lower-casing never
+// makes fewer characters, and a character takes at most 4 bytes).
+bool may_be_abstract_word(std::string_view text) {
+  if (!may_lower_to_lead(text, "a")) return false;
+  std::size_t kept = 0;
+  for (char c : text)
+    if (c != ' ' && ++kept > 12 * 4) return false;
+  return true;
+}
+
 std::string lower_style_name(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
   return core::absorb_or("a paragraph whose style cannot be read counts as unstyled", "",
                          [&]() -> std::string {
@@ -71,7 +82,8 @@ AbstractSection search_abstract_section(const ooxml::Styles& styles,
   BlockEnds ends(styles, paras);
 
   for (int i = 0; i < n; ++i) {
-    if (!is_abstract_word(compact_lower(stripped_text(paras[i])))) continue;
+    const std::string text = stripped_text(paras[i]);
+    if (!may_be_abstract_word(text) || !is_abstract_word(compact_lower(text))) continue;
     if (!heading_level(styles, paras[i])) continue;
     AbstractSection out{i, {}};
     for (int j = i + 1; j < n; ++j) {
@@ -105,7 +117,7 @@ AbstractSection search_abstract_section(const ooxml::Styles& styles,
     const std::string text = stripped_text(paras[i]);
     if (text.empty() || longer_than(text, ABS_FALLBACK_MAX_CHARS)) continue;
     if (heading_level(styles, paras[i])) continue;
-    if (!is_abstract_word(compact_lower(text))) continue;
+    if (!may_be_abstract_word(text) || !is_abstract_word(compact_lower(text))) continue;
     std::vector<int> body;
     int count = 0;
     const int end = std::min(n, i + 1 + ABS_KEYWORDS_LOOKAHEAD);

@@ -99,16 +99,15 @@ std::string normalized_text(std::string_view text) {
   }
   // Asked of every paragraph: ASCII text, the usual case, folds its white space by a plain scan.
   // The regex's \s: the ASCII spaces and controls, and the four separators 0x1C to 0x1F.
-  auto is_ws = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f'); };
   std::string out;
   out.reserve(lowered.size());
   for (std::size_t i = 0; i < lowered.size();) {
-    if (!is_ws(lowered[i])) {
+    if (!core::is_ascii_space(lowered[i])) {
       out += lowered[i++];
       continue;
     }
     out += ' ';
-    while (i < lowered.size() && is_ws(lowered[i])) ++i;
+    while (i < lowered.size() && core::is_ascii_space(lowered[i])) ++i;
   }
   return out;
 }
