@@ -216,6 +216,8 @@ double round_half_even(double x, int ndigits) {
   if (!std::isfinite(x) || x == 0.0 || ndigits > MAX_DIGITS) return x;
   if (ndigits < MIN_DIGITS) return 0.0 * x;
   if (ndigits < 0) return round_to_tens(x, -ndigits);
+  // A whole number keeps every place it has (the usual case of lengths in points): no text round trip.
+  if (std::fabs(x) < 0x1p53 && std::trunc(x) == x) return x;
   std::string s = to_chars_str(x, std::chars_format::fixed, ndigits);
   double result = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), result);
@@ -235,7 +237,7 @@ std::optional<double> parse_float_text(std::string_view text, bool keep_non_fini
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   if (keep_non_finite) {
     std::string word = s.substr(i);
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : word) c = ascii_lower(c);
     if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
     if (word == "inf" || word == "infinity")
       return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

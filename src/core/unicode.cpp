@@ -465,9 +465,8 @@ bool lower_while_ascii(std::string& s) noexcept {
     std::memcpy(p + i, &w, 8);
   }
   for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    if (c >= 0x80) return false;
-    if (c >= 'A' && c <= 'Z') p[i] = static_cast<char>(c + ('a' - 'A'));
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    p[i] = ascii_lower(p[i]);
   }
   return true;
 }
@@ -489,8 +488,7 @@ bool ascii_only(std::string_view s) noexcept {
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
   if (!lower_while_ascii(out))
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = ascii_lower(c);
   return out;
 }
 

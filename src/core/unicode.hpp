@@ -96,6 +96,9 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends = false
 // Whether every byte is ASCII.
 bool ascii_only(std::string_view s) noexcept;
 std::string ascii_lower(std::string_view s);
+constexpr char ascii_lower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // Only a-z raised.
 std::string ascii_upper(std::string_view s);
 // str.lower() / str.upper(): full Unicode case mapping, no locale ("ß".upper() == "SS",

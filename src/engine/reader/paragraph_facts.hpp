@@ -1,6 +1,7 @@
 // What the reader's samplers ask of one paragraph again and again (its resolved style, heading level,
-// contents-line level, caption test, folded text, paragraph and line spacing) and the searches over the whole body that several of them
-// repeat (the reference list, the abstract), remembered while a ParagraphFacts is open on this thread.
+// contents-line level, caption test, folded text, paragraph and line spacing) and the searches over the whole
+// body that several of them repeat (the reference list, the abstract), remembered while a ParagraphFacts is
+// open on this thread.
 //
 // The profile pass opens one once its in-memory splits are done, so that a long paper answers each question
 // once per paragraph instead of once per sampler. The facts only serve the styles they were opened for, and
@@ -11,10 +12,11 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,59 @@
 #include "ooxml/wml/styles.hpp"
 
 namespace tess::engine::reader {
+
+namespace facts_detail {
+
+// Values by node in an open-addressed table: keys and value numbers in flat arrays of a power-of-two
+// capacity, probed linearly from a multiplicative hash of the pointer; values themselves in a deque, so that
+// a value stays where a caller holds it while others are added (a read may ask of other nodes meanwhile).
+template <class V>
+class NodeTable {
+ public:
+  V& operator[](const xmlNode* key) {
+    if (key == nullptr) {
+      if (!null_value_) null_value_ = &values_.emplace_back();
+      return *null_value_;
+    }
+    if ((values_.size() + 1) * 4 > keys_.size() * 3) grow();
+    for (std::size_t i = slot_of(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return values_[numbers_[i]];
+      if (keys_[i] == nullptr) {
+        keys_[i] = key;
+        numbers_[i] = values_.size();
+        return values_.emplace_back();
+      }
+    }
+  }
+
+ private:
+  std::size_t slot_of(const xmlNode* key) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - shift_));
+  }
+  void grow() {
+    std::vector<const xmlNode*> keys = std::move(keys_);
+    std::vector<std::size_t> numbers = std::move(numbers_);
+    shift_ = keys.empty() ? 10 : shift_ + 1;
+    keys_.assign(std::size_t{1} << shift_, nullptr);
+    numbers_.assign(keys_.size(), 0);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (keys[k] == nullptr) continue;
+      std::size_t i = slot_of(keys[k]);
+      while (keys_[i] != nullptr) i = (i + 1) & (keys_.size() - 1);
+      keys_[i] = keys[k];
+      numbers_[i] = numbers[k];
+    }
+  }
+
+  std::vector<const xmlNode*> keys_;
+  std::vector<std::size_t> numbers_;
+  std::deque<V> values_;
+  V* null_value_ = nullptr;
+  unsigned shift_ = 0;
+};
+
+}  // namespace facts_detail
 
 class ParagraphFacts {
  public:
@@ -74,8 +129,8 @@ class ParagraphFacts {
   const ooxml::Styles* styles_;
   std::uint64_t edits_;
   ParagraphFacts* outer_;
-  std::unordered_map<const xmlNode*, Entry> entries_;
-  std::unordered_map<const xmlNode*, StyleEntry> style_entries_;
+  facts_detail::NodeTable<Entry> entries_;
+  facts_detail::NodeTable<StyleEntry> style_entries_;
   Search<ReferenceSection> references_;
   Search<AbstractSection> abstract_;
 };

@@ -310,18 +310,18 @@ std::optional<double> line_spacing_of_para(const Styles& styles, const ooxml::Pa
 }
 
 bool has_height_line_rule(const Styles& styles, const ooxml::Paragraph& para) {
-  return core::absorb_or("a paragraph whose formatting cannot be read has no height rule", false,
-                         [&]() -> bool {
-                           for (const ParagraphProperties& pf : cascade_of(styles, para, own_properties(para))) {
-                             if (!pf.present()) continue;
-                             const xmlNode* spacing = ooxml::xml::first_child(pf.element(), "w:spacing");
-                             if (spacing == nullptr) continue;
-                             if (auto rule = ooxml::xml::attr(spacing, "w:lineRule"))
-                               return *rule == "exact" || *rule == "atLeast";
-                             if (ooxml::xml::attr(spacing, "w:line")) return false;
-                           }
-                           return false;
-                         });
+  return core::absorb_or(
+      "a paragraph whose formatting cannot be read has no height rule", false, [&]() -> bool {
+        for (const ParagraphProperties& pf : cascade_of(styles, para, own_properties(para))) {
+          if (!pf.present()) continue;
+          const xmlNode* spacing = ooxml::xml::first_child(pf.element(), "w:spacing");
+          if (spacing == nullptr) continue;
+          if (auto rule = ooxml::xml::attr(spacing, "w:lineRule"))
+            return *rule == "exact" || *rule == "atLeast";
+          if (ooxml::xml::attr(spacing, "w:line")) return false;
+        }
+        return false;
+      });
 }
 
 // --- paragraph-format fallbacks

@@ -16,10 +16,8 @@ namespace tess::engine::reader {
 // anything, and an empty text is left to the caller's own test: both give true.
 inline bool may_lower_to_lead(std::string_view text, std::string_view leads) {
   if (text.empty()) return true;
-  auto c = static_cast<unsigned char>(text.front());
-  if (c >= 0x80) return true;
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  return leads.find(static_cast<char>(c)) != std::string_view::npos;
+  if (static_cast<unsigned char>(text.front()) >= 0x80) return true;
+  return leads.find(core::ascii_lower(text.front())) != std::string_view::npos;
 }
 
 // core::cp_len(text) > limit.

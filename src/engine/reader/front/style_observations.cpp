@@ -112,6 +112,28 @@ std::string normalized_text(std::string_view text) {
   return out;
 }
 
+std::string normalized_beginning(std::string_view text) {
+  const std::string_view s = core::py_lstrip(text);
+  std::string out;
+  bool space = false;  // a run of white space is written once something follows it (none trails)
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return std::string(core::cp_prefix(normalized_text(text), NORMALIZED_BEGINNING_CHARS));
+    if (core::is_ascii_space(c)) {
+      space = true;
+      continue;
+    }
+    if (space) {
+      if (out.size() == NORMALIZED_BEGINNING_CHARS) break;
+      out += ' ';
+      space = false;
+    }
+    if (out.size() == NORMALIZED_BEGINNING_CHARS) break;
+    out += core::ascii_lower(c);
+  }
+  return out;
+}
+
 MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
   static const core::Regex numbered(NUMBERED_HEADING_RE);
   MlaApaObservations out;
@@ -129,9 +151,11 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
     }
   if (title_at) {
     const std::string title = normalized_text(texts[*title_at]);
+    const std::string title_beginning(core::cp_prefix(title, NORMALIZED_BEGINNING_CHARS));
     for (std::size_t i = 6; i < paras.size(); ++i) {
       if (i == *title_at || blank(texts[i])) continue;
       if (!may_fold_to_lead(texts[i], title)) continue;
+      if (normalized_beginning(texts[i]) != title_beginning) continue;
       if (normalized_text(texts[i]) == title) {
         out.body_title_repeat = true;
         break;
@@ -152,7 +176,8 @@ MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc) {
   });
 
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (!may_fold_to_lead(texts[i], "a") || !normalized_text(texts[i]).starts_with("author note")) continue;
+    if (!may_fold_to_lead(texts[i], "a") || !normalized_beginning(texts[i]).starts_with("author note"))
+      continue;
     out.author_note_index = static_cast<int>(i);
     bool sup = false;
     for (std::size_t k = i; k < std::min(i + 2, paras.size()); ++k)

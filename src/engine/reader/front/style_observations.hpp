@@ -19,6 +19,10 @@ inline constexpr std::string_view NUMBERED_HEADING_RE =
 
 // Text stripped, lower-cased, runs of white space as one space.
 std::string normalized_text(std::string_view text);
+// The first NORMALIZED_BEGINNING_CHARS characters of normalized_text(text) (all of it when shorter), folding
+// no more of an ASCII text than they need: enough to tell whether a paragraph opens with a label.
+inline constexpr std::size_t NORMALIZED_BEGINNING_CHARS = 64;
+std::string normalized_beginning(std::string_view text);
 
 // Whether a line of the first page reads as flush left where the MLA heading block and title are located:
 // its own left alignment; or, when the line fits on one line of the first section's text width, an
