@@ -32,8 +32,11 @@ TEST(Unicode, StripUsesPythonWhitespace) {
       {"\u200bx\u200b", "\u200bx\u200b", "\u200bx\u200b", "\u200bx\u200b"},  // ZWSP is not a space
       {"\u0085\t\n", "", "", ""},
       {"", "", "", ""},
-      {"\xff ", "\xff", "\xff ", "\xff"},  // invalid bytes are never stripped
-      {" \xa0", "\xa0", "\xa0", " \xa0"},  // a lone continuation byte is not NBSP
+      {"\xff ", "\xff", "\xff ", "\xff"},                      // invalid bytes are never stripped
+      {" \xa0", "\xa0", "\xa0", " \xa0"},                      // a lone continuation byte is not NBSP
+      {"\t\x1f x \u00a0 \r", "x", "x \u00a0 \r", "\t\x1f x"},  // ASCII ends, then the others
+      {"\u3000\x1c\u00e9\x1d", "\u00e9", "\u00e9\x1d", "\u3000\x1c\u00e9"},
+      {"\x1b a \x7f", "\x1b a \x7f", "\x1b a \x7f", "\x1b a \x7f"},  // controls that are no space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(py_strip(c.in), c.strip) << c.in;
@@ -184,6 +187,26 @@ TEST(Unicode, CharacterClassesFollowPython) {
   EXPECT_EQ(py_decimal_value(U'\u00b2'), -1);
   EXPECT_TRUE(py_isspace(std::string_view("\u3000 ")));
   EXPECT_FALSE(py_isspace(std::string_view("")));
+}
+
+// Lower-casing takes eight bytes at a time while they are ASCII: a text of every ASCII byte next to the
+// capitals, with a character beyond ASCII at each place of two words' length, lowers as one byte at a time.
+TEST(Unicode, LowerAgreesWhereverTheFirstNonAsciiByteFalls) {
+  const std::string ascii = "@AZ[`az{ Hello, WORLD: 0123456789 ~\x7f";
+  std::string want_ascii;
+  for (char c : ascii) want_ascii += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  EXPECT_EQ(py_lower(ascii), want_ascii);
+  EXPECT_EQ(ascii_lower(ascii), want_ascii);
+  EXPECT_TRUE(ascii_only(ascii));
+  for (std::size_t at = 0; at <= 17; ++at) {
+    const std::string in = ascii.substr(0, at) + "\u00c4" + ascii.substr(at);  // Ä
+    const std::string want = want_ascii.substr(0, at) + "\u00e4" + want_ascii.substr(at);
+    EXPECT_EQ(py_lower(in), want) << at;
+    EXPECT_FALSE(ascii_only(in)) << at;
+    // ASCII lowering leaves the bytes beyond ASCII as they are, wherever they are.
+    EXPECT_EQ(ascii_lower(in), want_ascii.substr(0, at) + "\u00c4" + want_ascii.substr(at)) << at;
+  }
+  EXPECT_EQ(py_lower("\u212a" + std::string(9, 'K')), std::string(10, 'k'));  // Kelvin sign
 }
 
 TEST(Unicode, AsciiLowerTouchesOnlyAToZ) {

@@ -18,6 +18,14 @@ TEST(Boilerplate, CueTest) {
   EXPECT_FALSE(is_template_boilerplate_text("given name"));
   EXPECT_FALSE(is_template_boilerplate_text(std::nullopt));
   EXPECT_FALSE(is_template_boilerplate_text("   "));
+  // Anywhere in the text, in any case; beyond ASCII the text is lowered first.
+  const std::string tail = "Some text, then " + std::string(40, 'x') + " NAME of ORGANIZATION";
+  EXPECT_TRUE(is_template_boilerplate_text(tail));
+  EXPECT_FALSE(is_template_boilerplate_text(tail.substr(0, tail.size() - 1)));
+  EXPECT_TRUE(is_template_boilerplate_text("\u00c9tude: Given Name Surname"));
+  EXPECT_TRUE(is_template_boilerplate_text("\u00e9 ARE NOT CAPTURED IN XPLORE"));
+  EXPECT_FALSE(is_template_boilerplate_text("are not capturedin xplore"));
+  EXPECT_TRUE(is_template_boilerplate_text("xxx-x-xxxx-xxxx-x/xx"));  // the whole text
 }
 
 TEST(Boilerplate, BodyThenShownHeadersAndFooters) {

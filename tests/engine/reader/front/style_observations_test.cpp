@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 
@@ -69,6 +72,37 @@ TEST(MlaApa, NormalizedTextFoldsWhiteSpaceAsTheRegexDoes) {
           "Ab" + std::string(static_cast<std::size_t>(times), static_cast<char>(c)) + "Cd ";
       EXPECT_EQ(normalized_text(in), ws.sub(" ", core::py_lower(core::py_strip(in)))) << "character " << c;
     }
+}
+
+// The beginning is folded on its own for ASCII texts and cut from the whole fold for the others: both must
+// give the whole fold's first characters, wherever white space, a wide character or the text's end falls.
+TEST(MlaApa, NormalizedBeginningAgreesWithTheWholeFold) {
+  const std::string x63(63, 'X');
+  const std::vector<std::string> cases{
+      "",
+      "  \t ",
+      "Author Note",
+      "  Author \t\n Note: the first",
+      "Author" + std::string(60, ' ') + "note and more",  // a run of white space across the cut
+      std::string(100, ' ') + "Late Start",               // leading white space is not counted
+      x63 + "Y",                                          // exactly the limit
+      x63 + "YZ",                                         // one past it
+      x63 + " Z",                                         // a space just at the cut
+      x63 + "    ",                                       // trailing space at the cut
+      x63 + "\u00c4" + "more",                            // a two-byte character cut at the boundary
+      std::string(62, 'x') + "\u4e2d\u6587 tail",         // three-byte characters across it
+      "\u00c4" + x63 + "tail",                            // wide from the start
+      x63 + "X \u00a0 tail",                              // a no-break space just past the cut
+      std::string(63, 'a') + "\u03a3 x",                  // a capital sigma at the cut
+      "\u0130" + std::string(70, 'i'),                    // lowering that makes two characters of one
+      "\u00a0\u3000Author Note",                          // wide white space in front
+  };
+  for (const std::string& text : cases) {
+    const std::string whole = normalized_text(text);
+    EXPECT_EQ(normalized_beginning(text), std::string(core::cp_prefix(whole, NORMALIZED_BEGINNING_CHARS)))
+        << text;
+  }
+  EXPECT_EQ(normalized_beginning("  AUTHOR   NOTE  "), "author note");
 }
 
 TEST(MlaApa, NumberedHeadings) {
