@@ -306,6 +306,22 @@ std::string u32_to_utf8(std::u32string_view s) {
 }
 
 namespace {
+
+constexpr std::uint64_t BYTES_01 = 0x0101010101010101ull;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+// The eight bytes of `s` from `i` (all there) as one word.
+inline std::uint64_t word_at(std::string_view s, std::size_t i) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, s.data() + i, 8);
+  return w;
+}
+
+// Whether eight bytes from `i` are there and all ASCII: eight code points at once.
+inline bool ascii_word_at(std::string_view s, std::size_t i) noexcept {
+  return i + 8 <= s.size() && (word_at(s, i) & HIGH_BITS) == 0;
+}
+
 // One code point forward from i, as decode_utf8_at steps, with ASCII taken in place: these counts run over
 // every paragraph's text.
 inline void step_cp(std::string_view s, std::size_t& i) noexcept {
@@ -319,6 +335,11 @@ inline void step_cp(std::string_view s, std::size_t& i) noexcept {
 std::size_t cp_len(std::string_view s) noexcept {
   std::size_t n = 0, i = 0;
   while (i < s.size()) {
+    if (ascii_word_at(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
     step_cp(s, i);
     ++n;
   }
@@ -326,8 +347,16 @@ std::size_t cp_len(std::string_view s) noexcept {
 }
 
 std::size_t cp_to_byte_offset(std::string_view s, std::size_t cp_index) noexcept {
-  std::size_t i = 0;
-  for (std::size_t n = 0; n < cp_index && i < s.size(); ++n) step_cp(s, i);
+  std::size_t i = 0, n = 0;
+  while (n < cp_index && i < s.size()) {
+    if (cp_index - n >= 8 && ascii_word_at(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
+    step_cp(s, i);
+    ++n;
+  }
   return i;
 }
 
@@ -444,9 +473,6 @@ std::vector<std::string> py_splitlines(std::string_view s, bool keepends) {
 // bytes are tested and lowered at once.
 namespace {
 
-constexpr std::uint64_t BYTES_01 = 0x0101010101010101ull;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
-
 // Lowers A-Z of `s` in place while every byte is ASCII; false (with `s` lowered only in part) at the first
 // byte that is not.
 bool lower_while_ascii(std::string& s) noexcept {
@@ -454,8 +480,7 @@ bool lower_while_ascii(std::string& s) noexcept {
   const std::size_t n = s.size();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
+    std::uint64_t w = word_at(s, i);
     if ((w & HIGH_BITS) != 0) return false;
     // Every byte is below 0x80, so neither sum carries into the next byte: the high bit of each byte says
     // whether it is at least 'A', and whether it is above 'Z'.
@@ -475,11 +500,8 @@ bool lower_while_ascii(std::string& s) noexcept {
 
 bool ascii_only(std::string_view s) noexcept {
   std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if ((w & HIGH_BITS) != 0) return false;
-  }
+  while (ascii_word_at(s, i)) i += 8;
+  if (i + 8 <= s.size()) return false;
   for (; i < s.size(); ++i)
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;

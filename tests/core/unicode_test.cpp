@@ -203,6 +203,11 @@ TEST(Unicode, LowerAgreesWhereverTheFirstNonAsciiByteFalls) {
     const std::string want = want_ascii.substr(0, at) + "\u00e4" + want_ascii.substr(at);
     EXPECT_EQ(py_lower(in), want) << at;
     EXPECT_FALSE(ascii_only(in)) << at;
+    // Counting takes eight ASCII bytes at a time too.
+    EXPECT_EQ(cp_len(in), ascii.size() + 1) << at;
+    EXPECT_EQ(cp_prefix(in, at + 1), in.substr(0, at + 2)) << at;
+    EXPECT_EQ(cp_prefix(in, at), in.substr(0, at)) << at;
+    EXPECT_EQ(cp_prefix(in, ascii.size() + 1), in) << at;
     // ASCII lowering leaves the bytes beyond ASCII as they are, wherever they are.
     EXPECT_EQ(ascii_lower(in), want_ascii.substr(0, at) + "\u00c4" + want_ascii.substr(at)) << at;
   }
