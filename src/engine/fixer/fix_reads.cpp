@@ -2,8 +2,6 @@
 
 #include "core/absorb.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
-#include "engine/reader/blocks/captions.hpp"
-#include "engine/reader/format/headings.hpp"
 
 namespace tess::engine::fixer {
 
@@ -55,19 +53,8 @@ const std::optional<reader::TocLocation>& FixReads::toc() {
 const reader::HeadingLookalikes& FixReads::heading_lookalikes() {
   return lookalikes_.get([&] {
     reader::HeadingLookalikes out;
-    core::absorb("a body that cannot be read has no heading look-alikes", [&] {
-      const std::vector<ooxml::Paragraph>& paras = paragraphs();
-      if (const std::optional<reader::TocLocation>& loc = toc();
-          loc && loc->heading && *loc->heading < paras.size())
-        out.contents_heading = paras[*loc->heading].element();
-      const ooxml::Styles& styles = doc_.styles();
-      for (const ooxml::Paragraph& p : paras) {
-        core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
-          if (!reader::heading_level(styles, p) && reader::is_caption_paragraph(styles, p))
-            out.captions.insert(p.element());
-        });
-      }
-    });
+    core::absorb("a body that cannot be read has no heading look-alikes",
+                 [&] { out = reader::heading_lookalikes_over(doc_, paragraphs(), toc()); });
     return out;
   });
 }

@@ -30,6 +30,9 @@ xmlNode* comments_root(const ooxml::Part& part) {
 }
 
 bool is_mark(const xmlNode* n) {
+  // Every mark's local name starts with "comment": the first letter turns away nearly every element of a
+  // walk over the whole document before the full names are compared.
+  if (n == nullptr || n->name == nullptr || n->name[0] != 'c') return false;
   return xml::is(n, qn("w:commentRangeStart")) || xml::is(n, qn("w:commentRangeEnd")) ||
          xml::is(n, qn("w:commentReference"));
 }

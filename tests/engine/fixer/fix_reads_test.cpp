@@ -81,6 +81,9 @@ const std::vector<Case> CASES = {
      [](const Opened& o) {
        x::set_attr(x::get_or_add(x::get_or_add(o.paragraph(9), "w:pPr"), "w:pStyle"), "w:val", "TOC1");
      }},
+    {"generated_lists, a contents line typed by hand",
+     [](FixReads& r) { return indices_of(r.document(), r.generated_lists()); },
+     [](const Opened& o) { o.retext(9, "Methods ........ 12"); }},
     {"abstract_section",
      [](FixReads& r) {
        return ints(r.abstract_section().body) + "/" + std::to_string(r.abstract_section().head.value_or(-1));
@@ -99,6 +102,9 @@ const std::vector<Case> CASES = {
     {"heading_lookalikes",
      [](FixReads& r) { return one(r.document(), r.heading_lookalikes().contents_heading); },
      [](const Opened& o) { o.retext(2, "Chapter one"); }},
+    {"heading_lookalikes, the captions",
+     [](FixReads& r) { return indices_of(r.document(), r.heading_lookalikes().captions); },
+     [](const Opened& o) { o.retext(9, "Table 1. Results of the study"); }},
     {"bylines", [](FixReads& r) { return indices_of(r.document(), r.bylines()); },
      [](const Opened& o) { x::remove(x::first_descendant(o.paragraph(1), "w:pStyle")); }},
     {"doc_title_index", [](FixReads& r) { return std::to_string(r.doc_title_index().value_or(-1)); },
@@ -133,6 +139,9 @@ TEST(FixReads, TheDocumentHelpersGiveTheSameAnswers) {
   EXPECT_EQ(toc->element(), reads.toc_heading());
   reads.heading_lookalikes();
   EXPECT_EQ(reads.heading_lookalikes().contents_heading, toc->element());
+  const reader::HeadingLookalikes own = reader::heading_lookalikes(*o.doc);
+  EXPECT_EQ(own.contents_heading, reads.heading_lookalikes().contents_heading);
+  EXPECT_EQ(own.captions, reads.heading_lookalikes().captions);
 }
 
 }  // namespace

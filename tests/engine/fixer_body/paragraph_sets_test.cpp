@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reader/format/headings.hpp"
 #include "formatter_fixture.hpp"
 
 namespace tess::engine::fixer {
@@ -122,6 +123,31 @@ TEST(SelectFixParagraphs, BlockQuoteCandidateIndents) {
     select_fix_paragraphs(*f.ctx);
     EXPECT_EQ(f.ctx->quote_ps.size(), c.joins ? 1u : 0u) << c.left.value_or(-1);
     EXPECT_EQ(f.ctx->indent_targets.size(), c.joins ? 0u : 1u);
+  }
+}
+
+// Lines typed by hand as a contents page are generated-list lines exactly when the reader calls them
+// contents lines, whether the fixer locates a contents first or not.
+TEST(GeneratedListParagraphs, HandTypedContentsLinesAreTheReadersOwn) {
+  DocxBuilder b;
+  b.styles(tess::testing::basic_styles() + style("paragraph", "TOC1", "toc 1", ""));
+  b.body(p("Contents") + p("Introduction\t1") + p("Methods .......... 12\u00a0") + p("Preface . . . . iv") +
+         p("Appendix\u2026\u20269\u3000") + p("Results\t\uff11\uff12") + p("Results ......") +
+         p("Table 3 shows 12") + p("Section 3.2") + p("Body text of the paper.") + p("\t12") +
+         p("Field built entry", R"(<w:pStyle w:val="TOC1"/>)"));
+  auto o = open_built(b);
+  const std::vector<ooxml::Paragraph> paras = o.paras();
+  ParaSet readers;
+  for (const ooxml::Paragraph& para : paras)
+    if (reader::is_contents_line(para)) readers.insert(para.element());
+  EXPECT_EQ(readers.size(), 4u);
+  for (const bool located : {false, true}) {
+    SCOPED_TRACE(located ? "contents located" : "contents tested line by line");
+    const ParaSet got = located ? generated_list_paragraphs(paras, {paras.size() - 1})
+                                : generated_list_paragraphs(*o.doc, paras);
+    ParaSet typed = got;
+    EXPECT_EQ(typed.erase(paras.back().element()), 1u) << "the styled entry";
+    EXPECT_EQ(typed, readers);
   }
 }
 

@@ -103,9 +103,30 @@ TEST(AssignHeadingLevels, MatterTitlesBecomeLevelOnePseudoHeadingsButAbstractAnd
   const Loaded l =
       doc_of(testing::heading(1, "Introduction") + testing::p("Body text of the paper.") +
              testing::p("Abstract") + testing::p("Keywords") + testing::p("References") +
-             testing::p("Acknowledgements:") + testing::p("Table of Contents") + testing::p("Bibliography"));
-  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2))),
-            (std::vector<Entry>{{0, 1, false}, {4, 1, true}, {5, 1, true}, {6, 1, true}, {7, 1, true}}));
+             testing::p("Acknowledgements:") + testing::p("Table of Contents") + testing::p("Bibliography") +
+             // Longer than any title until its spaces and colons are dropped.
+             testing::p("A p p e n d i c e s ::::") + testing::p("致谢：：：：：：：：：：：：：：：：：") +
+             testing::p("Bibliography of the study"));
+  EXPECT_EQ(entries(l, assign_heading_levels(*l.doc, levels(2))), (std::vector<Entry>{{0, 1, false},
+                                                                                      {4, 1, true},
+                                                                                      {5, 1, true},
+                                                                                      {6, 1, true},
+                                                                                      {7, 1, true},
+                                                                                      {8, 1, true},
+                                                                                      {9, 1, true}}));
+}
+
+// The reads of one fix are shared between calls, but only until something is edited.
+TEST(AssignHeadingLevels, ACallAfterAnEditSeesTheEdit) {
+  const Loaded l = doc_of(testing::heading(1, "Introduction") + testing::p("Body text of the paper.") +
+                          testing::p("Closing body text of the paper."));
+  FixReads reads(*l.doc);
+  EXPECT_EQ(entries(l, assign_heading_levels(reads, levels(2))), (std::vector<Entry>{{0, 1, false}}));
+  xml::set_attr(xml::get_or_add(xml::get_or_add(l.para(2).element(), "w:pPr"), "w:pStyle"), "w:val",
+                "Heading2");
+  xml::set_text(xml::first_descendant(l.para(1).element(), "w:t"), "References");
+  EXPECT_EQ(entries(l, assign_heading_levels(reads, levels(2))),
+            (std::vector<Entry>{{0, 1, false}, {1, 1, true}, {2, 2, false}}));
 }
 
 TEST(AssignHeadingLevels, HandMadeBoldHeadingsAreLevelledAmongTheCandidatesOnly) {

@@ -19,6 +19,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/title_page.hpp"
+#include "engine/reader/paragraph_facts.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/specs.hpp"
@@ -113,6 +114,9 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
                                const ParaSet* exclude) {
   LevelMap out;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return out;
+  // The contents, the look-alikes and the structural map ask the same paragraphs for their styles and
+  // levels; nothing is edited until this returns.
+  reader::ParagraphFacts facts(reads.document().styles());
   ParaSet excl = exclude != nullptr ? *exclude : ParaSet{};
   const reader::HeadingLookalikes& lookalikes = reads.heading_lookalikes();
   if (lookalikes.contents_heading != nullptr) excl.insert(lookalikes.contents_heading);
@@ -139,7 +143,8 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
   for (const auto& [el, level] : structural) out.set(el, HeadingLevel{level, true});
   for (const Paragraph& p : candidates) {
     if (structural.contains(p.element())) continue;
-    if (is_formattable_matter_title(reader::norm_matter_title(p.text())))
+    const std::string text = p.text();
+    if (reader::may_be_matter_title(text) && is_formattable_matter_title(reader::norm_matter_title(text)))
       out.set(p.element(), HeadingLevel{1, true});
   }
   return out;

@@ -107,13 +107,13 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
   return loc;
 }
 
-HeadingLookalikes heading_lookalikes(const ooxml::Document& doc) {
+HeadingLookalikes heading_lookalikes_over(const ooxml::Document& doc,
+                                          const std::vector<ooxml::Paragraph>& paras,
+                                          const std::optional<TocLocation>& toc) {
   HeadingLookalikes out;
   core::absorb("a body that cannot be read has no heading look-alikes", [&] {
-    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-    if (const std::optional<TocLocation> loc = detect_toc(doc);
-        loc && loc->heading && *loc->heading < paras.size())
-      out.contents_heading = paras[*loc->heading].element();
+    if (toc && toc->heading && *toc->heading < paras.size())
+      out.contents_heading = paras[*toc->heading].element();
     const ooxml::Styles& styles = doc.styles();
     for (const ooxml::Paragraph& p : paras) {
       core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
@@ -121,6 +121,13 @@ HeadingLookalikes heading_lookalikes(const ooxml::Document& doc) {
       });
     }
   });
+  return out;
+}
+
+HeadingLookalikes heading_lookalikes(const ooxml::Document& doc) {
+  HeadingLookalikes out;
+  core::absorb("a body that cannot be read has no heading look-alikes",
+               [&] { out = heading_lookalikes_over(doc, doc.paragraphs(), detect_toc(doc)); });
   return out;
 }
 

@@ -52,6 +52,10 @@ struct HeadingLookalikes {
   bool contains(const xmlNode* el) const { return el == contents_heading || captions.contains(el); }
 };
 HeadingLookalikes heading_lookalikes(const ooxml::Document& doc);
+// The same over the document's paragraphs `paras`, with its contents already located (detect_toc).
+HeadingLookalikes heading_lookalikes_over(const ooxml::Document& doc,
+                                          const std::vector<ooxml::Paragraph>& paras,
+                                          const std::optional<TocLocation>& toc);
 
 // The contents entries, their heading and their spacing. A failure of the spacing reads reaches the caller.
 ContentsSample sample_toc(const ooxml::Document& doc);

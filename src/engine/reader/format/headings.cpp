@@ -191,15 +191,27 @@ bool looks_like_equation(std::string_view text) {
   return false;
 }
 
+namespace {
+
+// A character of a contents line's page number: an Arabic digit or a Roman numeral.
+constexpr bool is_page_number_char(char32_t c) {
+  return (c >= U'0' && c <= U'9') ||
+         std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
+}
+
+}  // namespace
+
 bool is_contents_line(std::string_view text) {
-  std::u32string t = core::utf8_to_u32(core::py_strip(text));
+  const std::string_view stripped = core::py_strip(text);
+  // A line ends with its page number, whose characters are all ASCII: the last byte settles most texts
+  // before they are decoded.
+  if (stripped.empty() || !is_page_number_char(static_cast<unsigned char>(stripped.back()))) return false;
+  std::u32string t = core::utf8_to_u32(stripped);
   auto is_space = [](char32_t c) { return c == U' ' || c == U'\u00a0' || c == U'\u3000'; };
   std::size_t end = t.size();
   // The page number: Arabic digits or a Roman numeral.
   const std::size_t num_end = end;
-  while (end > 0 && ((t[end - 1] >= U'0' && t[end - 1] <= U'9') ||
-                     std::u32string_view(U"ivxlcdmIVXLCDM").find(t[end - 1]) != std::u32string_view::npos))
-    --end;
+  while (end > 0 && is_page_number_char(t[end - 1])) --end;
   if (end == num_end) return false;
   // The leader: a tab, or dots, ellipses and middle dots worth three dots at least.
   int dots = 0;

@@ -4,7 +4,9 @@
 // these tests look for).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 #include "core/unicode.hpp"
@@ -23,6 +25,23 @@ inline bool may_lower_to_lead(std::string_view text, std::string_view leads) {
 // core::cp_len(text) > limit.
 inline bool longer_than(std::string_view text, std::size_t limit) {
   return core::cp_len(core::cp_prefix(text, limit + 1)) > limit;
+}
+
+// Whether `text` holds more than `limit` characters besides those in `dropped` (single characters), counted
+// no further than the limit. A text that normalises by lower-casing and dropping those characters keeps at
+// least that many, since lower-casing never shortens a text in code points: when it holds more than the
+// longest text it is compared with, it matches none of them.
+inline bool keeps_more_than(std::string_view text, std::size_t limit,
+                            std::initializer_list<std::string_view> dropped) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    const std::string_view rest = text.substr(i);
+    if (std::any_of(dropped.begin(), dropped.end(), [&](std::string_view d) { return rest.starts_with(d); }))
+      continue;
+    if (++kept > limit) return true;
+  }
+  return false;
 }
 
 }  // namespace tess::engine::reader

@@ -1,5 +1,6 @@
 #include "engine/reader/format/section_numbers.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/lead_char.hpp"
 
 namespace tess::engine::reader {
 
@@ -67,6 +69,15 @@ bool is_matter_title(std::string_view normalized) {
   for (std::string_view t : MATTER_TITLES)
     if (t == normalized) return true;
   return false;
+}
+
+bool may_be_matter_title(std::string_view text) {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (std::string_view t : MATTER_TITLES) n = std::max(n, core::cp_len(t));
+    return n;
+  }();
+  return !keeps_more_than(core::py_strip(text), longest, {" ", ":", "："});
 }
 
 std::int64_t roman_to_int(std::optional<std::string_view> s) {

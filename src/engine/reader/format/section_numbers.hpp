@@ -51,6 +51,10 @@ inline constexpr std::array<std::string_view, 21> MATTER_TITLES{"abstract",
                                                                 "附录",
                                                                 "致谢"};
 bool is_matter_title(std::string_view normalized);
+// False when norm_matter_title(text) cannot be any of MATTER_TITLES, told by length alone: lower-casing
+// never shortens a text in code points and the normalising drops nothing but spaces and colons, so a text
+// with more other characters than the longest title is none. Spares normalising every paragraph.
+bool may_be_matter_title(std::string_view text);
 
 // Subtractive Roman numeral value, not checked for well-formedness ("IIX" is 8); 0 for empty text or any
 // character that is no Roman digit.

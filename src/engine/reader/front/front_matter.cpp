@@ -30,15 +30,10 @@ bool is_abstract_word(const std::string& compact) {
   return compact == "abstract" || compact == "摘要" || compact == "abstractpage";
 }
 
-// Whether compact_lower(text) of a stripped text can be an abstract word, asked before folding it: the words
-// begin with "a" or a character beyond ASCII, and none is longer than 12 characters (lower-casing never
-// makes fewer characters, and a character takes at most 4 bytes).
+// False when compact_lower(text) cannot be an abstract word, told by its first character and its length.
 bool may_be_abstract_word(std::string_view text) {
-  if (!may_lower_to_lead(text, "a")) return false;
-  std::size_t kept = 0;
-  for (char c : text)
-    if (c != ' ' && ++kept > 12 * 4) return false;
-  return true;
+  constexpr std::size_t LONGEST = 12;  // "abstractpage"
+  return may_lower_to_lead(text, "a") && !keeps_more_than(text, LONGEST, {" "});
 }
 
 std::string lower_style_name(const ooxml::Styles& styles, const ooxml::Paragraph& p) {

@@ -145,10 +145,12 @@ TEST(PseudoHeading, ShortBoldLargeUnpunctuated) {
 TEST(ContentsLine, LeaderThenPageNumber) {
   for (const char* t :
        {"Chapter Two Methods\u2026\u2026\u2026\u20269", "2.1 Sampling\u2026\u20269", "Introduction.......1",
-        "Preface . . . . iv", "Results\t12", "Abstract\u00b7\u00b7\u00b7ii", "  Appendix A .... 40  "})
+        "Preface . . . . iv", "Results\t12", "Abstract\u00b7\u00b7\u00b7ii", "  Appendix A .... 40  ",
+        "Methods ..... 7\u00a0\u3000"})
     EXPECT_TRUE(is_contents_line(t)) << t;
-  for (const char* t : {"", "Chapter 2", "2.1 Sampling", "Results..", "Sampling\u20269 and more",
-                        "\u2026\u20269", "Wait. 9", "Section 3.2"})
+  for (const char* t :
+       {"", "Chapter 2", "2.1 Sampling", "Results..", "Sampling\u20269 and more", "\u2026\u20269", "Wait. 9",
+        "Section 3.2", "Results\t\uff11\uff12", "Results ....\u2167"})
     EXPECT_FALSE(is_contents_line(t)) << t;
   auto l = load_body("<w:p>" + bold_run("Chapter Two Methods\u2026\u2026\u2026\u20269", 28) + "</w:p><w:p>" +
                      bold_run("2.1 Sampling\u2026\u20269", 28) + "</w:p>");
