@@ -91,10 +91,10 @@ AbstractSection search_abstract_section(const ooxml::Styles& styles,
   }
 
   for (int i = 0; i < n; ++i) {
-    const std::string text = stripped_text(paras[i]);
-    if (text.empty()) continue;
+    // The style first: it turns away nearly every paragraph without reading its text.
     if (lower_style_name(styles, paras[i]).find("abstract") == std::string::npos) continue;
-    if (!inline_open.match(text)) continue;
+    const std::string text = stripped_text(paras[i]);
+    if (text.empty() || !inline_open.match(text)) continue;
     AbstractSection out{i, {i}};
     for (int j = i + 1; j < n; ++j) {
       if (ends.heading_ends(j)) break;
