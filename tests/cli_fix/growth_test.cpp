@@ -1,6 +1,6 @@
 // A paper twice as long costs about twice as much to check and to fix, not four times: nothing in either
 // command walks the whole document once per paragraph, heading, comment or section. Measured in CPU time of
-// the program run as a child process (best of two), so that other work on the machine does not decide it.
+// the program run as a child process (best of three rounds), so that other work on the machine does not decide it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include "tess_build_paths.hpp"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
@@ -40,23 +41,29 @@ std::string sample(int pages, int sections) {
   return path;
 }
 
-double best_cpu(const std::string& command) {
-  double best = 1e9;
-  for (int i = 0; i < 2; ++i)
-    best = std::min(best, child_cpu_seconds([&] { EXPECT_EQ(run_command(command).status, 0) << command; }));
-  return best;
-}
-
 struct Growth {
-  double check = 0;
-  double fix = 0;
+  double check = 1e9;
+  double fix = 1e9;
 };
 
-Growth measure(const std::string& paper) {
+// The best of three rounds for each paper, every round running both papers back to back, so that a busy spell
+// of the machine (other tests run beside this one) falls on both lengths alike.
+std::pair<Growth, Growth> measure(const std::string& short_paper, const std::string& long_paper) {
   const std::string exe = shell_quote(std::string(TESS_BINARY_DIR) + "/tessaline");
-  const std::string out = shell_quote(paper + ".fixed.docx");
-  return {best_cpu(exe + " check " + shell_quote(paper) + " >/dev/null 2>&1"),
-          best_cpu(exe + " fix " + shell_quote(paper) + " --out " + out + " >/dev/null 2>&1")};
+  auto run = [&](const std::string& command, double& best) {
+    best = std::min(best, child_cpu_seconds([&] { EXPECT_EQ(run_command(command).status, 0) << command; }));
+  };
+  auto round = [&](const std::string& paper, Growth& g) {
+    run(exe + " check " + shell_quote(paper) + " >/dev/null 2>&1", g.check);
+    run(exe + " fix " + shell_quote(paper) + " --out " + shell_quote(paper + ".fixed.docx") + " >/dev/null 2>&1",
+        g.fix);
+  };
+  Growth small, big;
+  for (int i = 0; i < 3; ++i) {
+    round(short_paper, small);
+    round(long_paper, big);
+  }
+  return {small, big};
 }
 
 // 600 and 1,200 pages (some 4,400 and 8,800 paragraphs, with about 250 and 500 headings that each get a
@@ -64,8 +71,7 @@ Growth measure(const std::string& paper) {
 TEST(Growth, TwiceTheParagraphsAtMostTwoAndAHalfTimesTheCpuTime) {
   for (const int sections : {1, 12}) {
     SCOPED_TRACE(std::to_string(sections) + " body section(s)");
-    const Growth small = measure(sample(600, sections));
-    const Growth big = measure(sample(1200, sections));
+    const auto [small, big] = measure(sample(600, sections), sample(1200, sections));
     EXPECT_LT(big.check, 2.5 * small.check) << "check: " << small.check << " s, then " << big.check << " s";
     EXPECT_LT(big.fix, 2.5 * small.fix) << "fix: " << small.fix << " s, then " << big.fix << " s";
   }
