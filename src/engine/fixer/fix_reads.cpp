@@ -60,10 +60,8 @@ const reader::HeadingLookalikes& FixReads::heading_lookalikes() {
 }
 
 const xmlNode* FixReads::toc_heading() {
-  const std::optional<reader::TocLocation>& loc = toc();
-  if (!loc || !loc->heading) return nullptr;
-  const std::vector<ooxml::Paragraph>& paras = paragraphs();
-  return *loc->heading < paras.size() ? paras[*loc->heading].element() : nullptr;
+  const ooxml::Paragraph* heading = reader::contents_heading_of(paragraphs(), toc());
+  return heading != nullptr ? heading->element() : nullptr;
 }
 
 }  // namespace tess::engine::fixer

@@ -12,7 +12,6 @@
 namespace tess::engine::fixer {
 
 using reader::detect_toc;
-using reader::TocLocation;
 
 namespace {
 
@@ -21,11 +20,10 @@ constexpr std::int64_t QUOTE_LEFT_TWIPS = 720;
 }  // namespace
 
 std::optional<ooxml::Paragraph> toc_heading_paragraph(const ooxml::Document& doc) {
-  std::optional<TocLocation> loc = detect_toc(doc);
-  if (!loc || !loc->heading) return std::nullopt;
-  std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  if (*loc->heading >= paras.size()) return std::nullopt;
-  return paras[*loc->heading];
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const ooxml::Paragraph* heading = reader::contents_heading_of(paras, detect_toc(doc));
+  if (heading == nullptr) return std::nullopt;
+  return *heading;
 }
 
 bool is_block_quote(const ooxml::Document& doc, const ooxml::Paragraph& para) {

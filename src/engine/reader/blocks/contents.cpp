@@ -107,13 +107,19 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
   return loc;
 }
 
+const ooxml::Paragraph* contents_heading_of(const std::vector<ooxml::Paragraph>& paras,
+                                            const std::optional<TocLocation>& toc) {
+  if (!toc || !toc->heading || *toc->heading >= paras.size()) return nullptr;
+  return &paras[*toc->heading];
+}
+
 HeadingLookalikes heading_lookalikes_over(const ooxml::Document& doc,
                                           const std::vector<ooxml::Paragraph>& paras,
                                           const std::optional<TocLocation>& toc) {
   HeadingLookalikes out;
   core::absorb("a body that cannot be read has no heading look-alikes", [&] {
-    if (toc && toc->heading && *toc->heading < paras.size())
-      out.contents_heading = paras[*toc->heading].element();
+    if (const ooxml::Paragraph* heading = contents_heading_of(paras, toc))
+      out.contents_heading = heading->element();
     const ooxml::Styles& styles = doc.styles();
     for (const ooxml::Paragraph& p : paras) {
       core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {

@@ -29,6 +29,11 @@ struct TocLocation {
   bool operator==(const TocLocation&) const = default;
 };
 
+// The contents heading among the document's paragraphs `paras`, by the located contents `toc`; null without
+// one.
+const ooxml::Paragraph* contents_heading_of(const std::vector<ooxml::Paragraph>& paras,
+                                            const std::optional<TocLocation>& toc);
+
 // The paragraph's style id, trimmed and lower-cased; empty when there is none. Never fails.
 std::string toc_style_id_of(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
