@@ -102,6 +102,8 @@ endfunction()
 # tests/engine/reader -> test_engine_reader. Tests whose suite or own name starts with Interop get the
 # label "interop" (`ctest -L interop`); tests/gui is built with the window module (src/ui), label "gui".
 set(TESS_INTEROP_FILTER "Interop*:*.Interop*")
+# Tests that measure CPU time run alone, so that the window tests running beside them do not decide the figure.
+set(TESS_SERIAL_FILTER "Growth.*")
 
 function(tess_test_folders)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
@@ -121,12 +123,18 @@ function(tess_test_folders)
     target_link_libraries(${tname} PRIVATE tess_testsupport GTest::gtest_main GTest::gmock)
     target_compile_options(${tname} PRIVATE ${TESS_WARNINGS})
     add_dependencies(${tname} tess_resources tessaline)
-    # Discovered twice with complementary filters, so that the interop tests carry their label.
+    # Discovered three times with complementary filters, so that the interop tests carry their label and the
+    # measuring tests run alone.
     gtest_discover_tests(${tname}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_TIMEOUT 120
-      TEST_FILTER "-${TESS_INTEROP_FILTER}"
+      TEST_FILTER "-${TESS_INTEROP_FILTER}:${TESS_SERIAL_FILTER}"
       PROPERTIES TIMEOUT 600 ENVIRONMENT "TESS_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${tname}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${TESS_SERIAL_FILTER}"
+      PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "TESS_BINARY_DIR=${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${tname}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_TIMEOUT 120

@@ -1,14 +1,21 @@
 // A paper twice as long costs about twice as much to check and to fix, not four times: nothing in either
 // command walks the whole document once per paragraph, heading, comment or section. Measured in CPU time of
-// the program run as a child process (best of three rounds), so that other work on the machine does not decide it.
+// the program run as a child process, so that other work on the machine does not decide it.
+//
+// CPU time on a shared virtual machine still wanders by a third from one run to the next, and a slow spell
+// can last a whole round. So each round runs the short and the long paper back to back (in turns, short
+// first and long first), gives one ratio, and the median of nine ratios decides. The test also runs alone
+// (see the test registration), not beside the window tests.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include "tess_build_paths.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "support/docx_builder.hpp"
 #include "support/tools.hpp"
@@ -41,29 +48,44 @@ std::string sample(int pages, int sections) {
   return path;
 }
 
-struct Growth {
-  double check = 1e9;
-  double fix = 1e9;
+struct Ratios {
+  std::vector<double> values;
+  std::string seconds;  // every round's "short/long", for the failure message
+
+  double median() const {
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  }
 };
 
-// The best of three rounds for each paper, every round running both papers back to back, so that a busy spell
-// of the machine (other tests run beside this one) falls on both lengths alike.
-std::pair<Growth, Growth> measure(const std::string& short_paper, const std::string& long_paper) {
+constexpr int kRounds = 9;
+
+// The ratio long/short of one command's CPU time, one per round.
+Ratios measure(const std::string& command, const std::string& short_paper, const std::string& long_paper) {
   const std::string exe = shell_quote(std::string(TESS_BINARY_DIR) + "/tessaline");
-  auto run = [&](const std::string& command, double& best) {
-    best = std::min(best, child_cpu_seconds([&] { EXPECT_EQ(run_command(command).status, 0) << command; }));
+  auto seconds = [&](const std::string& paper) {
+    std::string line = exe + " " + command + " " + shell_quote(paper);
+    if (command == "fix") line += " --out " + shell_quote(paper + ".fixed.docx");
+    line += " >/dev/null 2>&1";
+    return child_cpu_seconds([&] { EXPECT_EQ(run_command(line).status, 0) << line; });
   };
-  auto round = [&](const std::string& paper, Growth& g) {
-    run(exe + " check " + shell_quote(paper) + " >/dev/null 2>&1", g.check);
-    run(exe + " fix " + shell_quote(paper) + " --out " + shell_quote(paper + ".fixed.docx") + " >/dev/null 2>&1",
-        g.fix);
-  };
-  Growth small, big;
-  for (int i = 0; i < 3; ++i) {
-    round(short_paper, small);
-    round(long_paper, big);
+  Ratios r;
+  for (int i = 0; i < kRounds; ++i) {
+    double s = 0, l = 0;
+    if (i % 2 == 0) {
+      s = seconds(short_paper);
+      l = seconds(long_paper);
+    } else {
+      l = seconds(long_paper);
+      s = seconds(short_paper);
+    }
+    r.values.push_back(l / std::max(s, 1e-6));
+    std::ostringstream one;
+    one << " " << s << "/" << l;
+    r.seconds += one.str();
   }
-  return {small, big};
+  return r;
 }
 
 // 600 and 1,200 pages (some 4,400 and 8,800 paragraphs, with about 250 and 500 headings that each get a
@@ -71,9 +93,14 @@ std::pair<Growth, Growth> measure(const std::string& short_paper, const std::str
 TEST(Growth, TwiceTheParagraphsAtMostTwoAndAHalfTimesTheCpuTime) {
   for (const int sections : {1, 12}) {
     SCOPED_TRACE(std::to_string(sections) + " body section(s)");
-    const auto [small, big] = measure(sample(600, sections), sample(1200, sections));
-    EXPECT_LT(big.check, 2.5 * small.check) << "check: " << small.check << " s, then " << big.check << " s";
-    EXPECT_LT(big.fix, 2.5 * small.fix) << "fix: " << small.fix << " s, then " << big.fix << " s";
+    const std::string short_paper = sample(600, sections);
+    const std::string long_paper = sample(1200, sections);
+    for (const char* command : {"check", "fix"}) {
+      const Ratios r = measure(command, short_paper, long_paper);
+      EXPECT_LT(r.median(), 2.5) << command << ": median of " << kRounds
+                                 << " ratios; CPU seconds short/long:" << r.seconds;
+      std::printf("%s, %d section(s): median ratio %.2f\n", command, sections, r.median());
+    }
   }
 }
 
