@@ -3,12 +3,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "core/paths.hpp"
+#include "ui/texts/line_break.hpp"
 #include "ui/tk/interp.hpp"
 
 extern char** environ;
@@ -16,6 +18,8 @@ extern char** environ;
 namespace tess::ui::platform {
 
 namespace {
+
+constexpr auto OPENER_GRACE = std::chrono::milliseconds(2500);
 
 Launcher& launcher_slot() {
   static Launcher l;
@@ -33,7 +37,17 @@ bool spawn(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // The opener returns at once; a small thread reaps it so that no zombie stays behind.
+  // An opener that cannot open its target says so by its exit status, and does so at once: one
+  // that ends with an error within a moment counts as no opener. One still running then (a file
+  // manager that stays in front) has done its job; a small thread reaps it so no zombie stays.
+  const auto give_up = std::chrono::steady_clock::now() + OPENER_GRACE;
+  while (std::chrono::steady_clock::now() < give_up) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
   std::thread([pid] {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -46,11 +60,50 @@ bool is_dir(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+std::string option_value(const std::vector<std::string>& options, std::string_view name) {
+  for (std::size_t i = 0; i + 1 < options.size(); i += 2)
+    if (options[i] == name) return options[i + 1];
+  return {};
+}
+
+bool window_exists(const std::string& w) {
+  try {
+    return tk::interp().call({"winfo", "exists", w}) == "1";
+  } catch (const std::exception&) {
+    return false;  // the application itself is gone
+  }
+}
+
+// Tk's message box wraps its message at three inches by spaces alone; the message goes in broken
+// by the window's own rules (Chinese lines) at that width and font.
+std::vector<std::string> with_broken_message(std::vector<std::string> options) {
+  auto& ip = tk::interp();
+  for (std::size_t i = 0; i + 1 < options.size(); i += 2) {
+    if (options[i] != "-message") continue;
+    try {
+      const int width = static_cast<int>(ip.call_double({"winfo", "fpixels", ".", "3i"}));
+      options[i + 1] = break_text(options[i + 1], width, [&ip](std::string_view line) {
+        return static_cast<int>(ip.call_int({"font", "measure", "TkCaptionFont", std::string(line)}));
+      });
+    } catch (const std::exception&) {
+    }
+  }
+  return options;
+}
+
 std::string dialog(const char* kind, const char* command, const std::vector<std::string>& options) {
   if (dialog_slot()) return dialog_slot()(kind, options);
   tk::Args argv{command};
-  for (const auto& o : options) argv.emplace_back(o);
-  return tk::interp().call(argv);
+  for (const auto& o : std::string_view(kind) == "message" ? with_broken_message(options) : options)
+    argv.emplace_back(o);
+  try {
+    return tk::interp().call(argv);
+  } catch (const std::exception&) {
+    // Closing the window while the dialog waits destroys the dialog with it: a cancel, not an error.
+    std::string parent = option_value(options, "-parent");
+    if (!window_exists(parent.empty() ? "." : parent)) return {};
+    throw;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/platform/desktop.hpp"
+#include "ui/texts/line_break.hpp"
 #include "ui/tk/interp.hpp"
 
 namespace tess::ui::platform {
@@ -97,12 +98,32 @@ std::string list_message_box(const std::vector<std::string>& options) {
   // A wrapped list line continues under its own text, not under its bullet.
   const int bullet = static_cast<int>(ip.call_int({"font", "measure", font, "  \u00B7 "}));
   ip.call({text, "tag", "configure", "item", "-lmargin2", bullet});
-  ip.call({text, "insert", "end", list, "item"});
+  ip.call({text, "tag", "configure", "more", "-lmargin1", bullet, "-lmargin2", bullet});
+  // Lines are broken here by the interface's rules (the text widget breaks Chinese anywhere); a
+  // line's continuation stands under its text.
+  const TextMeasure measure = [&ip, &font](std::string_view s) {
+    return static_cast<int>(ip.call_int({"font", "measure", font, std::string(s)}));
+  };
+  const int line_room = WRAP / std::max(1, chars) * chars - bullet;
+  bool first_line = true;
+  for (const auto& para : break_lines(list, 1 << 30, measure)) {
+    const auto parts = break_lines(para, line_room, measure);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::string piece = (first_line ? "" : "\n") + parts[i];
+      first_line = false;
+      ip.call({text, "insert", "end", piece, i == 0 ? "item" : "more"});
+    }
+  }
   ip.call({text, "configure", "-state", "disabled"});
   ip.call({"ttk::scrollbar", sb, "-orient", "vertical", "-command", std::vector<std::string>{text, "yview"}});
   ip.call({"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
   if (!question.empty()) {
-    ip.call({"ttk::label", body + ".question", "-text", question, "-wraplength", WRAP, "-justify", "left"});
+    const std::string qfont = ip.call({"ttk::style", "lookup", "TLabel", "-font"});
+    const std::string broken = break_text(question, WRAP, [&ip, &qfont](std::string_view s) {
+      return static_cast<int>(
+          ip.call_int({"font", "measure", qfont.empty() ? "TkDefaultFont" : qfont, std::string(s)}));
+    });
+    ip.call({"ttk::label", body + ".question", "-text", broken, "-wraplength", WRAP, "-justify", "left"});
     ip.call({"grid", body + ".question", "-row", 1, "-column", 1, "-sticky", "w", "-pady",
              std::vector<std::string>{"12", "0"}});
   }

@@ -11,6 +11,19 @@ namespace tess::ui::widgets {
 
 namespace {
 constexpr double INSET = 14;
+constexpr int LABEL_TOP = 27;
+}  // namespace
+
+void ProgressBar::fit_labels() {
+  // The labels' font grows with the display's scale: the bar grows with it, never cutting them.
+  if (labels_.empty() || font_.empty()) return;
+  auto& ip = tk::interp();
+  try {
+    const int need = LABEL_TOP + static_cast<int>(ip.call_int({"font", "metrics", font_, "-linespace"})) + 2;
+    const int want = std::max(base_height_, need);
+    if (ip.call_int({path_, "cget", "-height"}) != want) ip.call({path_, "configure", "-height", want});
+  } catch (const std::exception&) {
+  }
 }
 
 std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& path, const ProgressOptions& o) {
@@ -22,6 +35,7 @@ std::shared_ptr<ProgressBar> ProgressBar::create(const std::string& path, const 
   p->font_ = o.font;
   p->track_ = !o.track.empty() ? o.track : std::string(theme::HAIRLINE);
   p->fill_ = !o.fill.empty() ? o.fill : std::string(theme::PRIMARY);
+  p->base_height_ = o.height;
   tk::Args argv{"canvas", path,           "-height", o.height, "-background", bg, "-highlightthickness",
                 0,        "-borderwidth", 0};
   append_options(argv, o.canvas_options);
@@ -50,6 +64,7 @@ void ProgressBar::set_labels(const std::vector<std::string>& labels) {
 void ProgressBar::draw() {
   auto& ip = tk::interp();
   if (!ip.try_call({path_, "delete", "all"})) return;
+  fit_labels();
   const auto got = size_of(path_);
   if (!got) return;
   const double w = got->first, h = got->second;
@@ -79,8 +94,8 @@ void ProgressBar::draw() {
         tw = 7.0 * static_cast<double>(core::cp_len(label));
       }
       const double x = std::max(tw / 2 + 2, std::min(w - tw / 2 - 2, cx));
-      ip.call({path_, "create", "text", x, 27, "-anchor", "n", "-text", label, "-fill", colour, "-font",
-               font_, "-tags", "bar"});
+      ip.call({path_, "create", "text", x, LABEL_TOP, "-anchor", "n", "-text", label, "-fill", colour,
+               "-font", font_, "-tags", "bar"});
     }
   }
 }

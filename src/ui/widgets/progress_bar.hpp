@@ -34,7 +34,9 @@ class ProgressBar {
 
  private:
   ProgressBar() = default;
+  void fit_labels();
   std::string path_;
+  int base_height_ = 34;
   int steps_ = 3;
   double frac_ = 0.0;
   std::vector<std::string> labels_;

@@ -122,10 +122,19 @@ void App::build_adv_school(const std::string& parent) {
   tcl.call({"pack", school_ref_cb, "-side", "right"});
   // Every build starts from the school's own rules, in the language of the build.
   tcl.set_var(school_ref_style, tr("school_ref_none"));
+  school_ref_taken = tr("school_ref_none");
   tcl.try_call({"option", "add", "*TCombobox*Listbox.font", font("F_BODY")});
   ignore_input_while_busy(school_ref_cb);
-  tcl.bind(school_ref_cb, "<<ComboboxSelected>>",
-           on_event([](App& a, const tk::Event&) { a.on_input_changed(); }), false);
+  tcl.bind(school_ref_cb, "<<ComboboxSelected>>", on_event([](App& a, const tk::Event&) {
+             // A pick from a list left open as a check started leaves the style as it was.
+             if (a.refuse_while_busy()) {
+               a.ip().try_call({"set", a.school_ref_style, a.school_ref_taken});
+               return;
+             }
+             a.school_ref_taken = a.ip().get_var(a.school_ref_style);
+             a.on_input_changed();
+           }),
+           false);
 }
 
 std::pair<std::string, std::string> App::select_field(const std::string& parent,
@@ -231,7 +240,8 @@ void App::build_adv_custom(const std::string& parent) {
     tcl.call({"pack", b.column + ".badge", "-side", "left"});
     tcl.call({"label", b.column + ".title", "-text", tr(title_key), "-background", surface, "-foreground",
               s(theme::TEXT), "-font", font("F_SUBTITLE"), "-anchor", "w"});
-    tcl.call({"pack", b.column + ".title", "-side", "left", "-padx", pack_pad(8, 0), "-fill", "x", "-expand", 1});
+    tcl.call(
+        {"pack", b.column + ".title", "-side", "left", "-padx", pack_pad(8, 0), "-fill", "x", "-expand", 1});
     b.status = b.column + ".status";
     tcl.call({"label", b.status, "-text", "", "-background", surface, "-foreground", s(theme::TEXT_3),
               "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});

@@ -260,6 +260,8 @@ class App {
   void on_manual_recent_pick();
   void on_ai_recent_pick();
   void on_dropped_files(const std::vector<std::string>& paths);
+  // A paper chosen by the picker or a drop; a folder is refused with the unsupported-file message.
+  void take_paper(const std::string& path);
 
   // Widgets and state of the input card (widgets replaced by every build).
   std::weak_ptr<widgets::RoundCard> paper_drop;
@@ -272,6 +274,8 @@ class App {
   std::string adv_chev, adv_title, adv_body;
   std::string school_frame, manual_frame, ai_frame;
   std::string tpl_name, tpl_clear, school_ref_cb;
+  // The citation style last taken from the school's style list.
+  std::string school_ref_taken;
   std::string q_name, manual_recent, ai_name, ai_clear, ai_recent;
   // A name label's full text (empty: the label keeps its own text), and a clear mark's drop-down
   // arrow, by widget path.

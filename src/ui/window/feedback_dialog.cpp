@@ -8,6 +8,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/widgets/modal_shell.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 
 namespace tess::ui::window {
 
@@ -37,6 +38,7 @@ void App::feedback_dialog() {
       for (const char* o : {"-wraplength", "480", "-justify", "left"}) argv.emplace_back(o);
     }
     tcl.call(argv);
+    if (wraps) wrap_to(lbl, 480);
     row(lbl, above, below);
     return lbl;
   };

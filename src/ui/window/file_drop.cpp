@@ -62,8 +62,7 @@ void App::on_dropped_files(const std::vector<std::string>& paths) {
     const std::string repaired = repair_dropped_name(path);
     if (repaired != path && path_exists(repaired)) path = repaired;
   }
-  ip().set_var(docx_path, path);
-  on_input_changed();
+  take_paper(path);
 }
 
 }  // namespace tess::ui::window

@@ -11,6 +11,7 @@
 #include "core/number.hpp"
 #include "ui/texts/strings.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 #include "ui/window/questionnaire.hpp"
 
 namespace tess::ui::window {
@@ -102,6 +103,7 @@ void App::q_heading_table(const std::string& parent, const core::Dict& saved, Qu
             std::string(theme::TEXT_3), "-font", font("F_FOOT"), "-anchor", "w", "-justify", "left",
             "-wraplength", static_cast<int>(620 * ui_scale())});
   tcl.call({"pack", hint, "-fill", "x", "-pady", std::vector<std::string>{"2", "6"}});
+  wrap_to(hint, static_cast<int>(620 * ui_scale()));
 
   // The table keeps its natural column widths; where the interface fonts make it wider than the
   // dialog, it scrolls sideways so that every column stays reachable.

@@ -242,12 +242,12 @@ namespace {
 
 // The open-file dialog with a title and (label, patterns) file types; the path as the dialog gave
 // it, empty when cancelled.
-std::string ask_path(const std::string& title,
+std::string ask_path(const std::string& parent, const std::string& title,
                      const std::vector<std::pair<std::string, std::string>>& types) {
   auto& tcl = tk::interp();
   tk::Args list{"list"};
   for (const auto& [label, patterns] : types) list.emplace_back(std::vector<std::string>{label, patterns});
-  return platform::ask_open_file({"-title", title, "-filetypes", tcl.call(list)});
+  return platform::ask_open_file({"-parent", parent, "-title", title, "-filetypes", tcl.call(list)});
 }
 
 }  // namespace
@@ -256,15 +256,30 @@ std::string ask_path(const std::string& title,
 // it inside the run's frame flush.
 void App::pick_docx() {
   if (refuse_while_busy()) return;
-  const std::string path = ask_path(tr("row_paper_title"), {{"Word", "*.docx"}, {"All files", "*.*"}});
+  const std::string path = ask_path(root, tr("row_paper_title"), {{"Word", "*.docx"}, {"All files", "*.*"}});
   if (path.empty()) return;
-  ip().set_var(docx_path, path);
+  take_paper(path);
+}
+
+void App::take_paper(const std::string& path) {
+  if (!input_parts::is_folder(path)) {
+    ip().set_var(docx_path, path);
+    on_input_changed();
+    return;
+  }
+  // A folder named like a paper ("thesis.docx") is no paper: the zone goes back to empty and says
+  // why.
+  ip().set_var(docx_path, "");
   on_input_changed();
+  phase = "error";
+  sync_ui();
+  set_status(tr("st_paper_error"), "err", TextSpec{"st_paper_error", {}});
 }
 
 void App::pick_template() {
   if (refuse_while_busy()) return;
-  const std::string path = ask_path(tr("row_template_title"), {{"Word", "*.docx"}, {"All files", "*.*"}});
+  const std::string path =
+      ask_path(root, tr("row_template_title"), {{"Word", "*.docx"}, {"All files", "*.*"}});
   if (path.empty()) return;
   ip().set_var(school_template, path);
   on_input_changed();
@@ -272,8 +287,8 @@ void App::pick_template() {
 
 void App::pick_ai_config() {
   if (refuse_while_busy()) return;
-  const std::string path =
-      ask_path(tr("btn_ai_import"), {{"YAML", "*.yaml *.yml"}, {"JSON", "*.json"}, {"All files", "*.*"}});
+  const std::string path = ask_path(root, tr("btn_ai_import"),
+                                    {{"YAML", "*.yaml *.yml"}, {"JSON", "*.json"}, {"All files", "*.*"}});
   if (path.empty()) return;
   ip().set_var(ai_json, path);
   remember_ai(path);

@@ -24,6 +24,11 @@ inline bool is_file(const std::string& path, std::uintmax_t* size = nullptr) {
   return true;
 }
 
+inline bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 inline bool path_exists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;

@@ -12,6 +12,7 @@
 #include "ui/widgets/round_card.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/input_card_parts.hpp"
+#include "ui/window/long_text.hpp"
 
 namespace tess::ui::window {
 
@@ -117,6 +118,7 @@ void App::refresh_rows() {
   auto& tcl = ip();
   auto paint = [&](const std::string& w, const std::string& text, std::string_view colour) {
     tcl.call({w, "configure", "-text", text, "-foreground", std::string(colour)});
+    rewrap(w);
   };
 
   // The paper: a wrong type wins over everything, then an existing file, then the prompt.

@@ -1,8 +1,10 @@
 #include "ui/window/long_text.hpp"
 
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "ui/texts/line_break.hpp"
 #include "ui/widgets/round_card.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/widgets/wheel.hpp"
@@ -85,10 +87,65 @@ void refresh_enclosing(const std::string& widget) {
 
 namespace {
 
+// A wrapped label: the text it was given (its source) and the broken text it shows.
 struct WrapState {
   std::optional<int> wl;
   bool busy = false;
+  std::string source, shown;
 };
+
+std::map<std::string, std::weak_ptr<WrapState>>& wrapped() {
+  static std::map<std::string, std::weak_ptr<WrapState>> labels;
+  return labels;
+}
+
+std::string font_of(const std::string& label) {
+  auto& ip = tk::interp();
+  std::string font = ip.call({label, "cget", "-font"});
+  if (font.empty()) {
+    // A themed label without a font of its own draws in its style's.
+    font = ip.call({"ttk::style", "lookup", ip.call({"winfo", "class", label}), "-font"});
+    if (font.empty()) font = "TkDefaultFont";
+  }
+  return font;
+}
+
+// Shows the label's source text broken into lines of at most `width` pixels; true when the
+// label's text changed.
+bool show_broken(WrapState& st, const std::string& label, int width) {
+  auto& ip = tk::interp();
+  const std::string current = ip.call({label, "cget", "-text"});
+  if (current != st.shown) st.source = current;
+  const std::string font = font_of(label);
+  const std::string text = break_text(st.source, width, [&ip, &font](std::string_view line) {
+    return static_cast<int>(ip.call_int({"font", "measure", font, std::string(line)}));
+  });
+  st.shown = text;
+  ip.call({label, "configure", "-wraplength", width});
+  if (text == current) return false;
+  ip.call({label, "configure", "-text", text});
+  return true;
+}
+
+std::shared_ptr<WrapState> state_for(const std::string& label) {
+  auto& labels = wrapped();
+  if (auto it = labels.find(label); it != labels.end())
+    if (auto st = it->second.lock()) return st;
+  auto st = std::make_shared<WrapState>();
+  labels[label] = st;
+  // The state lives as long as the label.
+  tk::interp().bind(
+      label, "<Destroy>",
+      [st, label](const tk::Event& e) {
+        if (e.widget == label) {
+          auto& all = wrapped();
+          if (auto it = all.find(label); it != all.end() && it->second.lock() == st) all.erase(it);
+        }
+        return tk::Flow::Continue;
+      },
+      true, label);
+  return st;
+}
 
 void apply_wrap(const std::shared_ptr<WrapState>& st, const std::string& label, const std::string& container,
                 int padx) {
@@ -100,9 +157,11 @@ void apply_wrap(const std::shared_ptr<WrapState>& st, const std::string& label, 
   }
   try {
     const int w = static_cast<int>(ip.call_int({"winfo", "width", container})) - 2 * padx;
-    if (w <= 80 || st->wl == w) return;
+    if (w <= 80) return;
+    const bool text_same = ip.call({label, "cget", "-text"}) == st->shown;
+    if (st->wl == w && text_same) return;
     st->wl = w;
-    ip.call({label, "configure", "-wraplength", w});
+    show_broken(*st, label, w);
   } catch (const std::exception&) {
     return;
   }
@@ -118,21 +177,47 @@ void apply_wrap(const std::shared_ptr<WrapState>& st, const std::string& label, 
 
 void auto_wrap(const std::string& label, const std::string& container, int padx) {
   auto& ip = tk::interp();
-  auto st = std::make_shared<WrapState>();
+  auto st = state_for(label);
   // The container's bindings stay as long as the container; the first pass belongs to the
   // label, so destroying the label cancels it. A container's first <Configure> comes before it is
   // mapped (and so is skipped), and on a busy machine the first pass may come even earlier: its
   // <Map> is the first moment it can be measured.
+  std::weak_ptr<WrapState> weak = st;
   for (const char* sequence : {"<Configure>", "<Map>"})
     ip.bind(
         container, sequence,
-        [st, label, container, padx](const tk::Event&) {
-          apply_wrap(st, label, container, padx);
+        [weak, label, container, padx](const tk::Event&) {
+          if (auto s = weak.lock()) apply_wrap(s, label, container, padx);
           return tk::Flow::Continue;
         },
         true, container);
   ip.after(
-      30, [st, label, container, padx] { apply_wrap(st, label, container, padx); }, label);
+      30,
+      [weak, label, container, padx] {
+        if (auto s = weak.lock()) apply_wrap(s, label, container, padx);
+      },
+      label);
+}
+
+void wrap_to(const std::string& label, int width) {
+  try {
+    auto st = state_for(label);
+    st->wl = width;
+    show_broken(*st, label, width);
+  } catch (const std::exception&) {
+  }
+}
+
+void rewrap(const std::string& label) {
+  auto& labels = wrapped();
+  const auto it = labels.find(label);
+  if (it == labels.end()) return;
+  auto st = it->second.lock();
+  if (!st || !st->wl) return;
+  try {
+    if (show_broken(*st, label, *st->wl)) refresh_enclosing(label);
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace tess::ui::window

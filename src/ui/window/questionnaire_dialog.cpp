@@ -16,6 +16,7 @@
 #include "ui/widgets/modal_shell.hpp"
 #include "ui/widgets/widget.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 #include "ui/window/questionnaire.hpp"
 
 namespace tess::ui::window {
@@ -62,6 +63,7 @@ std::string trimmed(const std::string& text) {
 void show_prefill_hint(Dialog& d, const std::string& style_key) {
   auto& tcl = tk::interp();
   tcl.call({d.prefill_lbl, "configure", "-text", d.app->tr("q_prefilled", {core::Value(style_key)})});
+  rewrap(d.prefill_lbl);
   const std::vector<std::string> pady{"4", "0"};
   if (!tcl.try_call({"pack", d.prefill_lbl, "-fill", "x", "-pady", pady, "-before", d.first_wrap}))
     tcl.call({"pack", d.prefill_lbl, "-fill", "x", "-pady", pady});
@@ -256,6 +258,8 @@ void save(const std::shared_ptr<Dialog>& dialog) {
   app.questionnaire_data = core::Value(std::move(*answers));
   app.remember_manual();
   message_box(d, "info", "ok", app.tr("q_saved_title"), app.tr("q_saved"));
+  // Closing the window while the box waited dismissed it; nothing is left to update.
+  if (app.closing) return;
   app.close_one(d.win->path());
   app.on_input_changed();
 }
@@ -367,6 +371,8 @@ void App::open_questionnaire() {
             std::string(theme::TEXT_2), "-font", font("F_HELP"), "-anchor", "w", "-justify", "left",
             "-wraplength", d.wrap});
   tcl.call({"pack", d.body + ".intro", "-fill", "x", "-pady", std::vector<std::string>{"0", "4"}});
+  wrap_to(d.body + ".intro", d.wrap);
+  wrap_to(d.body + ".intro", d.wrap);
 
   d.one_txt = tr("review_one_column");
   d.two_txt = tr("review_two_column");
@@ -380,6 +386,7 @@ void App::open_questionnaire() {
   tcl.call({"label", d.prefill_lbl, "-text", "", "-background", surface, "-foreground",
             std::string(theme::PRIMARY), "-font", font("F_FOOT"), "-anchor", "w", "-justify", "left",
             "-wraplength", d.wrap});
+  wrap_to(d.prefill_lbl, d.wrap);
 
   attach_change_tracking(dialog);
   for (const auto& [key, value] : d.saved)
@@ -404,7 +411,7 @@ void App::open_questionnaire() {
       save(s);
     } catch (const std::exception& e) {
       // The button drops its action's errors; this one is reported like any callback error.
-      if (auto* tcl = tk::Interp::current())
+      if (auto* tcl = tk::Interp::current(); tcl != nullptr && !s->app->closing)
         tcl->report_error(std::string("Questionnaire save failed: ") + e.what());
     }
   });

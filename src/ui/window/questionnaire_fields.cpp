@@ -4,6 +4,7 @@
 
 #include "ui/texts/strings.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 #include "ui/window/questionnaire.hpp"
 
 namespace tess::ui::window {
@@ -89,6 +90,8 @@ void App::q_field(const std::string& cell, const QuestionnaireField& field, Ques
             "-background", surface, "-foreground", std::string(theme::TEXT_3), "-anchor", "w", "-justify",
             "left", "-wraplength", 262});
   tcl.call({"pack", cell + ".help", "-fill", "x", "-pady", std::vector<std::string>{"2", "0"}});
+  // The hint takes the whole width of its column.
+  auto_wrap(cell + ".help", cell, 0);
 }
 
 }  // namespace tess::ui::window

@@ -324,6 +324,7 @@ void App::update_guidance() {
     else
       text = tr("guide_pick");
     ip().call({guide_lbl, "configure", "-text", text});
+    rewrap(guide_lbl);
   } catch (const std::exception&) {
   }
 }
@@ -362,6 +363,7 @@ void App::set_report(const std::string& text, bool placeholder, const std::optio
   }
   report_summary = shown;
   ip().try_call({summary_lbl, "configure", "-text", shown});
+  rewrap(summary_lbl);
   relayout_all();
 }
 
@@ -415,6 +417,7 @@ void App::set_status(const std::string& text, const std::string& kind, const std
   status_spec = StatusLine{spec, kind, text};
   ip().try_call({status_dot, "configure", "-foreground", std::string(status_colour(kind))});
   ip().try_call({status_lbl, "configure", "-text", text});
+  rewrap(status_lbl);
   relayout_all();
 }
 

@@ -91,9 +91,14 @@ void App::run_fix() {
     fail(tr("msg_fix_error_unexpected"), e.what());
     stop = true;
   }
-  set_busy(false);
-  if (stop || closing) return;
+  if (stop || closing) {
+    set_busy(false);
+    return;
+  }
 
+  // The window stays busy until the copy is written or the fix turned down: a click made while
+  // the preview computed (clearing or replacing the paper, the language link, a second click on
+  // the button) must not change what the confirmation speaks of.
   const auto snap = snap_display();
   const std::string preview = report_text;
   const std::string answer = platform::list_message_box({"-parent", root, "-type", "yesno", "-icon",
@@ -102,14 +107,23 @@ void App::run_fix() {
   if (closing) return;
   auto decline = [&] {
     heal_display(snap);
+    busy = false;
     restore_results_display(before);
+    flush_frame();
   };
   if (answer != "yes") return decline();
 
   const std::string folder = core::py_dirname(path);
-  std::vector<std::string> options = {
-      "-title",     tr("msg_fix_pick_output"), "-defaultextension", ".docx",
-      "-filetypes", "{Word {*.docx}}",         "-initialfile",      proposed_fixed_name(path)};
+  std::vector<std::string> options = {"-parent",
+                                      root,
+                                      "-title",
+                                      tr("msg_fix_pick_output"),
+                                      "-defaultextension",
+                                      ".docx",
+                                      "-filetypes",
+                                      "{Word {*.docx}}",
+                                      "-initialfile",
+                                      proposed_fixed_name(path)};
   if (!folder.empty()) {
     options.emplace_back("-initialdir");
     options.push_back(folder);
@@ -118,12 +132,11 @@ void App::run_fix() {
   if (closing) return;
   if (out.empty()) return decline();
   if (engine_link::same_file(out, path)) {
-    platform::message_box({"-type", "ok", "-icon", "error", "-title", tr("msg_cannot_overwrite_title"),
-                           "-message", tr("msg_cannot_overwrite")});
+    platform::message_box({"-parent", root, "-type", "ok", "-icon", "error", "-title",
+                           tr("msg_cannot_overwrite_title"), "-message", tr("msg_cannot_overwrite")});
     return decline();
   }
 
-  set_busy(true);
   bool written = false;
   try {
     engine_link::fix_docx(path, out, target, fix_check);
@@ -137,14 +150,16 @@ void App::run_fix() {
     heal_display(snap);
     fail(tr("msg_fix_error_title"), e.what());
   }
-  set_busy(false);
-  if (!written) return;
-
-  sync_ui();
+  if (!written) {
+    set_busy(false);
+    return;
+  }
   set_status(tr("state_fixed"), "ok", TextSpec{"state_fixed", {}});
   set_bar("ok");
-  platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("msg_fix_done_title"), "-message",
-                         tr("msg_fix_done_before_file") + "\n" + out});
+  set_busy(false);
+  if (closing) return;
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title", tr("msg_fix_done_title"),
+                         "-message", tr("msg_fix_done_before_file") + "\n" + out});
   heal_display(snap);
 }
 

@@ -51,8 +51,8 @@ bool App::refuse_paper_as_output(const std::string& out) {
     same = false;
   }
   if (!same) return false;
-  platform::message_box({"-type", "ok", "-icon", "error", "-title", tr("msg_cannot_overwrite_title"),
-                         "-message", tr("msg_cannot_overwrite")});
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "error", "-title",
+                         tr("msg_cannot_overwrite_title"), "-message", tr("msg_cannot_overwrite")});
   return true;
 }
 
@@ -61,15 +61,15 @@ void App::save_report() {
   if (refuse_while_busy()) return;
   // Only the report of a check exists to be saved; the guide shown before a result is no report.
   if (!last_report) {
-    platform::message_box({"-type", "ok", "-icon", "warning", "-title", tr("save_no_report_title"),
-                           "-message", tr("save_no_report")});
+    platform::message_box({"-parent", root, "-type", "ok", "-icon", "warning", "-title",
+                           tr("save_no_report_title"), "-message", tr("save_no_report")});
     return;
   }
   const auto snap = snap_display();
-  const std::string out =
-      platform::ask_save_file({"-title", tr("save_report_dialog"), "-defaultextension", ".docx", "-filetypes",
-                               "{{Word document} {*.docx}} {Markdown {*.md}} {{All files} *}", "-initialfile",
-                               "format-check-report.docx"});
+  const std::string out = platform::ask_save_file(
+      {"-parent", root, "-title", tr("save_report_dialog"), "-defaultextension", ".docx", "-filetypes",
+       "{{Word document} {*.docx}} {Markdown {*.md}} {{All files} *}", "-initialfile",
+       "format-check-report.docx"});
   if (out.empty() || refuse_paper_as_output(out)) {
     heal_display(snap);
     return;
@@ -83,21 +83,21 @@ void App::save_report() {
     }
   } catch (const std::exception& e) {
     heal_display(snap);
-    platform::message_box(
-        {"-type", "ok", "-icon", "error", "-title", tr("save_report_failed_title"), "-message", e.what()});
+    platform::message_box({"-parent", root, "-type", "ok", "-icon", "error", "-title",
+                           tr("save_report_failed_title"), "-message", e.what()});
     return;
   }
-  platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("save_report_done_title"), "-message",
-                         tr("save_report_done") + "\n" + out});
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
+                         tr("save_report_done_title"), "-message", tr("save_report_done") + "\n" + out});
   heal_display(snap);
 }
 
 void App::export_template() {
   if (refuse_while_busy()) return;
   const auto snap = snap_display();
-  const std::string out = platform::ask_save_file({"-defaultextension", ".yaml", "-filetypes",
-                                                   "{YAML {*.yaml *.yml}} {{All files} *}", "-initialfile",
-                                                   "ai_questionnaire_template.yaml"});
+  const std::string out = platform::ask_save_file({"-parent", root, "-defaultextension", ".yaml",
+                                                   "-filetypes", "{YAML {*.yaml *.yml}} {{All files} *}",
+                                                   "-initialfile", "ai_questionnaire_template.yaml"});
   if (out.empty() || refuse_paper_as_output(out)) {
     heal_display(snap);
     return;
@@ -110,12 +110,12 @@ void App::export_template() {
     core::write_file_atomic(out, text);
   } catch (const std::exception& e) {
     heal_display(snap);
-    platform::message_box(
-        {"-type", "ok", "-icon", "error", "-title", tr("export_failed_title"), "-message", e.what()});
+    platform::message_box({"-parent", root, "-type", "ok", "-icon", "error", "-title",
+                           tr("export_failed_title"), "-message", e.what()});
     return;
   }
-  platform::message_box({"-type", "ok", "-icon", "info", "-title", tr("export_done_title"), "-message",
-                         tr("export_done", {core::Value(out)})});
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title", tr("export_done_title"),
+                         "-message", tr("export_done", {core::Value(out)})});
   heal_display(snap);
 }
 

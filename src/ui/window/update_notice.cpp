@@ -13,6 +13,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/widgets/round_button.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 
 namespace tess::ui::window {
 
@@ -87,6 +88,7 @@ void App::show_update_banner(const std::string& latest, const core::Value& url) 
               "-background", surface, "-foreground", std::string(theme::TEXT_2), "-font", font("F_SUBTITLE"),
               "-anchor", "w", "-justify", "left", "-wraplength", 360});
     tcl.call({"pack", win + ".body", "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad_pair(0, 8)});
+    wrap_to(win + ".body", 360);
     const std::string row = win + ".row";
     tcl.call({"frame", row, "-background", surface});
     tcl.call({"pack", row, "-side", "top", "-anchor", "w", "-padx", 12, "-pady", pad_pair(0, 12)});
