@@ -1,4 +1,4 @@
-// The window tests run on an X server of their own with a fixed screen and 96 dpi: without one
+// The window tests run on an X server of their own with a fixed screen and resolution: without one
 // in the environment, the test program starts itself again under xvfb-run. Each test process
 // gets a private HOME so that no per-user file of the machine is read or written, and no network
 // request leaves the machine.
@@ -25,14 +25,26 @@ std::string screen_size(int argc, char** argv) {
   return "1280x1024";
 }
 
+// A test that names a resolution in its name ("…/Dpi144") gets an X server of that resolution when
+// it runs alone; every other test gets 96 dpi.
+std::string screen_dpi(int argc, char** argv) {
+  static const std::regex DPI("Dpi([0-9]{2,3})");
+  for (int i = 1; i < argc; ++i) {
+    std::cmatch m;
+    if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0 && std::regex_search(argv[i], m, DPI)) return m[1];
+  }
+  return "96";
+}
+
 int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) listing = true;
   if (!listing && std::getenv("TESS_GUI_XVFB") == nullptr) {
     ::setenv("TESS_GUI_XVFB", "1", 1);
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s",
-                                     "-screen 0 " + screen_size(argc, argv) + "x24 -dpi 96 -nolisten tcp"};
+    std::vector<std::string> args = {
+        "xvfb-run", "-a", "-s",
+        "-screen 0 " + screen_size(argc, argv) + "x24 -dpi " + screen_dpi(argc, argv) + " -nolisten tcp"};
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     args.emplace_back(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]);

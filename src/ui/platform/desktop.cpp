@@ -79,7 +79,7 @@ bool window_exists(const std::string& w) {
 std::vector<std::string> with_broken_message(std::vector<std::string> options) {
   auto& ip = tk::interp();
   for (std::size_t i = 0; i + 1 < options.size(); i += 2) {
-    if (options[i] != "-message") continue;
+    if (options[i] != "-message" || !has_cjk(options[i + 1])) continue;
     try {
       const int width = static_cast<int>(ip.call_double({"winfo", "fpixels", ".", "3i"}));
       options[i + 1] = break_text(options[i + 1], width, [&ip](std::string_view line) {

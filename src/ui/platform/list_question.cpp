@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.hpp"
 #include "ui/platform/desktop.hpp"
 #include "ui/texts/line_break.hpp"
 #include "ui/tk/interp.hpp"
@@ -104,14 +105,17 @@ std::string list_message_box(const std::vector<std::string>& options) {
   const TextMeasure measure = [&ip, &font](std::string_view s) {
     return static_cast<int>(ip.call_int({"font", "measure", font, std::string(s)}));
   };
-  const int line_room = WRAP / std::max(1, chars) * chars - bullet;
-  bool first_line = true;
-  for (const auto& para : break_lines(list, 1 << 30, measure)) {
-    const auto parts = break_lines(para, line_room, measure);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      std::string piece = (first_line ? "" : "\n") + parts[i];
-      first_line = false;
-      ip.call({text, "insert", "end", piece, i == 0 ? "item" : "more"});
+  if (!has_cjk(list)) {
+    ip.call({text, "insert", "end", list, "item"});
+  } else {
+    const int line_room = WRAP / std::max(1, chars) * chars - bullet;
+    bool first_line = true;
+    for (const auto& para : core::py_splitlines(list)) {
+      const auto parts = break_lines(para, line_room, measure);
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        ip.call({text, "insert", "end", (first_line ? "" : "\n") + parts[i], i == 0 ? "item" : "more"});
+        first_line = false;
+      }
     }
   }
   ip.call({text, "configure", "-state", "disabled"});
@@ -119,10 +123,11 @@ std::string list_message_box(const std::vector<std::string>& options) {
   ip.call({"pack", text, "-side", "left", "-fill", "both", "-expand", 1});
   if (!question.empty()) {
     const std::string qfont = ip.call({"ttk::style", "lookup", "TLabel", "-font"});
-    const std::string broken = break_text(question, WRAP, [&ip, &qfont](std::string_view s) {
-      return static_cast<int>(
-          ip.call_int({"font", "measure", qfont.empty() ? "TkDefaultFont" : qfont, std::string(s)}));
-    });
+    const std::string broken =
+        !has_cjk(question) ? question : break_text(question, WRAP, [&ip, &qfont](std::string_view s) {
+          return static_cast<int>(
+              ip.call_int({"font", "measure", qfont.empty() ? "TkDefaultFont" : qfont, std::string(s)}));
+        });
     ip.call({"ttk::label", body + ".question", "-text", broken, "-wraplength", WRAP, "-justify", "left"});
     ip.call({"grid", body + ".question", "-row", 1, "-column", 1, "-sticky", "w", "-pady",
              std::vector<std::string>{"12", "0"}});

@@ -18,35 +18,35 @@ bool is_space(char32_t c) {
 }
 
 // A piece no line break may enter: one CJK character or one run of other non-space characters
-// (a Latin word with the marks around it).
+// (a Latin word with the marks around it), with the spaces before it as the text has them.
 struct Unit {
   std::u32string text;
   bool cjk = false;
-  bool space_before = false;
+  std::u32string space_before;
 };
 
 std::vector<Unit> units_of(std::u32string_view s) {
   std::vector<Unit> out;
-  bool space = false;
+  std::u32string space;
   for (char32_t c : s) {
     if (is_space(c)) {
-      space = true;
+      space.push_back(c);
       continue;
     }
     const bool cjk = is_cjk(c);
-    if (!cjk && !space && !out.empty() && !out.back().cjk) {
+    if (!cjk && space.empty() && !out.empty() && !out.back().cjk) {
       out.back().text.push_back(c);
       continue;
     }
     out.push_back(Unit{std::u32string(1, c), cjk, space});
-    space = false;
+    space.clear();
   }
   return out;
 }
 
 // Whether a line may end before `next` (after `prev`).
 bool may_break(const Unit& prev, const Unit& next) {
-  if (!next.space_before && !prev.cjk && !next.cjk) return false;
+  if (next.space_before.empty() && !prev.cjk && !next.cjk) return false;
   if (is_closing_mark(next.text.front())) return false;
   if (is_opening_mark(prev.text.back())) return false;
   return true;
@@ -62,14 +62,14 @@ void break_paragraph(std::u32string_view para, int width, const TextMeasure& mea
   // Groups: runs of units with no allowed break inside; each keeps whether a space precedes it.
   struct Group {
     std::u32string text;
-    bool space_before = false;
+    std::u32string space_before;
   };
   std::vector<Group> groups;
   for (std::size_t i = 0; i < units.size(); ++i) {
     if (i == 0 || may_break(units[i - 1], units[i])) {
       groups.push_back(Group{units[i].text, units[i].space_before});
     } else {
-      if (units[i].space_before) groups.back().text.push_back(U' ');
+      groups.back().text += units[i].space_before;
       groups.back().text += units[i].text;
     }
   }
@@ -88,7 +88,7 @@ void break_paragraph(std::u32string_view para, int width, const TextMeasure& mea
     }
     if (!line.empty()) {
       std::u32string joined = line;
-      if (g.space_before) joined.push_back(U' ');
+      joined += g.space_before;
       joined += g.text;
       if (width_of(joined) <= width) {
         line = std::move(joined);
@@ -117,6 +117,12 @@ void break_paragraph(std::u32string_view para, int width, const TextMeasure& mea
 }
 
 }  // namespace
+
+bool has_cjk(std::string_view text) {
+  for (char32_t c : core::utf8_to_u32(text))
+    if (is_cjk(c)) return true;
+  return false;
+}
 
 bool is_closing_mark(char32_t c) {
   switch (c) {

@@ -19,6 +19,10 @@ using TextMeasure = std::function<int(std::string_view)>;
 bool is_closing_mark(char32_t c);
 bool is_opening_mark(char32_t c);
 
+// True when the text holds a Chinese, Japanese or Korean character or mark: only such text needs
+// breaking of its own (Tk breaks Latin text at spaces, as these rules do).
+bool has_cjk(std::string_view text);
+
 // The lines of `text` no wider than `width` where the rules allow it; a Latin word wider than the
 // whole width alone is cut by characters. Line breaks of the text itself stay.
 std::vector<std::string> break_lines(std::string_view text, int width, const TextMeasure& measure);

@@ -116,10 +116,13 @@ bool show_broken(WrapState& st, const std::string& label, int width) {
   auto& ip = tk::interp();
   const std::string current = ip.call({label, "cget", "-text"});
   if (current != st.shown) st.source = current;
-  const std::string font = font_of(label);
-  const std::string text = break_text(st.source, width, [&ip, &font](std::string_view line) {
-    return static_cast<int>(ip.call_int({"font", "measure", font, std::string(line)}));
-  });
+  std::string text = st.source;
+  if (has_cjk(text)) {
+    const std::string font = font_of(label);
+    text = break_text(st.source, width, [&ip, &font](std::string_view line) {
+      return static_cast<int>(ip.call_int({"font", "measure", font, std::string(line)}));
+    });
+  }
   st.shown = text;
   ip.call({label, "configure", "-wraplength", width});
   if (text == current) return false;
@@ -156,7 +159,16 @@ void apply_wrap(const std::shared_ptr<WrapState>& st, const std::string& label, 
   } catch (const std::exception&) {
   }
   try {
-    const int w = static_cast<int>(ip.call_int({"winfo", "width", container})) - 2 * padx;
+    // The text's own width: the label's padding and border take their share of the container.
+    int inset = 0;
+    for (const char* o : {"-padx", "-borderwidth", "-highlightthickness"}) {
+      try {
+        inset += static_cast<int>(ip.call_int({label, "cget", o}));
+      } catch (const std::exception&) {
+        // A themed label has no such option: its style's padding is not the label's to add.
+      }
+    }
+    const int w = static_cast<int>(ip.call_int({"winfo", "width", container})) - 2 * padx - 2 * inset;
     if (w <= 80) return;
     const bool text_same = ip.call({label, "cget", "-text"}) == st->shown;
     if (st->wl == w && text_same) return;
@@ -206,6 +218,13 @@ void wrap_to(const std::string& label, int width) {
     show_broken(*st, label, width);
   } catch (const std::exception&) {
   }
+}
+
+std::string wrapped_source(const std::string& label) {
+  const auto it = wrapped().find(label);
+  if (it == wrapped().end()) return {};
+  const auto st = it->second.lock();
+  return st ? st->source : std::string();
 }
 
 void rewrap(const std::string& label) {

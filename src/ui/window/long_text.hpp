@@ -23,6 +23,9 @@ void auto_wrap(const std::string& label, const std::string& container, int padx)
 // lines never start with a closing mark, Latin words stay whole) and keeps it so.
 void wrap_to(const std::string& label, int width);
 
+// The text a wrapped label was last given, before its lines were broken ("" for another label).
+std::string wrapped_source(const std::string& label);
+
 // Breaks a wrapped label's text again after it was given a new one.
 void rewrap(const std::string& label);
 

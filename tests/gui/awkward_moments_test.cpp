@@ -1,0 +1,661 @@
+// The window at the awkward moments of real use, in English and Chinese: closed by its title bar
+// while a dialog of it is open, clicked at while a long thesis is being previewed for a fix, on a
+// desktop whose folder opener fails, given a folder named like a paper, and shown at 150 % scale,
+// where every label must fit and Chinese lines must break by Chinese rules. Screenshots go to the
+// build folder.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "cli/gui_host.hpp"
+#include "core/unicode.hpp"
+#include "gui_support.hpp"
+#include "sample_paper.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+#include "ui/platform/desktop.hpp"
+#include "ui/texts/language_file.hpp"
+#include "ui/texts/line_break.hpp"
+#include "ui/texts/strings.hpp"
+#include "ui/widgets/progress_bar.hpp"
+#include "ui/widgets/round_button.hpp"
+#include "ui/widgets/round_card.hpp"
+#include "ui/widgets/scroll_area.hpp"
+#include "ui/window/app.hpp"
+#include "ui/window/engine_link.hpp"
+#include "ui/window/entry.hpp"
+#include "ui/window/long_text.hpp"
+#include "x_events.hpp"
+
+extern char** environ;
+
+namespace tess::gui_test {
+namespace {
+
+using namespace tess::ui;
+using tess::ui::window::App;
+
+int num(const std::string& what, const std::string& w) {
+  return static_cast<int>(tk_app().call_int({"winfo", what, w}));
+}
+
+Click click_of(const std::string& w) {
+  return Click{window_id(tk_app().call({"winfo", "id", w})), std::max(1, num("width", w) / 2),
+               std::max(1, num("height", w) / 2)};
+}
+
+fs::path write_small_paper(const fs::path& path) {
+  tess::testing::DocxBuilder b;
+  b.styles(tess::testing::basic_styles()).body(tess::testing::deviating_apa_body());
+  b.write(path);
+  return path;
+}
+
+// --- the main window on a toplevel of the test ---------------------------------------------------
+
+class Awkward : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    auto& ip = tk_app();
+    ASSERT_TRUE(save_lang(lang()));
+    static const TessHostApi host = tess::cli::host_api();
+    engine_link::install(&host);
+    set_host_services(services_from_host(&host));
+    recents_env = std::make_unique<ScopedEnv>("KZV_RECENTS_FILE", (dir.path / "recents.json").string());
+    platform::set_dialog_handler([this](const std::string& kind, const std::vector<std::string>& options) {
+      calls.push_back({kind, options});
+      if (on_dialog) on_dialog(kind, options);
+      if (!answers.empty()) {
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+      }
+      return std::string(kind == "message" ? (option(options, "-type") == "yesno" ? "no" : "ok") : "");
+    });
+    platform::set_launcher([this](const std::vector<std::string>& argv) {
+      launched.push_back(argv);
+      return true;
+    });
+    ip.set_error_sink([this](const std::string& text) { errors += text; });
+    static int serial = 0;
+    root = ".awk" + std::to_string(++serial);
+    ip.call({"toplevel", root});
+    ip.call({"wm", "withdraw", root});
+    app = std::make_unique<App>(root, "9.9.9");
+    ip.call({"wm", "geometry", root, "1180x940+0+0"});
+    ip.call({"wm", "deiconify", root});
+    app->schedule_first_layout();
+    ASSERT_TRUE(wait_until([&] { return app->first_layout_flushed; }));
+    settle();
+  }
+
+  void TearDown() override {
+    app.reset();
+    if (!root.empty()) tk_app().try_call({"destroy", root});
+    tk_app().try_call({"update"});
+    platform::set_dialog_handler({});
+    platform::set_launcher({});
+    engine_link::install(nullptr);
+    tk_app().set_error_sink({});
+  }
+
+  void settle() {
+    pump(150);
+    app->relayout_all();
+    pump(100);
+  }
+
+  std::string lang() const { return GetParam(); }
+
+  void choose(const fs::path& paper) {
+    tk_app().set_var(app->docx_path, paper.string());
+    app->on_input_changed();
+  }
+
+  std::string text_of(const std::string& w) { return tk_app().call({w, "cget", "-text"}); }
+
+  struct Call {
+    std::string kind;
+    std::vector<std::string> options;
+  };
+  std::string root;
+  std::unique_ptr<App> app;
+  TempDir dir;
+  std::vector<Call> calls;
+  std::deque<std::string> answers;
+  std::function<void(const std::string&, const std::vector<std::string>&)> on_dialog;
+  std::vector<std::vector<std::string>> launched;
+  std::string errors;
+  std::unique_ptr<ScopedEnv> recents_env;
+};
+
+// A thesis of some 15,000 paragraphs: its fix preview takes long enough for clicks to pile up.
+const fs::path& long_thesis() {
+  static TempDir keep;
+  static const fs::path path = [] {
+    tess::bench::SampleOptions o;
+    o.pages = 2100;
+    const fs::path p = keep.path / "long-thesis.docx";
+    std::ofstream(p, std::ios::binary) << tess::bench::make_sample(o);
+    return p;
+  }();
+  return path;
+}
+
+// Clicks on everything that could change the paper, the language or start a second run, made
+// while the preview computes and while the confirmation is open, start nothing: the one
+// confirmation lists the changes of the paper shown, in the window's language, and Yes writes
+// the copy of that paper.
+TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
+  auto& ip = tk_app();
+  const fs::path paper = long_thesis();
+  choose(paper);
+  app->execute_check(app->build_target());
+  ASSERT_EQ(app->phase, "results");
+  ASSERT_GT(app->last_issues.value_or(0), 0);
+  const std::string shown_name = text_of(app->paper_name);
+  const std::string spec = ip.get_var(app->spec_key);
+  settle();
+
+  const std::string fix_button = app->check_btn.lock()->path() + ".cv";
+  auto zone = app->paper_drop.lock();
+  ASSERT_TRUE(zone);
+  const std::vector<Click> clicks = {click_of(fix_button), click_of(app->paper_clear),
+                                     click_of(app->lang_toggle), click_of(zone->inner()),
+                                     click_of(fix_button)};
+  const fs::path out = dir.path / "long-thesis_fixed.docx";
+  std::string confirmation;
+  on_dialog = [&](const std::string& kind, const std::vector<std::string>& options) {
+    if (kind == "save") answers.push_front(out.string());
+    if (kind != "message" || option(options, "-title") != tt(lang(), "msg_fix_confirm_title")) return;
+    confirmation = option(options, "-message");
+    // Clicks made while the confirmation is open reach the window as it waits for the answer.
+    send_clicks(clicks);
+    pump(300);
+    answers.push_front("yes");
+  };
+  answers.clear();
+  calls.clear();
+  // The clicks arrive while the preview computes.
+  std::thread clicker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    send_clicks(clicks);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  app->check_btn.lock()->on_click();  // "Fix N issues"
+  clicker.join();
+  pump(300);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  int confirmations = 0;
+  for (const auto& c : calls) {
+    EXPECT_NE(c.kind, "open") << "a picker opened";
+    if (c.kind == "message" && option(c.options, "-title") == tt(lang(), "msg_fix_confirm_title"))
+      ++confirmations;
+  }
+  EXPECT_EQ(confirmations, 1);
+  EXPECT_EQ(confirmation.rfind(tt(lang(), "preview_header"), 0), 0u) << confirmation.substr(0, 200);
+  EXPECT_NE(confirmation.find(tt(lang(), "msg_fix_confirm_body")), std::string::npos);
+  EXPECT_EQ(app->lang, lang());
+  EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
+  EXPECT_EQ(text_of(app->paper_name), shown_name);
+  EXPECT_EQ(ip.get_var(app->spec_key), spec);
+  EXPECT_TRUE(app->popups.empty());
+  EXPECT_EQ(app->phase, "fixed");
+  EXPECT_EQ(app->last_output, out.string());
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_review"));
+  EXPECT_EQ(errors, "");
+  RecordProperty("preview_seconds", std::to_string(seconds));
+}
+
+// A citation style picked from a list that was open as a check started is not taken; picked
+// afterwards, it voids the result of the old style.
+TEST_P(Awkward, AStylePickedWhileBusyIsNotTakenAndAPickAfterwardsVoidsTheResult) {
+  auto& ip = tk_app();
+  choose(write_small_paper(dir.path / "paper.docx"));
+  app->apply_source_mode("src_school");
+  settle();
+  app->execute_check(app->build_target());
+  ASSERT_EQ(app->phase, "results");
+  const std::string before = ip.get_var(app->school_ref_style);
+  auto pick = [&](const char* style) {
+    ip.call({app->school_ref_cb, "set", style});
+    ip.call({"event", "generate", app->school_ref_cb, "<<ComboboxSelected>>"});
+  };
+  app->set_busy(true);
+  pick("MLA");
+  EXPECT_EQ(ip.get_var(app->school_ref_style), before);
+  EXPECT_TRUE(app->last_report);
+  app->set_busy(false);
+  EXPECT_EQ(app->phase, "results");
+  pick("MLA");
+  EXPECT_EQ(ip.get_var(app->school_ref_style), "MLA");
+  EXPECT_FALSE(app->last_report);
+  EXPECT_EQ(app->phase, "ready");
+}
+
+// "Review changes" when the desktop's opener runs but fails says where the copy is; an opener
+// that works says nothing.
+TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
+  const fs::path bin = dir.path / "bin";
+  fs::create_directories(bin);
+  const ScopedEnv path_env("PATH", bin.string() + ":" + std::getenv("PATH"));
+  choose(write_small_paper(dir.path / "paper.docx"));
+  const fs::path copy = write_small_paper(dir.path / "paper_fixed.docx");
+  platform::set_launcher({});  // the real launcher, which finds the opener below on PATH
+  struct Opener {
+    const char* name;
+    const char* script;
+    bool box;
+  };
+  for (const Opener& o : {Opener{"fails", "echo 'xdg-open: no method available' >&2; exit 3", true},
+                          Opener{"opens", "exit 0", false}}) {
+    SCOPED_TRACE(o.name);
+    const fs::path opener = bin / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\n" << o.script << "\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    app->last_output = copy.string();
+    app->phase = "fixed";
+    app->sync_ui();
+    calls.clear();
+    app->check_btn.lock()->on_click();  // "Review changes"
+    if (!o.box) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, "message");
+    EXPECT_EQ(option(calls[0].options, "-title"), tt(lang(), "msg_open_folder_failed_title"));
+    EXPECT_EQ(option(calls[0].options, "-message"),
+              tt(lang(), "msg_open_folder_failed", {core::Value(copy.string())}));
+  }
+}
+
+// A folder named like a paper, dropped or picked, is refused with the unsupported-file message and
+// the drop zone goes back to empty.
+TEST_P(Awkward, AFolderIsNeverAPaper) {
+  auto& ip = tk_app();
+  const fs::path folder = dir.path / "thesis.docx";
+  fs::create_directories(folder);
+  const fs::path paper = write_small_paper(dir.path / "paper.docx");
+  for (const char* route : {"dropped", "picked"}) {
+    SCOPED_TRACE(route);
+    choose(paper);
+    settle();
+    if (std::string(route) == "dropped") {
+      app->on_dropped_files({folder.string()});
+    } else {
+      answers.push_back(folder.string());
+      app->pick_docx();
+    }
+    settle();
+    EXPECT_EQ(ip.get_var(app->docx_path), "");
+    EXPECT_EQ(text_of(app->paper_name), tt(lang(), "btn_select_doc"));
+    EXPECT_EQ(ip.call({"winfo", "manager", app->paper_clear}), "") << "the clear mark stays";
+    EXPECT_EQ(app->status_spec.text, tt(lang(), "st_paper_error"));
+    EXPECT_EQ(app->status_spec.kind, "err");
+    EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_check"));
+  }
+  screenshot("folder-refused-" + lang());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Awkward, ::testing::Values("en", "zh"));
+
+// --- text that fits, and Chinese lines broken by Chinese rules, at 100 % and 150 % ---------------
+
+struct Scale {
+  std::string lang;
+  int dpi = 96;
+};
+
+std::string scale_name(const ::testing::TestParamInfo<Scale>& info) {
+  return info.param.lang + "_Dpi" + std::to_string(info.param.dpi);
+}
+
+class ScaledSuite : public ::testing::TestWithParam<Scale> {};
+
+bool is_latin(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
+// Every label under `top` that is shown fits its widget; every label with a wrap length shows
+// lines that fit it, broken by the rules (checked against the text it was given).
+void expect_labels_fit(const std::string& top, const std::string& what, int& wrapped_seen) {
+  auto& ip = tk_app();
+  for (const auto& lbl : widgets_of_class(top, "Label")) {
+    if (ip.call({"winfo", "ismapped", lbl}) != "1") continue;
+    EXPECT_LE(num("reqwidth", lbl), num("width", lbl) + 1)
+        << what << ": " << lbl << " cut: " << ip.call({lbl, "cget", "-text"});
+    EXPECT_LE(num("reqheight", lbl), num("height", lbl) + 1) << what << ": " << lbl << " cut";
+    const int wrap = static_cast<int>(ip.call_int({lbl, "cget", "-wraplength"}));
+    const std::string text = ip.call({lbl, "cget", "-text"});
+    if (wrap <= 0 || !has_cjk(text)) continue;
+    ++wrapped_seen;
+    const std::string font = ip.call({lbl, "cget", "-font"});
+    const auto lines = core::py_splitlines(text);
+    const std::u32string source = core::utf8_to_u32(window::wrapped_source(lbl));
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::u32string line = core::utf8_to_u32(lines[i]);
+      EXPECT_LE(ip.call_int({"font", "measure", font, lines[i]}), wrap) << lbl << ": " << lines[i];
+      if (line.empty()) continue;
+      if (i > 0) {
+        EXPECT_FALSE(is_closing_mark(line.front()))
+            << lbl << " line starts with a closing mark: " << lines[i];
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_FALSE(is_opening_mark(line.back())) << lbl << " line ends with an opening mark: " << lines[i];
+      }
+      // Where the line ends in the text it was given: a break inside a Latin word is a split word.
+      if (source.empty()) continue;
+      const std::size_t at = source.find(line, pos);
+      ASSERT_NE(at, std::u32string::npos) << lbl << ": " << lines[i];
+      pos = at + line.size();
+      if (i + 1 < lines.size() && pos < source.size() && source[pos] != U' ' && source[pos] != U'\n') {
+        EXPECT_FALSE(is_latin(line.back()) && is_latin(source[pos]))
+            << lbl << " splits a word at: " << lines[i];
+      }
+    }
+  }
+}
+
+void expect_progress_labels_inside(const widgets::ProgressBar& bar) {
+  auto& ip = tk_app();
+  const int w = num("width", bar.path()), h = num("height", bar.path());
+  int texts = 0;
+  for (const auto& item : ip.call_list({bar.path(), "find", "all"})) {
+    if (ip.call({bar.path(), "type", item}) != "text") continue;
+    ++texts;
+    const auto box = ip.call_list({bar.path(), "bbox", item});
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_GE(std::stoi(box[0]), 0);
+    EXPECT_GE(std::stoi(box[1]), 0);
+    EXPECT_LE(std::stoi(box[2]), w);
+    EXPECT_LE(std::stoi(box[3]), h) << "a progress label is cut at the bottom: "
+                                    << ip.call({bar.path(), "itemcget", item, "-text"});
+  }
+  EXPECT_EQ(texts, 3);
+}
+
+TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
+  const Scale& s = GetParam();
+  auto& ip = tk_app();
+  const double dpi = ip.call_double({"winfo", "fpixels", ".", "1i"});
+  if (std::abs(dpi - s.dpi) > 2)
+    GTEST_SKIP() << "needs a " << s.dpi << " dpi screen (given to the test when it runs alone)";
+  ASSERT_TRUE(save_lang(s.lang));
+  static const TessHostApi host = tess::cli::host_api();
+  engine_link::install(&host);
+  set_host_services(services_from_host(&host));
+  TempDir dir;
+  const ScopedEnv recents("KZV_RECENTS_FILE", (dir.path / "recents.json").string());
+  platform::set_dialog_handler(
+      [](const std::string&, const std::vector<std::string>&) { return std::string(); });
+  std::string errors;
+  ip.set_error_sink([&](const std::string& text) { errors += text; });
+  const std::string root = ".scaled";
+  ip.call({"toplevel", root});
+  ip.call({"wm", "withdraw", root});
+  {
+    App app(root, "9.9.9");
+    const int sw = num("screenwidth", root), sh = num("screenheight", root);
+    ip.call({"wm", "geometry", root,
+             std::to_string(std::min(sw, 1600)) + "x" + std::to_string(sh - 40) + "+0+0"});
+    ip.call({"wm", "deiconify", root});
+    app.schedule_first_layout();
+    ASSERT_TRUE(wait_until([&] { return app.first_layout_flushed; }));
+    const fs::path paper = write_small_paper(dir.path / "paper.docx");
+    ip.set_var(app.docx_path, paper.string());
+    app.on_input_changed();
+    pump(200);
+    auto bar = app.progress.lock();
+    ASSERT_TRUE(bar);
+    expect_progress_labels_inside(*bar);
+    app.execute_check(app.build_target());
+    ASSERT_EQ(app.phase, "results");
+    pump(300);
+    app.relayout_all();
+    pump(200);
+    const std::string tag = s.lang + "-dpi" + std::to_string(s.dpi);
+    screenshot("scaled-main-" + tag);
+    expect_progress_labels_inside(*bar);
+    int wrapped = 0;
+    expect_labels_fit(root, "main window", wrapped);
+
+    // The questionnaire, its hints as wide as their column.
+    app.apply_source_mode("src_manual");
+    app.open_questionnaire();
+    const std::string q = app.popups.back();
+    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", q}) == "1"; }));
+    pump(400);
+    screenshot("scaled-questionnaire-" + tag);
+    expect_labels_fit(q, "questionnaire", wrapped);
+    int hints = 0;
+    for (const auto& lbl : widgets_of_class(q, "Label")) {
+      if (lbl.size() < 5 || lbl.substr(lbl.size() - 5) != ".help" ||
+          ip.call({"winfo", "ismapped", lbl}) != "1")
+        continue;
+      ++hints;
+      const std::string cell = ip.call({"winfo", "parent", lbl});
+      const long wrap = ip.call_int({lbl, "cget", "-wraplength"});
+      EXPECT_LE(wrap, num("width", cell)) << lbl;
+      EXPECT_GE(wrap, num("width", cell) - 8) << lbl;
+    }
+    EXPECT_GT(hints, 10);
+    if (s.lang == "zh") {
+      EXPECT_GT(wrapped, 10);
+    }
+    app.close_one(q);
+  }
+  ip.call({"destroy", root});
+  ip.call({"update"});
+  platform::set_dialog_handler({});
+  engine_link::install(nullptr);
+  ip.set_error_sink({});
+  EXPECT_EQ(errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledSuite,
+                         ::testing::Values(Scale{"en", 96}, Scale{"zh", 96}, Scale{"en", 144},
+                                           Scale{"zh", 144}),
+                         scale_name);
+
+// --- the program itself, closed by its title bar with a dialog open -----------------------------
+
+struct Opened {
+  std::string dialog;
+  std::string lang;
+};
+
+std::string opened_name(const ::testing::TestParamInfo<Opened>& info) {
+  return info.param.lang + "_" + info.param.dialog;
+}
+
+class ClosingTheProgram : public ::testing::TestWithParam<Opened> {
+ protected:
+  std::string remote(const std::string& script) { return tk_app().call({"send", "tessaline", script}); }
+  // Runs `script` in the program from its event loop, so that a dialog it opens waits there.
+  void remote_later(const std::string& script) {
+    tk_app().call({"send", "-async", "tessaline", "after 0 {" + script + "}"});
+    tk_app().call({"update"});
+  }
+  bool exists(const std::string& w) { return remote("winfo exists " + w) == "1"; }
+  bool wait_remote(const std::function<bool()>& ready) {
+    return wait_until(
+        [&] {
+          try {
+            return ready();
+          } catch (const std::exception&) {
+            return false;
+          }
+        },
+        30000);
+  }
+  // The program's toplevels (dialogs included) other than the main window.
+  std::set<std::string> toplevels() {
+    std::set<std::string> out;
+    for (const auto& w : tk_app().split_list(remote("winfo children .")))
+      if (remote("winfo toplevel " + w) == w) out.insert(w);
+    return out;
+  }
+  std::string new_toplevel(const std::set<std::string>& before) {
+    std::string found;
+    wait_remote([&] {
+      for (const auto& w : toplevels())
+        if (!before.count(w) && remote("winfo ismapped " + w) == "1") found = w;
+      return !found.empty();
+    });
+    return found;
+  }
+  void click(const std::string& w) {
+    remote_later("event generate " + w + " <ButtonPress-1> -x 5 -y 5; catch {event generate " + w +
+                 " <ButtonRelease-1> -x 5 -y 5}");
+  }
+  void click_middle(const std::string& w) {
+    const int x = std::max(1, std::stoi(remote("winfo width " + w)) / 2);
+    const int y = std::max(1, std::stoi(remote("winfo height " + w)) / 2);
+    remote_later("event generate " + w + " <ButtonPress-1> -x " + std::to_string(x) + " -y " +
+                 std::to_string(y));
+  }
+};
+
+const std::string OPS = ".main.cv.inner.cols.right.cv.inner.ops";
+
+TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
+  const Opened& o = GetParam();
+  auto& ip = tk_app();
+  TempDir home;
+  const fs::path settings = home.path / "settings.json";
+  std::ofstream(settings) << "{\"lang\": \"" << o.lang << "\"}";
+  const fs::path paper = write_small_paper(home.path / "paper.docx");
+  const std::string exe = (fs::path(std::getenv("TESS_BINARY_DIR")) / "tessaline").string();
+  const fs::path err = home.path / "stderr.txt";
+  const std::string cmd = "HOME=" + tess::testing::shell_quote(home.path.string()) +
+                          " KZV_SETTINGS_FILE=" + tess::testing::shell_quote(settings.string()) + " exec " +
+                          tess::testing::shell_quote(exe) + " gui 2>" +
+                          tess::testing::shell_quote(err.string());
+  std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(cmd.c_str()),
+                             nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawnp(&pid, "sh", nullptr, nullptr, argv.data(), environ), 0);
+  struct Reap {
+    pid_t pid;
+    ~Reap() {
+      if (::kill(pid, 0) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } reap{pid};
+  ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped .") == "1" && exists(OPS + ".check.cv"); }));
+  pump(500);
+
+  auto have_paper = [&] {
+    const std::string drop = tk_app().split_list(remote("bind .main <<Drop:DND_Files>>")).at(0);
+    remote(drop + " " + tk_app().call({"list", paper.string()}));
+  };
+  auto checked = [&] {
+    have_paper();
+    auto before = toplevels();
+    click_middle(OPS + ".check.cv");
+    const std::string review = new_toplevel(before);
+    ASSERT_FALSE(review.empty());
+    click_middle(review + ".bar.pad.b1.cv");
+    ASSERT_TRUE(
+        wait_remote([&] { return !exists(review) && remote("winfo ismapped " + OPS + ".save.cv") == "1"; }));
+    pump(300);
+  };
+
+  std::string dialog;
+  const auto before = toplevels();
+  if (o.dialog == "About" || o.dialog == "Feedback" || o.dialog == "Help") {
+    std::string link = o.dialog;
+    link[0] = static_cast<char>(std::tolower(link[0]));
+    click(".backdrop.nav." + link);
+    dialog = new_toplevel(before);
+  } else if (o.dialog == "Questionnaire" || o.dialog == "QuestionnaireSavedBox") {
+    const std::string source = ".main.cv.inner.cols.left.cv.inner.source";
+    remote(source + " set " + tk_app().call({"list", tt(o.lang, "src_manual")}));
+    remote("event generate " + source + " <<ComboboxSelected>>");
+    pump(300);
+    click_middle(".main.cv.inner.cols.left.cv.inner.adv.cv.inner.body.manual.main.button.cv");
+    dialog = new_toplevel(before);
+    if (o.dialog == "QuestionnaireSavedBox") {
+      ASSERT_FALSE(dialog.empty());
+      pump(300);
+      click_middle(dialog + ".bar.pad.b1.cv");
+      const std::string box = dialog + ".__tk__messagebox";
+      ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + box) == "1"; }));
+      dialog = box;
+    }
+  } else if (o.dialog == "MessageBox") {
+    click_middle(OPS + ".save.cv");  // Save report before any check: a warning box
+    ASSERT_TRUE(wait_remote([&] { return exists(".__tk__messagebox"); }));
+    dialog = ".__tk__messagebox";
+  } else if (o.dialog == "Review") {
+    have_paper();
+    click_middle(OPS + ".check.cv");
+    dialog = new_toplevel(before);
+  } else if (o.dialog == "SaveReport") {
+    checked();
+    click_middle(OPS + ".save.cv");
+    ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
+    dialog = ".__tk_filedialog";
+  } else if (o.dialog == "FixConfirmation" || o.dialog == "FixSaveDialog") {
+    checked();
+    const auto now = toplevels();
+    click_middle(OPS + ".check.cv");
+    dialog = new_toplevel(now);
+    if (o.dialog == "FixSaveDialog") {
+      ASSERT_FALSE(dialog.empty());
+      remote_later(dialog + ".bar.yes invoke");
+      ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
+      dialog = ".__tk_filedialog";
+    }
+  }
+  ASSERT_FALSE(dialog.empty()) << o.dialog;
+  ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + dialog) == "1"; }));
+  pump(300);
+  screenshot("closing-with-" + o.dialog + "-" + o.lang);
+
+  const auto closed_at = std::chrono::steady_clock::now();
+  send_close(window_id(remote("wm frame .")));
+  int status = -1;
+  bool ended = false;
+  while (std::chrono::steady_clock::now() - closed_at < std::chrono::seconds(5)) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    pump(50);
+  }
+  ip.call({"update"});
+  ASSERT_TRUE(ended) << "the program still runs 5 s after its window was closed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(tess::testing::read_file(err), "");
+}
+
+std::vector<Opened> every_dialog() {
+  std::vector<Opened> out;
+  for (const char* lang : {"en", "zh"})
+    for (const char* d : {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox",
+                          "Review", "FixConfirmation", "FixSaveDialog", "SaveReport"})
+      out.push_back({d, lang});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ClosingTheProgram, ::testing::ValuesIn(every_dialog()), opened_name);
+
+}  // namespace
+}  // namespace tess::gui_test
