@@ -99,6 +99,8 @@ void App::run_fix() {
   // The window stays busy until the copy is written or the fix turned down: a click made while
   // the preview computed (clearing or replacing the paper, the language link, a second click on
   // the button) must not change what the confirmation speaks of.
+  flush_frame();  // the preview's summary shows; clicks that waited meet the busy window
+  if (closing) return;
   const auto snap = snap_display();
   const std::string preview = report_text;
   const std::string answer = platform::list_message_box({"-parent", root, "-type", "yesno", "-icon",
