@@ -310,6 +310,71 @@ TEST_P(Awkward, AFolderIsNeverAPaper) {
   screenshot("folder-refused-" + lang());
 }
 
+// The window closed while one of its own dialogs waits for an answer: the dialog goes with it,
+// the action that opened it ends as if cancelled, and nothing is reported.
+TEST_P(Awkward, ClosingTheWindowDismissesTheDialogThatWaits) {
+  auto& ip = tk_app();
+  platform::set_dialog_handler({});  // Tk's own dialogs
+  const fs::path paper = write_small_paper(dir.path / "paper.docx");
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"save report", [](App& a) { a.save_report(); }},
+      {"export template", [](App& a) { a.export_template(); }},
+      {"paper picker", [](App& a) { a.pick_docx(); }},
+      {"fix confirmation", [](App& a) { a.run_fix(); }},
+      {"fix save dialog", [](App& a) { a.run_fix(); }},
+  };
+  static int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fix_save = "fix save dialog";
+    if (c.name != std::string(cases.front().name)) {
+      app.reset();
+      root = ".awkclose" + std::to_string(++serial);
+      ip.call({"toplevel", root});
+      app = std::make_unique<App>(root, "9.9.9");
+      app->schedule_first_layout();
+      ASSERT_TRUE(wait_until([&] { return app->first_layout_flushed; }));
+    }
+    choose(paper);
+    app->execute_check(app->build_target());
+    ASSERT_EQ(app->phase, "results");
+    bool returned = false, seen = false;
+    std::function<void()> poll = [&] {
+      if (returned) return;
+      // Tk's file dialog may itself open a box (a folder of an earlier test that is gone).
+      std::vector<std::string> windows = ip.call_list({"winfo", "children", root});
+      for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i].find("__tk") != std::string::npos)
+          for (const auto& inner : ip.call_list({"winfo", "children", windows[i]})) windows.push_back(inner);
+      for (const auto& w : windows) {
+        if (ip.call({"winfo", "ismapped", w}) != "1") continue;
+        if (w.find("__tess_question") != std::string::npos && c.name == fix_save) {
+          ip.call({w + ".bar.yes", "invoke"});
+          break;
+        }
+        if (w.find("__tk") != std::string::npos || w.find("__tess_question") != std::string::npos) {
+          seen = true;
+          screenshot(std::string("dialog-at-close-") + lang() + "-" + std::to_string(serial));
+          ip.call({"destroy", root});  // the main window's title-bar close
+          return;
+        }
+      }
+      ip.after(100, poll);
+    };
+    ip.after(200, poll);
+    c.open(*app);
+    returned = true;
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(app->closing);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(errors, "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Awkward, ::testing::Values("en", "zh"));
 
 // --- text that fits, and Chinese lines broken by Chinese rules, at 100 % and 150 % ---------------
