@@ -11,6 +11,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/tk/fonts.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/long_text.hpp"
 
 namespace tess::gui_test {
 namespace {
@@ -27,18 +28,27 @@ class AboutHelp : public AppWindowTest {
   void SetUp() override { open_app("2.3.125"); }
 
   std::string role_font(const char* role) { return app->font(role); }
+  // The text a label was given: a wrapped Chinese label shows it broken into lines.
+  std::string given_text(const std::string& w) {
+    const std::string given = ui::window::wrapped_source(w);
+    return given.empty() ? text_of(w) : given;
+  }
   // The scrolled body of a window (the frame inside its canvas).
   std::string body_of(const std::string& win) {
     for (const auto& c : tk_app().call_list({"winfo", "children", win}))
       if (tk_app().call({"winfo", "class", c}) == "Canvas") return c + ".content";
     return {};
   }
-  // Waits until the window is mapped at its size and every auto-wrapped label follows its width.
+  // Waits until the window is mapped at its size and every auto-wrapped label follows its width
+  // (less the label's own padding and border, so that its text is never cut).
   bool wait_wrapped(const std::vector<std::string>& labels, const std::string& container, int margin) {
     return wait_until([&] {
-             const int want = num("width", container) - 2 * margin;
-             for (const auto& l : labels)
+             for (const auto& l : labels) {
+               const int inset = std::stoi(cget(l, "-padx")) + std::stoi(cget(l, "-borderwidth")) +
+                                 std::stoi(cget(l, "-highlightthickness"));
+               const int want = num("width", container) - 2 * margin - 2 * inset;
                if (cget(l, "-wraplength") != std::to_string(want)) return false;
+             }
              return true;
            }) ||
            [&] {
@@ -189,16 +199,16 @@ TEST_F(AboutHelp, HelpShowsStepsAndQuestionsInBothLanguages) {
     ASSERT_EQ(steps.size(), 5u);
     ASSERT_EQ(faqs.size(), 4u);
     for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(text_of(rows[2 + 2 * i]), steps[i].first);
-      EXPECT_EQ(text_of(rows[3 + 2 * i]), steps[i].second);
+      EXPECT_EQ(given_text(rows[2 + 2 * i]), steps[i].first);
+      EXPECT_EQ(given_text(rows[3 + 2 * i]), steps[i].second);
       if (std::string(lang) == "zh") {
         EXPECT_EQ(steps[i].first.rfind(std::to_string(i + 1) + ". ", 0), 0u);
       }
     }
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(text_of(rows[14 + 2 * i]), faqs[i].first);
+      EXPECT_EQ(given_text(rows[14 + 2 * i]), faqs[i].first);
       EXPECT_EQ(faqs[i].first.rfind("Q" + std::to_string(i + 1) + " \xC2\xB7 ", 0), 0u);
-      EXPECT_EQ(text_of(rows[15 + 2 * i]), faqs[i].second);
+      EXPECT_EQ(given_text(rows[15 + 2 * i]), faqs[i].second);
     }
     for (std::size_t i = 2; i < rows.size(); ++i) {
       if (i == 12 || i == 13) continue;

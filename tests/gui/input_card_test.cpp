@@ -274,11 +274,14 @@ TEST_F(InputCard, PaperThroughThePickerAndTheRowStates) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].first, "open");
   const auto& o = dialogs[0].second;
-  ASSERT_EQ(o.size(), 4u);
-  EXPECT_EQ(o[0], "-title");
-  EXPECT_EQ(o[1], "Paper");
-  EXPECT_EQ(o[2], "-filetypes");
-  EXPECT_EQ(tk_app().split_list(o[3]), (std::vector<std::string>{"Word *.docx", "{All files} *.*"}));
+  // The picker belongs to the window: closing the window takes it away.
+  ASSERT_EQ(o.size(), 6u);
+  EXPECT_EQ(o[0], "-parent");
+  EXPECT_EQ(o[1], app->root);
+  EXPECT_EQ(o[2], "-title");
+  EXPECT_EQ(o[3], "Paper");
+  EXPECT_EQ(o[4], "-filetypes");
+  EXPECT_EQ(tk_app().split_list(o[5]), (std::vector<std::string>{"Word *.docx", "{All files} *.*"}));
   EXPECT_EQ(var(app->docx_path), "");
   EXPECT_EQ(app->phase, "idle");
 
@@ -330,13 +333,15 @@ TEST_F(InputCard, PaperThroughThePickerAndTheRowStates) {
     EXPECT_EQ(manager(app->paper_clear), "place");
     EXPECT_EQ(app->phase, c.readies ? "ready" : "idle");
   }
-  // A folder whose name ends in .docx is no paper.
+  // A folder whose name ends in .docx is no paper: refused with the unsupported-file message.
   fs::create_directories(dir.path / "folder.docx");
   answers = {(dir.path / "folder.docx").string()};
   app->phase = "idle";
   click(app->paper_name);
   EXPECT_EQ(text(app->paper_name), "Select a document");
-  EXPECT_EQ(app->phase, "idle");
+  EXPECT_EQ(var(app->docx_path), "");
+  EXPECT_EQ(app->phase, "error");
+  EXPECT_EQ(text(app->status_lbl), "File type not supported");
 
   // The clear mark: turns red under the pointer, clears the paper, never opens the picker.
   const std::size_t before = dialogs.size();
@@ -557,7 +562,7 @@ TEST_F(InputCard, SchoolTemplateRowFitsTheNameAndClears) {
   const std::string chevron = app->clear_chevron.at(app->tpl_clear);
   click(chevron);  // the drop-down arrow opens the picker too
   ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0].second[1], "University template");
+  EXPECT_EQ(option(dialogs[0].second, "-title"), "University template");
   EXPECT_EQ(var(app->school_template), tpl.string());
   ip.call({"update", "idletasks"});
   const std::string full = "\xE2\x97\x8F   " + tpl.filename().string();
@@ -630,8 +635,8 @@ TEST_F(InputCard, QuestionnaireAndAiFormStatusLines) {
   answers = {form.string()};
   click(import_button());
   ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(dialogs[0].second[1], "Import");
-  EXPECT_EQ(tk_app().split_list(dialogs[0].second[3]),
+  EXPECT_EQ(option(dialogs[0].second, "-title"), "Import");
+  EXPECT_EQ(tk_app().split_list(option(dialogs[0].second, "-filetypes")),
             (std::vector<std::string>{"YAML {*.yaml *.yml}", "JSON *.json", "{All files} *.*"}));
   EXPECT_EQ(var(app->ai_json), form.string());
   EXPECT_EQ(text(app->ai_name), "Imported \xC2\xB7 an-ai-filled-r \xE2\x80\xA6 my-thesis.yaml");

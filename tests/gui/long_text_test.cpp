@@ -21,6 +21,9 @@ class LongText : public TkTest {
   std::string wrap_of(const std::string& w) { return tk().call({w, "cget", "-wraplength"}); }
 };
 
+// The labels below have no padding or border of their own: the wrap length is the container's
+// width less the margins alone (a label's own padding is taken off too, see the card test).
+
 TEST_F(LongText, WrapFollowsTheContainerWidth) {
   auto& ip = tk();
   const std::string box = top + ".box";
@@ -28,7 +31,7 @@ TEST_F(LongText, WrapFollowsTheContainerWidth) {
   ip.call({"pack", "propagate", box, 0});
   ip.call({"place", box, "-x", 0, "-y", 0});
   const std::string label = box + ".l";
-  ip.call({"label", label, "-text", LONG});
+  ip.call({"label", label, "-text", LONG, "-padx", 0, "-borderwidth", 0});
   ip.call({"pack", label});
   window::auto_wrap(label, box, 20);
   ASSERT_TRUE(wait_until([&] { return wrap_of(label) == "360"; }));
@@ -46,7 +49,7 @@ TEST_F(LongText, NothingAppliesWhileHiddenAndALabelGoneEarlyCancelsItsFirstPass)
   const std::string box = top + ".box";
   ip.call({"frame", box, "-width", 300, "-height", 100});
   const std::string label = box + ".l";
-  ip.call({"label", label, "-text", LONG});
+  ip.call({"label", label, "-text", LONG, "-padx", 0, "-borderwidth", 0});
   window::auto_wrap(label, box, 0);
   pump(100);  // the first pass has come and gone while the container is not shown
   EXPECT_EQ(wrap_of(label), "0");
@@ -56,7 +59,7 @@ TEST_F(LongText, NothingAppliesWhileHiddenAndALabelGoneEarlyCancelsItsFirstPass)
   ASSERT_TRUE(wait_until([&] { return wrap_of(label) == "301"; }));
 
   const std::string other = box + ".m";
-  ip.call({"label", other, "-text", LONG});
+  ip.call({"label", other, "-text", LONG, "-padx", 0, "-borderwidth", 0});
   window::auto_wrap(other, box, 0);
   EXPECT_EQ(ip.pending_count(other), 1u);
   ip.call({"destroy", other});
@@ -80,7 +83,7 @@ TEST_F(LongText, AContainerShownAfterTheFirstPassIsMeasuredWhenMapped) {
   ip.call({"frame", hdr});
   ip.call({"pack", hdr, "-side", "top", "-fill", "x"});
   const std::string label = hdr + ".l";
-  ip.call({"label", label, "-text", LONG, "-wraplength", 300});
+  ip.call({"label", label, "-text", LONG, "-wraplength", 300, "-padx", 0, "-borderwidth", 0});
   window::auto_wrap(label, hdr, 40);
   ip.call({"pack", label});
   ::usleep(60 * 1000);
@@ -109,6 +112,8 @@ TEST_F(LongText, AWrappedLabelMakesItsCardAndScrollAreaGrow) {
     const long label_h = tk_app().call_int({"winfo", "reqheight", label});
     return label_h > 40 && tk_app().call_int({"winfo", "height", card->canvas()}) >= label_h;
   }));
+  // The label's padding and border come off the wrap length: its text is never cut.
+  EXPECT_LE(ip.call_int({"winfo", "reqwidth", label}), ip.call_int({"winfo", "width", label}));
   // The card's outline encloses the wrapped text, and the area's content holds the whole card.
   EXPECT_GE(ip.call_int({"winfo", "height", area->inner()}), ip.call_int({"winfo", "reqheight", col}));
 }
