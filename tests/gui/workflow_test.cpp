@@ -24,6 +24,7 @@
 #include "ui/widgets/round_button.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/engine_link.hpp"
+#include "ui/window/long_text.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::gui_test {
@@ -277,7 +278,8 @@ TEST_P(Workflow, APaperTheReaderRefusesShowsTheErrorInline) {
   EXPECT_EQ(text_of(app->status_lbl).rfind(title + " \u2014 Cannot read the Word document: ", 0), 0u)
       << text_of(app->status_lbl);
   EXPECT_EQ(app->report_text.rfind(title + "\n\nCannot read the Word document: ", 0), 0u);
-  EXPECT_EQ(text_of(app->summary_lbl), app->report_text);
+  // The summary shows the report (broken into lines by the Chinese rules where it holds Chinese).
+  EXPECT_EQ(ui::window::wrapped_source(app->summary_lbl), app->report_text);
   EXPECT_EQ(text_of(app->bar_right), tt(lang, "bar_error"));
   EXPECT_EQ(primary()->text(), tt(lang, "btn_check"));
   EXPECT_FALSE(app->last_report);
