@@ -381,6 +381,9 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   }
   std::string text = "Tessaline Pro (" + name + ") \u2014 Format adjustments applied to this document:\n" +
                      body + "\n\n" + std::string(SUMMARY_SCOPE);
+  if (ref_info != nullptr &&
+      ref_info->numbering_added + ref_info->numbering_normalized + ref_info->numbering_stripped != 0)
+    text += " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE);
   if (target.reference_style == "IEEE" && ref_info != nullptr && ref_info->rewritten != 0)
     text += "\n\n" + std::string(SUMMARY_IEEE_NOTE);
   return text;
