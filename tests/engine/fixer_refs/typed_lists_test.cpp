@@ -4,6 +4,8 @@
 // bullet "References." among body text and numbers that the text cites.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/checker/reference_rules.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -72,10 +75,18 @@ DocxBuilder ieee_listed(const std::string& level_text) {
                                                 "<w:basedOn w:val=\"Normal\"/><w:pPr>" + LISTED +
                                                     "<w:spacing w:after=\"0\"/></w:pPr><w:rPr><w:sz "
                                                     "w:val=\"16\"/></w:rPr>");
-  std::string b = opening() + p("References", "<w:pStyle w:val=\"Heading1\"/>");
+  // The conference template's unnumbered heads are in Heading 5.
+  const std::string heading5 = testing::style(
+      "paragraph", "Heading5", "heading 5",
+      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>"
+      "<w:spacing w:before=\"150\" w:after=\"60\"/><w:jc w:val=\"center\"/><w:outlineLvl w:val=\"4\"/>"
+      "</w:pPr><w:rPr><w:smallCaps/><w:sz w:val=\"20\"/></w:rPr>");
+  std::string b = p("Rivers and Memory", "<w:jc w:val=\"center\"/>", "<w:b/><w:sz w:val=\"48\"/>") +
+                  testing::heading(1, "Introduction") + body(3) + testing::heading(2, "Earlier Work") +
+                  body(2) + p("References", "<w:pStyle w:val=\"Heading5\"/>");
   for (const std::string& e : IEEE_ENTRIES) b += p(e, "<w:pStyle w:val=\"references\"/>");
   DocxBuilder out;
-  out.styles(testing::basic_styles() + refs_style).numbering(numbering(level_text)).body(b);
+  out.styles(testing::basic_styles() + heading5 + refs_style).numbering(numbering(level_text)).body(b);
   return out;
 }
 
@@ -83,7 +94,8 @@ const char* APA_FIRST[] = {"Alder, T. (2020). Parsing references in student pape
                            "Birch, R., & Cedar, F. (2019). Deep parsing of entries.",
                            "Dunn, E. (2018). A third entry on rivers."};
 const char* APA_SECOND[] = {"North Press. https://doi.org/10.1000/one",
-                            "Journal of Tests, 12(3), 45\xE2\x80\x93" "67.",
+                            "Journal of Tests, 12(3), 45\xE2\x80\x93"
+                            "67.",
                             "Field Press."};
 
 // APA entries typed as two (or three) paragraphs each, the later ones indented 0.5" to make them hang.
@@ -114,9 +126,11 @@ DocxBuilder apa_spaced(bool automatic) {
 }
 
 const std::vector<std::string> MLA_SORTED = {
-    "\xE2\x80\x9C" "Climate and Cities.\xE2\x80\x9D Encyclopedia of the Environment, 2019.",
+    "\xE2\x80\x9C"
+    "Climate and Cities.\xE2\x80\x9D Encyclopedia of the Environment, 2019.",
     "de Souza, Maria. Rivers of the South. Penguin, 2018.",
-    "\xC3\x89" "luard, Paul. Capitale de la douleur. Gallimard, 1926.",
+    "\xC3\x89"
+    "luard, Paul. Capitale de la douleur. Gallimard, 1926.",
     "Fischer, Anna. \"Water.\" The River Review, vol. 3, 2020, pp. 4-9.",
     "van Dijk, Teun. Discourse and Power. Palgrave, 2008.",
 };
@@ -148,14 +162,16 @@ DocxBuilder mla_wrapped() {
   return out;
 }
 
-const std::string TNR = "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\"/><w:sz w:val=\"24\"/>";
+const std::string TNR =
+    "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\"/><w:sz w:val=\"24\"/>";
 const std::string ARIAL = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/>";
 
 // Entries whose URLs are links: one inside w:hyperlink, one in the Hyperlink character style, each in Arial
 // 11 pt beside entry text in Times New Roman 12 pt.
 DocxBuilder linked_entries() {
-  const std::string link_style = testing::style(
-      "character", "Hyperlink", "Hyperlink", "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>");
+  const std::string link_style =
+      testing::style("character", "Hyperlink", "Hyperlink",
+                     "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>");
   std::string b = opening() + p("Works Cited", "<w:jc w:val=\"center\"/>");
   b += "<w:p>" + run("Alder, Tom. \"Parsing.\" North Review, 2020, ", TNR) +
        "<w:hyperlink r:id=\"rIdLink\" w:history=\"1\">" +
@@ -165,7 +181,8 @@ DocxBuilder linked_entries() {
        run("https://example.org/b", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) + run(".", TNR) + "</w:p>";
   DocxBuilder out;
   out.styles(testing::basic_styles() + link_style)
-      .relationship("rIdLink", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
+      .relationship("rIdLink",
+                    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
                     "https://example.org/a", true)
       .body(b);
   return out;
@@ -183,8 +200,8 @@ DocxBuilder bullet_references() {
 
 // An English thesis whose chapters cite "[1]", "[2][6]" and whose six entries open with typed numbers.
 DocxBuilder cited_by_number(bool cited) {
-  std::string b = p("Rivers and Memory", "<w:jc w:val=\"center\"/>", "<w:b/>") +
-                  testing::heading(1, "Introduction");
+  std::string b =
+      p("Rivers and Memory", "<w:jc w:val=\"center\"/>", "<w:b/>") + testing::heading(1, "Introduction");
   b += p(BODY + (cited ? " Earlier studies agree [1], and some go further [2][6]." : " Studies agree."));
   b += p(BODY + (cited ? " The method follows [3]-[5]." : " The method is known."));
   b += testing::heading(1, "References");
@@ -212,6 +229,14 @@ Outcome fix_paper(const std::string& name, const DocxBuilder& paper, const std::
   o.before = checker::run_check(o.in, t).findings;
   o.summary = fix_docx(o.in, o.out, t);
   o.after = checker::run_check(o.out, t).findings;
+  // Kept for looking at them side by side when asked for.
+  if (const char* keep = std::getenv("TESS_KEEP_PAPERS")) {
+    std::filesystem::create_directories(keep);
+    std::filesystem::copy_file(o.in, std::filesystem::path(keep) / std::filesystem::path(o.in).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(o.out, std::filesystem::path(keep) / std::filesystem::path(o.out).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   // The words stay (reference numbers apart), and one fix settles the paper.
   EXPECT_EQ(testing::text_lines(o.out, true), testing::text_lines(o.in, true));
   const PlannedFix again = plan_fix(o.out, t, &o.after);
@@ -266,8 +291,26 @@ TEST(TypedReferenceLists, NumbersDrawnByWordCountAndNoneIsTyped) {
     }
     // No "[1] " typed in front of a number Word already draws.
     const std::vector<std::string> texts = body_texts(o.out);
-    for (const std::string& e : IEEE_ENTRIES) EXPECT_NE(std::find(texts.begin(), texts.end(), e), texts.end());
+    for (const std::string& e : IEEE_ENTRIES)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), e), texts.end());
   }
+  // A target that names IEEE without a numbering flag judges the list by the [n] rule: drawn numbers count.
+  targets::TargetProfile unflagged = targets::target_from_spec("IEEE-Conference");
+  unflagged.reference_numbered.reset();
+  const std::string in = testing::test_temp_dir().file("typed-ieee-unflagged.docx");
+  ieee_listed("[%1]").write(in);
+  const Finding* ref = find(checker::run_check(in, unflagged).findings, "reference");
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->severity, Severity::Pass) << ref->message;
+  EXPECT_NE(ref->message.find("3/3 entries"), std::string::npos) << ref->message;
+  // Asked to number the list, the reference step types no number in front of a drawn one.
+  auto pkg = ooxml::Package::open(in);
+  ooxml::Document doc(*pkg);
+  const ReferenceFormatResult r =
+      apply_reference_format(doc, targets::target_from_spec("IEEE-Conference"),
+                             reader::reference_paragraph_indices(doc), ReferenceFixSwitches{.number = true});
+  EXPECT_EQ(r.numbering_added, 0);
+  EXPECT_EQ(r.numbering_normalized, 0);
   // The rule itself: a drawn number counts as numbered.
   EXPECT_EQ(checker::chk_numbered_ref({"Z. Adams, x.", "L. Baker, y."}, "IEEE", {true, true}).severity,
             Severity::Pass);
@@ -297,7 +340,9 @@ TEST(TypedReferenceLists, AnEntryOverSeveralParagraphsIsOneEntryAndHangsAsOne) {
     EXPECT_EQ(own_attr(o.out, "Birch", "w:ind", "w:hanging"), "720");
     EXPECT_EQ(own_attr(o.out, "Journal of Tests", "w:ind", "w:left"), "720");
     EXPECT_EQ(own_attr(o.out, "Journal of Tests", "w:ind", "w:hanging"), "-");
-    if (lines == 3) EXPECT_EQ(own_attr(o.out, "Retrieved from", "w:ind", "w:left"), "720");
+    if (lines == 3) {
+      EXPECT_EQ(own_attr(o.out, "Retrieved from", "w:ind", "w:left"), "720");
+    }
   }
 }
 
@@ -308,7 +353,9 @@ TEST(TypedReferenceLists, EntriesTakeTheBodySpacingWithoutGaps) {
     for (const char* e : APA_FIRST) {
       EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:after"), "0") << e;
       EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:before"), "0") << e;
-      if (automatic) EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:afterAutospacing"), "0") << e;
+      if (automatic) {
+        EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:afterAutospacing"), "0") << e;
+      }
     }
     const reader::DocumentProfile prof = profile_of(o.out);
     EXPECT_EQ(prof.reference_space_after_pt, 0.0);
@@ -319,7 +366,9 @@ TEST(TypedReferenceLists, OrderIsJudgedAsAReaderSorts) {
   EXPECT_TRUE(checker::is_sorted_alphabetically(MLA_SORTED));
   EXPECT_TRUE(checker::is_sorted_alphabetically({"1. Brown", "\xC3\x81ngel, M.", "Curie"}) == false);
   EXPECT_TRUE(checker::is_sorted_alphabetically({"\xC3\x81ngel, M.", "Brown", "(2) Curie"}));
-  EXPECT_FALSE(checker::is_sorted_alphabetically({"Zola, E.", "\xE2\x80\x9C" "Apples.\xE2\x80\x9D"}));
+  EXPECT_FALSE(checker::is_sorted_alphabetically({"Zola, E.",
+                                                  "\xE2\x80\x9C"
+                                                  "Apples.\xE2\x80\x9D"}));
   const Outcome o = fix_paper("mla-sorted", mla_list(MLA_SORTED), "MLA");
   for (const auto* fs : {&o.before, &o.after}) {
     const Finding* sort = find(*fs, "reference_sort");
@@ -396,8 +445,9 @@ TEST(TypedReferenceLists, NumbersTakenOutAreSaidInTheCopyComments) {
   const Outcome o = fix_paper("thesis-uncited", cited_by_number(false), "APA-Student");
   EXPECT_FALSE(profile_of(o.in).reference_cited_by_number);
   const std::vector<std::string> texts = body_texts(o.out);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Adams, J. (2010). A study of rivers, part 1. North Press."),
-            texts.end());
+  EXPECT_NE(
+      std::find(texts.begin(), texts.end(), "Adams, J. (2010). A study of rivers, part 1. North Press."),
+      texts.end());
   bool summary = false, list_comment = false;
   for (const testing::CommentSeen& c : testing::comments_in(o.out)) {
     summary |= c.text.find("the entries' leading numbers were changed") != std::string::npos;

@@ -7,13 +7,13 @@
 #include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
 #include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/format/inheritance.hpp"
-#include "engine/fixer/formatters/body_text.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/fields.hpp"
@@ -238,9 +238,9 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     if (match_link_runs(p)) ++res.links_matched;
   dirty |= res.links_matched > 0;
 
-  const std::optional<double> before = target.reference_space_before_pt
-                                           ? (sw.space_before ? target.reference_space_before_pt : std::nullopt)
-                                           : sw.body_space_before_pt;
+  const std::optional<double> before =
+      target.reference_space_before_pt ? (sw.space_before ? target.reference_space_before_pt : std::nullopt)
+                                       : sw.body_space_before_pt;
   const std::optional<double> after = target.reference_space_after_pt
                                           ? (sw.space_after ? target.reference_space_after_pt : std::nullopt)
                                           : sw.body_space_after_pt;

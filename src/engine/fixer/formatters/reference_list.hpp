@@ -33,8 +33,8 @@ struct ReferenceFixSwitches {
   bool space_after = false;   // "reference_space_after"
   // The body's space before and after, which entries take when the target sets none for them: a gap of the
   // style's or automatic spacing must not stay between entries.
-  std::optional<double> body_space_before_pt;
-  std::optional<double> body_space_after_pt;
+  std::optional<double> body_space_before_pt{};
+  std::optional<double> body_space_after_pt{};
   // The text cites the entries by number ("[2]"): their typed numbers are never taken out.
   bool cited_by_number = false;
 };

@@ -145,7 +145,8 @@ void body_spacing_lines(ChangeContext& cx, const std::optional<ReferenceFormatRe
   for (const Side& side : SIDES) {
     const core::Value want = cx.page(side.page_key);
     if (cx.target.*side.own || want.is_none()) continue;
-    cx.add(diff_line(cx.label(side.key), opt_value(cx.prof.*side.cur), want, "pt", cx.L, WrittenAs::TwipsPoints));
+    cx.add(diff_line(cx.label(side.key), opt_value(cx.prof.*side.cur), want, "pt", cx.L,
+                     WrittenAs::TwipsPoints));
   }
 }
 

@@ -94,13 +94,15 @@ const core::Regex& author_open_re() {
 }
 // A line that only carries where the work is found: always part of the entry above it.
 const core::Regex& location_line_re() {
-  static const core::Regex re(R"(^(?:retrieved\b|available\s+(?:from|at|online)\b|accessed\b|https?://|www\.|doi\s*:|doi\.org/))",
-                              core::Regex::IGNORECASE);
+  static const core::Regex re(
+      R"(^(?:retrieved\b|available\s+(?:from|at|online)\b|accessed\b|https?://|www\.|doi\s*:|doi\.org/))",
+      core::Regex::IGNORECASE);
   return re;
 }
 // Weaker openings: a quoted or bracketed title, a parenthesised year near the start, an ideograph.
 const core::Regex& weak_open_re() {
-  static const core::Regex re(R"(^(?:["\x{201C}\x{2018}'\x{300A}\x{3010}\[]|.{0,80}\((?:19|20)\d{2}[a-z]?\)|[\x{4E00}-\x{9FFF}]))");
+  static const core::Regex re(
+      R"(^(?:["\x{201C}\x{2018}'\x{300A}\x{3010}\[]|.{0,80}\((?:19|20)\d{2}[a-z]?\)|[\x{4E00}-\x{9FFF}]))");
   return re;
 }
 // A line ending where an entry may end: a sentence stop, a closing quote or bracket, or a link.
@@ -110,7 +112,8 @@ const core::Regex& entry_end_re() {
   return re;
 }
 
-// Beyond this the line starts right of the entries' first lines (in inches); typed leading white space counts.
+// Beyond this the line starts right of the entries' first lines (in inches); typed leading white space
+// counts.
 constexpr double CONTINUATION_INDENT_IN = 0.1;
 
 struct EntryLine {
@@ -204,8 +207,8 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     // Only a heading-like candidate (no sentence) is corroborated by a first entry typed over several lines.
     if (!level_at(i)) {
       const bool sentence = t.back() == '.';
-      const std::string first = sentence ? std::string(paras[next].text())
-                                         : first_entry_text(styles, paras, next, text_at);
+      const std::string first =
+          sentence ? std::string(paras[next].text()) : first_entry_text(styles, paras, next, text_at);
       if (!looks_like_reference_entry(first)) continue;
     }
     std::vector<std::size_t> entries;

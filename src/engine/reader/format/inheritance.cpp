@@ -342,7 +342,8 @@ namespace {
 // The w:lvl a paragraph is numbered with (its own w:numPr, else the first of its style chain's; a level
 // restated in w:lvlOverride wins, where it holds `child` when one is named); null when it has none or
 // numbering is off.
-xmlNode* numbering_level(const ooxml::Document& doc, const ooxml::Paragraph& para, const char* child = nullptr) {
+xmlNode* numbering_level(const ooxml::Document& doc, const ooxml::Paragraph& para,
+                         const char* child = nullptr) {
   std::optional<ooxml::NumberingProperties> num;
   ParagraphProperties own = own_properties(para);
   if (own.present() && own.has_numbering()) num = own.numbering();
