@@ -116,9 +116,10 @@ bool py_isdecimal(char32_t c) noexcept;  // category Nd
 bool py_isdigit(char32_t c) noexcept;    // Numeric_Type Decimal or Digit ("²")
 bool py_isnumeric(char32_t c) noexcept;  // any Numeric_Type ("½", "五")
 bool py_isalnum(char32_t c) noexcept;
-bool py_islower(char32_t c) noexcept;      // Lowercase property
-bool py_isupper(char32_t c) noexcept;      // Uppercase property
-bool is_punctuation(char32_t c) noexcept;  // categories Pc Pd Ps Pe Pi Pf Po (quotes, brackets, dashes)
+bool py_islower(char32_t c) noexcept;  // Lowercase property
+bool py_isupper(char32_t c) noexcept;  // Uppercase property
+// Categories Pc Pd Ps Pe Pi Pf Po: quotes, brackets, dashes and the like.
+bool is_punctuation(char32_t c) noexcept;
 
 // Non-empty and every code point has the class.
 bool py_isalpha(std::string_view s) noexcept;

@@ -259,16 +259,17 @@ void check_reference_heading_explicit(CheckContext& ctx) {
             "No reference section detected", origin);
     return;
   }
-  if (p.reference_heading_is_style) {
-    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
-            want_text + " (supplied by the Heading style)", "Uses a Heading style", origin);
-    return;
-  }
   std::vector<std::string> devs;
   if (bold && p.reference_heading_bold != *bold)
     devs.push_back(p.reference_heading_bold ? "bolded" : "not bold");
   if (centered && p.reference_heading_centered != *centered)
     devs.push_back(p.reference_heading_centered ? "centered" : "not centered");
+  // A heading style answers for the heading only where it gives what is wanted.
+  if (p.reference_heading_is_style && devs.empty()) {
+    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
+            want_text + " (supplied by the Heading style)", "Uses a Heading style", origin);
+    return;
+  }
   ctx.add("reference_heading", devs.empty() ? Severity::Pass : Severity::Fail, "Reference heading format",
           want_text, devs.empty() ? "Matches" : "The heading is " + core::join(devs, " and "), origin);
 }
@@ -307,7 +308,9 @@ void check_reference_heading_spec(CheckContext& ctx) {
   if (ctx.target.reference_heading_bold || ctx.target.reference_heading_centered) return;
   const std::string label = ref_label(ctx);
   const bool forbid = ctx.spec.reference_heading_bold_mode == "forbid";
-  if (p.reference_heading_is_style) {
+  const bool style_gives = forbid ? !p.reference_heading_bold
+                                  : ctx.spec.reference_heading_bold != true || p.reference_heading_bold;
+  if (p.reference_heading_is_style && style_gives && p.reference_heading_centered) {
     ctx.add("reference_heading", Severity::Pass, "Reference heading format",
             label + " uses a Heading style" +
                 (ctx.spec.reference_heading_bold_mode == "require"

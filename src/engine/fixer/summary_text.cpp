@@ -190,7 +190,8 @@ std::string margins_after(const TargetProfile& target, const Value& recorded) {
 bool reference_changed(const ReferenceFormatResult& r) {
   return r.hanging_applied || r.numbering_added != 0 || r.numbering_normalized != 0 ||
          r.numbering_stripped != 0 || r.rewritten != 0 || r.entry_reformatted != 0 ||
-         r.entry_spacing_applied != 0 || r.heading_formatted != 0 || r.new_page_applied;
+         r.entry_spacing_applied != 0 || r.heading_formatted != 0 || r.new_page_applied ||
+         r.links_matched != 0;
 }
 
 std::vector<std::string> reference_actions(const ReferenceFormatResult& r) {
@@ -205,6 +206,8 @@ std::vector<std::string> reference_actions(const ReferenceFormatResult& r) {
     parts.push_back("entry font/size/spacing on " + std::to_string(r.entry_reformatted) + " entries");
   if (r.entry_spacing_applied != 0)
     parts.push_back("space before/after on " + std::to_string(r.entry_spacing_applied) + " entries");
+  if (r.links_matched != 0)
+    parts.push_back("links in the entry's font and size on " + std::to_string(r.links_matched) + " entries");
   if (r.heading_formatted != 0) parts.emplace_back("heading formatted");
   if (r.new_page_applied) parts.emplace_back("list starts on a new page");
   return parts;

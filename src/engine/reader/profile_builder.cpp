@@ -300,6 +300,14 @@ class Pass {
       prof_.reference_heading_is_style = is_heading(styles_, rh);
       prof_.reference_heading_bold = any_run_flag(rh, "w:b");
       prof_.reference_heading_centered = own_centered(rh);
+      if (prof_.reference_heading_is_style) {
+        // A heading style need not make it bold or centred: what the style gives counts.
+        core::absorb("a heading whose style cannot be read keeps its own bold and alignment", [&] {
+          prof_.reference_heading_bold =
+              run_bool_with_style(doc_, rh.runs(), rh, RunFlag::Bold).value_or(false);
+          prof_.reference_heading_centered = effective_para_alignment(styles_, rh) == "center";
+        });
+      }
     }
     skip_.insert(ref_indices_.begin(), ref_indices_.end());
     if (ref_start_) skip_.insert(*ref_start_);

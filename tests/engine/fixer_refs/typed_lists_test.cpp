@@ -457,6 +457,29 @@ TEST(TypedReferenceLists, NumbersTakenOutAreSaidInTheCopyComments) {
   EXPECT_TRUE(list_comment);
 }
 
+// A student paper whose Heading 1 style is neither bold nor centred: the heading formatter makes its Level 1
+// headings bold and centred, and "References" in the same style must not stay behind.
+TEST(TypedReferenceLists, AReferenceHeadingInAPlainHeadingStyleIsFormattedAsAsked) {
+  const std::string plain_h1 =
+      testing::style("paragraph", "PlainHeading1", "heading 1",
+                     "<w:basedOn w:val=\"Normal\"/><w:qFormat/><w:pPr><w:outlineLvl "
+                     "w:val=\"0\"/></w:pPr><w:rPr><w:color w:val=\"2F5496\"/></w:rPr>");
+  std::string b = p("Rivers and Memory", "<w:jc w:val=\"center\"/>", "<w:b/>") +
+                  p("Introduction", "<w:pStyle w:val=\"PlainHeading1\"/>") + body(3) +
+                  p("References", "<w:pStyle w:val=\"PlainHeading1\"/>");
+  for (const char* e : APA_FIRST) b += p(e, "<w:ind w:left=\"720\" w:hanging=\"720\"/>");
+  DocxBuilder paper;
+  paper.styles(testing::basic_styles() + plain_h1).body(b);
+  const Outcome o = fix_paper("apa-plain-heading", paper, "APA-Student");
+  const Finding* before = find(o.before, "reference_heading");
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->severity, Severity::Fail) << before->actual;
+  const Finding* after = find(o.after, "reference_heading");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->severity, Severity::Pass) << after->actual;
+  EXPECT_EQ(own_attr(o.out, "References", "w:jc", "w:val"), "center");
+}
+
 TEST(TypedReferenceLists, ContinuationLinesAreToldFromEntries) {
   const std::string body_xml =
       p("Alder, T. (2020). Parsing references.") + p("North Press.", "<w:ind w:left=\"720\"/>") +

@@ -89,7 +89,8 @@ const core::Regex& entry_mark_re() {
 const core::Regex& author_open_re() {
   static const core::Regex re(
       R"(^(?:(?:van|von|de|der|den|del|della|di|da|du|dos|das|la|le|ten|ter|al|el|bin|ibn|st\.?)\s+)*)"
-      R"(\p{Lu}[\p{L}'\x{2019}\-]*(?:[\s\-]\p{Lu}[\p{L}'\x{2019}\-]*){0,3},\s*\p{Lu})");
+      R"((?:\p{Lu}[\p{L}'\x{2019}\-]*(?:[\s\-]\p{Lu}[\p{L}'\x{2019}\-]*){0,3},\s*\p{Lu})"
+      R"(|(?:\p{Lu}\.[\s\-]*){1,3}\p{Lu}[\p{L}'\x{2019}\-]+))");
   return re;
 }
 // A line that only carries where the work is found: always part of the entry above it.
@@ -119,6 +120,7 @@ constexpr double CONTINUATION_INDENT_IN = 0.1;
 struct EntryLine {
   std::string text;  // trimmed
   bool numbered = false;
+  bool has_year = false;
   double first_line_in = 0.0;  // where the first line starts, typed leading white space included
 };
 
@@ -127,6 +129,7 @@ EntryLine entry_line(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
   const std::string raw = p.text();
   e.text = std::string(core::py_strip(raw));
   e.numbered = ooxml::is_numbered(p, styles);
+  e.has_year = word_year_re().contains_match(e.text);
   core::absorb("an indent that cannot be read counts as none", [&] {
     const ooxml::ParagraphProperties none;
     const auto left = pf_length(styles, p, none, PfAttr::LeftIndent);
@@ -145,6 +148,8 @@ bool continues_entry(const EntryLine& prev, const EntryLine& line, double base_i
   std::size_t pos = 0;
   const auto first = core::decode_utf8_at(t, pos);
   if (first && core::py_islower(*first)) return true;
+  // Each entry carries its own year: a line with one after a line with one opens the next entry.
+  if (prev.has_year && line.has_year) return false;
   if (line.first_line_in > base_in + CONTINUATION_INDENT_IN) return true;
   return !entry_end_re().contains_match(prev.text) && !weak_open_re().match(t);
 }
