@@ -114,10 +114,9 @@ TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied)
   ReferenceFormatResult r;
   r.hanging_applied = true;
   r.numbering_added = 12;
-  EXPECT_EQ(
-      text({}, nullptr, &r, nullptr, ieee),
-      HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" + SCOPE + " " +
-          std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+  EXPECT_EQ(text({}, nullptr, &r, nullptr, ieee),
+            HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" +
+                SCOPE + " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
   // Stripped numbers and a formatted heading are changes too; without a style the line names none.
   ReferenceFormatResult stripped;
   stripped.numbering_stripped = 3;
