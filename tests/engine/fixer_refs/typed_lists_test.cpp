@@ -14,6 +14,7 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
+#include "engine/fixer/preview/preview.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -478,6 +479,26 @@ TEST(TypedReferenceLists, AReferenceHeadingInAPlainHeadingStyleIsFormattedAsAske
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->severity, Severity::Pass) << after->actual;
   EXPECT_EQ(own_attr(o.out, "References", "w:jc", "w:val"), "center");
+}
+
+// Every change of the reference step has its line in the change list the fix command prints.
+TEST(TypedReferenceLists, TheChangeListNamesSpacingLinksAndNumbers) {
+  auto lines_of = [](const std::string& name, const DocxBuilder& paper, const std::string& spec) {
+    const std::string in = testing::test_temp_dir().file("typed-lines-" + name + ".docx");
+    paper.write(in);
+    const targets::TargetProfile t = targets::target_from_spec(spec);
+    std::string all;
+    for (const std::string& l : fix_change_lines(in, t, checker::run_check(in, t))) all += l + "\n";
+    return all;
+  };
+  const std::string spaced = lines_of("spaced", apa_spaced(false), "APA-Student");
+  EXPECT_NE(spaced.find("Reference entry space after: 9.0pt \u2192 0.0pt"), std::string::npos) << spaced;
+  const std::string links = lines_of("links", linked_entries(), "MLA");
+  EXPECT_NE(links.find("links in 2 entries take the entry's font and size"), std::string::npos) << links;
+  const std::string cited = lines_of("cited", cited_by_number(true), "APA-Student");
+  EXPECT_EQ(cited.find("leading list number"), std::string::npos) << cited;
+  const std::string uncited = lines_of("uncited", cited_by_number(false), "APA-Student");
+  EXPECT_NE(uncited.find("remove the leading list number from 6 entries"), std::string::npos) << uncited;
 }
 
 TEST(TypedReferenceLists, ContinuationLinesAreToldFromEntries) {
