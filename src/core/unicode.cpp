@@ -2,6 +2,8 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -600,6 +602,36 @@ bool py_isupper(std::string_view s) noexcept {
     if (py_isupper(*cp)) cased = true;
   }
   return cased;
+}
+
+bool is_punctuation(char32_t c) noexcept {
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0;
+}
+
+std::string strip_accents(std::string_view s) {
+  if (ascii_only(s)) return std::string(s);
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&err);
+  if (U_FAILURE(err) || !is_valid_utf8(s)) return std::string(s);
+  std::u32string decomposed;
+  for (char32_t c : utf8_to_u32(s)) {
+    UChar buf[32];
+    err = U_ZERO_ERROR;
+    const int32_t n = unorm2_getDecomposition(nfd, static_cast<UChar32>(c), buf, 32, &err);
+    if (U_FAILURE(err) || n < 0) {
+      decomposed.push_back(c);
+      continue;
+    }
+    for (int32_t i = 0; i < n;) {
+      UChar32 d;
+      U16_NEXT(buf, i, n, d);
+      decomposed.push_back(static_cast<char32_t>(d));
+    }
+  }
+  std::u32string out;
+  for (char32_t c : decomposed)
+    if (u_charType(static_cast<UChar32>(c)) != U_NON_SPACING_MARK) out.push_back(c);
+  return u32_to_utf8(out);
 }
 
 }  // namespace tess::core

@@ -118,6 +118,8 @@ bool py_isnumeric(char32_t c) noexcept;  // any Numeric_Type ("½", "五")
 bool py_isalnum(char32_t c) noexcept;
 bool py_islower(char32_t c) noexcept;  // Lowercase property
 bool py_isupper(char32_t c) noexcept;  // Uppercase property
+// Categories Pc Pd Ps Pe Pi Pf Po: quotes, brackets, dashes and the like.
+bool is_punctuation(char32_t c) noexcept;
 
 // Non-empty and every code point has the class.
 bool py_isalpha(std::string_view s) noexcept;
@@ -128,5 +130,9 @@ bool py_isalnum(std::string_view s) noexcept;
 // ("ABC1".isupper() is true; "绪论".isupper() and "1".isupper() are false).
 bool py_islower(std::string_view s) noexcept;
 bool py_isupper(std::string_view s) noexcept;
+
+// The text with its accents removed: canonical decomposition, then combining marks (Mn) dropped ("Ángel"
+// gives "Angel"). Text that is not UTF-8 comes back unchanged.
+std::string strip_accents(std::string_view s);
 
 }  // namespace tess::core

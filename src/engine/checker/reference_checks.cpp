@@ -83,16 +83,23 @@ std::optional<Finding> numbering_forbidden(const CheckContext& ctx, const std::s
   }
   if (numbered.empty()) return std::nullopt;
   const std::string excerpt(core::cp_prefix(core::py_strip(*numbered.front()), 34));
+  std::string actual = count_text(numbered.size()) + " of " + count_text(entries.size()) +
+                       " entries start with a list number (e.g. " + core::py_repr_str(excerpt) + ")";
+  std::optional<FixAction> fix = FixAction{.dimension = "reference_numbered", .value = core::Value(false)};
+  if (ctx.prof.reference_cited_by_number) {
+    // Taking the numbers out would leave every "[n]" of the text pointing at nothing.
+    actual += "; the text cites them by number, so the numbers stay \u2014 change the citations first";
+    fix.reset();
+  }
   return Finding{.dimension = "reference",
                  .severity = numbered.size() == non_blank ? Severity::Fail : Severity::Warn,
                  .message = "Reference entries carry list numbers",
                  .expected = style +
                              " does not number reference entries \u2014 each entry starts with the "
                              "author's name",
-                 .actual = count_text(numbered.size()) + " of " + count_text(entries.size()) +
-                           " entries start with a list number (e.g. " + core::py_repr_str(excerpt) + ")",
+                 .actual = std::move(actual),
                  .source = source,
-                 .fix = FixAction{.dimension = "reference_numbered", .value = core::Value(false)}};
+                 .fix = std::move(fix)};
 }
 
 struct TypographyRow {
@@ -134,7 +141,8 @@ void check_reference_list(CheckContext& ctx) {
   const std::string style = ref_style(ctx);
   const std::string source = ctx.origin("reference_style", "spec");
   const auto& entries = ctx.prof.reference_entries;
-  Finding ref_finding = check_reference(style, entries, &ctx.spec, source);
+  Finding ref_finding =
+      check_reference(style, entries, &ctx.spec, source, ctx.prof.reference_entries_numbered);
   if (ctx.target.reference_numbered == true && !entries.empty()) {
     if (auto f = numbering_required(ctx, source)) ref_finding = std::move(*f);
   } else if (ctx.target.reference_numbered == false && !entries.empty()) {
@@ -251,16 +259,17 @@ void check_reference_heading_explicit(CheckContext& ctx) {
             "No reference section detected", origin);
     return;
   }
-  if (p.reference_heading_is_style) {
-    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
-            want_text + " (supplied by the Heading style)", "Uses a Heading style", origin);
-    return;
-  }
   std::vector<std::string> devs;
   if (bold && p.reference_heading_bold != *bold)
     devs.push_back(p.reference_heading_bold ? "bolded" : "not bold");
   if (centered && p.reference_heading_centered != *centered)
     devs.push_back(p.reference_heading_centered ? "centered" : "not centered");
+  // A heading style answers for the heading only where it gives what is wanted.
+  if (p.reference_heading_is_style && devs.empty()) {
+    ctx.add("reference_heading", Severity::Pass, "Reference heading format",
+            want_text + " (supplied by the Heading style)", "Uses a Heading style", origin);
+    return;
+  }
   ctx.add("reference_heading", devs.empty() ? Severity::Pass : Severity::Fail, "Reference heading format",
           want_text, devs.empty() ? "Matches" : "The heading is " + core::join(devs, " and "), origin);
 }
@@ -299,7 +308,9 @@ void check_reference_heading_spec(CheckContext& ctx) {
   if (ctx.target.reference_heading_bold || ctx.target.reference_heading_centered) return;
   const std::string label = ref_label(ctx);
   const bool forbid = ctx.spec.reference_heading_bold_mode == "forbid";
-  if (p.reference_heading_is_style) {
+  const bool style_gives = forbid ? !p.reference_heading_bold
+                                  : ctx.spec.reference_heading_bold != true || p.reference_heading_bold;
+  if (p.reference_heading_is_style && style_gives && p.reference_heading_centered) {
     ctx.add("reference_heading", Severity::Pass, "Reference heading format",
             label + " uses a Heading style" +
                 (ctx.spec.reference_heading_bold_mode == "require"

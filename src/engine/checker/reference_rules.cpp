@@ -31,9 +31,23 @@ const core::Regex& year_re() {
   return re;
 }
 
+// An entry's opening as a reader sorts it: leading white space, numbers, punctuation and quotes left out,
+// case folded and accents removed ("“Climate”" sorts under c, "Ángel" under a).
+std::u32string sort_key(std::string_view entry) {
+  std::u32string key;
+  bool leading = true;
+  for (char32_t c : core::utf8_to_u32(core::py_lower(core::strip_accents(entry)))) {
+    if (leading && (core::py_isspace(c) || core::py_isdecimal(c) || core::is_punctuation(c))) continue;
+    leading = false;
+    key.push_back(c);
+  }
+  return key;
+}
+
 }  // namespace
 
-RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style) {
+RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style,
+                              const std::vector<bool>& /*drawn*/) {
   static const core::Regex re(R"(\(\s*\d{4}\s*\))");
   if (re.contains_match(core::join(entries, "\n")))
     return {Severity::Pass,
@@ -42,7 +56,8 @@ RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::stri
           prefix(style) + "No author-year '(year)' pattern detected; please verify reference format"};
 }
 
-RuleResult chk_author_year_order(const std::vector<std::string>& entries, std::string_view style) {
+RuleResult chk_author_year_order(const std::vector<std::string>& entries, std::string_view style,
+                                 const std::vector<bool>& /*drawn*/) {
   static const core::Regex re(R"(^[A-Z][a-z]+,\s+[A-Z]\.?)", core::Regex::MULTILINE);
   if (re.contains_match(joined_stripped(entries)))
     return {Severity::Pass, prefix(style) + "Entry start matches author-year form"};
@@ -50,7 +65,8 @@ RuleResult chk_author_year_order(const std::vector<std::string>& entries, std::s
           prefix(style) + "Entry does not start with typical 'Author, Initials'; please verify manually"};
 }
 
-RuleResult chk_author_title_order(const std::vector<std::string>& entries, std::string_view style) {
+RuleResult chk_author_title_order(const std::vector<std::string>& entries, std::string_view style,
+                                  const std::vector<bool>& /*drawn*/) {
   static const core::Regex re(R"(^[A-Z])", core::Regex::MULTILINE);
   if (re.contains_match(joined_stripped(entries)))
     return {Severity::Pass,
@@ -59,16 +75,19 @@ RuleResult chk_author_title_order(const std::vector<std::string>& entries, std::
           prefix(style) + "Entries do not start with a capital letter; please verify Works Cited format"};
 }
 
-RuleResult chk_author_title_place_order(const std::vector<std::string>& entries, std::string_view style) {
+RuleResult chk_author_title_place_order(const std::vector<std::string>& entries, std::string_view style,
+                                        const std::vector<bool>& /*drawn*/) {
   return {Severity::Info,
           prefix(style) + count(entries) +
               " bibliographic entries detected; please verify 'Author. Title. Place: Publisher, Year.'"};
 }
 
-RuleResult chk_numbered_ref(const std::vector<std::string>& entries, std::string_view style) {
+RuleResult chk_numbered_ref(const std::vector<std::string>& entries, std::string_view style,
+                            const std::vector<bool>& drawn) {
   static const core::Regex re(R"(^\s*\[\s*\d+\s*\])");
-  const auto numbered = std::count_if(entries.begin(), entries.end(),
-                                      [](const std::string& e) { return re.match(e).has_value(); });
+  std::size_t numbered = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    numbered += (i < drawn.size() && drawn[i]) || re.match(entries[i]).has_value() ? 1 : 0;
   if (numbered == 0)
     return {Severity::Warn, prefix(style) + "No numbered [n] form detected; please verify reference format"};
   return {Severity::Pass, prefix(style) + "Numbered form matches (" + std::to_string(numbered) + "/" +
@@ -76,7 +95,7 @@ RuleResult chk_numbered_ref(const std::vector<std::string>& entries, std::string
 }
 
 Finding check_reference(const std::optional<std::string>& style, const std::vector<std::string>& entries,
-                        const StyleSpec* spec, std::string_view source) {
+                        const StyleSpec* spec, std::string_view source, const std::vector<bool>& drawn) {
   const std::string raw = style.value_or("");
   const std::string low = core::py_lower(core::py_strip(raw));
   const std::string shown = low.empty() || low == "other" || low == "none" ? "" : raw;
@@ -111,7 +130,7 @@ Finding check_reference(const std::optional<std::string>& style, const std::vect
   for (const std::string& token : *tokens) {
     for (const auto& [name, rule] : REF_CHECKS) {
       if (name != token) continue;
-      RuleResult r = rule(entries, shown);
+      RuleResult r = rule(entries, shown, drawn);
       // Among equal ranks the earliest result stays.
       if (!worst || r.severity.rank().value_or(0) > worst->severity.rank().value_or(0)) worst = std::move(r);
     }
@@ -161,13 +180,9 @@ std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>&
 
 bool is_sorted_alphabetically(const std::vector<std::string>& entries) {
   if (entries.size() < 2) return true;
-  static const core::Regex lead(R"(^[\s\d\.\(\)\-–—]+)");
   std::vector<std::u32string> keys;
   keys.reserve(entries.size());
-  for (const std::string& e : entries) {
-    const std::string stripped(core::py_strip(e));
-    keys.push_back(core::utf8_to_u32(core::py_lower(lead.sub("", stripped, 1))));
-  }
+  for (const std::string& e : entries) keys.push_back(sort_key(e));
   return std::is_sorted(keys.begin(), keys.end());
 }
 

@@ -53,6 +53,7 @@ struct ReferenceFormatResult {
   int entry_spacing_applied = 0;  // entries whose space before or after was set
   int heading_formatted = 0;      // 1 when the heading's bold or alignment changed
   bool new_page_applied = false;  // the heading's page break before was written
+  int links_matched = 0;          // entries whose links took the entry's font and size
   bool operator==(const ReferenceFormatResult&) const = default;
 };
 

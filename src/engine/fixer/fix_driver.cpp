@@ -342,7 +342,8 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
 
   // The reference comment on the paragraph just above the first entry.
   if (target.reference_style && !target.reference_style->empty() && !ctx.ref_indices.empty() && ref_info &&
-      (ref_info->hanging_applied || ref_info->numbering_added != 0 || ref_info->numbering_normalized != 0)) {
+      (ref_info->hanging_applied || ref_info->numbering_added != 0 || ref_info->numbering_normalized != 0 ||
+       ref_info->numbering_stripped != 0)) {
     const std::int64_t heading_idx = static_cast<std::int64_t>(ctx.ref_indices.front()) - 1;
     if (heading_idx >= 0 && heading_idx < static_cast<std::int64_t>(final_paras.size())) {
       std::vector<std::string> parts;
@@ -351,6 +352,8 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
         parts.push_back(std::to_string(ref_info->numbering_added) + " entries numbered [1]..");
       if (ref_info->numbering_normalized != 0)
         parts.push_back(std::to_string(ref_info->numbering_normalized) + " list markers changed to [n]");
+      if (ref_info->numbering_stripped != 0)
+        parts.push_back(std::to_string(ref_info->numbering_stripped) + " leading numbers removed");
       std::string rc = "References formatted per " + *target.reference_style + ": ";
       for (std::size_t i = 0; i < parts.size(); ++i) rc += (i > 0 ? "; " : "") + parts[i];
       add_comment(doc, final_paras[static_cast<std::size_t>(heading_idx)], rc);

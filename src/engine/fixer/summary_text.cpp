@@ -190,7 +190,8 @@ std::string margins_after(const TargetProfile& target, const Value& recorded) {
 bool reference_changed(const ReferenceFormatResult& r) {
   return r.hanging_applied || r.numbering_added != 0 || r.numbering_normalized != 0 ||
          r.numbering_stripped != 0 || r.rewritten != 0 || r.entry_reformatted != 0 ||
-         r.entry_spacing_applied != 0 || r.heading_formatted != 0 || r.new_page_applied;
+         r.entry_spacing_applied != 0 || r.heading_formatted != 0 || r.new_page_applied ||
+         r.links_matched != 0;
 }
 
 std::vector<std::string> reference_actions(const ReferenceFormatResult& r) {
@@ -205,6 +206,8 @@ std::vector<std::string> reference_actions(const ReferenceFormatResult& r) {
     parts.push_back("entry font/size/spacing on " + std::to_string(r.entry_reformatted) + " entries");
   if (r.entry_spacing_applied != 0)
     parts.push_back("space before/after on " + std::to_string(r.entry_spacing_applied) + " entries");
+  if (r.links_matched != 0)
+    parts.push_back("links in the entry's font and size on " + std::to_string(r.links_matched) + " entries");
   if (r.heading_formatted != 0) parts.emplace_back("heading formatted");
   if (r.new_page_applied) parts.emplace_back("list starts on a new page");
   return parts;
@@ -381,6 +384,9 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   }
   std::string text = "Tessaline Pro (" + name + ") \u2014 Format adjustments applied to this document:\n" +
                      body + "\n\n" + std::string(SUMMARY_SCOPE);
+  if (ref_info != nullptr &&
+      ref_info->numbering_added + ref_info->numbering_normalized + ref_info->numbering_stripped != 0)
+    text += " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE);
   if (target.reference_style == "IEEE" && ref_info != nullptr && ref_info->rewritten != 0)
     text += "\n\n" + std::string(SUMMARY_IEEE_NOTE);
   return text;

@@ -21,6 +21,10 @@ inline constexpr std::string_view SUMMARY_SCOPE =
     "Scope: these changes apply to all body paragraphs. Headings, the reference list, and tables are handled "
     "separately (see their own comments). Footnotes and endnotes were left untouched. No body text content "
     "was added, deleted, or rewritten.";
+// Said beside the scope when the reference step changed entry numbers: those are text, and the copy must
+// not claim that no text changed.
+inline constexpr std::string_view SUMMARY_REFERENCE_NUMBERS_NOTE =
+    "Text of the reference list: the entries' leading numbers were changed as listed above.";
 inline constexpr std::string_view SUMMARY_IEEE_NOTE =
     "Note: for IEEE, reference entries were best-effort reformatted to IEEE citation style (author initials, "
     "quoted title, vol./no./pp., year). This is a heuristic content change \u2014 please verify each entry, "

@@ -274,7 +274,7 @@ struct ProfileField {
   }
 
 // Every field, a sampler's record as its fields: the keys and their order are those of the JSON form.
-const std::array<ProfileField, 127> PROFILE_FIELDS{{
+const std::array<ProfileField, 128> PROFILE_FIELDS{{
     PROFILE_FIELD(margins),
     PROFILE_FIELD(margins_inconsistent),
     PROFILE_FIELD(columns),
@@ -319,6 +319,7 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
     PROFILE_FIELD(reference_entries),
     PROFILE_FIELD(reference_entries_numbered),
     PROFILE_FIELD(reference_entries_italic),
+    PROFILE_FIELD(reference_cited_by_number),
     PROFILE_FIELD(reference_heading_is_style),
     PROFILE_FIELD(reference_heading_bold),
     PROFILE_FIELD(reference_heading_centered),

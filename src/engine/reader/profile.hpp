@@ -408,6 +408,7 @@ struct DocumentProfile {
   std::vector<std::string> reference_entries;
   std::vector<bool> reference_entries_numbered;
   std::vector<bool> reference_entries_italic;
+  bool reference_cited_by_number = false;  // the text before the list cites its entries as "[2]", "[3]-[5]"
   bool reference_heading_is_style = false;
   bool reference_heading_bold = false;
   bool reference_heading_centered = false;

@@ -12,6 +12,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/comments.hpp"
 #include "engine/reader/format/block_quote.hpp"
@@ -231,28 +232,6 @@ class Pass {
     if (!doc_default_size_) doc_default_size_ = doc_default_size_pt(styles_);
   }
 
-  bool has_num(const Paragraph& p) const {
-    if (core::absorb_or("unreadable own numbering counts as none", false,
-                        [&] { return p.properties().has_numbering(); }))
-      return true;
-    std::optional<Style> st;
-    if (!core::absorb("a paragraph style that cannot be resolved gives no numbering",
-                      [&] { st = doc_.paragraph_style(p); })) {
-      return false;
-    }
-    if (!st) return false;
-    bool found = false;
-    core::absorb("a style chain that cannot be walked gives no numbering", [&] {
-      styles_.walk_chain(*st, [&](const Style& x) {
-        core::absorb("a style whose numbering cannot be read counts as unnumbered", [&] {
-          if (x.paragraph_properties().has_numbering()) found = true;
-        });
-        return !found;
-      });
-    });
-    return found;
-  }
-
   void reference_list() {
     // Opened before the split, so that the reference list it finds is found once when nothing is split;
     // a split edits the body, which retires these facts, and the read goes on with new ones.
@@ -285,16 +264,30 @@ class Pass {
       if (styled.size() >= 2) ref_indices_ = styled;
     });
 
-    for (std::size_t i : ref_indices_) prof_.reference_entries.push_back(stripped(paras_.at(i)));
+    // An entry typed over several paragraphs is one entry: its texts joined, numbered by its first
+    // paragraph, italic where any of its paragraphs is.
+    ref_continues_ = entry_continuations(styles_, paras_, ref_indices_);
+    for (std::size_t k = 0; k < ref_indices_.size(); ++k) {
+      const Paragraph& p = paras_.at(ref_indices_[k]);
+      const bool italic = any_run_flag(p, "w:i");
+      if (ref_continues_[k]) {
+        std::string& text = prof_.reference_entries.back();
+        text += (text.empty() ? "" : " ") + stripped(p);
+        if (italic) prof_.reference_entries_italic.back() = true;
+        continue;
+      }
+      prof_.reference_entries.push_back(stripped(p));
+      prof_.reference_entries_italic.push_back(italic);
+    }
     if (!core::absorb("unreadable numbering leaves the entries' numbering unknown", [&] {
           std::vector<bool> numbered;
-          for (std::size_t i : ref_indices_) numbered.push_back(has_num(paras_.at(i)));
+          for (std::size_t k = 0; k < ref_indices_.size(); ++k)
+            if (!ref_continues_[k]) numbered.push_back(list_number_drawn(doc_, paras_.at(ref_indices_[k])));
           prof_.reference_entries_numbered = std::move(numbered);
         })) {
       prof_.reference_entries_numbered = {};
     }
-    for (std::size_t i : ref_indices_)
-      prof_.reference_entries_italic.push_back(any_run_flag(paras_.at(i), "w:i"));
+    if (ref_start_) prof_.reference_cited_by_number = cites_by_number(*ref_start_);
     std::string joined;
     for (std::size_t k = 0; k < prof_.reference_entries.size(); ++k) {
       if (k) joined += '\n';
@@ -307,6 +300,14 @@ class Pass {
       prof_.reference_heading_is_style = is_heading(styles_, rh);
       prof_.reference_heading_bold = any_run_flag(rh, "w:b");
       prof_.reference_heading_centered = own_centered(rh);
+      if (prof_.reference_heading_is_style) {
+        // A heading style need not make it bold or centred: what the style gives counts.
+        core::absorb("a heading whose style cannot be read keeps its own bold and alignment", [&] {
+          prof_.reference_heading_bold =
+              run_bool_with_style(doc_, rh.runs(), rh, RunFlag::Bold).value_or(false);
+          prof_.reference_heading_centered = effective_para_alignment(styles_, rh) == "center";
+        });
+      }
     }
     skip_.insert(ref_indices_.begin(), ref_indices_.end());
     if (ref_start_) skip_.insert(*ref_start_);
@@ -740,11 +741,35 @@ class Pass {
     prof_.heading_formats_are_pseudo = true;
   }
 
+  // Whether the paragraphs before the reference heading cite its entries by number: a bracketed number, list
+  // or range ("[2]", "[2][6]", "[3, 4]", "[5-7]") whose numbers all lie within the list ("[0, 1]" is none).
+  bool cites_by_number(std::size_t heading) const {
+    static const core::Regex cite(R"(\[\s*\d{1,4}(?:\s*[,\-\x{2013}\x{2014}]\s*\d{1,4})*\s*\])");
+    static const core::Regex number(R"(\d+)");
+    const auto count = static_cast<std::int64_t>(prof_.reference_entries.size());
+    for (std::size_t i = 0; i < heading && i < paras_.size(); ++i) {
+      const std::string text = paras_[i].text();
+      if (text.find('[') == std::string::npos) continue;
+      for (const core::Match& m : cite.finditer(text)) {
+        bool within = true;
+        for (const core::Match& d : number.finditer(*m.group())) {
+          const std::optional<std::int64_t> n = core::py_parse_int(std::string(*d.group()));
+          within = within && n && *n >= 1 && *n <= count;
+        }
+        if (within) return true;
+      }
+    }
+    return false;
+  }
+
   // --- reference-list typography
   void reference_typography() {
     if (ref_indices_.empty()) return;
     std::vector<double> hangs;
-    for (std::size_t i : ref_indices_) {
+    for (std::size_t k = 0; k < ref_indices_.size(); ++k) {
+      // An entry hangs from its first paragraph; the paragraphs that continue it start at its indent.
+      if (ref_continues_[k]) continue;
+      const std::size_t i = ref_indices_[k];
       // Entries of a numbered list hang by their list level where they state no indent of their own.
       auto fli = inch(pf_indent(doc_, paras_.at(i), doc_pf_, PfAttr::FirstLineIndent));
       hangs.push_back(fli && *fli < 0 ? core::round_half_even(-*fli, 3) : 0.0);
@@ -1013,6 +1038,7 @@ class Pass {
   std::vector<std::optional<int>> levels_;  // heading level of each of paras_
   std::optional<std::size_t> ref_start_;
   std::vector<std::size_t> ref_indices_;
+  std::vector<bool> ref_continues_;  // per entry paragraph: continues the entry before it
   std::set<std::size_t> skip_;
   std::vector<Paragraph> body_paras_;
 

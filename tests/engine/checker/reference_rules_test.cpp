@@ -151,10 +151,13 @@ TEST(ReferenceRules, AlphabeticalOrder) {
   EXPECT_FALSE(is_sorted_alphabetically({"1. Brown", "2. adams"}));
   EXPECT_TRUE(is_sorted_alphabetically({"Adams", "adams"}));
   EXPECT_TRUE(is_sorted_alphabetically({"Only"}));
-  EXPECT_TRUE(is_sorted_alphabetically({"(1) \u2014 Adams", "[2] Brown", "  Carter"}) == false);
+  // Leading numbers, punctuation and quotes are left out, as a reader sorts.
+  EXPECT_TRUE(is_sorted_alphabetically({"(1) \u2014 Adams", "[2] Brown", "  Carter"}));
   EXPECT_TRUE(is_sorted_alphabetically({"(1) \u2014 Adams", "2. Brown", "  Carter"}));
-  // Code-point order: an accented initial sorts after z.
-  EXPECT_FALSE(is_sorted_alphabetically({"\u00c9mile", "Zola"}));
+  EXPECT_TRUE(is_sorted_alphabetically({"\u201cBlue Rivers.\u201d", "Carter", "\"Dunes.\""}));
+  // Accents removed: an accented initial sorts with its letter, not after z.
+  EXPECT_TRUE(is_sorted_alphabetically({"\u00c9mile", "Zola"}));
+  EXPECT_FALSE(is_sorted_alphabetically({"Zola", "\u00c9mile"}));
 }
 
 }  // namespace

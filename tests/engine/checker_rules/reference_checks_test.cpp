@@ -149,9 +149,21 @@ TEST(ReferenceChecks, NewPageAndHeading) {
              t.reference_heading_centered = true;
              p.reference_entries = {"A"};
              p.reference_heading_is_style = true;
+             p.reference_heading_bold = true;
+             p.reference_heading_centered = true;
            },
            {F("reference_heading", Severity::Pass, "Reference heading format",
               "bold, centered (supplied by the Heading style)", "Uses a Heading style", "school")}},
+          // A heading style that gives neither bold nor centring answers for nothing.
+          {"heading by a plain Heading style",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.reference_heading_bold = true;
+             t.reference_heading_centered = true;
+             p.reference_entries = {"A"};
+             p.reference_heading_is_style = true;
+           },
+           {F("reference_heading", Severity::Fail, "Reference heading format", "bold, centered",
+              "The heading is not bold and not centered", "school")}},
           {"only centring judged",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_heading_centered = true;

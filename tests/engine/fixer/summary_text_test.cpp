@@ -114,15 +114,20 @@ TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied)
   ReferenceFormatResult r;
   r.hanging_applied = true;
   r.numbering_added = 12;
-  EXPECT_EQ(
-      text({}, nullptr, &r, nullptr, ieee),
-      HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" + SCOPE);
+  EXPECT_EQ(text({}, nullptr, &r, nullptr, ieee),
+            HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" +
+                SCOPE + " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
   // Stripped numbers and a formatted heading are changes too; without a style the line names none.
   ReferenceFormatResult stripped;
   stripped.numbering_stripped = 3;
   stripped.heading_formatted = 1;
   EXPECT_EQ(text({}, nullptr, &stripped),
-            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" + SCOPE);
+            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" + SCOPE + " " +
+                std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+  // Without changed numbers the scope stands alone.
+  ReferenceFormatResult hung;
+  hung.hanging_applied = true;
+  EXPECT_EQ(text({}, nullptr, &hung), HEADER + "\u2022 Reference list: hanging indent applied\n\n" + SCOPE);
   const ReferenceFormatResult unchanged;
   EXPECT_EQ(text({}, nullptr, &unchanged), "");
 

@@ -48,6 +48,7 @@ const std::vector<std::string> kProfileKeys = {"margins",
                                                "reference_entries",
                                                "reference_entries_numbered",
                                                "reference_entries_italic",
+                                               "reference_cited_by_number",
                                                "reference_heading_is_style",
                                                "reference_heading_bold",
                                                "reference_heading_centered",
@@ -147,7 +148,7 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& j) {
 
 TEST(DocumentProfile, JsonHasEveryFieldInDeclaredOrderWithItsDefault) {
   const auto j = DocumentProfile{}.to_json();
-  ASSERT_EQ(kProfileKeys.size(), 127u);
+  ASSERT_EQ(kProfileKeys.size(), 128u);
   EXPECT_EQ(keys_of(j), kProfileKeys);
 
   for (const char* k : {"columns", "paper_size", "font_size_pt", "reference_new_page", "tp_title_bold",

@@ -44,14 +44,15 @@ bool entry_needs_number(std::string_view text, bool list_mark) {
 }
 
 ReferenceMarkCounts reference_mark_counts(const std::vector<std::string>& entries,
-                                          std::optional<bool> numbered) {
+                                          std::optional<bool> numbered, const std::vector<bool>& drawn,
+                                          bool cited_by_number) {
   ReferenceMarkCounts n;
   const std::vector<bool> list_marks = checker::list_number_marks(entries);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& e = entries[i];
     if (numbered == false) {
-      n.strip += entry_mark_to_strip(e, list_marks[i]);
-    } else if (numbered == true) {
+      if (!cited_by_number) n.strip += entry_mark_to_strip(e, list_marks[i]);
+    } else if (numbered == true && !(i < drawn.size() && drawn[i])) {
       n.normalize += entry_mark_to_normalize(e, list_marks[i]);
       n.add += entry_needs_number(e, list_marks[i]);
     }

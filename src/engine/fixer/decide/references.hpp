@@ -39,8 +39,11 @@ struct ReferenceMarkCounts {
   int add = 0;        // numbered target
 };
 // `numbered`: the target's reference_numbered. True converts plain marks and numbers the rest, false strips
-// every mark, unset leaves the marks alone.
+// every mark, unset leaves the marks alone. `drawn`: per entry, Word's list numbering draws its number (no
+// typed number is added to it); `cited_by_number`: the text cites the entries by number (no mark is
+// stripped).
 ReferenceMarkCounts reference_mark_counts(const std::vector<std::string>& entries,
-                                          std::optional<bool> numbered);
+                                          std::optional<bool> numbered, const std::vector<bool>& drawn = {},
+                                          bool cited_by_number = false);
 
 }  // namespace tess::engine::fixer

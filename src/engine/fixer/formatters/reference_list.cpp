@@ -7,11 +7,13 @@
 #include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/ieee_rewrite.hpp"
 #include "engine/fixer/formatters/reference_numbering.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/blocks/references.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/fields.hpp"
@@ -42,10 +44,17 @@ std::vector<ooxml::Paragraph> outside_field_results(const ooxml::Document& doc,
   return out;
 }
 
-bool set_hanging_indent(ooxml::Paragraph para, double inches) {
+// An entry's first paragraph hangs; a paragraph that continues the entry starts at the entry's indent, so
+// that it does not read as a new entry.
+bool set_hanging_indent(ooxml::Paragraph para, double inches, bool continuation) {
   bool changed = ooxml::update_left_indent(para, ooxml::Length::inches(inches));
-  changed |= ooxml::update_first_line_indent(para, ooxml::Length::inches(-inches));
+  changed |= ooxml::update_first_line_indent(para, ooxml::Length::inches(continuation ? 0.0 : -inches));
   return changed;
+}
+
+bool is_link_style(const ooxml::Run& run) {
+  const std::optional<std::string> id = run.properties().style_id();
+  return id && core::py_lower(*id) == "hyperlink";
 }
 
 // The wanted line spacing, unless what is there cannot be read: then it is written over.
@@ -132,12 +141,40 @@ bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
     core::absorb("a style that cannot be read leaves every slot open: the run's own slots decide alone",
                  [&] { inherited = ooxml::inherited_font_pairing(doc.styles(), para.style_id()); });
   }
-  for (const ooxml::Run& run : para.runs()) {
+  // The runs of links too: a URL must not keep another face or size than its entry.
+  for (const ooxml::Run& run : para.text_runs()) {
     if (run.is_comment_reference()) continue;
     if (want_font) changed |= set_run_font(run, *font, inherited);
     if (want_size) changed |= ooxml::update_size(run, ooxml::Length::points(*size_pt));
   }
   return changed;
+}
+
+bool match_link_runs(ooxml::Paragraph para) {
+  return core::absorb_or("an entry whose runs cannot be read keeps its links as they are", false, [&] {
+    std::unordered_set<const xmlNode*> plain;
+    std::optional<std::string> font;
+    std::optional<ooxml::Length> size;
+    bool seen = false;
+    for (const ooxml::Run& run : para.runs()) {
+      if (is_link_style(run)) continue;
+      plain.insert(run.element());
+      if (seen || run.is_comment_reference() || core::py_strip(run.text()).empty()) continue;
+      seen = true;
+      const ooxml::RunProperties rp = run.properties();
+      font = rp.font_attr("ascii");
+      if (!font) font = rp.font_attr("hAnsi");
+      size = rp.size();
+    }
+    if (!font && !size) return false;
+    bool changed = false;
+    for (const ooxml::Run& run : para.text_runs()) {
+      if (plain.contains(run.element()) || run.is_comment_reference()) continue;
+      if (font) changed |= set_run_font(run, *font, {});
+      if (size) changed |= ooxml::update_size(run, *size);
+    }
+    return changed;
+  });
 }
 
 bool apply_entry_spacing(ooxml::Paragraph para, std::optional<double> before_pt,
@@ -155,9 +192,15 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
   if (ref_indices.empty()) return res;
   bool dirty = false;
   std::vector<ooxml::Paragraph> entries;
+  std::vector<bool> continues;
+  // The first paragraph of each entry: the one that is numbered, and whose number Word may draw.
+  std::vector<ooxml::Paragraph> firsts;
   {
     const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
     for (std::size_t i : ref_indices) entries.push_back(paras.at(i));
+    continues = reader::entry_continuations(doc.styles(), paras, ref_indices);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+      if (!continues[k]) firsts.push_back(entries[k]);
   }
 
   if (sw.rewrite && target.reference_style == "IEEE" && target.reference_rewrite) {
@@ -166,17 +209,19 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
   }
 
   if (sw.hang && target.reference_hanging_indent_in) {
-    for (const ooxml::Paragraph& p : entries)
-      dirty |= set_hanging_indent(p, *target.reference_hanging_indent_in);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+      dirty |= set_hanging_indent(entries[k], *target.reference_hanging_indent_in, continues[k]);
     res.hanging_applied = true;
   }
 
   if (sw.number && target.reference_numbered.has_value()) {
-    std::vector<ooxml::Paragraph> own = outside_field_results(doc, entries);
+    std::vector<ooxml::Paragraph> own = outside_field_results(doc, firsts);
     if (*target.reference_numbered) {
+      // An entry whose list numbering draws its number is numbered: a typed one would print twice.
+      std::erase_if(own, [&](const ooxml::Paragraph& p) { return reader::list_number_drawn(doc, p); });
       res.numbering_normalized = normalize_number_markers(own);
       res.numbering_added = apply_reference_numbering(own);
-    } else {
+    } else if (!sw.cited_by_number) {
       res.numbering_stripped = strip_reference_numbering(own);
     }
   }
@@ -189,9 +234,16 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     for (const ooxml::Paragraph& p : entries)
       if (format_reference_entry(doc, p, font, size, line)) ++res.entry_reformatted;
   }
+  for (const ooxml::Paragraph& p : entries)
+    if (match_link_runs(p)) ++res.links_matched;
+  dirty |= res.links_matched > 0;
 
-  const std::optional<double> before = sw.space_before ? target.reference_space_before_pt : std::nullopt;
-  const std::optional<double> after = sw.space_after ? target.reference_space_after_pt : std::nullopt;
+  const std::optional<double> before =
+      target.reference_space_before_pt ? (sw.space_before ? target.reference_space_before_pt : std::nullopt)
+                                       : sw.body_space_before_pt;
+  const std::optional<double> after = target.reference_space_after_pt
+                                          ? (sw.space_after ? target.reference_space_after_pt : std::nullopt)
+                                          : sw.body_space_after_pt;
   if (before || after) {
     for (const ooxml::Paragraph& p : entries)
       if (apply_entry_spacing(p, before, after)) ++res.entry_spacing_applied;
@@ -229,6 +281,9 @@ void step_references(FixContext& ctx) {
       .rewrite = ctx.ref_reported,
       .space_before = ctx.wants("reference_space_before"),
       .space_after = ctx.wants("reference_space_after"),
+      .body_space_before_pt = core::py_float(page_get(ctx.target.page, "space_before_pt")),
+      .body_space_after_pt = core::py_float(page_get(ctx.target.page, "space_after_pt")),
+      .cited_by_number = ctx.prof && ctx.prof->reference_cited_by_number,
   };
   ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw);
 }

@@ -31,6 +31,12 @@ struct ReferenceFixSwitches {
   bool rewrite = false;       // a "reference" finding that does not pass
   bool space_before = false;  // "reference_space_before"
   bool space_after = false;   // "reference_space_after"
+  // The body's space before and after, which entries take when the target sets none for them: a gap of the
+  // style's or automatic spacing must not stay between entries.
+  std::optional<double> body_space_before_pt{};
+  std::optional<double> body_space_after_pt{};
+  // The text cites the entries by number ("[2]"): their typed numbers are never taken out.
+  bool cited_by_number = false;
 };
 
 // Formats the entries at `ref_indices` (positions in the body paragraph list, taken after every split) and
@@ -49,6 +55,10 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const targets
 bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
                             const std::optional<std::string>& font, std::optional<double> size_pt,
                             std::optional<double> line_spacing);
+
+// The runs of an entry's links (inside w:hyperlink, or in the Hyperlink character style) take the font and
+// size its other text states directly; colour and underline stay. True when anything changed.
+bool match_link_runs(ooxml::Paragraph para);
 
 // One entry's space before and after in points (unset: not regulated; 0 is a value). True when changed.
 bool apply_entry_spacing(ooxml::Paragraph para, std::optional<double> before_pt,

@@ -34,7 +34,9 @@ std::string entry_noun(int n) {
 }
 
 void numbering_lines(ChangeContext& cx) {
-  ReferenceMarkCounts n = reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered);
+  ReferenceMarkCounts n =
+      reference_mark_counts(cx.prof.reference_entries, cx.target.reference_numbered,
+                            cx.prof.reference_entries_numbered, cx.prof.reference_cited_by_number);
   // The counts the fix really reached: entries it leaves alone (a citation manager's bibliography, for one)
   // are not counted.
   if (const auto r = cx.reference_changes())
@@ -126,6 +128,38 @@ constexpr DiffRow DIFF_ROWS[] = {
      &TargetProfile::reference_line_spacing, "x", WrittenAs::LineMultiple, false},
 };
 
+// Entries take the body's space before and after where the target sets none for them.
+void body_spacing_lines(ChangeContext& cx, const std::optional<ReferenceFormatResult>& r) {
+  if (r && r->entry_spacing_applied == 0) return;
+  struct Side {
+    std::string_view key, page_key;
+    std::optional<double> DocumentProfile::*cur;
+    std::optional<double> TargetProfile::*own;
+  };
+  static constexpr Side SIDES[] = {
+      {"ref_space_before", "space_before_pt", &DocumentProfile::reference_space_before_pt,
+       &TargetProfile::reference_space_before_pt},
+      {"ref_space_after", "space_after_pt", &DocumentProfile::reference_space_after_pt,
+       &TargetProfile::reference_space_after_pt},
+  };
+  for (const Side& side : SIDES) {
+    const core::Value want = cx.page(side.page_key);
+    if (cx.target.*side.own || want.is_none()) continue;
+    cx.add(diff_line(cx.label(side.key), opt_value(cx.prof.*side.cur), want, "pt", cx.L,
+                     WrittenAs::TwipsPoints));
+  }
+}
+
+void links_line(ChangeContext& cx, const std::optional<ReferenceFormatResult>& r) {
+  if (!r || r->links_matched == 0) return;
+  const std::string n = std::to_string(r->links_matched);
+  if (cx.L == "zh")
+    cx.add(cx.label("ref_entry") + "：" + n + " 条条目中的链接改用条目的字体和字号");
+  else
+    cx.add(cx.label("ref_entry") + ": links in " + n + " " + entry_noun(r->links_matched) +
+           " take the entry's font and size");
+}
+
 }  // namespace
 
 void add_reference_layout_lines(ChangeContext& cx) {
@@ -139,6 +173,8 @@ void add_reference_layout_lines(ChangeContext& cx) {
     if (cx.gate({row.gate}) && (!r || (row.spacing ? r->entry_spacing_applied : r->entry_reformatted) != 0))
       cx.add(diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur), opt_value(cx.target.*row.want),
                        row.unit, cx.L, row.written));
+  body_spacing_lines(cx, r);
+  links_line(cx, r);
   if (cx.gate({"reference_new_page"})) new_page_line(cx);
   if (cx.gate({"reference_heading"})) heading_line(cx);
 }

@@ -1,15 +1,19 @@
 #include "engine/reader/blocks/references.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
+#include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/format/boilerplate_cues.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/paragraph_facts.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::reader {
 
@@ -74,6 +78,110 @@ bool is_appendix_title(std::string_view text) {
 
 namespace {
 
+// --- entries typed over several paragraphs
+
+// An entry's opening that no continuation line has: a list mark, or an author "Surname, X" (lower-case name
+// particles, accents and hyphens allowed).
+const core::Regex& entry_mark_re() {
+  static const core::Regex re(R"(^(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)]\s))");
+  return re;
+}
+const core::Regex& author_open_re() {
+  static const core::Regex re(
+      R"(^(?:(?:van|von|de|der|den|del|della|di|da|du|dos|das|la|le|ten|ter|al|el|bin|ibn|st\.?)\s+)*)"
+      R"((?:\p{Lu}[\p{L}'\x{2019}\-]*(?:[\s\-]\p{Lu}[\p{L}'\x{2019}\-]*){0,3},\s*\p{Lu})"
+      R"(|(?:\p{Lu}\.[\s\-]*){1,3}\p{Lu}[\p{L}'\x{2019}\-]+))");
+  return re;
+}
+// A line that only carries where the work is found: always part of the entry above it.
+const core::Regex& location_line_re() {
+  static const core::Regex re(
+      R"(^(?:retrieved\b|available\s+(?:from|at|online)\b|accessed\b|https?://|www\.|doi\s*:|doi\.org/))",
+      core::Regex::IGNORECASE);
+  return re;
+}
+// Weaker openings: a quoted or bracketed title, a parenthesised year near the start, an ideograph.
+const core::Regex& weak_open_re() {
+  static const core::Regex re(
+      R"(^(?:["\x{201C}\x{2018}'\x{300A}\x{3010}\[]|.{0,80}\((?:19|20)\d{2}[a-z]?\)|[\x{4E00}-\x{9FFF}]))");
+  return re;
+}
+// A line ending where an entry may end: a sentence stop, a closing quote or bracket, or a link.
+const core::Regex& entry_end_re() {
+  static const core::Regex re(R"((?:[.?!\x{3002}\x{FF0E}"\x{201D}\x{2019}')\]]|https?://\S+|doi:\s*\S+)$)",
+                              core::Regex::IGNORECASE);
+  return re;
+}
+
+// Beyond this the line starts right of the entries' first lines (in inches); typed leading white space
+// counts.
+constexpr double CONTINUATION_INDENT_IN = 0.1;
+
+struct EntryLine {
+  std::string text;  // trimmed
+  bool numbered = false;
+  bool has_year = false;
+  double first_line_in = 0.0;  // where the first line starts, typed leading white space included
+};
+
+EntryLine entry_line(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+  EntryLine e;
+  const std::string raw = p.text();
+  e.text = std::string(core::py_strip(raw));
+  e.numbered = ooxml::is_numbered(p, styles);
+  e.has_year = word_year_re().contains_match(e.text);
+  core::absorb("an indent that cannot be read counts as none", [&] {
+    const ooxml::ParagraphProperties none;
+    const auto left = pf_length(styles, p, none, PfAttr::LeftIndent);
+    const auto first = pf_length(styles, p, none, PfAttr::FirstLineIndent);
+    e.first_line_in = (left ? left->in() : 0.0) + (first ? first->in() : 0.0);
+  });
+  const std::string_view lead = raw.substr(0, raw.size() - core::py_lstrip(raw).size());
+  if (lead.find('\t') != std::string_view::npos || core::cp_len(lead) >= 2) e.first_line_in += 0.5;
+  return e;
+}
+
+bool continues_entry(const EntryLine& prev, const EntryLine& line, double base_in) {
+  const std::string& t = line.text;
+  if (line.numbered || entry_mark_re().match(t) || author_open_re().match(t)) return false;
+  if (location_line_re().match(t)) return true;
+  std::size_t pos = 0;
+  const auto first = core::decode_utf8_at(t, pos);
+  if (first && core::py_islower(*first)) return true;
+  // Each entry carries its own year: a line with one after a line with one opens the next entry.
+  if (prev.has_year && line.has_year) return false;
+  if (line.first_line_in > base_in + CONTINUATION_INDENT_IN) return true;
+  return !entry_end_re().contains_match(prev.text) && !weak_open_re().match(t);
+}
+
+std::vector<bool> continuations_of(const std::vector<EntryLine>& lines) {
+  std::vector<bool> out(lines.size(), false);
+  if (lines.empty()) return out;
+  double base = lines.front().first_line_in;
+  for (const EntryLine& l : lines) base = std::min(base, l.first_line_in);
+  for (std::size_t k = 1; k < lines.size(); ++k) out[k] = continues_entry(lines[k - 1], lines[k], base);
+  return out;
+}
+
+// The text of the first entry under a heading candidate: its first paragraph with the lines that continue
+// it, so that a list typed line by line is recognised by its whole first entry.
+constexpr std::size_t FIRST_ENTRY_MAX_LINES = 8;
+
+template <typename TextAt>
+std::string first_entry_text(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                             std::size_t start, TextAt&& text_at) {
+  std::vector<EntryLine> lines{entry_line(styles, paras[start])};
+  std::string joined = lines.front().text;
+  if (looks_like_reference_entry(joined)) return joined;
+  for (std::size_t k = start + 1; k < paras.size() && lines.size() < FIRST_ENTRY_MAX_LINES; ++k) {
+    if (text_at(k).empty()) continue;
+    lines.push_back(entry_line(styles, paras[k]));
+    if (!continuations_of(lines).back()) break;
+    joined += " " + lines.back().text;
+  }
+  return joined;
+}
+
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
                                           const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
@@ -99,7 +207,15 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;
-    if (!looks_like_reference_entry(paras[next].text()) && !level_at(i)) continue;
+    // A list item is never a section heading: a bullet "References." among body text is no heading.
+    if (!level_at(i) && ooxml::is_numbered(paras[i], styles)) continue;
+    // Only a heading-like candidate (no sentence) is corroborated by a first entry typed over several lines.
+    if (!level_at(i)) {
+      const bool sentence = t.back() == '.';
+      const std::string first =
+          sentence ? std::string(paras[next].text()) : first_entry_text(styles, paras, next, text_at);
+      if (!looks_like_reference_entry(first)) continue;
+    }
     std::vector<std::size_t> entries;
     for (std::size_t k = next; k < n; ++k) {
       if (text_at(k).empty()) continue;
@@ -124,6 +240,14 @@ ReferenceSection find_reference_section(const ooxml::Styles& styles,
 ReferenceSection find_reference_section(const ooxml::Document& doc,
                                         const std::vector<ooxml::Paragraph>& paras) {
   return find_reference_section(doc.styles(), paras);
+}
+
+std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                                      const std::vector<std::size_t>& entries) {
+  std::vector<EntryLine> lines;
+  lines.reserve(entries.size());
+  for (std::size_t i : entries) lines.push_back(entry_line(styles, paras.at(i)));
+  return continuations_of(lines);
 }
 
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i) {

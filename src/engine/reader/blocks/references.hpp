@@ -37,6 +37,14 @@ ReferenceSection find_reference_section(const ooxml::Document& doc,
 // citation).
 bool looks_like_reference_entry(std::string_view text);
 
+// For each entry paragraph (positions in paras, in order), whether it continues the entry before it rather
+// than opening one: an entry typed over several paragraphs is one entry. A continuation opens with no list
+// mark, list numbering or author "Surname, X"; it is a "Retrieved from" or link line, starts in lower case,
+// is indented beyond the entries' first lines, or follows a line that ends mid-sentence without opening
+// like an entry itself. The first entry never continues.
+std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                                      const std::vector<std::size_t>& entries);
+
 // Whether a whole text is an appendix title ("Appendix", "Appendix A: Survey Items", "Appendices", "附录 A").
 bool is_appendix_title(std::string_view text);
 

@@ -337,54 +337,74 @@ std::optional<Length> pf_length(const Styles& styles, const ooxml::Paragraph& pa
   return pf_attr<Length>(styles, para, doc_pf, attr);
 }
 
+namespace {
+
+// The w:lvl a paragraph is numbered with (its own w:numPr, else the first of its style chain's; a level
+// restated in w:lvlOverride wins, where it holds `child` when one is named); null when it has none or
+// numbering is off.
+xmlNode* numbering_level(const ooxml::Document& doc, const ooxml::Paragraph& para,
+                         const char* child = nullptr) {
+  std::optional<ooxml::NumberingProperties> num;
+  ParagraphProperties own = own_properties(para);
+  if (own.present() && own.has_numbering()) num = own.numbering();
+  if (!num) {
+    if (auto s = paragraph_style_of(doc.styles(), para))
+      doc.styles().walk_chain(*s, [&](const Style& st) {
+        ParagraphProperties pf = st.paragraph_properties();
+        if (pf.present() && pf.has_numbering()) num = pf.numbering();
+        return !num;
+      });
+  }
+  if (!num || !num->num_id || *num->num_id == "0") return nullptr;
+  const std::string ilvl = num->ilvl.value_or("0");
+  ooxml::Part* part = doc.numbering_part();
+  const xmlNode* root = part != nullptr ? part->root() : nullptr;
+  if (root == nullptr) return nullptr;
+  namespace x = ooxml::xml;
+  auto level_in = [&](const xmlNode* parent) -> xmlNode* {
+    for (xmlNode* lvl : x::children(parent, "w:lvl"))
+      if (x::attr(lvl, "w:ilvl").value_or("0") == ilvl) return lvl;
+    return nullptr;
+  };
+  for (xmlNode* n : x::children(root, "w:num")) {
+    if (x::attr(n, "w:numId") != num->num_id) continue;
+    // A level restated in the list instance wins over its abstract definition.
+    for (xmlNode* o : x::children(n, "w:lvlOverride"))
+      if (x::attr(o, "w:ilvl").value_or("0") == ilvl)
+        if (xmlNode* lvl = level_in(o); lvl != nullptr && (child == nullptr || x::first_child(lvl, child)))
+          return lvl;
+    const xmlNode* abs_ref = x::first_child(n, "w:abstractNumId");
+    std::optional<std::string> abs_id = abs_ref ? x::attr(abs_ref, "w:val") : std::nullopt;
+    if (!abs_id) return nullptr;
+    for (xmlNode* a : x::children(root, "w:abstractNum"))
+      if (x::attr(a, "w:abstractNumId") == abs_id) return level_in(a);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 ParagraphProperties numbering_level_properties(const ooxml::Document& doc, const ooxml::Paragraph& para) {
   return core::absorb_or("unreadable numbering gives the paragraph no list level", ParagraphProperties{},
                          [&]() -> ParagraphProperties {
-                           std::optional<ooxml::NumberingProperties> num;
-                           ParagraphProperties own = own_properties(para);
-                           if (own.present() && own.has_numbering()) num = own.numbering();
-                           if (!num) {
-                             if (auto s = paragraph_style_of(doc.styles(), para))
-                               doc.styles().walk_chain(*s, [&](const Style& st) {
-                                 ParagraphProperties pf = st.paragraph_properties();
-                                 if (pf.present() && pf.has_numbering()) num = pf.numbering();
-                                 return !num;
-                               });
-                           }
-                           if (!num || !num->num_id || *num->num_id == "0") return {};
-                           const std::string ilvl = num->ilvl.value_or("0");
-                           ooxml::Part* part = doc.numbering_part();
-                           const xmlNode* root = part != nullptr ? part->root() : nullptr;
-                           if (root == nullptr) return {};
-                           namespace x = ooxml::xml;
-                           auto level_in = [&](const xmlNode* parent) -> xmlNode* {
-                             for (xmlNode* lvl : x::children(parent, "w:lvl"))
-                               if (x::attr(lvl, "w:ilvl").value_or("0") == ilvl) return lvl;
-                             return nullptr;
-                           };
-                           for (xmlNode* n : x::children(root, "w:num")) {
-                             if (x::attr(n, "w:numId") != num->num_id) continue;
-                             // A level restated in the list instance wins over its abstract definition.
-                             for (xmlNode* o : x::children(n, "w:lvlOverride"))
-                               if (x::attr(o, "w:ilvl").value_or("0") == ilvl)
-                                 if (xmlNode* lvl = level_in(o))
-                                   if (xmlNode* ppr = x::first_child(lvl, "w:pPr"))
-                                     return ParagraphProperties(ppr);
-                             const xmlNode* abs_ref = x::first_child(n, "w:abstractNumId");
-                             std::optional<std::string> abs_id =
-                                 abs_ref ? x::attr(abs_ref, "w:val") : std::nullopt;
-                             if (!abs_id) return {};
-                             for (xmlNode* a : x::children(root, "w:abstractNum")) {
-                               if (x::attr(a, "w:abstractNumId") != abs_id) continue;
-                               if (xmlNode* lvl = level_in(a))
-                                 if (xmlNode* ppr = x::first_child(lvl, "w:pPr"))
-                                   return ParagraphProperties(ppr);
-                               return {};
-                             }
-                             return {};
-                           }
-                           return {};
+                           xmlNode* lvl = numbering_level(doc, para, "w:pPr");
+                           xmlNode* ppr = lvl != nullptr ? ooxml::xml::first_child(lvl, "w:pPr") : nullptr;
+                           return ppr != nullptr ? ParagraphProperties(ppr) : ParagraphProperties{};
                          });
+}
+
+bool list_number_drawn(const ooxml::Document& doc, const ooxml::Paragraph& para) {
+  return core::absorb_or("unreadable numbering draws no number", false, [&] {
+    namespace x = ooxml::xml;
+    xmlNode* lvl = numbering_level(doc, para);
+    if (lvl == nullptr) return false;
+    const xmlNode* fmt = x::first_child(lvl, "w:numFmt");
+    const std::string kind = fmt != nullptr ? x::attr(fmt, "w:val").value_or("decimal") : "decimal";
+    if (kind == "bullet" || kind == "none") return false;
+    const xmlNode* text = x::first_child(lvl, "w:lvlText");
+    return text != nullptr && x::attr(text, "w:val").value_or("").find('%') != std::string::npos;
+  });
 }
 
 std::optional<Length> pf_indent(const ooxml::Document& doc, const ooxml::Paragraph& para,

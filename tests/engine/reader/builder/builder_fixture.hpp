@@ -47,6 +47,11 @@ inline testing::DocxBuilder paper_builder() {
   const std::string justified = "<w:jc w:val=\"both\"/><w:ind w:firstLine=\"720\"/>";
   testing::DocxBuilder b;
   b.styles(paper_styles());
+  // The "Ref List" style's list draws its number.
+  b.numbering(
+      "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
+      "<w:lvlText w:val=\"[%1]\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
+      "w:val=\"0\"/></w:num>");
   b.body(para(run("My Paper Title", "<w:b/><w:sz w:val=\"32\"/>"), "<w:jc w:val=\"center\"/>"));
   b.body(para(run("Jane Doe")));
   b.body(para(run("Abstract"), "<w:pStyle w:val=\"Heading1\"/><w:pageBreakBefore/>"));
