@@ -274,7 +274,7 @@ struct ProfileField {
   }
 
 // Every field, a sampler's record as its fields: the keys and their order are those of the JSON form.
-const std::array<ProfileField, 127> PROFILE_FIELDS{{
+const std::array<ProfileField, 128> PROFILE_FIELDS{{
     PROFILE_FIELD(margins),
     PROFILE_FIELD(margins_inconsistent),
     PROFILE_FIELD(columns),
@@ -284,6 +284,7 @@ const std::array<ProfileField, 127> PROFILE_FIELDS{{
     PROFILE_FIELD(paper_height_in),
 
     PROFILE_FIELD(font_family),
+    PROFILE_FIELD(east_asian_font_family),
     PROFILE_FIELD(font_size_by_family),
     PROFILE_FIELD(font_size_pt),
     PROFILE_FIELD(line_spacing),
