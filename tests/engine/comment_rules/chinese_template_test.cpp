@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "core/value.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "engine/targets/merge.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
 
 namespace tess::engine::comment_rules {
 namespace {
@@ -343,6 +346,40 @@ TEST(ChineseTemplate, ThesisCheckedAgainstFormsPerSlot) {
   }
 }
 
+// The main part without the program's comment marks: what a fix changed in the formatting.
+std::string formatting_of(const std::string& docx) {
+  static const std::regex marks(
+      R"(<w:commentRange(Start|End) w:id="\d+"/>|<w:r><w:commentReference w:id="\d+"/></w:r>)");
+  return std::regex_replace(tt::read_zip_entry_file(docx, "word/document.xml").value_or(""), marks, "");
+}
+
+// A fix with the template writes only what its confirmed rules ask of the thesis, keeps every word, and a
+// second fix of the copy has nothing to change; the template fixed to itself has nothing to change either.
+TEST(ChineseTemplate, FixWritesOnlyWhatTheRulesAsk) {
+  tt::TempDir dir;
+  const std::string tpl = doctoral_template(dir);
+  const TargetProfile t = from_template(tpl);
+  const std::string thesis = chinese_thesis(dir), fixed = dir.file("fixed.docx"),
+                    again = dir.file("again.docx");
+  const std::vector<Finding> before = run_check(thesis, t).findings;
+  const fixer::FixSummary sum = fixer::fix_docx(thesis, fixed, t, &before);
+  // The two deviations: the list now starts a page and hangs; its typed numbers take the template's form.
+  EXPECT_EQ(core::py_repr(*sum.find(Value("reference_new_page_applied"))), "True");
+  EXPECT_EQ(core::py_repr(*sum.find(Value("reference_numbering_normalized"))), "3");
+  EXPECT_EQ(core::py_repr(*sum.find(Value("headings_formatted"))), "0");
+  EXPECT_EQ(core::py_repr(*sum.find(Value("title_page_formatted"))), "0");
+  EXPECT_EQ(tt::text_lines(fixed, true), tt::text_lines(thesis, true));
+  const std::vector<Finding> after = run_check(fixed, t).findings;
+  EXPECT_EQ(not_passing(after), std::vector<std::string>{});
+  fixer::fix_docx(fixed, again, t, &after);
+  EXPECT_TRUE(formatting_of(again) == formatting_of(fixed));
+
+  const std::string self = dir.file("template_fixed.docx");
+  const std::vector<Finding> own = run_check(tpl, t).findings;
+  fixer::fix_docx(tpl, self, t, &own);
+  EXPECT_TRUE(formatting_of(self) == formatting_of(tpl));
+}
+
 // Every built template and every corpus document, checked against itself: no fail, and no warn whose
 // expected and actual texts agree.
 void expect_self_consistent(const std::string& path) {
@@ -364,6 +401,8 @@ TEST(ChineseTemplate, BuiltTemplatesCheckedAgainstThemselves) {
   tt::TempDir dir;
   expect_self_consistent(doctoral_template(dir));
   expect_self_consistent(undergraduate_template(dir));
+  // A thesis used as a template: its list has no hanging indent, which the thesis meets.
+  expect_self_consistent(chinese_thesis(dir));
 }
 
 TEST(ChineseTemplate, CorpusTemplatesCheckedAgainstThemselves) {

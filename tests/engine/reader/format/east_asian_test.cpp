@@ -20,19 +20,31 @@ TEST(EastAsianFonts, FacesToldFromLatinOnes) {
     bool east_asian;
   };
   const Case cases[] = {
-      {"宋体", true},           {"黑体", true},          {"方正小标宋简体", true}, {"SimSun", true},
-      {" KaiTi_GB2312 ", true}, {"Microsoft YaHei", true}, {"MS Mincho", true},    {"Times New Roman", false},
-      {"Arial", false},         {"Simplified Arabic", false}, {"", false},         {std::nullopt, false},
+      {"宋体", true},
+      {"黑体", true},
+      {"方正小标宋简体", true},
+      {"SimSun", true},
+      {" KaiTi_GB2312 ", true},
+      {"Microsoft YaHei", true},
+      {"MS Mincho", true},
+      {"Times New Roman", false},
+      {"Arial", false},
+      {"Simplified Arabic", false},
+      {"", false},
+      {std::nullopt, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(is_east_asian_font(c.name), c.east_asian) << c.name.value_or("<none>");
+  for (const Case& c : cases)
+    EXPECT_EQ(is_east_asian_font(c.name), c.east_asian) << c.name.value_or("<none>");
 }
 
 // The eastAsia slot through the run, its paragraph style chain and the defaults; a theme attribute wins,
 // and no Latin slot stands in.
 TEST(EastAsianFonts, SlotOfARun) {
   const std::string styles =
-      pstyle("Normal", "Normal", R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体"/></w:rPr>)", true) +
-      pstyle("Head", "heading 1", R"(<w:basedOn w:val="Normal"/><w:rPr><w:rFonts w:eastAsia="黑体"/></w:rPr>)") +
+      pstyle("Normal", "Normal", R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体"/></w:rPr>)",
+             true) +
+      pstyle("Head", "heading 1",
+             R"(<w:basedOn w:val="Normal"/><w:rPr><w:rFonts w:eastAsia="黑体"/></w:rPr>)") +
       pstyle("Latin", "Latin only", R"(<w:rPr><w:rFonts w:ascii="Arial"/></w:rPr>)");
   struct Case {
     const char* what;
@@ -42,7 +54,8 @@ TEST(EastAsianFonts, SlotOfARun) {
   const Case cases[] = {
       {"Normal", para_xml("", run("正文")), "Times New Roman", "宋体"},
       {"a heading style", para_xml(R"(<w:pStyle w:val="Head"/>)", run("绪论")), "Times New Roman", "黑体"},
-      {"the run's own", para_xml("", run("正文", R"(<w:rFonts w:eastAsia="楷体"/>)")), "Times New Roman", "楷体"},
+      {"the run's own", para_xml("", run("正文", R"(<w:rFonts w:eastAsia="楷体"/>)")), "Times New Roman",
+       "楷体"},
       {"no East Asian slot", para_xml(R"(<w:pStyle w:val="Latin"/>)", run("正文")), "Arial", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -59,8 +72,8 @@ TEST(EastAsianFonts, SlotOfARun) {
 // indent in twips wins over it.
 TEST(EastAsianIndents, FirstLineInCharacters) {
   const std::string styles =
-      pstyle("Normal", "Normal", R"(<w:pPr><w:ind w:firstLineChars="200"/></w:pPr><w:rPr><w:sz w:val="24"/></w:rPr>)",
-             true) +
+      pstyle("Normal", "Normal",
+             R"(<w:pPr><w:ind w:firstLineChars="200"/></w:pPr><w:rPr><w:sz w:val="24"/></w:rPr>)", true) +
       pstyle("Plain", "Plain", R"(<w:pPr><w:ind w:firstLine="0"/></w:pPr>)");
   struct Case {
     const char* what;
@@ -71,7 +84,8 @@ TEST(EastAsianIndents, FirstLineInCharacters) {
       {"two characters of the style at 12 pt", "", "", 0.333},
       {"two characters at the run's 10.5 pt", "", R"(<w:sz w:val="21"/>)", 0.292},
       {"the paragraph's own characters", R"(<w:ind w:firstLineChars="100"/>)", "", 0.167},
-      {"characters win over twips beside them", R"(<w:ind w:firstLine="720" w:firstLineChars="200"/>)", "", 0.333},
+      {"characters win over twips beside them", R"(<w:ind w:firstLine="720" w:firstLineChars="200"/>)", "",
+       0.333},
       {"zero characters leave the twips", R"(<w:ind w:firstLine="720" w:firstLineChars="0"/>)", "", 0.5},
       {"hanging characters", R"(<w:ind w:hangingChars="200"/>)", "", -0.333},
       {"own twips win over the style's characters", R"(<w:ind w:firstLine="360"/>)", "", 0.25},

@@ -112,8 +112,8 @@ TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
        std::nullopt},
       {"hanging alone", "<w:ind w:hanging=\"360\"/>", "2.1", std::nullopt, std::nullopt, std::nullopt},
       // A hanging indent as written: the first line starts at the left indent less the hang.
-      {"hanging back to the margin", "<w:ind w:left=\"720\" w:hanging=\"720\"/>", "1.1 Background", std::nullopt,
-       false, std::nullopt},
+      {"hanging back to the margin", "<w:ind w:left=\"720\" w:hanging=\"720\"/>", "1.1 Background",
+       std::nullopt, false, std::nullopt},
       {"hanging short of the margin", "<w:ind w:left=\"720\" w:hanging=\"360\"/>", "Background", 0.25, false,
        std::nullopt},
       // Only letters with a case speak: Chinese is neither upper nor lower case.
@@ -148,15 +148,16 @@ TEST(SampleHeadingFormat, CapitalsAndEastAsianFonts) {
     std::optional<std::string> font;
   };
   const Case cases[] = {
-      {"the run's East Asian face", run("绪论", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "", "黑体"},
+      {"the run's East Asian face", run("绪论", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "",
+       "黑体"},
       {"no East Asian face anywhere", run("绪论"), "", std::nullopt},
       {"the defaults' East Asian face", run("绪论"),
        R"(<w:rPrDefault><w:rPr><w:rFonts w:eastAsia="宋体"/></w:rPr></w:rPrDefault>)", "宋体"},
       {"a theme's face only", run("绪论"),
        R"(<w:rPrDefault><w:rPr><w:rFonts w:asciiTheme="minorHAnsi" w:eastAsiaTheme="minorEastAsia"/></w:rPr></w:rPrDefault>)",
        std::nullopt},
-      {"Latin text keeps the Latin face", run("Introduction", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"),
-       "", "Arial"},
+      {"Latin text keeps the Latin face",
+       run("Introduction", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "", "Arial"},
   };
   for (const Case& c : cases) {
     auto d = load_body(para_xml(style_ref("Plain"), c.runs), STYLES, c.defaults);

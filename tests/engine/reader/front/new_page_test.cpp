@@ -39,7 +39,8 @@ TEST(NewPage, EachKindOfEvidence) {
       {"previous holds a break between texts", "<w:p>" + run("a") + PAGE_BR + run("b") + "</w:p>", p("Refs"),
        true},
       {"previous is a page-break paragraph", page_break(), p("Refs"), true},
-      // The section that opens here is ended by the document's last w:sectPr, which names no type: a new page.
+      // The section that opens here is ended by the document's last w:sectPr, which names no type: a new
+      // page.
       {"previous ends a section", section_break("<w:type w:val=\"continuous\"/>"), p("Refs"), true},
       {"a break without text", "", page_break(), true},
   };
@@ -75,10 +76,10 @@ TEST(NewPage, ASectionStartsAPageByItsOwnType) {
       {"its own section starts on an odd page", next_page, "", "oddPage", true},
       {"ended by a later break of its own", section_break("<w:type w:val=\"continuous\"/>"), next_page,
        "continuous", true},
-      {"a later continuous break ends it",
-       next_page, section_break("<w:type w:val=\"continuous\"/>"), "", false},
-      {"its break inside a content control",
-       next_page, "<w:sdt><w:sdtContent>" + section_break("<w:type w:val=\"continuous\"/>") + "</w:sdtContent></w:sdt>",
+      {"a later continuous break ends it", next_page, section_break("<w:type w:val=\"continuous\"/>"), "",
+       false},
+      {"its break inside a content control", next_page,
+       "<w:sdt><w:sdtContent>" + section_break("<w:type w:val=\"continuous\"/>") + "</w:sdtContent></w:sdt>",
        "", false},
       {"no section break before it", p("Last line."), "", "", false},
   };
@@ -121,7 +122,8 @@ TEST(NewPage, TheFirstParagraphOfTheDocumentBeginsAPage) {
 TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
   const std::string styles =
       test::pstyle("Normal", "Normal", "", true) +
-      test::pstyle("SectionTitle", "Section Title", "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr>") +
+      test::pstyle("SectionTitle", "Section Title",
+                   "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr>") +
       test::pstyle("Inherits", "Inherits", "<w:basedOn w:val=\"SectionTitle\"/>") +
       test::pstyle("Cancels", "Cancels",
                    "<w:basedOn w:val=\"SectionTitle\"/><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr>") +
@@ -139,8 +141,8 @@ TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
       {"the paragraph turns it off",
        p("References", "<w:pStyle w:val=\"SectionTitle\"/><w:pageBreakBefore w:val=\"false\"/>"), "", false},
       {"no style says so", p("References"), "", false},
-      {"the document defaults", p("References"), "<w:pPrDefault><w:pPr><w:pageBreakBefore/></w:pPr></w:pPrDefault>",
-       true},
+      {"the document defaults", p("References"),
+       "<w:pPrDefault><w:pPr><w:pageBreakBefore/></w:pPr></w:pPrDefault>", true},
       {"a broken chain", p("References", "<w:pStyle w:val=\"Broken\"/>"), "", false},
   };
   for (const Case& c : cases) {
