@@ -208,7 +208,8 @@ TEST(Answers, HeadingLevels) {
 TEST(Answers, HugeLevelNumbersCostNothing) {
   auto start = std::chrono::steady_clock::now();
   TargetProfile t = from_json(R"({"heading_formats": {"1000000000": {"bold": true}}})");
-  EXPECT_EQ(t.heading_levels, 1000000000);
+  EXPECT_EQ(t.heading_formats.keys(), std::vector<std::int64_t>{1000000000});
+  EXPECT_FALSE(t.heading_levels);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

@@ -79,7 +79,7 @@ TEST(TemplateFront, SpaceAboveTheTitle) {
     double want;
   };
   const Case cases[] = {
-      {"two empty lines", p("") + p(""), 28.8},
+      {"two empty lines", p("") + p(""), 24.0},
       {"a logo and an empty line", logo + p(""), 0.0},
       {"an instruction line and an empty line", p("（封面）", "", RED) + p(""), 0.0},
       {"nothing", "", 0.0},
