@@ -341,20 +341,27 @@ class Pass {
     return true;
   }
 
-  // The index of the abstract's heading or the first chapter heading, whichever comes first (0 for none).
-  std::size_t front_matter_end() const {
-    std::size_t end = paras_.size();
-    for (std::size_t i = 0; i < paras_.size(); ++i)
-      if (levels_[i] == 1) {
-        end = i;
-        break;
-      }
+  // Where the body's text begins: the abstract's heading or the first chapter heading, whichever comes first
+  // (0 for neither).
+  // An abstract marks what stands before it as front matter; a first chapter does so only when most of the
+  // text follows it, so that a paper whose first heading comes late keeps its opening paragraphs.
+  struct Opening {
+    std::size_t index = 0;
+    bool by_abstract = false;
+  };
+  Opening front_matter_end() const {
+    Opening out;
     core::absorb("an abstract that cannot be found opens nothing", [&] {
       if (!s_.find_abstract_section) return;
       AbstractSection loc = s_.find_abstract_section(styles_, paras_);
-      if (loc.head && static_cast<std::size_t>(*loc.head) < end) end = static_cast<std::size_t>(*loc.head);
+      if (loc.head) out = {static_cast<std::size_t>(*loc.head), true};
     });
-    return end == paras_.size() ? 0 : end;
+    for (std::size_t i = 0; i < paras_.size(); ++i)
+      if (levels_[i] == 1) {
+        if (!out.by_abstract || i < out.index) out = {i, false};
+        break;
+      }
+    return out;
   }
 
   void body_selection() {
@@ -378,7 +385,7 @@ class Pass {
     LevelMap structural = structural_heading_map(cand, std::nullopt, &excl);
 
     std::vector<Paragraph> core_sel;
-    const std::size_t opening = front_matter_end();
+    const Opening opening = front_matter_end();
     std::size_t before_opening = 0;
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
@@ -388,11 +395,13 @@ class Pass {
       if (structural.contains(p.element())) continue;
       if (is_standalone_heading_shape(p)) continue;
       core_sel.push_back(p);
-      if (i < opening) ++before_opening;
+      if (i < opening.index) ++before_opening;
     }
     // Covers, forms, declarations and task books before the abstract or the first chapter are no body
     // text; they speak only when nothing follows them.
-    if (before_opening < core_sel.size()) core_sel.erase(core_sel.begin(), core_sel.begin() + before_opening);
+    const std::size_t after_opening = core_sel.size() - before_opening;
+    if (after_opening > 0 && (opening.by_abstract || after_opening > before_opening))
+      core_sel.erase(core_sel.begin(), core_sel.begin() + static_cast<std::ptrdiff_t>(before_opening));
     if (!core_sel.empty()) {
       body_paras_ = std::move(core_sel);
       return;

@@ -271,6 +271,45 @@ TEST(ChineseTemplate, RulesAreWhatTheTemplateShows) {
   EXPECT_FALSE(u.reference_new_page);
 }
 
+// Body values come from the body: covers, forms and task books before the abstract, or before the first
+// chapter when most of the text follows it, are no body paragraphs.
+TEST(ChineseTemplate, BodyValuesFromTheBody) {
+  tt::TempDir dir;
+  const std::string flush = R"(<w:spacing w:line="360" w:lineRule="auto"/>)";
+  const std::string indented = R"(<w:ind w:firstLine="720"/>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    double indent;
+  };
+  std::string task_book;
+  for (int i = 0; i < 4; ++i) task_book += tt::p("任务书的一行内容", flush);
+  std::string intro;
+  for (int i = 0; i < 4; ++i)
+    intro += tt::p("An opening paragraph of the paper, indented half an inch.", indented);
+  const Case cases[] = {
+      {"a task book before the abstract",
+       task_book + front_heading("摘  要") + body_para("摘要正文。") + styled("Heading1", "第1章 绪论") +
+           body_para("正文。"),
+       0.333},
+      // Chapter text with two unindented paragraphs (a list, an equation's lead-in) still speaks for the
+      // body.
+      {"a cover before the first chapter",
+       task_book + styled("Heading1", "第1章 绪论") + body_para("正文一。") + body_para("正文二。") +
+           body_para("正文三。") + tt::p("列表一", flush) + tt::p("列表二", flush),
+       0.333},
+      {"a paper whose first heading comes late keeps its opening",
+       intro + tt::heading(1, "Conclusion") + tt::p("A closing paragraph, set flush left.", flush), 0.5},
+  };
+  for (const Case& c : cases) {
+    tt::DocxBuilder b = chinese_docx();
+    b.body(c.body);
+    const std::string path = dir.file("body.docx");
+    b.write(path);
+    EXPECT_EQ(read_docx(path).first_line_indent_in, c.indent) << c.name;
+  }
+}
+
 // The thesis checked against the template: each finding is (message | template rule | thesis value |
 // verdict); the ones listed are what the XML bears out, and nothing else warns or fails.
 TEST(ChineseTemplate, ThesisCheckedAgainstTheTemplate) {
