@@ -6,6 +6,7 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/targets/heading_rules.hpp"
 
 namespace tess::engine::checker {
@@ -40,8 +41,13 @@ void check_body_font(CheckContext& ctx) {
   if (!exp.is_str() || exp.as_str().empty()) return;
   const std::string& exp_font = exp.as_str();
   const std::string origin = ctx.origin("font_family", "spec");
-  const std::string act_font =
-      ctx.prof.font_family && !ctx.prof.font_family->empty() ? *ctx.prof.font_family : "unknown";
+  // Fonts are compared per slot: an East Asian face with the face of the body's East Asian text, and a
+  // body without such text has nothing to hold it against.
+  const bool east_asian = reader::is_east_asian_font(exp_font);
+  if (east_asian && !ctx.prof.east_asian_font_family) return;
+  const std::optional<std::string>& measured =
+      east_asian ? ctx.prof.east_asian_font_family : ctx.prof.font_family;
+  const std::string act_font = measured && !measured->empty() ? *measured : "unknown";
   const std::string act_low = core::py_lower(act_font);
   const std::string exp_low = core::py_lower(exp_font);
   // "Times New Roman PS" satisfies "Times New Roman": the expected name may sit inside the measured one.

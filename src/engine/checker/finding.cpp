@@ -1,5 +1,7 @@
 #include "engine/checker/finding.hpp"
 
+#include "engine/targets/questionnaire_schema.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include "core/regex.hpp"
@@ -63,7 +65,7 @@ std::string number_prefix_hint(std::string_view key) {
 }
 
 const core::Regex& HAS_LEADING_NUMBER_RE() {
-  static const core::Regex re(R"(^\s*(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s)");
+  static const core::Regex re(targets::LEADING_NUM_RE);
   return re;
 }
 

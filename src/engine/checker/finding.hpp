@@ -113,7 +113,8 @@ std::string align_word(std::string_view key);
 std::string number_prefix_hint(std::string_view key);
 
 // Patterns compiled once.
-// A reference entry that already starts with "[n]", "(n)", "n." or "n)" followed by white space (anchored).
+// A reference entry that already starts with "[n]", "(n)", "n." or "n)" followed by white space, or with
+// "n." directly before its first word (anchored; the template reader's own pattern).
 const core::Regex& HAS_LEADING_NUMBER_RE();
 // A course code, an instructor title and a date on a student title page (searched anywhere).
 const core::Regex& TP_COURSE_RE();

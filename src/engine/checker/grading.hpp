@@ -56,7 +56,8 @@ std::optional<int> finding_heading_level(std::string_view msg);
 void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::vector<std::string>& text_bits,
                            std::string_view source);
 
-// The entry already starts with "[n]", "(n)", "n." or "n)" followed by white space.
+// The entry already starts with "[n]", "(n)", "n." or "n)" followed by white space, or with "n." directly
+// before its first word ("1.Sun, Y.").
 bool has_leading_number(std::string_view text);
 
 // For each entry of a reference list, whether its leading mark is list numbering: a bracket mark ("[n]")

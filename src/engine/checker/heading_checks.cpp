@@ -232,6 +232,8 @@ void check_heading_formats(CheckContext& ctx) {
   // Measured levels deeper than the rules: the fixer applies the deepest declared rule to them.
   const std::int64_t declared = want_map.empty() ? 0 : want_map.rbegin()->first;
   if (declared < 1 || want_map.size() < 2) return;
+  // A template's rules are the levels it shows; a deeper level has none to fall short of.
+  if (hf_origin.starts_with("school")) return;
   const HeadingLevelFormat& deep_want = want_map.rbegin()->second;
   for (const auto& [lvl, got] : have_map) {
     if (want_map.count(lvl)) continue;

@@ -164,6 +164,11 @@ void check_reference_layout(CheckContext& ctx) {
     if (!act) {
       sev = Severity::Info;
       actual = "Could not read (no reference section detected or no explicit indent)";
+    } else if (exp <= 0.01 && std::fabs(*act - exp) <= REF_HANG_TOL_WARN &&
+               ctx.origin("reference_hanging_indent_in", "spec") != "spec") {
+      // A school's, form's or user's "no hanging indent" is met by entries without one.
+      sev = Severity::Pass;
+      actual = num_text(*act) + "\u2033";
     } else if (exp <= 0.01) {
       // No hanging indent wanted: numbered lists whose numbers stand in a column of their own.
       if (*act > 0.1) {

@@ -284,6 +284,7 @@ const std::array<ProfileField, 128> PROFILE_FIELDS{{
     PROFILE_FIELD(paper_height_in),
 
     PROFILE_FIELD(font_family),
+    PROFILE_FIELD(east_asian_font_family),
     PROFILE_FIELD(font_size_by_family),
     PROFILE_FIELD(font_size_pt),
     PROFILE_FIELD(line_spacing),

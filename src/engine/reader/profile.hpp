@@ -374,6 +374,9 @@ struct DocumentProfile {
 
   // Body text
   std::optional<std::string> font_family;
+  // The East Asian font of the body's East Asian text (the eastAsia slot of runs holding such text, by
+  // characters); unset when the body holds none.
+  std::optional<std::string> east_asian_font_family;
   core::OrderedMap<std::string, double> font_size_by_family;
   std::optional<double> font_size_pt;
   std::optional<double> line_spacing;

@@ -23,6 +23,7 @@
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/document.hpp"
@@ -341,6 +342,29 @@ class Pass {
     return true;
   }
 
+  // Where the body's text begins: the abstract's heading or the first chapter heading, whichever comes first
+  // (0 for neither).
+  // An abstract marks what stands before it as front matter; a first chapter does so only when most of the
+  // text follows it, so that a paper whose first heading comes late keeps its opening paragraphs.
+  struct Opening {
+    std::size_t index = 0;
+    bool by_abstract = false;
+  };
+  Opening front_matter_end() const {
+    Opening out;
+    core::absorb("an abstract that cannot be found opens nothing", [&] {
+      if (!s_.find_abstract_section) return;
+      AbstractSection loc = s_.find_abstract_section(styles_, paras_);
+      if (loc.head) out = {static_cast<std::size_t>(*loc.head), true};
+    });
+    for (std::size_t i = 0; i < paras_.size(); ++i)
+      if (levels_[i] == 1) {
+        if (!out.by_abstract || i < out.index) out = {i, false};
+        break;
+      }
+    return out;
+  }
+
   void body_selection() {
     std::optional<TitlePageStructure> probe;
     if (!core::absorb("a title page that cannot be detected counts as none", [&] {
@@ -362,6 +386,8 @@ class Pass {
     LevelMap structural = structural_heading_map(cand, std::nullopt, &excl);
 
     std::vector<Paragraph> core_sel;
+    const Opening opening = front_matter_end();
+    std::size_t before_opening = 0;
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
       if (!loose_body(i, p)) continue;
@@ -370,7 +396,13 @@ class Pass {
       if (structural.contains(p.element())) continue;
       if (is_standalone_heading_shape(p)) continue;
       core_sel.push_back(p);
+      if (i < opening.index) ++before_opening;
     }
+    // Covers, forms, declarations and task books before the abstract or the first chapter are no body
+    // text; they speak only when nothing follows them.
+    const std::size_t after_opening = core_sel.size() - before_opening;
+    if (after_opening > 0 && (opening.by_abstract || after_opening > before_opening))
+      core_sel.erase(core_sel.begin(), core_sel.begin() + static_cast<std::ptrdiff_t>(before_opening));
     if (!core_sel.empty()) {
       body_paras_ = std::move(core_sel);
       return;
@@ -495,8 +527,7 @@ class Pass {
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
       if (!placed_by_own_indent(p)) {
-        auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
-        indent_c.add(fli.value_or(0.0));
+        indent_c.add(first_line_indent_in(styles_, p, doc_pf_).value_or(0.0));
       }
       auto pair = spacing_pair_of_para(styles_, p);
       all.push_back(pair);
@@ -540,6 +571,10 @@ class Pass {
       // Counted by characters: a code listing set one token per run must not outvote the prose around it.
       const int chars = static_cast<int>(core::cp_len(r.text()));
       if (named) (into_body ? font_counter_ : table_font_counter_).add(*font, chars);
+      // East Asian text shows in the eastAsia slot's face, whatever the Latin slots name.
+      if (into_body && has_east_asian(r.text()))
+        if (auto ea = latin_fonts_.east_asian_of_run(r, st); ea && !ea->empty())
+          east_asian_font_counter_.add(*ea, chars);
       if (into_body) {
         size_counter_.add(sz, chars);
         if (!is_symbol_font(named ? std::optional<std::string_view>(*font) : std::nullopt))
@@ -602,6 +637,7 @@ class Pass {
   }
 
   void body_results() {
+    if (auto v = east_asian_font_counter_.most_common()) prof_.east_asian_font_family = v;
     const Counter<std::string>& pool = font_counter_.empty() ? table_font_counter_ : font_counter_;
     if (!pool.empty()) {
       Counter<std::string> plain_fonts;
@@ -659,9 +695,26 @@ class Pass {
   // --- heading formats per level
   // The first heading of each level speaks for it; a side of its spacing that a table's gap holds is taken
   // from the next heading of the level whose side is free, or left unset when there is none.
-  void sample_levels(const std::map<int, std::vector<Paragraph>>& by_level,
+  // A level's own heading style ("heading 2") speaks for it: a template sets its front and back-matter
+  // titles in styles of their own at the same outline level. Other headings speak when the style has none.
+  std::vector<Paragraph> own_style_first(int lvl, const std::vector<Paragraph>& list) const {
+    const std::string own = "heading " + std::to_string(lvl);
+    std::vector<Paragraph> styled, others;
+    for (const Paragraph& p : list) {
+      const bool is_own = core::absorb_or("a style that cannot be read is no level style", false, [&] {
+        std::optional<Style> st = paragraph_style_of(styles_, p);
+        return st && lowered_style_name(styles_, *st) == own;
+      });
+      (is_own ? styled : others).push_back(p);
+    }
+    if (styled.empty()) return list;
+    return styled;
+  }
+
+  void sample_levels(const std::map<int, std::vector<Paragraph>>& by_level_all,
                      std::optional<std::string_view> font) {
-    for (const auto& [lvl, list] : by_level) {
+    for (const auto& [lvl, all] : by_level_all) {
+      const std::vector<Paragraph> list = own_style_first(lvl, all);
       HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font);
       auto free_side = [&](const std::unordered_set<const xmlNode*>& held) -> const Paragraph* {
         for (const Paragraph& p : list)
@@ -845,10 +898,16 @@ class Pass {
             prof_.page_number_static_text = pn.static_text;
           }
           if (!core::absorb("an unreadable header distance leaves it unset", [&] {
+                // The section of the first body paragraph speaks, not a cover's or title page's own.
+                const xmlNode* body_sect =
+                    body_paras_.empty() ? nullptr : section_properties_of(body_paras_.front());
                 std::optional<double> hd;
-                for (const ooxml::Section& sec : doc_.sections()) {
-                  hd = inch(sec.header_distance());
+                const std::vector<ooxml::Section> sections = doc_.sections();
+                for (const ooxml::Section& sec : sections)
+                  if (sec.element() == body_sect) hd = inch(sec.header_distance());
+                for (const ooxml::Section& sec : sections) {
                   if (hd) break;
+                  hd = inch(sec.header_distance());
                 }
                 prof_.header_distance_in = hd;
               })) {
@@ -1042,7 +1101,7 @@ class Pass {
   std::set<std::size_t> skip_;
   std::vector<Paragraph> body_paras_;
 
-  Counter<std::string> font_counter_, table_font_counter_;
+  Counter<std::string> font_counter_, table_font_counter_, east_asian_font_counter_;
   Counter<double> size_counter_, plain_size_counter_, table_size_counter_;
   core::OrderedMap<std::string, Counter<double>> family_size_counter_;
   std::vector<double> spacing_samples_;

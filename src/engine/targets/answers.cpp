@@ -228,16 +228,12 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
     }
   }
 
-  // 9. Heading entries; an answered count (0 included) stays even when the formats go deeper.
+  // 9. Heading entries. Formats given for some levels say nothing of how many levels a paper may use: only
+  // an answered count limits them.
   if (!t.heading_formats.empty()) {
     t.resolution.set("heading_formats", origin);
-    if (!answered("heading_levels")) {
-      std::int64_t top = t.heading_formats.begin()->first;
-      for (const auto& kv : t.heading_formats) top = std::max(top, kv.first);
-      t.heading_levels = top;
-      t.resolution.set("heading_levels", origin);
-      regulated = regulated || top != 0;
-    }
+    if (!answered("heading_levels"))
+      for (const auto& kv : t.heading_formats) regulated = regulated || kv.first != 0;
   }
 
   // 10. Answers that regulate nothing are almost always a malformed or wrongly wrapped form.

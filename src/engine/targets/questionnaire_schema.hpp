@@ -77,9 +77,11 @@ inline constexpr std::array<std::string_view, 3> CHANNEL_ORDER = {"questionnaire
 // before the conversion explains the difference.
 inline constexpr double REF_HANG_CONFLICT_TOL = 0.06;
 
-// A number marker at the start of a reference entry: [n], (n), "n." or "n)", then white space. Python
+// A number marker at the start of a reference entry: [n], (n), "n." or "n)", then white space; or "n."
+// typed directly before the entry's first word ("1.Sun, Y.", as EndNote's numbered styles write it). Python
 // `re.match` semantics: compile with UTF and UCP, anchored.
-inline constexpr std::string_view LEADING_NUM_RE = R"(^\s*(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s)";
+inline constexpr std::string_view LEADING_NUM_RE =
+    R"(^\s*(?:(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)])\s|\d{1,4}\.(?=[^\W\d_])))";
 
 // The keys a per-level heading answer may carry: the HeadingLevelFormat fields less `desc`. Their accepted
 // alignment words and numbering forms are HEADING_ALIGN and HEADING_PREFIX.

@@ -98,7 +98,8 @@ TEST(FindingPatterns, LeadingNumberAndStudentTitlePage) {
       {HAS_LEADING_NUMBER_RE(), true, " (12) Title", true},
       {HAS_LEADING_NUMBER_RE(), true, "4. Title", true},
       {HAS_LEADING_NUMBER_RE(), true, "4) Title", true},
-      {HAS_LEADING_NUMBER_RE(), true, "4.Title", false},
+      {HAS_LEADING_NUMBER_RE(), true, "4.Title", true},  // EndNote's "1.Sun, Y."
+      {HAS_LEADING_NUMBER_RE(), true, "4.5 Title", false},
       {HAS_LEADING_NUMBER_RE(), true, "2020 report", false},
       {HAS_LEADING_NUMBER_RE(), true, "Smith [3] x", false},
       {TP_DATE_RE(), false, "Due Sept. 5", true},

@@ -110,7 +110,8 @@ TEST(TextHelpers, PointTextAndHeadingLevel) {
   EXPECT_EQ(finding_heading_level(""), std::nullopt);
 
   EXPECT_TRUE(has_leading_number("[3] Smith"));
-  EXPECT_FALSE(has_leading_number("4.Title"));
+  EXPECT_TRUE(has_leading_number("4.Title"));
+  EXPECT_FALSE(has_leading_number("2020report"));
   EXPECT_FALSE(has_leading_number(""));
 }
 

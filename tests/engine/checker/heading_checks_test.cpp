@@ -129,126 +129,139 @@ core::Dict rule(std::initializer_list<std::pair<core::Value, core::Value>> field
 }
 
 TEST(HeadingChecks, PerLevelFormat) {
-  run_cases({check_heading_formats},
-            {
-                {"everything matches; origin falls back to the target's source",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.source = "template";
-                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 14}}));
-                   p.heading_formats[1] = {.alignment = "center", .bold = true, .size_pt = 14.0};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "centered, bold, 14 pt", "Matches",
-                    "template")}},
-                {"alignment differs (fail from a school rule)",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
-                   p.heading_formats[1] = {.alignment = "left", .bold = true};
-                 },
-                 {F("heading", Severity::Fail, "Level 1 heading format", "Center", "Left", "school")}},
-                {"bold false is a requirement; font compared trimmed and folded; sizes and indent by number",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.source = "";
-                   t.heading_formats.set(1, rule({{"bold", false},
-                                                  {"font_family", "Times New Roman"},
-                                                  {"size_pt", 14},
-                                                  {"indent", true}}));
-                   p.heading_formats[1] = {
-                       .bold = true, .indent_in = 0.0, .font_family = " times new roman", .size_pt = 13.5};
-                 },
-                 {F("heading", Severity::Fail, "Level 1 heading format",
-                    "size 14pt, indent 0.5\u2033, not bold", "size 13.5pt, indent 0\u2033, bold", "school")}},
-                {"spacing within 0.1 pt matches; line spacing and page break differ",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "user");
-                   t.heading_formats.set(2, rule({{"space_before_pt", 12},
-                                                  {"space_after_pt", 12},
-                                                  {"line_spacing", 2},
-                                                  {"page_break_before", true}}));
-                   p.heading_formats[2] = {.page_break_before = false,
-                                           .space_before_pt = 12.05,
-                                           .space_after_pt = 13.0,
-                                           .line_spacing = 1.5};
-                 },
-                 {F("heading", Severity::Fail, "Level 2 heading format",
-                    "page break before, space after 12 pt, line spacing 2x",
-                    "no page break before, space after 13 pt, line spacing 1.5x", "user")}},
-                {"only an unreadable value: info",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
-                   p.heading_formats[1] = {.alignment = "center"};
-                 },
-                 {F("heading", Severity::Info, "Level 1 heading format", "centered, bold",
-                    "Could not read: bold", "school")}},
-                {"a difference and an unreadable value",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(
-                       1, rule({{"alignment", "center"}, {"bold", true}, {"font_family", "Arial"}}));
-                   p.heading_formats[1] = {.alignment = "left"};
-                 },
-                 {F("heading", Severity::Fail, "Level 1 heading format", "Center",
-                    "Left, could not read: font, bold", "school")}},
-                {"numbering is left to the user: a note follows the level",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
-                   p.heading_formats[1] = {.uppercase = false};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)",
-                    "Matches", "school"),
-                  F("heading", Severity::Info, "Level 1 heading numbering/case (left as-is on purpose)",
-                    "numbering (I., II., III.), uppercase", LOCK_ADVICE, "school")}},
-                {"a numbering prefix of another kind and an unknown case are not reported",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
-                   p.heading_formats[1] = {.number_prefix = "number"};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)",
-                    "Matches", "school")}},
-                {"a declared level the document lacks gives nothing",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"bold", true}}));
-                   t.heading_formats.set(2, rule({{"bold", true}}));
-                   p.heading_formats[1] = {.bold = true};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
-                {"deeper measured levels fall back to the deepest rule",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"bold", true}}));
-                   t.heading_formats.set(2, rule({{"italic", true}}));
-                   p.heading_formats[1] = {.bold = true};
-                   p.heading_formats[2] = {.italic = true};
-                   p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
-                   p.heading_formats[4] = {};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school"),
-                  F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "school"),
-                  F("heading", Severity::Warn, "Level 3 heading format",
-                    "Falls back to level 2 rules (italic)", "size 12.0pt, align left", "school"),
-                  F("heading", Severity::Warn, "Level 4 heading format",
-                    "Falls back to level 2 rules (italic)", "Could not read", "school")}},
-                {"one declared level gives no fallback notice",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.resolution.set("heading_formats", "school");
-                   t.heading_formats.set(1, rule({{"bold", true}}));
-                   p.heading_formats[1] = {.bold = true};
-                   p.heading_formats[2] = {.size_pt = 12.0};
-                 },
-                 {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
-                {"against the built-in style a failing level is advisory, but APA keeps warn",
-                 [](TargetProfile& t, DocumentProfile& p) {
-                   t.spec_key = "APA-Student";
-                   t.resolution.set("heading_formats", "spec");
-                   t.heading_formats.set(1, rule({{"alignment", "center"}}));
-                   p.heading_formats[1] = {.alignment = "left"};
-                 },
-                 {F("heading", Severity::Warn, "Level 1 heading format", "Center", "Left", "spec")}},
-            });
+  run_cases(
+      {check_heading_formats},
+      {
+          {"everything matches; origin falls back to the target's source",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.source = "template";
+             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 14}}));
+             p.heading_formats[1] = {.alignment = "center", .bold = true, .size_pt = 14.0};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "centered, bold, 14 pt", "Matches",
+              "template")}},
+          {"alignment differs (fail from a school rule)",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
+             p.heading_formats[1] = {.alignment = "left", .bold = true};
+           },
+           {F("heading", Severity::Fail, "Level 1 heading format", "Center", "Left", "school")}},
+          {"bold false is a requirement; font compared trimmed and folded; sizes and indent by number",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.source = "";
+             t.heading_formats.set(1, rule({{"bold", false},
+                                            {"font_family", "Times New Roman"},
+                                            {"size_pt", 14},
+                                            {"indent", true}}));
+             p.heading_formats[1] = {
+                 .bold = true, .indent_in = 0.0, .font_family = " times new roman", .size_pt = 13.5};
+           },
+           {F("heading", Severity::Fail, "Level 1 heading format", "size 14pt, indent 0.5\u2033, not bold",
+              "size 13.5pt, indent 0\u2033, bold", "school")}},
+          {"spacing within 0.1 pt matches; line spacing and page break differ",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "user");
+             t.heading_formats.set(2, rule({{"space_before_pt", 12},
+                                            {"space_after_pt", 12},
+                                            {"line_spacing", 2},
+                                            {"page_break_before", true}}));
+             p.heading_formats[2] = {.page_break_before = false,
+                                     .space_before_pt = 12.05,
+                                     .space_after_pt = 13.0,
+                                     .line_spacing = 1.5};
+           },
+           {F("heading", Severity::Fail, "Level 2 heading format",
+              "page break before, space after 12 pt, line spacing 2x",
+              "no page break before, space after 13 pt, line spacing 1.5x", "user")}},
+          {"only an unreadable value: info",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"alignment", "center"}, {"bold", true}}));
+             p.heading_formats[1] = {.alignment = "center"};
+           },
+           {F("heading", Severity::Info, "Level 1 heading format", "centered, bold", "Could not read: bold",
+              "school")}},
+          {"a difference and an unreadable value",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1,
+                                   rule({{"alignment", "center"}, {"bold", true}, {"font_family", "Arial"}}));
+             p.heading_formats[1] = {.alignment = "left"};
+           },
+           {F("heading", Severity::Fail, "Level 1 heading format", "Center",
+              "Left, could not read: font, bold", "school")}},
+          {"numbering is left to the user: a note follows the level",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
+             p.heading_formats[1] = {.uppercase = false};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)", "Matches",
+              "school"),
+            F("heading", Severity::Info, "Level 1 heading numbering/case (left as-is on purpose)",
+              "numbering (I., II., III.), uppercase", LOCK_ADVICE, "school")}},
+          {"a numbering prefix of another kind and an unknown case are not reported",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"number_prefix", "roman"}, {"uppercase", true}}));
+             p.heading_formats[1] = {.number_prefix = "number"};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "uppercase, numbered (roman)", "Matches",
+              "school")}},
+          {"a declared level the document lacks gives nothing",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"bold", true}}));
+             t.heading_formats.set(2, rule({{"bold", true}}));
+             p.heading_formats[1] = {.bold = true};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
+          {"deeper measured levels fall back to the deepest rule",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "user");
+             t.heading_formats.set(1, rule({{"bold", true}}));
+             t.heading_formats.set(2, rule({{"italic", true}}));
+             p.heading_formats[1] = {.bold = true};
+             p.heading_formats[2] = {.italic = true};
+             p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
+             p.heading_formats[4] = {};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "user"),
+            F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "user"),
+            F("heading", Severity::Warn, "Level 3 heading format", "Falls back to level 2 rules (italic)",
+              "size 12.0pt, align left", "user"),
+            F("heading", Severity::Warn, "Level 4 heading format", "Falls back to level 2 rules (italic)",
+              "Could not read", "user")}},
+          // A template's rules are the levels it shows: a deeper level has no rule to fall short of.
+          {"a template's levels invent no deeper rule",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school-comment");
+             t.heading_formats.set(1, rule({{"bold", true}}));
+             t.heading_formats.set(2, rule({{"italic", true}}));
+             p.heading_formats[1] = {.bold = true};
+             p.heading_formats[2] = {.italic = true};
+             p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school-comment"),
+            F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "school-comment")}},
+          {"one declared level gives no fallback notice",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "school");
+             t.heading_formats.set(1, rule({{"bold", true}}));
+             p.heading_formats[1] = {.bold = true};
+             p.heading_formats[2] = {.size_pt = 12.0};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
+          {"against the built-in style a failing level is advisory, but APA keeps warn",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.spec_key = "APA-Student";
+             t.resolution.set("heading_formats", "spec");
+             t.heading_formats.set(1, rule({{"alignment", "center"}}));
+             p.heading_formats[1] = {.alignment = "left"};
+           },
+           {F("heading", Severity::Warn, "Level 1 heading format", "Center", "Left", "spec")}},
+      });
 }
 
 TEST(HeadingChecks, NoRulesNoFindings) {

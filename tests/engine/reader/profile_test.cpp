@@ -19,6 +19,7 @@ const std::vector<std::string> kProfileKeys = {"margins",
                                                "paper_width_in",
                                                "paper_height_in",
                                                "font_family",
+                                               "east_asian_font_family",
                                                "font_size_by_family",
                                                "font_size_pt",
                                                "line_spacing",
@@ -148,7 +149,7 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& j) {
 
 TEST(DocumentProfile, JsonHasEveryFieldInDeclaredOrderWithItsDefault) {
   const auto j = DocumentProfile{}.to_json();
-  ASSERT_EQ(kProfileKeys.size(), 128u);
+  ASSERT_EQ(kProfileKeys.size(), 129u);
   EXPECT_EQ(keys_of(j), kProfileKeys);
 
   for (const char* k : {"columns", "paper_size", "font_size_pt", "reference_new_page", "tp_title_bold",

@@ -157,10 +157,11 @@ TEST(Answers, HeadingLevels) {
   ASSERT_EQ(t.heading_formats.size(), 1u);
   EXPECT_EQ(core::py_repr(Value(*t.heading_formats.get(1))),
             "{'bold': True, 'alignment': 'center', 'size_pt': 16.0}");
-  EXPECT_EQ(t.heading_levels, 1);
+  // A format for Level 1 alone does not limit the paper to one level: only an answered count does.
+  EXPECT_FALSE(t.heading_levels);
   EXPECT_EQ(origin(t, "heading_formats"), "questionnaire");
-  EXPECT_EQ(origin(t, "heading_levels"), "questionnaire");
-  EXPECT_EQ(t.resolution.keys().back(), "heading_levels");
+  EXPECT_FALSE(t.resolution.contains("heading_levels"));
+  EXPECT_EQ(t.resolution.keys().back(), "heading_formats");
 
   struct LevelCase {
     const char* level;     // JSON of one level's answers
@@ -190,7 +191,7 @@ TEST(Answers, HeadingLevels) {
   // The alias is read when heading_formats is empty, not when it holds something else.
   t = from_json(R"({"heading_formats": {}, "headingLevels": {"2": {"bold": true}}})");
   EXPECT_EQ(t.heading_formats.keys(), std::vector<std::int64_t>{2});
-  EXPECT_EQ(t.heading_levels, 2);
+  EXPECT_FALSE(t.heading_levels);
   t = from_json(R"({"columns": 1, "heading_formats": [1], "headingLevels": {"2": {"bold": true}}})");
   EXPECT_TRUE(t.heading_formats.empty());
   // Numeric keys are cut towards zero; a later entry for the same level replaces the earlier one.
@@ -207,7 +208,8 @@ TEST(Answers, HeadingLevels) {
 TEST(Answers, HugeLevelNumbersCostNothing) {
   auto start = std::chrono::steady_clock::now();
   TargetProfile t = from_json(R"({"heading_formats": {"1000000000": {"bold": true}}})");
-  EXPECT_EQ(t.heading_levels, 1000000000);
+  EXPECT_EQ(t.heading_formats.keys(), std::vector<std::int64_t>{1000000000});
+  EXPECT_FALSE(t.heading_levels);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

@@ -177,8 +177,8 @@ TEST_F(Merge, AllSourcesLabelOrderNotesAndHeadingFormats) {
   // Heading formats are replaced whole by the template, without a conflict.
   EXPECT_EQ(t.heading_formats.keys(), std::vector<std::int64_t>{1});
   EXPECT_EQ(origin(t, "heading_formats"), "school");
-  // The level counts differ too: the questionnaire's derived 3 against the template's 1.
-  EXPECT_EQ(conflicts_repr(t), "columns: user=1 -> ai_import=2; heading_levels: user=3 -> school=1; ");
+  // The questionnaire's formats set no level count, so the template's 1 meets no earlier value.
+  EXPECT_EQ(conflicts_repr(t), "columns: user=1 -> ai_import=2; ");
   ASSERT_EQ(t.notes.size(), 2u);
   EXPECT_EQ(t.notes[0], target_from_spec("IEEE-Journal").notes[0]);
   EXPECT_NE(t.notes[1].find("Paper size"), std::string::npos);

@@ -242,9 +242,22 @@ TEST(SchoolTemplate, ReferenceNumberMarkers) {
     bool marked;
   };
   const Case cases[] = {
-      {"[1] Smith, J.", true},    {"[ 12 ]\tSmith", true}, {"(3) Smith", true}, {"4. Smith", true},
-      {"5 ) Smith", true},        {"1.Smith", false},      {"[1]Smith", false}, {"Smith, J. (2020).", false},
-      {"١٢. Arabic-Indic", true}, {"[a] Smith", false},    {"12", false},
+      {"[1] Smith, J.", true},
+      {"[ 12 ]\tSmith", true},
+      {"(3) Smith", true},
+      {"4. Smith", true},
+      {"5 ) Smith", true},
+      {"1.Smith", true},
+      {"[1]Smith", false},
+      {"Smith, J. (2020).", false},
+      {"١٢. Arabic-Indic", true},
+      {"[a] Smith", false},
+      {"12", false},
+      // EndNote's numbered entries: the number and its full stop directly before the first word.
+      {"1.Sun, Y. Title", true},
+      {"26.王伟. 论文", true},
+      {"2020.5 m", false},
+      {"1.5 mm", false},
   };
   for (const auto& c : cases) EXPECT_EQ(starts_with_reference_number(c.entry), c.marked) << c.entry;
 }

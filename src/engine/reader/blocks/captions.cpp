@@ -1,5 +1,6 @@
 #include "engine/reader/blocks/captions.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,6 +70,42 @@ std::optional<bool> majority(const std::vector<bool>& verdicts) {
   return yes * 2 >= verdicts.size();
 }
 
+// The size most of a caption's characters show in: a run's own size, else the style chain's, and last the
+// document defaults'. Runs without text (field marks, a picture's anchor) say nothing of it.
+std::optional<double> caption_text_size(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
+  std::optional<double> inherited;
+  bool inherited_read = false;
+  std::vector<std::pair<double, std::size_t>> chars;  // in the order first seen, which wins a tie
+  for (const ooxml::Run& r : p.runs()) {
+    const std::string text = r.text();
+    if (core::py_strip(text).empty()) continue;
+    std::optional<double> size;
+    core::absorb("a run whose size cannot be read takes the style's", [&] {
+      if (auto sz = r.properties().size()) size = round1(sz->pt());
+    });
+    if (!size) {
+      if (!inherited_read) {
+        core::absorb("a caption whose style size cannot be read has no inherited size",
+                     [&] { inherited = style_chain_size_pt(styles, p); });
+        inherited_read = true;
+      }
+      size = inherited;
+    }
+    if (!size) continue;
+    auto at = std::find_if(chars.begin(), chars.end(), [&](const auto& c) { return c.first == *size; });
+    if (at == chars.end()) at = chars.insert(chars.end(), {*size, 0});
+    at->second += core::cp_len(text);
+  }
+  std::optional<double> best;
+  std::size_t most = 0;
+  for (const auto& [size, n] : chars)
+    if (n > most) {
+      best = size;
+      most = n;
+    }
+  return best;
+}
+
 }  // namespace
 
 namespace {
@@ -126,15 +163,7 @@ CaptionSample sample_captions(const ooxml::Document& doc) {
   }
   std::vector<double> sizes, spacings, befores, afters, befores_off_table;
   for (const ooxml::Paragraph& p : caps) {
-    // A size the runs do not set comes from the style chain, and last from the document defaults.
-    std::optional<double> size = max_run_size_pt(p);
-    if (!size) {
-      if (!core::absorb("a caption whose style size cannot be read has no inherited size",
-                        [&] { size = style_chain_size_pt(styles, p); })) {
-        size.reset();
-      }
-    }
-    if (size) sizes.push_back(*size);
+    if (std::optional<double> size = caption_text_size(styles, p)) sizes.push_back(*size);
     if (auto ls = line_spacing_of_para(styles, p)) spacings.push_back(core::round_half_even(*ls, 2));
     auto [before, after] = spacing_pair_of_para(styles, p);
     befores.push_back(before);

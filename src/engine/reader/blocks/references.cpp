@@ -54,6 +54,41 @@ std::string trimmed(const ooxml::Paragraph& p) {
   return std::string(core::py_strip(p.text()));
 }
 
+// A chapter or section number before a heading's words ("7 ", "2.3 ", "第七章 "), and a sub-section's.
+const core::Regex& heading_number_re() {
+  static const core::Regex re(R"(^(?:\d+(?:\.\d+)*\.?|第\s*\S{1,3}\s*章)\s*)");
+  return re;
+}
+const core::Regex& sub_section_number_re() {
+  static const core::Regex re(R"(^\d+\.\d+)");
+  return re;
+}
+
+enum class ListName { None, Named, ChineseNamed };
+
+// Whether a short lower-cased heading text names the reference list. A Chinese marker names it only as the
+// heading's last words ("参考文献排版" is a chapter about the list), and under a sub-section number ("2.3
+// 参考文献") it is part of a chapter, not the list's own heading.
+ListName names_reference_list(std::string_view low) {
+  std::string_view words = low;
+  if (auto m = heading_number_re().match(low)) words = core::py_strip(low.substr(m->group(0)->size()));
+  const bool sub_section = sub_section_number_re().match(low).has_value();
+  for (std::string_view w : REF_HEADING_WORDS)
+    if (words == w ||
+        (words.starts_with(w) && (words.substr(w.size()) == ":" || words.substr(w.size()) == "：")))
+      return ListName::Named;
+  for (std::string_view m : REF_HEADING_MARKERS) {
+    const std::size_t at = words.find(m);
+    if (at == std::string_view::npos) continue;
+    if (static_cast<unsigned char>(m.front()) < 0x80) return ListName::Named;
+    if (sub_section) continue;
+    std::string_view rest = core::py_strip(words.substr(at + m.size()));
+    if (rest.empty() || rest == ":" || rest == "：" || rest.starts_with("(") || rest.starts_with("（"))
+      return ListName::ChineseNamed;
+  }
+  return ListName::None;
+}
+
 }  // namespace
 
 bool looks_like_reference_entry(std::string_view text) {
@@ -200,10 +235,10 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& t = text_at(i);
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
-    std::string low = core::py_lower(t);
-    bool marker = false;
-    for (std::string_view m : REF_HEADING_MARKERS) marker = marker || low.find(m) != std::string::npos;
-    if (!marker) continue;
+    const ListName named = names_reference_list(core::py_lower(t));
+    if (named == ListName::None) continue;
+    // A Chinese sub-heading named for the list sits inside a chapter that explains it.
+    if (named == ListName::ChineseNamed && level_at(i).value_or(1) >= 2) continue;
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;

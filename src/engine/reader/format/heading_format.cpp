@@ -50,17 +50,55 @@ std::optional<bool> agreed(const std::vector<std::optional<bool>>& values) {
   return std::nullopt;
 }
 
+// Only letters that have a case speak: a Chinese heading is neither upper nor lower case.
 std::optional<bool> uppercase_of(std::string_view text) {
-  bool any_letter = false;
+  bool any_upper = false;
   std::size_t pos = 0;
   while (pos < text.size()) {
     auto c = core::decode_utf8_at(text, pos);
-    if (!c || !core::py_isalpha(*c)) continue;
-    any_letter = true;
+    if (!c) continue;
     if (core::py_islower(*c)) return false;
+    if (core::py_isupper(*c)) any_upper = true;
   }
-  if (!any_letter) return std::nullopt;
+  if (!any_upper) return std::nullopt;
   return true;
+}
+
+// w:caps on every text run, each through its own properties, then the paragraph style chain.
+bool all_caps_on(const ooxml::Styles& styles, const std::optional<ooxml::Style>& style,
+                 const std::vector<ooxml::Run>& runs) {
+  std::optional<bool> from_style;
+  if (style)
+    styles.walk_chain(*style, [&](const ooxml::Style& st) {
+      from_style = st.run_properties().on_off("w:caps");
+      return !from_style;
+    });
+  if (runs.empty()) return false;
+  for (const ooxml::Run& r : runs)
+    if (!r.properties().on_off("w:caps").value_or(from_style.value_or(false))) return false;
+  return true;
+}
+
+// The East Asian font of a heading set in East Asian characters: the first text run's own eastAsia slot,
+// else the paragraph style chain's, else the document defaults'. A theme's Latin face is no answer for it.
+std::optional<std::string> east_asian_font_of(const ooxml::Styles& styles,
+                                              const std::optional<ooxml::Style>& style,
+                                              const std::vector<ooxml::Run>& runs) {
+  auto named = [](const ooxml::RunProperties& rpr) -> std::optional<std::string> {
+    auto v = rpr.font_attr("eastAsia");
+    if (v && !core::py_strip(*v).empty()) return std::string(core::py_strip(*v));
+    return std::nullopt;
+  };
+  for (const ooxml::Run& r : runs)
+    if (auto v = named(r.properties())) return v;
+  std::optional<std::string> found;
+  if (style)
+    styles.walk_chain(*style, [&](const ooxml::Style& st) {
+      found = named(st.run_properties());
+      return !found;
+    });
+  if (!found) found = named(styles.default_run_properties());
+  return found;
 }
 
 }  // namespace
@@ -114,33 +152,48 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
                  [&] { out.size_pt = style_chain_size_pt(styles, para); });
   }
 
+  std::string text(core::py_strip(para.text()));
+  const bool east_asian = has_east_asian(text);
+  if (east_asian) {
+    // Fonts are compared per slot: East Asian text shows in the eastAsia slot's face.
+    core::absorb("an unreadable East Asian font leaves the font unset",
+                 [&] { out.font_family = east_asian_font_of(styles, style, text_runs); });
+  }
   for (const ooxml::Run& r : text_runs) {
+    if (east_asian) break;
     auto name = run_font_name(r);
     if (name && !name->empty()) {
       out.font_family = name;
       break;
     }
   }
-  if (!out.font_family && style) {
+  if (!out.font_family && style && !east_asian) {
     core::absorb("an unreadable style font leaves the font unset", [&] {
       auto ascii = style->run_properties().font_attr("ascii");
       if (ascii && !ascii->empty()) out.font_family = ascii;
     });
   }
-  if (!out.font_family && doc_default_font && !doc_default_font->empty())
+  if (!out.font_family && !east_asian && doc_default_font && !doc_default_font->empty())
     out.font_family = std::string(*doc_default_font);
 
   auto left = inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
   auto first = inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
-  if (left && *left > 0) {
+  if (first && *first < 0) {
+    // A hanging indent as written: the first line starts at the left indent less the hang.
+    const double start = core::round_half_even(left.value_or(0.0) + *first, 3);
+    if (start > 0) out.indent_in = start;
+  } else if (left && *left > 0) {
     out.indent_in = left;
   } else if (first && *first > 0) {
     out.indent_in = first;
   }
   out.indent = out.indent_in.has_value();
 
-  std::string text(core::py_strip(para.text()));
   out.uppercase = uppercase_of(text);
+  // Capitals that the run properties set count as much as capitals typed.
+  if (out.uppercase != true && core::absorb_or("unreadable capitals count as none", false,
+                                               [&] { return all_caps_on(styles, style, text_runs); }))
+    out.uppercase = true;
 
   if (!core::absorb("an unreadable page-break setting leaves it unset",
                     [&] { out.page_break_before = para.properties().page_break_before(); })) {

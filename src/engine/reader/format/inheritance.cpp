@@ -1,5 +1,6 @@
 #include "engine/reader/format/inheritance.hpp"
 
+#include <cmath>
 #include <exception>
 #include <set>
 
@@ -384,6 +385,36 @@ xmlNode* numbering_level(const ooxml::Document& doc, const ooxml::Paragraph& par
 }
 
 }  // namespace
+
+std::optional<double> first_line_indent_in(const Styles& styles, const ooxml::Paragraph& para,
+                                           const ParagraphProperties& doc_pf) {
+  namespace x = ooxml::xml;
+  std::optional<double> chars;
+  core::absorb("unreadable indents in characters leave the indent in twips to speak", [&] {
+    for (const ParagraphProperties& ppr : cascade_of(styles, para, own_properties(para))) {
+      const xmlNode* ind = x::first_child(ppr.element(), "w:ind");
+      if (ind == nullptr) continue;
+      auto count = [&](const char* name) -> std::optional<double> {
+        auto v = core::py_parse_float(x::attr(ind, name).value_or(""));
+        return v && *v != 0.0 && std::isfinite(*v) ? v : std::nullopt;
+      };
+      if (auto h = count("w:hangingChars")) {
+        chars = -*h / 100.0;
+        return;
+      }
+      if (auto f = count("w:firstLineChars")) {
+        chars = *f / 100.0;
+        return;
+      }
+      if (x::attr(ind, "w:firstLine") || x::attr(ind, "w:hanging")) return;
+    }
+  });
+  if (chars) {
+    const double size = font_size_hint(styles, para).value_or(12.0);
+    return core::round_half_even(*chars * size / 72.0, 3);
+  }
+  return inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
+}
 
 ParagraphProperties numbering_level_properties(const ooxml::Document& doc, const ooxml::Paragraph& para) {
   return core::absorb_or("unreadable numbering gives the paragraph no list level", ParagraphProperties{},

@@ -97,6 +97,14 @@ std::optional<ooxml::Alignment> pf_alignment(const ooxml::Styles& styles, const 
 std::optional<ooxml::Length> pf_length(const ooxml::Styles& styles, const ooxml::Paragraph& para,
                                        const ooxml::ParagraphProperties& doc_pf, PfAttr attr);
 
+// The first-line indent in inches (3 places, negative for a hanging indent) as Word lays it out: the nearest
+// level of the paragraph, its style chain and the document defaults that sets an indent in characters
+// (w:firstLineChars or w:hangingChars, hundredths of a character, non-zero) counts them at the paragraph's
+// font size (font_size_hint, 12 pt when unknown), unless a nearer level sets the indent in twips; otherwise
+// pf_length. A malformed own value reaches the caller.
+std::optional<double> first_line_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                           const ooxml::ParagraphProperties& doc_pf);
+
 // The w:pPr of the list level a paragraph is numbered with (its own w:numPr, else the first of its style
 // chain's; a level restated in w:lvlOverride wins); an empty view when it has none or numbering is off.
 // Never fails.

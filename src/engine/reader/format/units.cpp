@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -132,17 +133,23 @@ std::optional<std::string> lang_at(const ooxml::RunProperties& rpr, std::string_
 
 // The Latin font through levels of run properties, nearest first: the ascii slot through every level, then
 // the hAnsi slot. The language a bidi or East Asian theme font needs is the nearest one set.
-std::optional<std::string> latin_through(const std::vector<ooxml::RunProperties>& levels,
-                                         const xmlNode* theme_root) {
+std::optional<std::string> slots_through(const std::vector<ooxml::RunProperties>& levels,
+                                         const xmlNode* theme_root,
+                                         std::initializer_list<std::string_view> slots) {
   FontLangs langs;
   for (const ooxml::RunProperties& rpr : levels) {
     if (!langs.bidi) langs.bidi = lang_at(rpr, "bidi");
     if (!langs.east_asia) langs.east_asia = lang_at(rpr, "eastAsia");
   }
-  for (std::string_view slot : {"ascii", "hAnsi"})
+  for (std::string_view slot : slots)
     for (const ooxml::RunProperties& rpr : levels)
       if (auto v = slot_at(rpr, slot, theme_root, langs)) return v;
   return std::nullopt;
+}
+
+std::optional<std::string> latin_through(const std::vector<ooxml::RunProperties>& levels,
+                                         const xmlNode* theme_root) {
+  return slots_through(levels, theme_root, {"ascii", "hAnsi"});
 }
 
 const xmlNode* theme_root_of(const ooxml::Document& doc) {
@@ -196,6 +203,17 @@ bool has_east_asian(std::optional<std::string_view> text) {
     if (in_east_asian_range(*c)) return true;
   }
   return false;
+}
+
+bool is_east_asian_font(std::optional<std::string_view> name) {
+  return core::absorb_or("a name that cannot be case-folded is no East Asian face", false, [&]() -> bool {
+    if (has_east_asian(name)) return true;
+    const std::string n = core::py_lower(core::py_strip(name.value_or("")));
+    if (n.empty()) return false;
+    for (std::string_view prefix : EAST_ASIAN_FONT_NAMES)
+      if (std::string_view(n).starts_with(prefix)) return true;
+    return false;
+  });
 }
 
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {
@@ -267,6 +285,7 @@ std::optional<std::string> LatinFonts::of_run(const ooxml::Run& run,
   if (!names_no_font(own)) return through_levels(own, para_style);
   if (plain_edits_ != ooxml::edit_count()) {
     plain_.clear();
+    plain_east_asian_.clear();
     plain_edits_ = ooxml::edit_count();
   }
   const xmlNode* key = para_style ? para_style->element() : nullptr;
@@ -275,8 +294,27 @@ std::optional<std::string> LatinFonts::of_run(const ooxml::Run& run,
   return it->second;
 }
 
+std::optional<std::string> LatinFonts::east_asian_of_run(
+    const ooxml::Run& run, const std::optional<ooxml::Style>& para_style) const {
+  ooxml::RunProperties own;
+  if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); }))
+    return std::nullopt;
+  if (!names_no_font(own)) return through_levels(own, para_style, true);
+  if (plain_edits_ != ooxml::edit_count()) {
+    plain_.clear();
+    plain_east_asian_.clear();
+    plain_edits_ = ooxml::edit_count();
+  }
+  const xmlNode* key = para_style ? para_style->element() : nullptr;
+  auto it = plain_east_asian_.find(key);
+  if (it == plain_east_asian_.end())
+    it = plain_east_asian_.emplace(key, through_levels(own, para_style, true)).first;
+  return it->second;
+}
+
 std::optional<std::string> LatinFonts::through_levels(const ooxml::RunProperties& own,
-                                                      const std::optional<ooxml::Style>& para_style) const {
+                                                      const std::optional<ooxml::Style>& para_style,
+                                                      bool east_asian) const {
   return core::absorb_or("unreadable run fonts or styles name no font", std::nullopt,
                          [&]() -> std::optional<std::string> {
                            std::vector<ooxml::RunProperties> levels{own};
@@ -300,6 +338,7 @@ std::optional<std::string> LatinFonts::through_levels(const ooxml::RunProperties
                              levels.insert(levels.end(), it->second.begin(), it->second.end());
                            }
                            levels.push_back(styles_.default_run_properties());
+                           if (east_asian) return slots_through(levels, theme_root_, {"eastAsia"});
                            return latin_through(levels, theme_root_);
                          });
 }

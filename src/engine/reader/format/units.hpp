@@ -64,6 +64,22 @@ std::optional<std::string> run_font_name(const ooxml::Run& run);
 // True when the text holds a code point of U+2E80-9FFF, U+AC00-D7AF, U+F900-FAFF or U+FF00-FFEF.
 bool has_east_asian(std::optional<std::string_view> text);
 
+// Lower-case Latin names (or name beginnings) of common Chinese, Japanese and Korean faces.
+inline constexpr std::array<std::string_view, 33> EAST_ASIAN_FONT_NAMES{
+    "simsun",     "nsimsun",       "simhei",      "simkai",
+    "simfang",    "kaiti",         "fangsong",    "microsoft yahei",
+    "dengxian",   "stsong",        "stheiti",     "stkaiti",
+    "stfangsong", "stxihei",       "stzhongsong", "pingfang",
+    "songti",     "heiti",         "lisu",        "youyuan",
+    "ms mincho",  "ms gothic",     "yu mincho",   "yu gothic",
+    "meiryo",     "malgun gothic", "batang",      "gulim",
+    "dotum",      "mingliu",       "pmingliu",    "microsoft jhenghei",
+    "source han"};
+
+// True for the name of an East Asian face: one written in East Asian characters ("宋体", "黑体") or one
+// whose trimmed, lower-cased name begins with an EAST_ASIAN_FONT_NAMES entry ("SimSun", "KaiTi_GB2312").
+bool is_east_asian_font(std::optional<std::string_view> name);
+
 // The font that counts as evidence for a reference entry's font: none for blank runs and runs holding only a
 // number marker; else ascii, hAnsi or cs; else eastAsia, but only when the run's text holds East Asian
 // characters.
@@ -94,10 +110,15 @@ class LatinFonts {
                                     const std::optional<ooxml::Style>& para_style) const;
   // The Latin font that one set of run properties names itself (a style's own, say), the same way.
   std::optional<std::string> of_properties(const ooxml::RunProperties& rpr) const;
+  // The font of a run's East Asian text: the eastAsia slot through the same levels, its theme attribute
+  // winning over the plain name beside it. No Latin slot stands in.
+  std::optional<std::string> east_asian_of_run(const ooxml::Run& run,
+                                               const std::optional<ooxml::Style>& para_style) const;
 
  private:
   std::optional<std::string> through_levels(const ooxml::RunProperties& own,
-                                            const std::optional<ooxml::Style>& para_style) const;
+                                            const std::optional<ooxml::Style>& para_style,
+                                            bool east_asian = false) const;
 
   const ooxml::Styles& styles_;
   const xmlNode* theme_root_;
@@ -105,6 +126,7 @@ class LatinFonts {
   // The font of a run that names no font, language or character style of its own, by paragraph style (null
   // for none), as of an edit count: such a run takes its font from the paragraph's style chain alone.
   mutable std::unordered_map<const xmlNode*, std::optional<std::string>> plain_;
+  mutable std::unordered_map<const xmlNode*, std::optional<std::string>> plain_east_asian_;
   mutable std::uint64_t plain_edits_ = 0;
 };
 

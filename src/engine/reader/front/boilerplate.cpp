@@ -5,6 +5,7 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
 
 namespace tess::engine::reader {
@@ -33,6 +34,53 @@ std::vector<BoilerplateHit> sample_template_boilerplate(const ooxml::Document& d
     });
   });
   return hits;
+}
+
+namespace {
+
+// A hex colour whose red channel dominates ("FF0000", "C00000", "E30000").
+bool is_red(std::string_view hex) {
+  if (hex.size() != 6) return false;
+  auto channel = [&](std::size_t at) -> int {
+    int v = 0;
+    for (std::size_t i = at; i < at + 2; ++i) {
+      const char c = core::ascii_lower(hex[i]);
+      if (c >= '0' && c <= '9')
+        v = v * 16 + (c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v = v * 16 + (c - 'a' + 10);
+      else
+        return -1;
+    }
+    return v;
+  };
+  const int r = channel(0), g = channel(2), b = channel(4);
+  return r >= 0xB0 && g >= 0 && g <= 0x50 && b >= 0 && b <= 0x50;
+}
+
+}  // namespace
+
+bool is_guidance_line(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return core::absorb_or("a line that cannot be read is no guidance", false, [&]() -> bool {
+    const std::string text = para.text();
+    if (core::py_strip(text).empty()) return false;
+    if (is_template_boilerplate_text(text)) return true;
+    std::optional<std::string> style_colour;
+    if (std::optional<ooxml::Style> st = paragraph_style_of(styles, para))
+      styles.walk_chain(*st, [&](const ooxml::Style& s) {
+        style_colour = s.run_properties().color();
+        return !style_colour;
+      });
+    bool any = false;
+    for (const ooxml::Run& r : para.runs()) {
+      if (core::py_strip(r.text()).empty()) continue;
+      std::optional<std::string> colour = r.properties().color();
+      if (!colour) colour = style_colour;
+      if (!colour || !is_red(*colour)) return false;
+      any = true;
+    }
+    return any;
+  });
 }
 
 TextStyleNotes sample_text_style_notes(const ooxml::Document& doc) {

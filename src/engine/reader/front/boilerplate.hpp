@@ -37,4 +37,9 @@ std::vector<BoilerplateHit> sample_template_boilerplate(const ooxml::Document& d
 
 TextStyleNotes sample_text_style_notes(const ooxml::Document& doc);
 
+// A school template's instruction line: guidance text, or text set wholly in red (each text run's own
+// colour, else its paragraph style chain's), as templates mark what a student replaces or deletes. Such a
+// line is no sample of the template's rules. False for a blank paragraph or any failure.
+bool is_guidance_line(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
 }  // namespace tess::engine::reader

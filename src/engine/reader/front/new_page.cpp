@@ -24,7 +24,54 @@ bool shows_content(const xmlNode* n) {
   return false;
 }
 
+xmlNode* own_section_break(const xmlNode* p) {
+  return x::first_child(x::first_child(p, "w:pPr"), "w:sectPr");
+}
+
+// The first section break at or after a body-level element, searching inside content controls too; the
+// body's final w:sectPr when none stands before it.
+xmlNode* next_section_break(const xmlNode* from) {
+  for (const xmlNode* n = from; n != nullptr; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (x::is(n, "w:sectPr")) return const_cast<xmlNode*>(n);
+    if (x::is(n, "w:p")) {
+      if (xmlNode* s = own_section_break(n)) return s;
+    } else if (x::is(n, "w:sdt")) {
+      for (xmlNode* p : x::descendants(const_cast<xmlNode*>(n), "w:p"))
+        if (xmlNode* s = own_section_break(p)) return s;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const xmlNode* section_properties_of(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose section cannot be read belongs to none", nullptr,
+                         [&]() -> const xmlNode* {
+                           if (const xmlNode* own = own_section_break(para.element())) return own;
+                           const xmlNode* next = nullptr;
+                           for (const xmlNode* n = para.element();
+                                n != nullptr && next == nullptr && !x::is(n, "w:body"); n = n->parent)
+                             next = next_section_break(n->next);
+                           return next;
+                         });
+}
+
+bool section_break_starts_page(const ooxml::Paragraph& prev_para) {
+  return core::absorb_or("a section break that cannot be read starts no page", false, [&]() -> bool {
+    const xmlNode* p = prev_para.element();
+    if (own_section_break(p) == nullptr) return false;
+    // The section that follows is ended by the next break; the paragraph's own break belongs to the
+    // section before and says nothing about how the next one starts.
+    const xmlNode* next = nullptr;
+    for (const xmlNode* n = p; n != nullptr && next == nullptr && !x::is(n, "w:body"); n = n->parent)
+      next = next_section_break(n->next);
+    if (next == nullptr) return false;
+    const std::optional<std::string> type = x::attr(x::first_child(next, "w:type"), "w:val");
+    return type != "continuous" && type != "nextColumn";
+  });
+}
 
 bool para_opens_document(const ooxml::Paragraph& para) {
   return core::absorb_or("a paragraph whose place cannot be read opens no document", false, [&] {
@@ -107,7 +154,7 @@ bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
   if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||
                    para_rendered_at_page_top(*cur_para) || para_opens_document(*cur_para)))
     return true;
-  return prev_para && para_ends_with_page_break(*prev_para);
+  return prev_para && (para_ends_with_page_break(*prev_para) || section_break_starts_page(*prev_para));
 }
 
 }  // namespace tess::engine::reader

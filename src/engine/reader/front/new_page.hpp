@@ -1,6 +1,7 @@
 // Evidence in a document's XML that a paragraph starts a new page: its page-break-before (its own, else its
-// style chain's, else the document defaults'), a page break in a run ahead of its first text, a last-rendered page break mark ahead of its first visible text, or a
-// page break anywhere in the paragraph before it. None of the tests fails or changes anything.
+// style chain's, else the document defaults'), a page break in a run ahead of its first text, a last-rendered
+// page break mark ahead of its first visible text, or a page break anywhere in the paragraph before it. None
+// of the tests fails or changes anything.
 #pragma once
 
 #include <optional>
@@ -25,8 +26,16 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para);
 // body: it opens the document, and so begins a page.
 bool para_opens_document(const ooxml::Paragraph& para);
 
+// The w:sectPr of the section a body paragraph belongs to: its own, else the next one after it (the body's
+// final one last); null when there is none or it cannot be read.
+const xmlNode* section_properties_of(const ooxml::Paragraph& para);
+
+// prev ends a section with its own w:sectPr, and the section after it starts on a new page by the type on
+// that section's own w:sectPr (the next one; absent means a new page; continuous and new-column do not).
+bool section_break_starts_page(const ooxml::Paragraph& prev_para);
+
 // cur starts a new page by its own evidence (opening the document included) (its style's page break included
-// when styles are given), or prev holds a page break.
+// when styles are given), or prev holds a page break or ends a section after which a new page starts.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para,
                                const ooxml::Styles* styles = nullptr);

@@ -8,10 +8,12 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/boilerplate.hpp"
 #include "engine/reader/front/new_page.hpp"
-#include "ooxml/xml/elements.hpp"
 #include "engine/reader/front/style_observations.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -45,7 +47,7 @@ std::optional<std::string> alignment_label(const ooxml::Styles& styles, const oo
 // document-title style.
 std::optional<int> title_candidate(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
   for (std::size_t i = 0; i < paras.size(); ++i) {
-    if (stripped_text(paras[i]).empty()) continue;
+    if (stripped_text(paras[i]).empty() || is_guidance_line(doc.styles(), paras[i])) continue;
     if (heading_level(doc.styles(), paras[i]) && !is_doc_title_style_name(style_name(doc, paras[i])))
       return std::nullopt;
     return static_cast<int>(i);
@@ -115,9 +117,10 @@ bool short_centred_page(const ooxml::Styles& styles, const std::vector<ooxml::Pa
   return lines >= 2;
 }
 
-std::optional<int> first_non_empty(const std::vector<ooxml::Paragraph>& paras) {
+// A template's instruction lines stand for no line of the paper.
+std::optional<int> first_non_empty(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
   for (std::size_t i = 0; i < paras.size(); ++i)
-    if (!stripped_text(paras[i]).empty()) return static_cast<int>(i);
+    if (!stripped_text(paras[i]).empty() && !is_guidance_line(styles, paras[i])) return static_cast<int>(i);
   return std::nullopt;
 }
 
@@ -170,6 +173,12 @@ int title_page_last_index(const TitlePageStructure& tp) {
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                             int title) {
   double total = 0.0;
+  // Below a logo or an instruction line the title's place is not set by the empty lines alone.
+  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i)
+    if (!stripped_text(paras[i]).empty() ||
+        !ooxml::xml::descendants(paras[i].element(), "w:drawing").empty() ||
+        !ooxml::xml::descendants(paras[i].element(), "w:pict").empty())
+      return 0.0;
   for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i) {
     const ooxml::Paragraph& p = paras[i];
     core::absorb("an empty line whose height cannot be read adds nothing", [&] {
@@ -208,7 +217,7 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   static const core::Regex cue(TITLE_PAGE_CUE_RE);
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::optional<int> first = first_non_empty(paras);
+  const std::optional<int> first = first_non_empty(styles, paras);
   if (!first) return std::nullopt;
   const std::optional<int> page_end = first_page_end(doc, paras, *first);
   // A student title page carries no abstract, and its title may be set in a heading style.
@@ -216,6 +225,8 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   const std::optional<int> t = student_page ? first : title_candidate(doc, paras);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
+  // A document that opens with its acknowledgements, abstract or contents has no title page.
+  if (is_matter_title(norm_matter_title(title.text()))) return std::nullopt;
   if (!student_page) {
     if (!title_styled(style_key(doc, title)) && is_heading(styles, title)) {
       const std::string text = title.text();

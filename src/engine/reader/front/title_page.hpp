@@ -46,7 +46,8 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
 int title_page_last_index(const TitlePageStructure& tp);
 
 // How far down the empty paragraphs above the title push it, in points: each one's line height (its size
-// times its line spacing, or its exact height) and its space before and after.
+// times its line spacing, or its exact height) and its space before and after. 0 when a line of text or a
+// picture stands above the title: the title's place is then not the empty lines' doing.
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                             int title);
 

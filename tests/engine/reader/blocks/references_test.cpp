@@ -38,7 +38,7 @@ TEST(ReferenceSection, CandidatesAndCorroboration) {
       {p("x") + heading(1, "References") + p(""), {}},
       {p(std::string(28, 'x') + " Bibliography") + entry, {}},        // 41 code points
       {p(std::string(27, 'x') + " Bibliography") + entry, {0, {1}}},  // exactly 40
-      {p("Reference") + entry, {}},
+      {p("Reference") + entry, {0, {1}}},
       {p("REFERENCE LIST") + entry, {0, {1}}},
       {p("参考文献") + entry, {0, {1}}},
       // The first heading with entries wins; its entries end at the next heading.

@@ -111,7 +111,14 @@ TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
       {"first-line indent", "<w:ind w:left=\"0\" w:firstLine=\"360\"/>", "INTRODUCTION", 0.25, true,
        std::nullopt},
       {"hanging alone", "<w:ind w:hanging=\"360\"/>", "2.1", std::nullopt, std::nullopt, std::nullopt},
-      {"Chinese is upper case", "<w:pageBreakBefore/>", "绪论", std::nullopt, true, true},
+      // A hanging indent as written: the first line starts at the left indent less the hang.
+      {"hanging back to the margin", "<w:ind w:left=\"720\" w:hanging=\"720\"/>", "1.1 Background",
+       std::nullopt, false, std::nullopt},
+      {"hanging short of the margin", "<w:ind w:left=\"720\" w:hanging=\"360\"/>", "Background", 0.25, false,
+       std::nullopt},
+      // Only letters with a case speak: Chinese is neither upper nor lower case.
+      {"Chinese has no case", "<w:pageBreakBefore/>", "绪论", std::nullopt, std::nullopt, true},
+      {"Chinese beside capitals", "", "第1章 INTRODUCTION", std::nullopt, true, std::nullopt},
       {"page break off", "<w:pageBreakBefore w:val=\"0\"/>", "Intro", std::nullopt, false, false},
   };
   for (const Case& c : cases) {
@@ -120,6 +127,41 @@ TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
     EXPECT_EQ(s.indent, c.indent_in.has_value()) << c.what;
     EXPECT_EQ(s.uppercase, c.upper) << c.what;
     EXPECT_EQ(s.page_break_before, c.page_break) << c.what;
+  }
+}
+
+// Capitals set by the run properties count as capitals typed; a Chinese heading's font is its East Asian
+// slot's face, never the Latin one beside it or a theme's.
+TEST(SampleHeadingFormat, CapitalsAndEastAsianFonts) {
+  EXPECT_EQ(sample("", run("Introduction", "<w:caps/>")).uppercase, true);
+  EXPECT_EQ(sample("", run("Introduction", "<w:caps/>") + run(" again")).uppercase, false);
+  EXPECT_EQ(sample("", run("Introduction", "<w:caps w:val=\"0\"/>")).uppercase, false);
+  const std::string caps_style =
+      STYLES + pstyle("Caps", "Caps", "<w:basedOn w:val=\"Heading1\"/><w:rPr><w:caps/></w:rPr>");
+  auto l = load_body(para_xml(style_ref("Caps"), run("Methods")), caps_style);
+  EXPECT_EQ(sample_heading_format(l.styles(), l.para()).uppercase, true);
+
+  struct Case {
+    const char* what;
+    std::string runs;
+    std::string defaults;  // w:docDefaults children
+    std::optional<std::string> font;
+  };
+  const Case cases[] = {
+      {"the run's East Asian face", run("绪论", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "",
+       "黑体"},
+      {"no East Asian face anywhere", run("绪论"), "", std::nullopt},
+      {"the defaults' East Asian face", run("绪论"),
+       R"(<w:rPrDefault><w:rPr><w:rFonts w:eastAsia="宋体"/></w:rPr></w:rPrDefault>)", "宋体"},
+      {"a theme's face only", run("绪论"),
+       R"(<w:rPrDefault><w:rPr><w:rFonts w:asciiTheme="minorHAnsi" w:eastAsiaTheme="minorEastAsia"/></w:rPr></w:rPrDefault>)",
+       std::nullopt},
+      {"Latin text keeps the Latin face",
+       run("Introduction", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "", "Arial"},
+  };
+  for (const Case& c : cases) {
+    auto d = load_body(para_xml(style_ref("Plain"), c.runs), STYLES, c.defaults);
+    EXPECT_EQ(sample_heading_format(d.styles(), d.para(), {}, "等线").font_family, c.font) << c.what;
   }
 }
 

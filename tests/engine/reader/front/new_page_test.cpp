@@ -39,7 +39,9 @@ TEST(NewPage, EachKindOfEvidence) {
       {"previous holds a break between texts", "<w:p>" + run("a") + PAGE_BR + run("b") + "</w:p>", p("Refs"),
        true},
       {"previous is a page-break paragraph", page_break(), p("Refs"), true},
-      {"previous ends a next-page section", section_break("<w:type w:val=\"nextPage\"/>"), p("Refs"), false},
+      // The section that opens here is ended by the document's last w:sectPr, which names no type: a new
+      // page.
+      {"previous ends a section", section_break("<w:type w:val=\"continuous\"/>"), p("Refs"), true},
       {"a break without text", "", page_break(), true},
   };
   for (const Case& c : cases) {
@@ -54,6 +56,42 @@ TEST(NewPage, EachKindOfEvidence) {
   auto l = test::load_body(page_break());
   EXPECT_TRUE(reference_starts_new_page(l.para(0), std::nullopt));
   EXPECT_FALSE(para_page_break_before(ooxml::Paragraph(nullptr)));
+}
+
+// A section starts a page by the type on its own w:sectPr, the one that ends it; the break before it belongs
+// to the section before.
+TEST(NewPage, ASectionStartsAPageByItsOwnType) {
+  const std::string next_page = section_break("<w:type w:val=\"nextPage\"/>");
+  struct Case {
+    std::string name;
+    std::string between;  // after the chapter, before the heading
+    std::string after;    // after the list, before the document's last w:sectPr
+    std::string last_type;
+    bool want;
+  };
+  const Case cases[] = {
+      {"a list in its own next-page section", next_page, "", "", true},
+      {"its own section starts continuously", next_page, "", "continuous", false},
+      {"its own section starts in a new column", next_page, "", "nextColumn", false},
+      {"its own section starts on an odd page", next_page, "", "oddPage", true},
+      {"ended by a later break of its own", section_break("<w:type w:val=\"continuous\"/>"), next_page,
+       "continuous", true},
+      {"a later continuous break ends it", next_page, section_break("<w:type w:val=\"continuous\"/>"), "",
+       false},
+      {"its break inside a content control", next_page,
+       "<w:sdt><w:sdtContent>" + section_break("<w:type w:val=\"continuous\"/>") + "</w:sdtContent></w:sdt>",
+       "", false},
+      {"no section break before it", p("Last line."), "", "", false},
+  };
+  for (const Case& c : cases) {
+    testing::DocxBuilder b;
+    b.body(p("Chapter text.") + c.between + p("References") + p("[1] Doe, J. (2020). Sleep.") + c.after);
+    if (!c.last_type.empty()) b.sect_pr("<w:type w:val=\"" + c.last_type + "\"/>");
+    auto l = test::load(b);
+    auto paras = l.paras();
+    EXPECT_EQ(reference_starts_new_page(paras.at(1), paras.at(2)), c.want) << c.name;
+    EXPECT_EQ(section_break_starts_page(paras.at(1)), c.want) << c.name;
+  }
 }
 
 // A section title whose style breaks the page starts one, as Word lays it out; the paragraph's own setting
@@ -84,7 +122,8 @@ TEST(NewPage, TheFirstParagraphOfTheDocumentBeginsAPage) {
 TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
   const std::string styles =
       test::pstyle("Normal", "Normal", "", true) +
-      test::pstyle("SectionTitle", "Section Title", "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr>") +
+      test::pstyle("SectionTitle", "Section Title",
+                   "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/></w:pPr>") +
       test::pstyle("Inherits", "Inherits", "<w:basedOn w:val=\"SectionTitle\"/>") +
       test::pstyle("Cancels", "Cancels",
                    "<w:basedOn w:val=\"SectionTitle\"/><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr>") +
@@ -102,8 +141,8 @@ TEST(NewPage, PageBreakFromTheStyleChainAndTheDefaults) {
       {"the paragraph turns it off",
        p("References", "<w:pStyle w:val=\"SectionTitle\"/><w:pageBreakBefore w:val=\"false\"/>"), "", false},
       {"no style says so", p("References"), "", false},
-      {"the document defaults", p("References"), "<w:pPrDefault><w:pPr><w:pageBreakBefore/></w:pPr></w:pPrDefault>",
-       true},
+      {"the document defaults", p("References"),
+       "<w:pPrDefault><w:pPr><w:pageBreakBefore/></w:pPr></w:pPrDefault>", true},
       {"a broken chain", p("References", "<w:pStyle w:val=\"Broken\"/>"), "", false},
   };
   for (const Case& c : cases) {
