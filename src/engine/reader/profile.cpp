@@ -274,7 +274,7 @@ struct ProfileField {
   }
 
 // Every field, a sampler's record as its fields: the keys and their order are those of the JSON form.
-const std::array<ProfileField, 128> PROFILE_FIELDS{{
+const std::array<ProfileField, 129> PROFILE_FIELDS{{
     PROFILE_FIELD(margins),
     PROFILE_FIELD(margins_inconsistent),
     PROFILE_FIELD(columns),
