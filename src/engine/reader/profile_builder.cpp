@@ -22,6 +22,7 @@
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
+#include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/document.hpp"
@@ -347,6 +348,7 @@ class Pass {
         })) {
       probe.reset();
     }
+    if (probe) title_page_authors_ = probe->authors;
     if (probe) {
       skip_.insert(static_cast<std::size_t>(probe->title));
       for (int a : probe->authors) skip_.insert(static_cast<std::size_t>(a));
@@ -838,6 +840,12 @@ class Pass {
       prof_.page_number_is_static = false;
       prof_.page_number_static_text.clear();
     }
+    if (!core::absorb("a name line that cannot be read gives no surname", [&] {
+          prof_.name_line_surname =
+              name_line_surname(first_page_block_lines(doc_, paras_, title_page_authors_));
+        })) {
+      prof_.name_line_surname.clear();
+    }
 
     if (ref_start_) {
       std::optional<Paragraph> prev;
@@ -1014,6 +1022,7 @@ class Pass {
   std::optional<std::size_t> ref_start_;
   std::vector<std::size_t> ref_indices_;
   std::set<std::size_t> skip_;
+  std::optional<std::vector<int>> title_page_authors_;  // the title page's author lines, when it has one
   std::vector<Paragraph> body_paras_;
 
   Counter<std::string> font_counter_, table_font_counter_;

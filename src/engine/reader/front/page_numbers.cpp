@@ -1,11 +1,14 @@
 #include "engine/reader/front/page_numbers.hpp"
 
+#include <string_view>
 #include <unordered_set>
 
 #include "core/absorb.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -16,9 +19,9 @@ namespace x = ooxml::xml;
 
 namespace {
 
-// The paragraphs of a header or footer, with those of its tables in their place when `with_tables` (a page
-// number is often set in a layout table); false when they cannot be obtained (that header or footer is
-// skipped).
+// The paragraphs of a header or footer, with those of its tables and text boxes in their place when
+// `with_tables` (a page number is often set in a layout table or a box); false when they cannot be obtained
+// (that header or footer is skipped).
 bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragraph>& out,
                          bool with_tables = false) {
   return core::absorb_or("a header or footer whose paragraphs cannot be read is skipped", false,
@@ -27,8 +30,7 @@ bool readable_paragraphs(const HeaderFooterEntry& e, std::vector<ooxml::Paragrap
                              out = part_paragraphs(e.part);
                              return true;
                            }
-                           out.clear();
-                           for (xmlNode* p : ooxml::paragraphs_with_tables(e.part.root())) out.emplace_back(p);
+                           out = number_paragraphs(e.part.root());
                            return true;
                          });
 }
@@ -60,7 +62,76 @@ std::optional<std::string> positional_tab_before_page_field(const ooxml::Paragra
   return std::nullopt;
 }
 
+std::optional<std::string> left_center_right(const std::optional<std::string>& v) {
+  if (v == "left" || v == "center" || v == "right") return v;
+  return std::nullopt;
+}
+
+// The w:xAlign of the paragraph's frame: its own w:framePr, else the nearest in its style chain.
+std::optional<std::string> frame_x_align(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  if (const xmlNode* own = x::first_child(x::first_child(para.element(), "w:pPr"), "w:framePr"))
+    return left_center_right(x::attr(own, "w:xAlign"));
+  std::optional<std::string> out;
+  core::absorb("a style chain that cannot be read places no frame", [&] {
+    std::optional<ooxml::Style> st = paragraph_style_of(styles, para);
+    if (!st) return;
+    styles.walk_chain(*st, [&](const ooxml::Style& s) {
+      const xmlNode* f = x::first_child(x::first_child(s.element(), "w:pPr"), "w:framePr");
+      if (f == nullptr) return true;
+      out = left_center_right(x::attr(f, "w:xAlign"));
+      return false;
+    });
+  });
+  return out;
+}
+
+// "mso-position-horizontal:center" in a VML shape's style.
+std::optional<std::string> vml_horizontal(const xmlNode* shape) {
+  static const core::Regex re(R"((?i)mso-position-horizontal\s*:\s*(left|center|right))");
+  const std::optional<std::string> style = x::attr_by_local(shape, "style");
+  if (!style) return std::nullopt;
+  std::optional<core::Match> m = re.search(*style);
+  if (!m) return std::nullopt;
+  return core::ascii_lower(m->group_or(1));
+}
+
+// Where the text box that holds the paragraph sits across the page.
+std::optional<std::string> box_alignment(const ooxml::Styles& styles, const xmlNode* box) {
+  for (const xmlNode* up = box->parent; up != nullptr && up->type == XML_ELEMENT_NODE; up = up->parent) {
+    if (x::is(up, "wp:anchor")) {
+      // A box placed by an offset has no alignment to read; the paragraph inside decides.
+      const xmlNode* align = x::first_child(x::first_child(up, "wp:positionH"), "wp:align");
+      if (align == nullptr) return std::nullopt;
+      return left_center_right(std::string(core::py_strip(x::text(align))));
+    }
+    if (x::is(up, "wp:inline") || x::is(up, "w:pict")) {
+      if (x::is(up, "w:pict"))
+        for (const xmlNode* s = box->parent; s != up; s = s->parent)
+          if (std::optional<std::string> v = vml_horizontal(s)) return v;
+      // An inline box flows with the text of the paragraph that holds it.
+      for (const xmlNode* p = up->parent; p != nullptr; p = p->parent)
+        if (p->type == XML_ELEMENT_NODE && x::is(p, "w:p")) {
+          const std::string a = effective_para_alignment(styles, ooxml::Paragraph(const_cast<xmlNode*>(p)));
+          return left_center_right(a);
+        }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  if (para.element() == nullptr) return std::nullopt;
+  return core::absorb_or("a frame or box whose place cannot be read places nothing", std::nullopt,
+                         [&]() -> std::optional<std::string> {
+                           if (std::optional<std::string> f = frame_x_align(styles, para)) return f;
+                           if (const xmlNode* box = enclosing_text_box(para.element()))
+                             return box_alignment(styles, box);
+                           return std::nullopt;
+                         });
+}
 
 std::vector<xmlNode*> tabs_in(const xmlNode* el) {
   return core::absorb_or("a paragraph whose tab stops cannot be read has none", {}, [&] {
@@ -97,10 +168,12 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
 }
 
 std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  // A frame or a text box sets the number where it stands, however the paragraph inside is aligned.
+  if (std::optional<std::string> placed = placed_alignment(styles, para)) return *placed;
   // A positional tab (Word's own header layouts) places what follows it whatever the paragraph's alignment.
-  const std::optional<std::string> placed = core::absorb_or(
-      "a paragraph whose positional tabs cannot be read is placed by its alignment", std::nullopt,
-      [&] { return positional_tab_before_page_field(para); });
+  const std::optional<std::string> placed =
+      core::absorb_or("a paragraph whose positional tabs cannot be read is placed by its alignment",
+                      std::nullopt, [&] { return positional_tab_before_page_field(para); });
   if (placed) return *placed;
   std::string align = effective_para_alignment(styles, para);
   if (align != "right" && page_field_pushed_right_by_tab(styles, para)) return "right";
@@ -130,7 +203,7 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
       }
       if (!info.has_field && !info.location) {
         info.location = e.kind;
-        info.alignment = effective_para_alignment(styles, p);
+        info.alignment = placed_alignment(styles, p).value_or(effective_para_alignment(styles, p));
       }
     }
     return true;
@@ -188,6 +261,141 @@ void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof) {
     prof.page_number_is_static = false;
     prof.page_number_static_text.clear();
   }
+}
+
+namespace {
+
+// A line with its bracketed parts (a student number) and its "By:", "Name:" or "Author:" label left out.
+std::string name_line_core(std::string_view line) {
+  static const core::Regex brackets(R"(\([^)]*\))");
+  static const core::Regex label(R"((?i)^\s*(by|name|author)\s*[:：]\s*)");
+  return label.sub("", core::py_strip(brackets.sub(" ", line)), 1);
+}
+
+bool is_cjk_ideograph(char32_t c) {
+  return c >= 0x4E00 && c <= 0x9FFF;
+}
+
+// Words that open or make up a heading, a course, an instructor or a title line, never a student's name.
+bool is_non_name_word(std::string_view lowered) {
+  static const std::unordered_set<std::string_view> WORDS = {
+      "overview",   "introduction", "abstract", "summary",    "conclusion", "conclusions", "background",
+      "outline",    "contents",     "table",    "chapter",    "section",    "part",        "essay",
+      "paper",      "report",       "analysis", "project",    "assignment", "works",       "cited",
+      "references", "bibliography", "appendix", "discussion", "method",     "methods",     "results",
+      "literature", "review",       "proposal", "research",   "study",      "draft",       "final",
+      "professor",  "prof",         "dr",       "mr",         "mrs",        "ms",          "instructor",
+      "teacher",    "course",       "class",    "english",    "history",    "university",  "college",
+      "school",     "department",   "week",     "unit",       "the",        "a",           "an",
+      "of",         "and",          "for",      "in",         "on",         "to",          "with",
+      "title",      "thesis",       "lab",      "response",   "reflection", "journal",     "homework"};
+  return WORDS.contains(lowered);
+}
+
+bool is_name_particle(std::string_view lowered) {
+  static const std::unordered_set<std::string_view> PARTICLES = {
+      "van", "von", "de",  "der",   "den", "da", "di",  "du",  "del", "della",
+      "la",  "le",  "bin", "binti", "al",  "y",  "dos", "das", "ter", "ten"};
+  return PARTICLES.contains(lowered);
+}
+
+bool is_roman_numeral(std::string_view word) {
+  std::string_view w = word;
+  while (!w.empty() && (w.back() == '.' || w.back() == ')')) w.remove_suffix(1);
+  if (w.empty()) return false;
+  for (char c : w)
+    if (c != 'I' && c != 'V' && c != 'X' && c != 'i' && c != 'v' && c != 'x') return false;
+  return true;
+}
+
+}  // namespace
+
+bool reads_as_person_name(std::string_view line) {
+  const std::string core_text(core::py_strip(name_line_core(line)));
+  if (core_text.empty() || core::cp_len(core_text) > 60) return false;
+  const std::u32string cps = core::utf8_to_u32(core_text);
+  int ideographs = 0;
+  bool other = false;
+  for (char32_t c : cps) {
+    if (is_cjk_ideograph(c))
+      ++ideographs;
+    else if (c != U'·' && !core::py_isspace(c))
+      other = true;
+  }
+  if (ideographs > 0) return !other && ideographs >= 2 && ideographs <= 4;
+  for (char32_t c : cps) {
+    if (core::py_isalpha(c) || core::py_isspace(c) || (c >= 0x0300 && c <= 0x036F)) continue;
+    // Initials, apostrophes and hyphens belong to names; a digit, a colon or a question mark does not.
+    if (c == U'.' || c == U'\'' || c == U'’' || c == U'-') continue;
+    return false;
+  }
+  const std::vector<std::string> words = core::py_split(core_text);
+  if (words.size() < 2 || words.size() > 5) return false;
+  if (is_roman_numeral(words.front()) && words.front().size() > 1) return false;
+  int capitalised = 0;
+  for (const std::string& w : words) {
+    std::string lowered = core::py_lower(w);
+    while (!lowered.empty() && lowered.back() == '.') lowered.pop_back();
+    if (is_non_name_word(lowered)) return false;
+    if (is_name_particle(lowered)) continue;
+    const std::u32string wc = core::utf8_to_u32(w);
+    if (wc.empty() || !core::py_isupper(wc.front())) return false;
+    ++capitalised;
+  }
+  return capitalised >= 2;
+}
+
+std::string surname_of_line(std::string_view line) {
+  // Letters of every script (with their combining marks) stay: "García", "Nguyễn".
+  static const core::Regex separators(R"([^\p{L}\p{M}\u4e00-\u9fff'’\-\s])");
+  const std::string cleaned(core::py_strip(separators.sub(" ", name_line_core(line))));
+  const std::vector<std::string> words = core::py_split(cleaned);
+  if (words.empty()) return "";
+  for (const std::string& w : words)
+    for (char32_t c : core::utf8_to_u32(w))
+      if (is_cjk_ideograph(c)) return core::join(words, "");
+  return words.back();
+}
+
+std::vector<std::string> first_page_block_lines(const ooxml::Document& doc,
+                                                const std::vector<ooxml::Paragraph>& paras,
+                                                const std::optional<std::vector<int>>& title_page_authors) {
+  // The MLA heading block: short lines read as flush left from the top of the first page, blank lines
+  // between them allowed; a longer or otherwise aligned line ends it.
+  constexpr std::size_t MAX_BLOCK_LINES = 8;
+  constexpr std::size_t MAX_LINE_CHARS = 90;
+  const double width = first_text_width_pt(doc);
+  std::vector<std::string> block;
+  for (const ooxml::Paragraph& p : paras) {
+    const std::string text = p.text();
+    if (core::py_strip(text).empty()) continue;
+    if (block.size() >= MAX_BLOCK_LINES) break;
+    const std::vector<std::string> lines = core::py_splitlines(text);
+    bool short_lines = true;
+    for (const std::string& l : lines)
+      if (core::cp_len(core::py_strip(l)) > MAX_LINE_CHARS) short_lines = false;
+    if (!short_lines || !mla_reads_left(doc, p, width)) break;
+    for (const std::string& l : lines)
+      if (!core::py_strip(l).empty()) block.push_back(l);
+  }
+  if (block.size() >= 3) return block;
+  std::vector<std::string> out;
+  if (!title_page_authors) return out;
+  for (int idx : *title_page_authors) {
+    if (idx < 0 || static_cast<std::size_t>(idx) >= paras.size()) continue;
+    for (std::string& l : core::py_splitlines(paras[static_cast<std::size_t>(idx)].text()))
+      out.push_back(std::move(l));
+  }
+  return out;
+}
+
+std::string name_line_surname(const std::vector<std::string>& block_lines) {
+  for (const std::string& line : block_lines) {
+    // A line of only a bracketed number or punctuation is passed over; the first line with a word decides.
+    if (surname_of_line(line).empty()) continue;
+    return reads_as_person_name(line) ? surname_of_line(line) : "";
+  }
+  return "";
 }
 
 }  // namespace tess::engine::reader
