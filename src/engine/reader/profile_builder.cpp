@@ -348,7 +348,7 @@ class Pass {
         })) {
       probe.reset();
     }
-    if (probe) title_page_authors_ = probe->authors;
+    title_page_ = probe;
     if (probe) {
       skip_.insert(static_cast<std::size_t>(probe->title));
       for (int a : probe->authors) skip_.insert(static_cast<std::size_t>(a));
@@ -841,8 +841,7 @@ class Pass {
       prof_.page_number_static_text.clear();
     }
     if (!core::absorb("a name line that cannot be read gives no surname", [&] {
-          prof_.name_line_surname =
-              name_line_surname(first_page_block_lines(doc_, paras_, title_page_authors_));
+          prof_.name_line_surname = name_line_surname(first_page_block_lines(doc_, paras_, title_page_));
         })) {
       prof_.name_line_surname.clear();
     }
@@ -1022,7 +1021,7 @@ class Pass {
   std::optional<std::size_t> ref_start_;
   std::vector<std::size_t> ref_indices_;
   std::set<std::size_t> skip_;
-  std::optional<std::vector<int>> title_page_authors_;  // the title page's author lines, when it has one
+  std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
 
   Counter<std::string> font_counter_, table_font_counter_;

@@ -179,10 +179,11 @@ TEST(PageNumberPlacement, TheNumberTakesTheBodyLookAndJoinsTheRunningHead) {
       }
     // The check reads the number at the top right, and nothing is left to do.
     const std::string copy = paper.save();
-    const PageNumberInfo info = reader::read_page_number_info(*load_file(copy).doc);
+    const reader::PageNumberInfo info = reader::read_page_number_info(*load_file(copy).doc);
     EXPECT_EQ(info.location, "header");
-    if (!c.name.starts_with("a centred") && !c.name.starts_with("two lines"))
+    if (!c.name.starts_with("a centred") && !c.name.starts_with("two lines")) {
       EXPECT_EQ(info.alignment, "right");
+    }
     EXPECT_FALSE(apply_page_number(paper.doc(), "top-right", body_look()));
   }
 }

@@ -75,8 +75,10 @@ TEST(RunningHeadText, ShortTitleTable) {
   const std::string longitudinal =
       "A Longitudinal Study of Reading Habits, Vocabulary Growth, and Academic Outcomes";
   const std::vector<Case> cases = {
-      {"a word ending at the limit is dropped, the comma stripped", title_page(longitudinal, {"Ann Lee"}), 50,
-       "A LONGITUDINAL STUDY OF READING HABITS"},
+      {"a word ending at the limit is kept whole", title_page(longitudinal, {"Ann Lee"}), 50,
+       "A LONGITUDINAL STUDY OF READING HABITS, VOCABULARY"},
+      {"a word the limit cuts through is dropped, the comma stripped", title_page(longitudinal, {"Ann Lee"}),
+       48, "A LONGITUDINAL STUDY OF READING HABITS"},
       {"within the limit: only upper-cased, its colon kept", title_page("Sleep and Memory:", {"Ann Lee"}), 50,
        "SLEEP AND MEMORY:"},
       {"spaces, tabs and no-break spaces collapse", p("  Sleep \t and\u00a0\u00a0Memory  ") + p("Body"), 50,

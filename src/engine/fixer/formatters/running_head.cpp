@@ -145,10 +145,9 @@ std::string short_title_from_doc(const ooxml::Document& doc, std::optional<doubl
 }
 
 std::string mla_surname_from_doc(const ooxml::Document& doc) {
-  std::optional<std::vector<int>> authors;
-  if (const std::optional<reader::TitlePageStructure> tp = title_page_of(doc)) authors = tp->authors;
+  const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
   return core::absorb_or("a first page that cannot be read gives no surname", std::string(), [&] {
-    return reader::name_line_surname(reader::first_page_block_lines(doc, doc.paragraphs(), authors));
+    return reader::name_line_surname(reader::first_page_block_lines(doc, doc.paragraphs(), tp));
   });
 }
 

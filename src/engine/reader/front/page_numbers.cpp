@@ -9,6 +9,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/reader/front/style_observations.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -311,7 +312,11 @@ bool is_roman_numeral(std::string_view word) {
 }  // namespace
 
 bool reads_as_person_name(std::string_view line) {
-  const std::string core_text(core::py_strip(name_line_core(line)));
+  // What follows a comma is no part of the name ("Ann Lee, 2024", "John Smith, Jr.").
+  std::string core_text = name_line_core(line);
+  for (std::string_view comma : {",", "，"})
+    if (const std::size_t at = core_text.find(comma); at != std::string::npos) core_text.resize(at);
+  core_text = std::string(core::py_strip(core_text));
   if (core_text.empty() || core::cp_len(core_text) > 60) return false;
   const std::u32string cps = core::utf8_to_u32(core_text);
   int ideographs = 0;
@@ -359,14 +364,30 @@ std::string surname_of_line(std::string_view line) {
 
 std::vector<std::string> first_page_block_lines(const ooxml::Document& doc,
                                                 const std::vector<ooxml::Paragraph>& paras,
-                                                const std::optional<std::vector<int>>& title_page_authors) {
+                                                const std::optional<TitlePageStructure>& title_page) {
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < paras.size() && !first; ++i)
+    if (!core::py_strip(paras[i].text()).empty()) first = i;
+  if (!first) return {};
+  auto author_lines = [&] {
+    std::vector<std::string> out;
+    for (int idx : title_page->authors) {
+      if (idx < 0 || static_cast<std::size_t>(idx) >= paras.size()) continue;
+      for (std::string& l : core::py_splitlines(paras[static_cast<std::size_t>(idx)].text()))
+        out.push_back(std::move(l));
+    }
+    return out;
+  };
+  // A title page that opens with its title has its name lines under it.
+  if (title_page && static_cast<std::size_t>(title_page->title) == *first) return author_lines();
   // The MLA heading block: short lines read as flush left from the top of the first page, blank lines
   // between them allowed; a longer or otherwise aligned line ends it.
   constexpr std::size_t MAX_BLOCK_LINES = 8;
   constexpr std::size_t MAX_LINE_CHARS = 90;
   const double width = first_text_width_pt(doc);
   std::vector<std::string> block;
-  for (const ooxml::Paragraph& p : paras) {
+  for (std::size_t i = *first; i < paras.size(); ++i) {
+    const ooxml::Paragraph& p = paras[i];
     const std::string text = p.text();
     if (core::py_strip(text).empty()) continue;
     if (block.size() >= MAX_BLOCK_LINES) break;
@@ -379,14 +400,8 @@ std::vector<std::string> first_page_block_lines(const ooxml::Document& doc,
       if (!core::py_strip(l).empty()) block.push_back(l);
   }
   if (block.size() >= 3) return block;
-  std::vector<std::string> out;
-  if (!title_page_authors) return out;
-  for (int idx : *title_page_authors) {
-    if (idx < 0 || static_cast<std::size_t>(idx) >= paras.size()) continue;
-    for (std::string& l : core::py_splitlines(paras[static_cast<std::size_t>(idx)].text()))
-      out.push_back(std::move(l));
-  }
-  return out;
+  if (title_page) return author_lines();
+  return {};
 }
 
 std::string name_line_surname(const std::vector<std::string>& block_lines) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -65,12 +66,13 @@ bool reads_as_person_name(std::string_view line);
 // apostrophes and hyphens kept), or a name of CJK ideographs whole. "" when the line has no word.
 std::string surname_of_line(std::string_view line);
 
-// The lines of the first-page block: on an MLA first page, the short flush-left lines at the top (at least
-// three, the student's name first, in whatever order the student set the rest), else the title page's
-// author lines. Empty when the paper has neither.
+// The lines of the first-page block: the author lines of a title page that opens with its title; else on
+// an MLA first page the short flush-left lines at the top (at least three, the student's name first, in
+// whatever order the student set the rest); else the title page's author lines. Empty when the paper has
+// none of them.
 std::vector<std::string> first_page_block_lines(const ooxml::Document& doc,
                                                 const std::vector<ooxml::Paragraph>& paras,
-                                                const std::optional<std::vector<int>>& title_page_authors);
+                                                const std::optional<TitlePageStructure>& title_page);
 
 // The surname the paper's name line gives: the first line of the first-page block that has a word, when it
 // reads as a person's name; "" otherwise (no heading, outline number or title ever stands in for it).

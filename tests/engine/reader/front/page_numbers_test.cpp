@@ -336,13 +336,15 @@ TEST(PageNumbers, FramesAndTextBoxesReadWithTheirPlace) {
 }
 
 TEST(NameLine, ReadsAsAPersonsName) {
-  for (const char* yes : {"Jane Doe", "María García", "By: Jane Smith (20231234)", "Name：王小明",
-                          "J. R. Tolkien", "Ludwig van Beethoven", "Sean O’Brien-Smith", "ANN LEE"}) {
+  for (const char* yes :
+       {"Jane Doe", "María García", "By: Jane Smith (20231234)", "Name：王小明", "J. R. Tolkien",
+        "Ludwig van Beethoven", "Sean O’Brien-Smith", "ANN LEE", "Ann Lee, 2024"}) {
     EXPECT_TRUE(reads_as_person_name(yes)) << yes;
   }
-  for (const char* no : {"Project Overview", "I. Introduction", "I.", "IV Results", "Overview",
-                         "Professor Ruiz", "English 101", "12 May 2024", "Climate change and the city",
-                         "The Great Gatsby", "What Is Justice?", "王", "Jane Doe 2024", ""}) {
+  for (const char* no :
+       {"Project Overview", "I. Introduction", "I.", "IV Results", "Overview", "Professor Ruiz",
+        "English 101", "12 May 2024", "Climate change and the city", "The Great Gatsby", "What Is Justice?",
+        "王", "Jane Doe 2024", "", "2024, Jane Doe"}) {
     EXPECT_FALSE(reads_as_person_name(no)) << no;
   }
   EXPECT_EQ(surname_of_line("By: María García (2023)"), "García");
@@ -388,9 +390,7 @@ TEST(NameLine, SurnameOfTheFirstPageBlock) {
     b.styles(basic_styles()).body(c.body);
     auto l = load(b);
     const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
-    std::optional<std::vector<int>> authors;
-    if (std::optional<TitlePageStructure> tp = detect_title_page(*l.doc)) authors = tp->authors;
-    EXPECT_EQ(name_line_surname(first_page_block_lines(*l.doc, paras, authors)), c.want);
+    EXPECT_EQ(name_line_surname(first_page_block_lines(*l.doc, paras, detect_title_page(*l.doc))), c.want);
     EXPECT_EQ(build_document_profile(*l.doc).name_line_surname, c.want);
   }
 }
