@@ -79,21 +79,28 @@ bool is_page_number_code(std::string_view code) {
   return code == "PAGE" || code == "NUMPAGES" || code == "SECTIONPAGES";
 }
 
-Run write_field(Paragraph para, std::string_view instruction, std::string_view cached) {
-  Run run = para.add_run();
-  xmlNode* r = run.element();
-  xmlNode* begin = x::add_child(r, "w:fldChar");
-  x::set_attr(begin, "w:fldCharType", "begin");
-  xmlNode* instr = x::add_child(r, "w:instrText");
-  x::set_space_preserve(instr, true);
-  x::set_text(instr, instruction);
-  xmlNode* sep = x::add_child(r, "w:fldChar");
-  x::set_attr(sep, "w:fldCharType", "separate");
-  xmlNode* t = x::add_child(r, "w:t");
-  x::set_text(t, cached);
-  xmlNode* end = x::add_child(r, "w:fldChar");
-  x::set_attr(end, "w:fldCharType", "end");
-  return run;
+// A field as Word writes it, one run for each of its marks, each in the same look: LibreOffice shows the
+// result of a field written in a single run in the paragraph style's font and size, whatever the run says.
+Run write_field(Paragraph para, std::string_view instruction, std::string_view cached,
+                const std::optional<std::string>& name, const std::optional<ooxml::Length>& size,
+                std::optional<bool> bold) {
+  auto mark = [&](std::string_view type) {
+    Run run = para.add_run();
+    x::set_attr(x::add_child(run.element(), "w:fldChar"), "w:fldCharType", type);
+    restore_run_fmt(run, name, size, bold);
+  };
+  mark("begin");
+  Run instr = para.add_run();
+  xmlNode* text = x::add_child(instr.element(), "w:instrText");
+  x::set_space_preserve(text, true);
+  x::set_text(text, instruction);
+  restore_run_fmt(instr, name, size, bold);
+  mark("separate");
+  Run result = para.add_run();
+  x::set_text(x::add_child(result.element(), "w:t"), cached);
+  restore_run_fmt(result, name, size, bold);
+  mark("end");
+  return result;
 }
 
 struct RunFormat {
@@ -365,8 +372,9 @@ void add_right_stop(const ooxml::Styles* styles, Paragraph& para, ooxml::Length 
     if (pos < right_twips && !own.contains(pos)) para.add_tab_stop(ooxml::Length::twips(pos), "clear");
 }
 
-Run write_page_field(Paragraph para) {
-  return write_field(para, " PAGE  \\* MERGEFORMAT ", "1");
+Run write_page_field(Paragraph para, const std::optional<std::string>& name,
+                     const std::optional<ooxml::Length>& size, std::optional<bool> bold) {
+  return write_field(para, " PAGE  \\* MERGEFORMAT ", "1", name, size, bold);
 }
 
 void restore_run_fmt(Run run, const std::optional<std::string>& name,
@@ -412,12 +420,10 @@ bool replace_static_page_number(Paragraph para, const HeaderRunFormat& look) {
   bool removed = false;
   remove_runs(para.runs(), removed);
   append_text_run(para, typed->prefix, fmt);
-  Run field = write_page_field(para);
-  restore_run_fmt(field, fmt.name, fmt.size, fmt.bold);
+  write_page_field(para, fmt.name, fmt.size, fmt.bold);
   if (typed->with_total) {
     append_text_run(para, typed->middle, fmt);
-    Run total = write_field(para, " NUMPAGES  \\* MERGEFORMAT ", "1");
-    restore_run_fmt(total, fmt.name, fmt.size, fmt.bold);
+    write_field(para, " NUMPAGES  \\* MERGEFORMAT ", "1", fmt.name, fmt.size, fmt.bold);
   }
   append_text_run(para, typed->suffix, fmt);
   return true;
@@ -482,8 +488,7 @@ bool join_running_head(const std::vector<Paragraph>& paras, const PlacementOptio
     Run sep = head->add_run(separator);
     restore_run_fmt(sep, options.format.font_family, options.format.font_size, std::nullopt);
   }
-  Run field = write_page_field(*head);
-  restore_run_fmt(field, options.format.font_family, options.format.font_size, std::nullopt);
+  write_page_field(*head, options.format.font_family, options.format.font_size);
   return true;
 }
 
@@ -537,8 +542,7 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
       return {"", false};
     }
   }
-  Run field = write_page_field(*target);
-  restore_run_fmt(field, options.format.font_family, options.format.font_size, std::nullopt);
+  write_page_field(*target, options.format.font_family, options.format.font_size);
   set_para_align(*target, align);
   return outcome("added", true);
 }

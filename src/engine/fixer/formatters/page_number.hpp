@@ -38,9 +38,12 @@ HeaderRunFormat header_run_format(const ooxml::Document& doc, const targets::Tar
 // before it (the Header style's centre stop would otherwise catch the tab). Without styles, only the stop.
 void add_right_stop(const ooxml::Styles* styles, ooxml::Paragraph& para, ooxml::Length right);
 
-// Appends one run holding a whole PAGE field (begin, instruction " PAGE  \* MERGEFORMAT ", separate, the
-// cached result "1", end) as the paragraph's last child, and returns it. No run properties are written.
-ooxml::Run write_page_field(ooxml::Paragraph para);
+// Appends a whole PAGE field at the end of the paragraph as Word writes it, one run for each part (begin,
+// instruction " PAGE  \* MERGEFORMAT ", separate, the cached result "1", end), each given the font, size
+// and bold that are given (restore_run_fmt), and returns the result's run.
+ooxml::Run write_page_field(ooxml::Paragraph para, const std::optional<std::string>& name = std::nullopt,
+                            const std::optional<ooxml::Length>& size = std::nullopt,
+                            std::optional<bool> bold = std::nullopt);
 
 // Gives a run a font (all four w:rFonts slots: ascii and hAnsi always, cs and eastAsia where the run has
 // none), a size (w:sz) and bold, each only when given. An error stops it silently; what was written stays.

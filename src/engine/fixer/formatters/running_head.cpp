@@ -193,8 +193,7 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
     Run title = p.add_run(text + "\t");
     restore_run_fmt(title, band.font_family, band.font_size, no_bold);
   }
-  Run field = write_page_field(p);
-  restore_run_fmt(field, band.font_family, band.font_size, no_bold);
+  write_page_field(p, band.font_family, band.font_size, no_bold);
   part.part()->mark_dirty();
   return true;
 }
