@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
@@ -375,6 +376,27 @@ std::string pdf_page_text(const std::string& pdf, int page) {
   return r.status == 0 ? r.output : "";
 }
 
+struct PrintedWord {
+  std::string text;
+  double top = 0, height = 0;
+};
+
+// The printed words of one page of a PDF with their place, in reading order.
+std::vector<PrintedWord> pdf_page_words(const std::string& pdf, int page) {
+  static const core::Regex word(
+      R"re(<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re");
+  const std::string n = std::to_string(page);
+  auto r = testing::run_command("pdftotext -bbox -f " + n + " -l " + n + " " + testing::shell_quote(pdf) +
+                                " - 2>/dev/null");
+  std::vector<PrintedWord> out;
+  for (const std::string& line : core::py_splitlines(r.output))
+    if (std::optional<core::Match> m = word.search(line)) {
+      const double top = std::stod(m->group_or(1));
+      out.push_back({m->group_or(3), top, std::stod(m->group_or(2)) - top});
+    }
+  return out;
+}
+
 std::string first_non_blank_line(const std::string& text) {
   for (const std::string& line : core::py_splitlines(text))
     if (!core::py_strip(line).empty()) return line;
@@ -406,6 +428,20 @@ TEST(InteropPageFurniture, LibreOfficePrintsOneHeaderLine) {
       if (page == 1) want.back() = '1';
       // One line: the words of the running head and the number, spaced out by the tab.
       EXPECT_EQ(core::join(core::py_split(first_non_blank_line(text)), " "), want) << text;
+      // The number the fix wrote is as tall as the body's words: set in the body's size, not the header
+      // style's 9 pt. (A framed number the fix only moved keeps its own size.)
+      if (c.name.find("frame") == std::string::npos) {
+        const std::vector<PrintedWord> words = pdf_page_words(pdf, page);
+        ASSERT_FALSE(words.empty());
+        const PrintedWord* number = nullptr;
+        const PrintedWord* body = nullptr;
+        for (const PrintedWord& w : words) {
+          if (w.top == words[0].top && core::py_isdigit(w.text)) number = &w;
+          if (w.top > words[0].top + 12 && body == nullptr) body = &w;
+        }
+        ASSERT_TRUE(number != nullptr && body != nullptr);
+        EXPECT_NEAR(number->height / body->height, 1.0, 0.1) << number->text << " beside " << body->text;
+      }
       // The last printed line is body text, not a number left in the footer.
       std::vector<std::string> lines;
       for (const std::string& line : core::py_splitlines(text))
