@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/absorb.hpp"
+#include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -68,10 +69,37 @@ std::optional<std::string> left_center_right(const std::optional<std::string>& v
   return std::nullopt;
 }
 
+// Where a frame or box placed by an offset from the margin stands: by its middle, in the left, centre or
+// right third of the text width.
+std::optional<std::string> by_offset(double left_pt, double width_pt, std::optional<double> text_width_pt) {
+  if (!text_width_pt || *text_width_pt <= 0) return std::nullopt;
+  const double middle = left_pt + width_pt / 2;
+  if (middle > *text_width_pt * 2 / 3) return "right";
+  if (middle < *text_width_pt / 3) return "left";
+  return "center";
+}
+
+std::optional<double> number_attr(const xmlNode* n, const ooxml::xml::QName& name) {
+  const std::optional<std::string> v = x::attr(n, name);
+  return v ? core::py_parse_float(*v) : std::nullopt;
+}
+
+// A frame's place: its w:xAlign, else its w:x from the margin (the frame as wide as its w:w, or a number's
+// few characters).
+std::optional<std::string> frame_place(const xmlNode* frame, std::optional<double> text_width_pt) {
+  if (std::optional<std::string> a = left_center_right(x::attr(frame, "w:xAlign"))) return a;
+  const std::optional<std::string> anchor = x::attr(frame, "w:hAnchor");
+  if (anchor != "margin" && anchor != "text") return std::nullopt;
+  const std::optional<double> x_twips = number_attr(frame, "w:x");
+  if (!x_twips) return std::nullopt;
+  return by_offset(*x_twips / 20, number_attr(frame, "w:w").value_or(240) / 20, text_width_pt);
+}
+
 // The w:xAlign of the paragraph's frame: its own w:framePr, else the nearest in its style chain.
-std::optional<std::string> frame_x_align(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+std::optional<std::string> frame_x_align(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                         std::optional<double> text_width_pt) {
   if (const xmlNode* own = x::first_child(x::first_child(para.element(), "w:pPr"), "w:framePr"))
-    return left_center_right(x::attr(own, "w:xAlign"));
+    return frame_place(own, text_width_pt);
   std::optional<std::string> out;
   core::absorb("a style chain that cannot be read places no frame", [&] {
     std::optional<ooxml::Style> st = paragraph_style_of(styles, para);
@@ -79,36 +107,60 @@ std::optional<std::string> frame_x_align(const ooxml::Styles& styles, const ooxm
     styles.walk_chain(*st, [&](const ooxml::Style& s) {
       const xmlNode* f = x::first_child(x::first_child(s.element(), "w:pPr"), "w:framePr");
       if (f == nullptr) return true;
-      out = left_center_right(x::attr(f, "w:xAlign"));
+      out = frame_place(f, text_width_pt);
       return false;
     });
   });
   return out;
 }
 
-// "mso-position-horizontal:center" in a VML shape's style.
-std::optional<std::string> vml_horizontal(const xmlNode* shape) {
+// A length of a VML style in points ("464.05pt", "0.5in"); nullopt in other units.
+std::optional<double> vml_points(const std::string& style, std::string_view property) {
+  static const core::Regex re(R"((?i)(?:^|;)\s*([a-z-]+)\s*:\s*(-?[0-9.]+)(pt|in)\b)");
+  for (const core::Match& m : re.finditer(style)) {
+    if (core::ascii_lower(m.group_or(1)) != property) continue;
+    const std::optional<double> v = core::py_parse_float(m.group_or(2));
+    if (!v) return std::nullopt;
+    return core::ascii_lower(m.group_or(3)) == "in" ? *v * 72 : *v;
+  }
+  return std::nullopt;
+}
+
+// Where a VML shape stands: "mso-position-horizontal:center" in its style, else a floating shape's
+// margin-left and width.
+std::optional<std::string> vml_horizontal(const xmlNode* shape, std::optional<double> text_width_pt) {
   static const core::Regex re(R"((?i)mso-position-horizontal\s*:\s*(left|center|right))");
+  static const core::Regex floating(R"((?i)position\s*:\s*absolute)");
   const std::optional<std::string> style = x::attr_by_local(shape, "style");
-  if (!style) return std::nullopt;
-  std::optional<core::Match> m = re.search(*style);
-  if (!m) return std::nullopt;
-  return core::ascii_lower(m->group_or(1));
+  if (!style || x::namespace_uri(shape) != ooxml::xml::ns::V) return std::nullopt;
+  if (std::optional<core::Match> m = re.search(*style)) return core::ascii_lower(m->group_or(1));
+  if (!floating.search(*style)) return std::nullopt;
+  const std::optional<double> left = vml_points(*style, "margin-left");
+  if (!left) return std::nullopt;
+  return by_offset(*left, vml_points(*style, "width").value_or(12), text_width_pt);
 }
 
 // Where the text box that holds the paragraph sits across the page.
-std::optional<std::string> box_alignment(const ooxml::Styles& styles, const xmlNode* box) {
+std::optional<std::string> box_alignment(const ooxml::Styles& styles, const xmlNode* box,
+                                         std::optional<double> text_width_pt) {
   for (const xmlNode* up = box->parent; up != nullptr && up->type == XML_ELEMENT_NODE; up = up->parent) {
     if (x::is(up, "wp:anchor")) {
-      // A box placed by an offset has no alignment to read; the paragraph inside decides.
-      const xmlNode* align = x::first_child(x::first_child(up, "wp:positionH"), "wp:align");
-      if (align == nullptr) return std::nullopt;
-      return left_center_right(std::string(core::py_strip(x::text(align))));
+      const xmlNode* h = x::first_child(up, "wp:positionH");
+      if (const xmlNode* align = x::first_child(h, "wp:align"))
+        return left_center_right(std::string(core::py_strip(x::text(align))));
+      // A box placed by an offset from the margin stands where its middle falls.
+      const std::optional<std::string> from = x::attr(h, "relativeFrom");
+      const xmlNode* offset = x::first_child(h, "wp:posOffset");
+      if (offset == nullptr || (from != "margin" && from != "column")) return std::nullopt;
+      const std::optional<double> emu = core::py_parse_float(core::py_strip(x::text(offset)));
+      if (!emu) return std::nullopt;
+      const double width_emu = number_attr(x::first_child(up, "wp:extent"), "cx").value_or(152400);
+      return by_offset(*emu / 12700, width_emu / 12700, text_width_pt);
     }
     if (x::is(up, "wp:inline") || x::is(up, "w:pict")) {
       if (x::is(up, "w:pict"))
         for (const xmlNode* s = box->parent; s != up; s = s->parent)
-          if (std::optional<std::string> v = vml_horizontal(s)) return v;
+          if (std::optional<std::string> v = vml_horizontal(s, text_width_pt)) return v;
       // An inline box flows with the text of the paragraph that holds it.
       for (const xmlNode* p = up->parent; p != nullptr; p = p->parent)
         if (p->type == XML_ELEMENT_NODE && x::is(p, "w:p")) {
@@ -123,13 +175,15 @@ std::optional<std::string> box_alignment(const ooxml::Styles& styles, const xmlN
 
 }  // namespace
 
-std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                            std::optional<double> text_width_pt) {
   if (para.element() == nullptr) return std::nullopt;
   return core::absorb_or("a frame or box whose place cannot be read places nothing", std::nullopt,
                          [&]() -> std::optional<std::string> {
-                           if (std::optional<std::string> f = frame_x_align(styles, para)) return f;
+                           if (std::optional<std::string> f = frame_x_align(styles, para, text_width_pt))
+                             return f;
                            if (const xmlNode* box = enclosing_text_box(para.element()))
-                             return box_alignment(styles, box);
+                             return box_alignment(styles, box, text_width_pt);
                            return std::nullopt;
                          });
 }
@@ -168,9 +222,10 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
   });
 }
 
-std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                  std::optional<double> text_width_pt) {
   // A frame or a text box sets the number where it stands, however the paragraph inside is aligned.
-  if (std::optional<std::string> placed = placed_alignment(styles, para)) return *placed;
+  if (std::optional<std::string> placed = placed_alignment(styles, para, text_width_pt)) return *placed;
   // A positional tab (Word's own header layouts) places what follows it whatever the paragraph's alignment.
   const std::optional<std::string> placed =
       core::absorb_or("a paragraph whose positional tabs cannot be read is placed by its alignment",
@@ -184,6 +239,7 @@ std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Para
 PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
   PageNumberInfo info;
   const ooxml::Styles& styles = doc.styles();
+  const double text_width = first_text_width_pt(doc);
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     std::vector<ooxml::Paragraph> paras;
     if (!readable_paragraphs(e, paras, true)) return true;
@@ -192,7 +248,7 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
         if (!info.has_field || (e.kind == "header" && info.location != "header")) {
           info.has_field = true;
           info.location = e.kind;
-          info.alignment = page_number_alignment(styles, p);
+          info.alignment = page_number_alignment(styles, p, text_width);
         }
         continue;
       }
@@ -204,7 +260,8 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
       }
       if (!info.has_field && !info.location) {
         info.location = e.kind;
-        info.alignment = placed_alignment(styles, p).value_or(effective_para_alignment(styles, p));
+        info.alignment =
+            placed_alignment(styles, p, text_width).value_or(effective_para_alignment(styles, p));
       }
     }
     return true;

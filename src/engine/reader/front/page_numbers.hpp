@@ -28,12 +28,16 @@ bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Pa
 // w:xAlign (its own w:framePr, else its style chain's), or for a paragraph in a text box the box's
 // horizontal alignment (an anchored box's wp:align, a VML box's mso-position-horizontal, an inline box the
 // alignment of the paragraph that holds it). "left", "center" or "right"; nullopt when nothing places it so.
-std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+// A frame or box placed by an offset from the margin stands where its middle falls across `text_width_pt`
+// (the left, centre or right third).
+std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                            std::optional<double> text_width_pt = std::nullopt);
 
 // The effective alignment of a paragraph holding a page field ("left", "center", "right", "both"): the
 // frame's or text box's alignment, else that of a right or centre positional tab (w:ptab) before the PAGE
 // field, else the paragraph's own, "right" when the field is pushed right by a tab.
-std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                  std::optional<double> text_width_pt = std::nullopt);
 
 // The page-number reading over every header and footer shown (all scopes), the paragraphs of their tables
 // and text boxes included. A failure (a dangling header

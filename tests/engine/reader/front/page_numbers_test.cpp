@@ -315,6 +315,15 @@ TEST(PageNumbers, FramesAndTextBoxesReadWithTheirPlace) {
        para_xml("<w:jc w:val=\"left\"/>", text_box_run(box_para, "right")), "footer", "right"},
       {"an inline box flows with its paragraph", "",
        para_xml("<w:jc w:val=\"right\"/>", text_box_run(box_para, "")), "footer", "right"},
+      {"a frame 7 in from the margin",
+       para_xml(R"(<w:framePr w:wrap="around" w:hAnchor="margin" w:x="8900" w:y="1"/>)", field), "", "header",
+       "right"},
+      {"a floating VML box near the right edge, as LibreOffice writes it", "",
+       para_xml("",
+                "<w:r><w:pict><v:rect style=\"position:absolute;width:11.2pt;height:23pt;margin-top:0.05pt;"
+                "margin-left:464.05pt\"><v:textbox><w:txbxContent>" +
+                    box_para + "</w:txbxContent></v:textbox></v:rect></w:pict></w:r>"),
+       "footer", "right"},
       {"a typed number in a centred box", "",
        para_xml("", text_box_run(para_xml(style_ref("Footer"), run("- 3 -")), "center")), "footer", "center"},
   };
