@@ -202,6 +202,10 @@ TEST(PageNumberPlacement, FramesAndBoxesMoveToTheWantedPlace) {
        "<wp:align>center</wp:align>", "<wp:align>right</wp:align>"},
       {"the box's fallback moves too", styled("Header", text_box_run(styled("Header", FIELD), "center")),
        "mso-position-horizontal:center", "mso-position-horizontal:right"},
+      {"a frame placed by an offset at the centre",
+       styled("Header", FIELD, R"(<w:framePr w:wrap="around" w:hAnchor="margin" w:x="4500" w:y="1"/>)") +
+           p(""),
+       R"(w:x="4500")", R"(w:xAlign="right")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

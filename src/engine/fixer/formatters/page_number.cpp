@@ -272,9 +272,18 @@ void remove_emptied_holders(const HeaderFooter& part, const std::vector<xmlNode*
 // Writes the alignment into a text box's placement; nullopt when the box is placed by an offset only.
 std::optional<bool> set_box_align(xmlNode* holder, std::string_view align) {
   static const core::Regex vml(R"((?i)(mso-position-horizontal\s*:\s*)(left|center|right))");
+  static const core::Regex floating(R"((?i)position\s*:\s*absolute)");
   bool placed = false, wrote = false;
   for (xmlNode* anchor : x::descendants(holder, "wp:anchor")) {
-    xmlNode* a = x::first_child(x::first_child(anchor, "wp:positionH"), "wp:align");
+    xmlNode* h = x::first_child(anchor, "wp:positionH");
+    xmlNode* a = x::first_child(h, "wp:align");
+    const std::optional<std::string> from = x::attr(h, "relativeFrom");
+    if (xmlNode* offset = x::first_child(h, "wp:posOffset");
+        a == nullptr && offset != nullptr && (from == "margin" || from == "column")) {
+      // A box placed by an offset from the margin is aligned there instead.
+      x::remove(offset);
+      a = x::add_child(h, "wp:align");
+    }
     if (a == nullptr) continue;
     placed = true;
     if (core::py_strip(x::text(a)) == align) continue;
@@ -285,7 +294,14 @@ std::optional<bool> set_box_align(xmlNode* holder, std::string_view align) {
     const std::optional<std::string> style = x::attr_by_local(n, "style");
     if (!style || x::namespace_uri(n) != ooxml::xml::ns::V) return;
     std::optional<core::Match> m = vml.search(*style);
-    if (!m) return;
+    if (!m) {
+      // A floating shape placed by its left margin takes a horizontal position, which wins over it.
+      if (!floating.search(*style) || style->find("margin-left") == std::string::npos) return;
+      placed = true;
+      x::set_attr(n, "style", *style + ";mso-position-horizontal:" + std::string(align));
+      wrote = true;
+      return;
+    }
     placed = true;
     if (core::ascii_lower(m->group_or(2)) == align) return;
     const std::string changed = vml.sub("\\g<1>" + std::string(align), *style);
@@ -435,9 +451,13 @@ std::optional<bool> set_placed_align(Paragraph para, std::string_view align) {
       "a frame or box whose place cannot be written is aligned as a paragraph", std::optional<bool>(),
       [&]() -> std::optional<bool> {
         if (xmlNode* frame = x::first_child(x::first_child(para.element(), "w:pPr"), "w:framePr")) {
-          if (!x::has_attr(frame, "w:xAlign")) return std::nullopt;
+          // A frame placed by an offset from the margin is aligned there instead.
+          const std::optional<std::string> anchor = x::attr(frame, "w:hAnchor");
+          const bool by_offset = x::has_attr(frame, "w:x") && (anchor == "margin" || anchor == "text");
+          if (!x::has_attr(frame, "w:xAlign") && !by_offset) return std::nullopt;
           if (x::attr(frame, "w:xAlign") == align) return false;
           x::set_attr(frame, "w:xAlign", align);
+          x::remove_attr(frame, "w:x");
           return true;
         }
         const xmlNode* box = reader::enclosing_text_box(para.element());
