@@ -622,6 +622,45 @@ std::string complex_field(std::string_view instr, std::string_view shown, std::s
          run(shown, rpr) + r + "<w:fldChar w:fldCharType=\"end\"/></w:r>";
 }
 
+std::string text_box_run(std::string_view paragraphs, std::string_view h_align) {
+  const std::string wps = " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"";
+  const std::string shape =
+      "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+      "<wps:wsp" +
+      wps +
+      "><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+      "<a:ext cx=\"457200\" cy=\"228600\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+      "<a:noFill/><a:ln><a:noFill/></a:ln></wps:spPr><wps:txbx><w:txbxContent>" +
+      std::string(paragraphs) +
+      "</w:txbxContent></wps:txbx><wps:bodyPr rot=\"0\" wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" "
+      "bIns=\"0\" anchor=\"t\"><a:spAutoFit/></wps:bodyPr></wps:wsp></a:graphicData></a:graphic>";
+  std::string drawing;
+  if (h_align.empty()) {
+    drawing =
+        "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"457200\" "
+        "cy=\"228600\"/><wp:docPr id=\"901\" name=\"Text Box 901\"/>" +
+        shape + "</wp:inline>";
+  } else {
+    drawing =
+        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+        "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:align>" +
+        std::string(h_align) +
+        "</wp:align></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+        "</wp:positionV><wp:extent cx=\"457200\" cy=\"228600\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" "
+        "b=\"0\"/><wp:wrapNone/><wp:docPr id=\"901\" name=\"Text Box 901\"/><wp:cNvGraphicFramePr/>" +
+        shape + "</wp:anchor>";
+  }
+  const std::string place = h_align.empty() ? "" : ";mso-position-horizontal:" + std::string(h_align);
+  const std::string fallback =
+      "<w:pict><v:shape id=\"Text Box 901\" type=\"#_x0000_t202\" "
+      "style=\"position:absolute;width:36pt;height:18pt" +
+      place + "\" filled=\"f\" stroked=\"f\"><v:textbox><w:txbxContent>" + std::string(paragraphs) +
+      "</w:txbxContent></v:textbox></v:shape></w:pict>";
+  return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"" + wps + "><w:drawing>" + drawing +
+         "</w:drawing></mc:Choice><mc:Fallback>" + fallback + "</mc:Fallback></mc:AlternateContent></w:r>";
+}
+
 std::string style(std::string_view type, std::string_view id, std::string_view name, std::string_view body,
                   bool is_default) {
   return "<w:style w:type=\"" + xml_escape(type) + "\"" + (is_default ? " w:default=\"1\"" : "") +

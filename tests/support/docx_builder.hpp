@@ -167,6 +167,10 @@ std::string page_break();
 // the instruction is padded with spaces as Word does (" PAGE ").
 std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr = "");
 std::string complex_field(std::string_view instr, std::string_view shown, std::string_view rpr = "");
+// A run holding a text box as Word writes it: a DrawingML shape anchored at wp:align `h_align` across the
+// margin (inline when `h_align` is empty), with a VML fallback placed by mso-position-horizontal, both
+// holding `paragraphs` (w:p elements).
+std::string text_box_run(std::string_view paragraphs, std::string_view h_align);
 // <w:style w:type=.. w:styleId=..><w:name w:val=../>body</w:style>, with w:default="1" on request.
 std::string style(std::string_view type, std::string_view id, std::string_view name, std::string_view body,
                   bool is_default = false);

@@ -48,6 +48,20 @@ bool has_ascii_letter(std::string_view s) {
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
+// Whether the header text holds the surname as a word of its own, letter case aside.
+bool holds_surname(std::string_view header, std::string_view surname) {
+  if (surname.empty()) return false;
+  const std::u32string h = core::utf8_to_u32(core::py_lower(header));
+  const std::u32string s = core::utf8_to_u32(core::py_lower(surname));
+  auto letter = [](char32_t c) { return core::py_isalpha(c); };
+  for (std::size_t at = h.find(s); at != std::u32string::npos; at = h.find(s, at + 1)) {
+    const bool starts = at == 0 || !letter(h[at - 1]);
+    const bool ends = at + s.size() == h.size() || !letter(h[at + s.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
 std::string start_of(std::string_view text) {
   return std::string(core::cp_prefix(text, 60));
 }
@@ -133,7 +147,10 @@ void check_running_head_spec(CheckContext& ctx) {
   if (ctx.spec.running_head_kind != "mla") return;
   const std::string trimmed(core::py_strip(header));
   const std::string name = name_part(header);
-  const bool has_name = has_ascii_letter(name) || (!trimmed.empty() && !core::py_isdigit(trimmed));
+  // Only the surname the paper's name line gives counts: a heading's last word or an outline number in the
+  // header is no name, and without a name line no header text can be confirmed as one.
+  const bool has_name = (has_ascii_letter(name) || (!trimmed.empty() && !core::py_isdigit(trimmed))) &&
+                        holds_surname(header, ctx.prof.name_line_surname);
   const bool has_number = ctx.prof.page_number_present || has_decimal(header);
   if (trimmed.empty() && !ctx.prof.page_number_present)
     ctx.add("running_head", sev, "Running head",

@@ -430,6 +430,10 @@ struct DocumentProfile {
   std::optional<std::string> page_number_alignment;
   bool page_number_is_static = false;
   std::string page_number_static_text;
+  // The surname the student's name line gives (the first line of the first-page block, when it reads as
+  // a person's name); empty when the paper gives none. What the running-head check confirms a header's
+  // name against; not one of the fields the profile's record lists.
+  std::string name_line_surname;
   std::optional<double> header_distance_in;
 
   // Reference new page, abstract and author note

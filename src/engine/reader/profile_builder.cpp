@@ -24,6 +24,7 @@
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/document.hpp"
@@ -372,6 +373,7 @@ class Pass {
         })) {
       probe.reset();
     }
+    title_page_ = probe;
     if (probe) {
       skip_.insert(static_cast<std::size_t>(probe->title));
       for (int a : probe->authors) skip_.insert(static_cast<std::size_t>(a));
@@ -922,6 +924,11 @@ class Pass {
       prof_.page_number_is_static = false;
       prof_.page_number_static_text.clear();
     }
+    if (!core::absorb("a name line that cannot be read gives no surname", [&] {
+          prof_.name_line_surname = name_line_surname(first_page_block_lines(doc_, paras_, title_page_));
+        })) {
+      prof_.name_line_surname.clear();
+    }
 
     if (ref_start_) {
       std::optional<Paragraph> prev;
@@ -1099,6 +1106,7 @@ class Pass {
   std::vector<std::size_t> ref_indices_;
   std::vector<bool> ref_continues_;  // per entry paragraph: continues the entry before it
   std::set<std::size_t> skip_;
+  std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
 
   Counter<std::string> font_counter_, table_font_counter_, east_asian_font_counter_;

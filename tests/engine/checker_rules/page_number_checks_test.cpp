@@ -77,20 +77,43 @@ TEST(PageNumberChecks, BuiltInRunningHead) {
   EXPECT_EQ(got[0].actual, "72 characters: " + std::string(60, 'B') + "\u2026");
 
   const TargetProfile mla = target_with_key("MLA");
-  const auto mla_actual = [&](std::string header, bool field) {
+  const auto mla_actual = [&](std::string header, bool field, std::string surname = "Smith") {
     DocumentProfile d;
     d.header_text = std::move(header);
     d.page_number_present = field;
+    d.name_line_surname = std::move(surname);
     return run_phases({check_running_head_spec}, d, mla).at(0);
   };
+  const std::string ivanov = "\u0418\u0432\u0430\u043d\u043e\u0432";
   EXPECT_EQ(mla_actual("", true).actual,
             "Header text detected: ''; MLA expects your last name followed by the page number");
-  EXPECT_EQ(mla_actual("\u0418\u0432\u0430\u043d\u043e\u0432 3", false).severity, Severity::Pass);
+  EXPECT_EQ(mla_actual(ivanov + " 3", false, ivanov).severity, Severity::Pass);
   EXPECT_EQ(mla_actual("12", false).severity, Severity::Warn);
-  EXPECT_EQ(mla_actual("1 2", false).severity, Severity::Pass);
   EXPECT_EQ(mla_actual("Smith", false).actual, "Running head has a name but no page number detected");
   EXPECT_EQ(mla_actual("", false).actual,
             "No header text detected (MLA requires a running head with your last name + page number)");
+  // Only the surname of the paper's name line passes, in any letter case, as a word of its own.
+  struct NameCase {
+    std::string header, surname;
+    Severity want;
+  };
+  for (const NameCase& c : std::vector<NameCase>{
+           {"Smith 1", "Smith", Severity::Pass},
+           {"SMITH 1", "Smith", Severity::Pass},
+           {"Overview 1", "", Severity::Warn},
+           {"1 2", "", Severity::Warn},
+           {"Jones 1", "Smith", Severity::Warn},
+           {"Smithson 1", "Smith", Severity::Warn},
+           {"i 1", "", Severity::Warn},
+       }) {
+    SCOPED_TRACE(c.header + " / " + c.surname);
+    const Finding f = mla_actual(c.header, true, c.surname);
+    EXPECT_EQ(f.severity, c.want);
+    if (c.want == Severity::Warn) {
+      EXPECT_EQ(f.actual, "Header text detected: '" + c.header +
+                              "'; MLA expects your last name followed by the page number");
+    }
+  }
 }
 
 TEST(PageNumberChecks, ExplicitRunningHead) {

@@ -177,11 +177,12 @@ TEST(PageNumberPart, TypedNumberTakesTheFormatOfItsTextAndLeavesPicturesInPlace)
   ASSERT_EQ(ensure_page_number_in_part(part, "center"), (PartOutcome{"replaced", true}));
   const ooxml::Paragraph para = part.paragraphs()[0];
   const std::vector<ooxml::Run> runs = para.runs();
-  ASSERT_EQ(runs.size(), 3u);
+  // The picture, "Page ", and the field in five runs as Word writes it.
+  ASSERT_EQ(runs.size(), 7u);
   EXPECT_TRUE(runs[0].has_graphic());
   EXPECT_EQ(xml_of(ooxml::xml::first_child(runs[1].element(), "w:t")),
             R"(<w:t xml:space="preserve">Page </w:t>)");
-  for (const ooxml::Run& r : {runs[1], runs[2]}) {
+  for (const ooxml::Run& r : std::vector<ooxml::Run>(runs.begin() + 1, runs.end())) {
     EXPECT_EQ(r.properties().font_attr("ascii"), "Arial");
     EXPECT_EQ(r.properties().font_attr("hAnsi"), "Arial");
     EXPECT_EQ(r.properties().font_attr("cs"), "Arial");
@@ -189,7 +190,9 @@ TEST(PageNumberPart, TypedNumberTakesTheFormatOfItsTextAndLeavesPicturesInPlace)
     EXPECT_EQ(r.properties().bold(), true);
     EXPECT_EQ(r.properties().size_raw(), "22");
   }
-  EXPECT_EQ(testing::child_names(runs[2].element()), "rPr,fldChar,instrText,fldChar,t,fldChar");
+  std::string parts;
+  for (std::size_t i = 2; i < runs.size(); ++i) parts += testing::child_names(runs[i].element()) + ";";
+  EXPECT_EQ(parts, "rPr,fldChar;rPr,instrText;rPr,fldChar;rPr,t;rPr,fldChar;");
   EXPECT_EQ(jc_of(para), "center");
   EXPECT_TRUE(part.part()->dirty());
 }

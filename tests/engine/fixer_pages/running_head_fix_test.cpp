@@ -61,9 +61,16 @@ int page_fields(const ooxml::HeaderFooter& part) {
   return n;
 }
 
-const std::string FIELD_RUN =
-    R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText xml:space="preserve"> PAGE  \* MERGEFORMAT </w:instrText>)"
-    R"(<w:fldChar w:fldCharType="separate"/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)";
+// The PAGE field as Word writes it, one run for each of its parts, each run in the look `rpr` (its w:rPr).
+std::string field_runs(const std::string& rpr) {
+  std::string out;
+  for (const char* part :
+       {R"(<w:fldChar w:fldCharType="begin"/>)",
+        R"(<w:instrText xml:space="preserve"> PAGE  \* MERGEFORMAT </w:instrText>)",
+        R"(<w:fldChar w:fldCharType="separate"/>)", "<w:t>1</w:t>", R"(<w:fldChar w:fldCharType="end"/>)"})
+    out += "<w:r>" + rpr + part + "</w:r>";
+  return out;
+}
 
 TEST(RunningHeadText, ShortTitleTable) {
   struct Case {
@@ -75,8 +82,10 @@ TEST(RunningHeadText, ShortTitleTable) {
   const std::string longitudinal =
       "A Longitudinal Study of Reading Habits, Vocabulary Growth, and Academic Outcomes";
   const std::vector<Case> cases = {
-      {"a word ending at the limit is dropped, the comma stripped", title_page(longitudinal, {"Ann Lee"}), 50,
-       "A LONGITUDINAL STUDY OF READING HABITS"},
+      {"a word ending at the limit is kept whole", title_page(longitudinal, {"Ann Lee"}), 50,
+       "A LONGITUDINAL STUDY OF READING HABITS, VOCABULARY"},
+      {"a word the limit cuts through is dropped, the comma stripped", title_page(longitudinal, {"Ann Lee"}),
+       48, "A LONGITUDINAL STUDY OF READING HABITS"},
       {"within the limit: only upper-cased, its colon kept", title_page("Sleep and Memory:", {"Ann Lee"}), 50,
        "SLEEP AND MEMORY:"},
       {"spaces, tabs and no-break spaces collapse", p("  Sleep \t and\u00a0\u00a0Memory  ") + p("Body"), 50,
@@ -159,8 +168,7 @@ TEST(RunningHeadPart, ApaAndMlaLayouts) {
         write_running_head_part(part, mla ? "Smith" : "SLEEP", mla ? "mla" : "apa", band, &l.doc->styles()));
     const std::string rpr =
         R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:cs="Times New Roman" w:eastAsia="Times New Roman"/><w:sz w:val="24"/></w:rPr>)";
-    std::string field = FIELD_RUN;
-    field.insert(std::string("<w:r>").size(), rpr);
+    const std::string field = field_runs(rpr);
     if (mla) {
       EXPECT_EQ(header_xml(*l.doc),
                 R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:jc w:val="right"/></w:pPr><w:r>)" + rpr +

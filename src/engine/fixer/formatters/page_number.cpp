@@ -1,15 +1,22 @@
 #include "engine/fixer/formatters/page_number.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/errors.hpp"
+#include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/soft_errors.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/header_footer.hpp"
+#include "engine/reader/front/page_numbers.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/content_controls.hpp"
@@ -72,21 +79,28 @@ bool is_page_number_code(std::string_view code) {
   return code == "PAGE" || code == "NUMPAGES" || code == "SECTIONPAGES";
 }
 
-Run write_field(Paragraph para, std::string_view instruction, std::string_view cached) {
-  Run run = para.add_run();
-  xmlNode* r = run.element();
-  xmlNode* begin = x::add_child(r, "w:fldChar");
-  x::set_attr(begin, "w:fldCharType", "begin");
-  xmlNode* instr = x::add_child(r, "w:instrText");
-  x::set_space_preserve(instr, true);
-  x::set_text(instr, instruction);
-  xmlNode* sep = x::add_child(r, "w:fldChar");
-  x::set_attr(sep, "w:fldCharType", "separate");
-  xmlNode* t = x::add_child(r, "w:t");
-  x::set_text(t, cached);
-  xmlNode* end = x::add_child(r, "w:fldChar");
-  x::set_attr(end, "w:fldCharType", "end");
-  return run;
+// A field as Word writes it, one run for each of its marks, each in the same look: LibreOffice shows the
+// result of a field written in a single run in the paragraph style's font and size, whatever the run says.
+Run write_field(Paragraph para, std::string_view instruction, std::string_view cached,
+                const std::optional<std::string>& name, const std::optional<ooxml::Length>& size,
+                std::optional<bool> bold) {
+  auto mark = [&](std::string_view type) {
+    Run run = para.add_run();
+    x::set_attr(x::add_child(run.element(), "w:fldChar"), "w:fldCharType", type);
+    restore_run_fmt(run, name, size, bold);
+  };
+  mark("begin");
+  Run instr = para.add_run();
+  xmlNode* text = x::add_child(instr.element(), "w:instrText");
+  x::set_space_preserve(text, true);
+  x::set_text(text, instruction);
+  restore_run_fmt(instr, name, size, bold);
+  mark("separate");
+  Run result = para.add_run();
+  x::set_text(x::add_child(result.element(), "w:t"), cached);
+  restore_run_fmt(result, name, size, bold);
+  mark("end");
+  return result;
 }
 
 struct RunFormat {
@@ -177,12 +191,125 @@ std::string residue_of(const Paragraph& para) {
   return separators.sub("", words.sub("", para_text_excl_fields(para)));
 }
 
-// Every paragraph of a header or footer, those of its layout tables in their place: a number set in a table
-// is a number the page shows.
+// Every paragraph of a header or footer, those of its layout tables and text boxes in their place: a number
+// set in a table or a box is a number the page shows.
 std::vector<Paragraph> all_part_paragraphs(const HeaderFooter& part) {
-  std::vector<Paragraph> out;
-  for (xmlNode* p : ooxml::paragraphs_with_tables(part.root())) out.emplace_back(p);
-  return out;
+  return reader::number_paragraphs(part.root());
+}
+
+// Nothing left that prints: no text, no field, no picture or box.
+bool holds_nothing(const xmlNode* container) {
+  if (!x::descendants(container, "w:fldChar").empty() || !x::descendants(container, "w:fldSimple").empty())
+    return false;
+  for (const char* graphic : {"w:drawing", "w:pict", "w:object"})
+    if (!x::descendants(container, graphic).empty()) return false;
+  for (xmlNode* t : x::descendants(container, "w:t"))
+    if (!is_blank(x::text(t))) return false;
+  return true;
+}
+
+// The drawing or VML picture (with its markup-compatibility wrapper) that holds a text box.
+xmlNode* box_holder(const xmlNode* box) {
+  xmlNode* holder = nullptr;
+  for (xmlNode* up = box->parent; up != nullptr && up->type == XML_ELEMENT_NODE; up = up->parent) {
+    if (x::is(up, "w:drawing") || x::is(up, "w:pict") || x::is(up, "mc:AlternateContent")) holder = up;
+    if (x::is(up, "w:r")) break;
+  }
+  return holder;
+}
+
+// What held a number that was taken out of the part and now shows nothing: the outermost layout table whose
+// cells are all empty, the emptied text box's drawing, an emptied framed paragraph (its frame dropped when it
+// is the part's last paragraph). The part keeps at least one paragraph.
+void remove_emptied_holders(const HeaderFooter& part, const std::vector<xmlNode*>& stripped) {
+  xmlNode* root = part.root();
+  std::vector<xmlNode*> gone;
+  auto drop = [&](xmlNode* n) {
+    if (std::find(gone.begin(), gone.end(), n) == gone.end()) gone.push_back(n);
+  };
+  for (xmlNode* p : stripped) {
+    if (const xmlNode* box = reader::enclosing_text_box(p)) {
+      xmlNode* holder = box_holder(box);
+      bool empty = holder != nullptr;
+      if (holder != nullptr)
+        for (xmlNode* b : x::descendants(holder, "w:txbxContent"))
+          if (!holds_nothing(b)) empty = false;
+      if (empty) drop(holder);
+      continue;
+    }
+    xmlNode* table = nullptr;
+    for (xmlNode* up = p->parent; up != nullptr && up != root; up = up->parent)
+      if (up->type == XML_ELEMENT_NODE && x::is(up, "w:tbl")) table = up;
+    if (table != nullptr) {
+      if (holds_nothing(table)) drop(table);
+      continue;
+    }
+    xmlNode* frame = x::first_child(x::first_child(p, "w:pPr"), "w:framePr");
+    if (frame != nullptr && holds_nothing(p)) drop(p);
+  }
+  for (xmlNode* n : gone) {
+    core::absorb("a holder that cannot be removed stays", [&] {
+      if (!x::is(n, "w:p")) {
+        x::remove(n);
+        return;
+      }
+      // A frame's paragraph goes when another paragraph keeps the part; otherwise it stays, unframed.
+      const std::vector<xmlNode*> paras = ooxml::paragraphs_with_tables(root);
+      if (paras.size() > 1) {
+        x::remove(n);
+        return;
+      }
+      xmlNode* ppr = x::first_child(n, "w:pPr");
+      for (const char* look : {"w:framePr", "w:pBdr", "w:shd"})
+        if (xmlNode* c = x::first_child(ppr, look)) x::remove(c);
+    });
+  }
+  if (!gone.empty() && ooxml::paragraphs_with_tables(root).empty())
+    core::absorb("a part that cannot take a paragraph stays as it is",
+                 [&] { HeaderFooter(part).add_paragraph(); });
+}
+
+// Writes the alignment into a text box's placement; nullopt when the box is placed by an offset only.
+std::optional<bool> set_box_align(xmlNode* holder, std::string_view align) {
+  static const core::Regex vml(R"((?i)(mso-position-horizontal\s*:\s*)(left|center|right))");
+  static const core::Regex floating(R"((?i)position\s*:\s*absolute)");
+  bool placed = false, wrote = false;
+  for (xmlNode* anchor : x::descendants(holder, "wp:anchor")) {
+    xmlNode* h = x::first_child(anchor, "wp:positionH");
+    xmlNode* a = x::first_child(h, "wp:align");
+    const std::optional<std::string> from = x::attr(h, "relativeFrom");
+    if (xmlNode* offset = x::first_child(h, "wp:posOffset");
+        a == nullptr && offset != nullptr && (from == "margin" || from == "column")) {
+      // A box placed by an offset from the margin is aligned there instead.
+      x::remove(offset);
+      a = x::add_child(h, "wp:align");
+    }
+    if (a == nullptr) continue;
+    placed = true;
+    if (core::py_strip(x::text(a)) == align) continue;
+    x::set_text(a, align);
+    wrote = true;
+  }
+  x::walk(holder, [&](xmlNode* n) {
+    const std::optional<std::string> style = x::attr_by_local(n, "style");
+    if (!style || x::namespace_uri(n) != ooxml::xml::ns::V) return;
+    std::optional<core::Match> m = vml.search(*style);
+    if (!m) {
+      // A floating shape placed by its left margin takes a horizontal position, which wins over it.
+      if (!floating.search(*style) || style->find("margin-left") == std::string::npos) return;
+      placed = true;
+      x::set_attr(n, "style", *style + ";mso-position-horizontal:" + std::string(align));
+      wrote = true;
+      return;
+    }
+    placed = true;
+    if (core::ascii_lower(m->group_or(2)) == align) return;
+    const std::string changed = vml.sub("\\g<1>" + std::string(align), *style);
+    x::set_attr(n, "style", changed);
+    wrote = true;
+  });
+  if (!placed) return std::nullopt;
+  return wrote;
 }
 
 struct Layout {
@@ -196,10 +323,74 @@ Layout layout_of(std::string_view position) {
   return {"header", "right"};
 }
 
+// The text width of the first section, where the APA page number's right tab stop goes.
+std::optional<ooxml::Length> first_text_width(const ooxml::Document& doc) {
+  return core::absorb_or("a page size that cannot be read gives no tab stop", std::nullopt,
+                         [&]() -> std::optional<ooxml::Length> {
+                           std::vector<ooxml::Section> sections = doc.sections();
+                           if (sections.empty()) return std::nullopt;
+                           const ooxml::Section& s = sections.front();
+                           const std::optional<ooxml::Length> w = s.page_width(), l = s.left_margin(),
+                                                              r = s.right_margin();
+                           if (!w || !l || !r) return std::nullopt;
+                           return ooxml::Length::emu(w->emu() - l->emu() - r->emu());
+                         });
+}
+
+// The positions of the stops the paragraph's style chain defines (the nearest style decides a position;
+// a cleared position is no stop).
+std::vector<std::int64_t> style_tab_stops(const ooxml::Styles& styles, const Paragraph& para) {
+  std::vector<std::int64_t> out;
+  std::set<std::int64_t> decided;
+  core::absorb("a style chain that cannot be read ends the search; the stops found so far are cleared", [&] {
+    std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
+    if (!st) return;
+    styles.walk_chain(*st, [&](const ooxml::Style& s) {
+      for (xmlNode* t : reader::tabs_in(s.element())) {
+        const std::optional<std::string> pos = x::attr(t, "w:pos");
+        const std::optional<std::int64_t> twips = pos ? core::py_parse_int(*pos) : std::nullopt;
+        if (!twips || !decided.insert(*twips).second) continue;
+        if (x::attr(t, "w:val") != "clear") out.push_back(*twips);
+      }
+      return true;
+    });
+  });
+  return out;
+}
+
 }  // namespace
 
-Run write_page_field(Paragraph para) {
-  return write_field(para, " PAGE  \\* MERGEFORMAT ", "1");
+HeaderRunFormat header_run_format(const ooxml::Document& doc, const targets::TargetProfile& target) {
+  HeaderRunFormat band;
+  const core::Value font = page_get(target.page, "font_family");
+  if (core::py_truth(font)) band.font_family = core::py_str(font);
+  const core::Value size = page_get(target.page, "font_size_pt");
+  if (core::py_truth(size)) {
+    const std::optional<double> pt = core::py_float(size);
+    if (!pt) throw core::ValueError("could not convert to float: " + core::py_repr(size));
+    band.font_size = ooxml::Length::points(*pt);
+  }
+  band.right_tab = first_text_width(doc);
+  return band;
+}
+
+// The right stop at the text width, and a clear for every stop of the style that lies before it (the
+// Header style's centre stop would otherwise catch the tab and centre the page number).
+void add_right_stop(const ooxml::Styles* styles, Paragraph& para, ooxml::Length right) {
+  const std::int64_t right_twips = right.to_twips();
+  std::set<std::int64_t> own;
+  for (xmlNode* t : reader::tabs_in(para.element()))
+    if (auto pos = x::attr(t, "w:pos"))
+      if (auto v = core::py_parse_int(*pos)) own.insert(*v);
+  if (!own.contains(right_twips)) para.add_tab_stop(right, "right");
+  if (styles == nullptr) return;
+  for (std::int64_t pos : style_tab_stops(*styles, para))
+    if (pos < right_twips && !own.contains(pos)) para.add_tab_stop(ooxml::Length::twips(pos), "clear");
+}
+
+Run write_page_field(Paragraph para, const std::optional<std::string>& name,
+                     const std::optional<ooxml::Length>& size, std::optional<bool> bold) {
+  return write_field(para, " PAGE  \\* MERGEFORMAT ", "1", name, size, bold);
 }
 
 void restore_run_fmt(Run run, const std::optional<std::string>& name,
@@ -236,25 +427,95 @@ bool set_para_align(Paragraph para, std::string_view align) {
   });
 }
 
-bool replace_static_page_number(Paragraph para) {
+bool replace_static_page_number(Paragraph para, const HeaderRunFormat& look) {
   const std::optional<TypedNumber> typed = typed_number(para.text());
   if (!typed) return false;
-  const RunFormat fmt = format_source(para);
+  RunFormat fmt = format_source(para);
+  if (look.font_family) fmt.name = look.font_family;
+  if (look.font_size) fmt.size = look.font_size;
   bool removed = false;
   remove_runs(para.runs(), removed);
   append_text_run(para, typed->prefix, fmt);
-  Run field = write_page_field(para);
-  restore_run_fmt(field, fmt.name, fmt.size, fmt.bold);
+  write_page_field(para, fmt.name, fmt.size, fmt.bold);
   if (typed->with_total) {
     append_text_run(para, typed->middle, fmt);
-    Run total = write_field(para, " NUMPAGES  \\* MERGEFORMAT ", "1");
-    restore_run_fmt(total, fmt.name, fmt.size, fmt.bold);
+    write_field(para, " NUMPAGES  \\* MERGEFORMAT ", "1", fmt.name, fmt.size, fmt.bold);
   }
   append_text_run(para, typed->suffix, fmt);
   return true;
 }
 
-PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_view align) {
+std::optional<bool> set_placed_align(Paragraph para, std::string_view align) {
+  if (align != "left" && align != "center" && align != "right") return std::nullopt;
+  return core::absorb_or(
+      "a frame or box whose place cannot be written is aligned as a paragraph", std::optional<bool>(),
+      [&]() -> std::optional<bool> {
+        if (xmlNode* frame = x::first_child(x::first_child(para.element(), "w:pPr"), "w:framePr")) {
+          // A frame placed by an offset from the margin is aligned there instead.
+          const std::optional<std::string> anchor = x::attr(frame, "w:hAnchor");
+          const bool by_offset = x::has_attr(frame, "w:x") && (anchor == "margin" || anchor == "text");
+          if (!x::has_attr(frame, "w:xAlign") && !by_offset) return std::nullopt;
+          if (x::attr(frame, "w:xAlign") == align) return false;
+          x::set_attr(frame, "w:xAlign", align);
+          x::remove_attr(frame, "w:x");
+          return true;
+        }
+        const xmlNode* box = reader::enclosing_text_box(para.element());
+        if (box == nullptr) return std::nullopt;
+        xmlNode* holder = box_holder(box);
+        if (holder == nullptr) return std::nullopt;
+        if (std::optional<bool> r = set_box_align(holder, align)) return r;
+        // An inline box moves with the paragraph that holds it.
+        for (xmlNode* up = holder->parent; up != nullptr; up = up->parent)
+          if (up->type == XML_ELEMENT_NODE && x::is(up, "w:p")) return set_para_align(Paragraph(up), align);
+        return std::nullopt;
+      });
+}
+
+namespace {
+
+// A frame or a box takes the alignment where it places the number; any other paragraph takes it itself.
+bool align_number(const Paragraph& para, std::string_view align) {
+  if (std::optional<bool> placed = set_placed_align(para, align)) return *placed;
+  return set_para_align(para, align);
+}
+
+// Puts the number on the line of the part's one paragraph of text (a running head): after a space when the
+// line is flush right, after a tab to a right stop at the text width when it is flush left. False when the
+// part holds no such line, or more than one.
+bool join_running_head(const std::vector<Paragraph>& paras, const PlacementOptions& options) {
+  std::optional<Paragraph> head;
+  for (const Paragraph& para : paras) {
+    if (is_blank(para.text())) continue;
+    if (head) return false;
+    head = para;
+  }
+  if (!head || options.styles == nullptr) return false;
+  if (x::first_child(x::first_child(head->element(), "w:pPr"), "w:framePr") != nullptr) return false;
+  const std::string align = reader::effective_para_alignment(*options.styles, *head);
+  std::string separator;
+  if (align == "right") {
+    const std::u32string text = core::utf8_to_u32(head->text());
+    if (text.empty() || !core::py_isspace(text.back())) separator = " ";
+  } else if (align == "left" || align == "both") {
+    if (!options.format.right_tab) return false;
+    add_right_stop(options.styles, *head, *options.format.right_tab);
+    separator = "\t";
+  } else {
+    return false;
+  }
+  if (!separator.empty()) {
+    Run sep = head->add_run(separator);
+    restore_run_fmt(sep, options.format.font_family, options.format.font_size, std::nullopt);
+  }
+  write_page_field(*head, options.format.font_family, options.format.font_size);
+  return true;
+}
+
+}  // namespace
+
+PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_view align,
+                                       const PlacementOptions& options) {
   std::vector<Paragraph> paras, all;
   try {
     if (!part.exists()) throw std::runtime_error("no header or footer part");
@@ -278,14 +539,17 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
       residue.clear();
     }
     if (!is_blank(residue)) return {"kept", false};
-    return outcome("kept", set_para_align(para, align));
+    return outcome("kept", align_number(para, align));
   }
   for (const Paragraph& para : all) {
     if (!typed_number(para.text())) continue;
-    replace_static_page_number(para);
-    set_para_align(para, align);
+    replace_static_page_number(para, options.format);
+    align_number(para, align);
     return outcome("replaced", true);
   }
+  if (options.join_running_head && core::absorb_or("a line that cannot take the number gets none", false,
+                                                   [&] { return join_running_head(paras, options); }))
+    return outcome("added", true);
   std::optional<Paragraph> target;
   for (const Paragraph& para : paras)
     if (is_blank(para.text())) {
@@ -298,7 +562,7 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
       return {"", false};
     }
   }
-  write_page_field(*target);
+  write_page_field(*target, options.format.font_family, options.format.font_size);
   set_para_align(*target, align);
   return outcome("added", true);
 }
@@ -312,7 +576,9 @@ int strip_page_numbers_in_part(const HeaderFooter& part) {
   });
   if (!read || !exists) return 0;
   int removed = 0;
+  std::vector<xmlNode*> stripped;
   for (const Paragraph& para : paras) {
+    if (para.element()->parent == nullptr) continue;
     const bool is_typed = typed_number(para.text()).has_value();
     const bool has_field = para_has_page_field(para);
     if (!is_typed && !has_field) continue;
@@ -336,9 +602,15 @@ int strip_page_numbers_in_part(const HeaderFooter& part) {
     const RunSplit split = split_runs(para);
     remove_runs(split.page_field_runs, did);
     if (nothing_else) remove_runs(split.outside_runs, did);
-    if (did) ++removed;
+    if (did) {
+      ++removed;
+      stripped.push_back(para.element());
+    }
   }
-  if (removed > 0) part.part()->mark_dirty();
+  if (removed > 0) {
+    remove_emptied_holders(part, stripped);
+    part.part()->mark_dirty();
+  }
   return removed;
 }
 
@@ -353,7 +625,8 @@ core::Value PageNumberResult::to_value() const {
   return core::Value(std::move(d));
 }
 
-std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position) {
+std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
+                                                  const HeaderRunFormat& format) {
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
@@ -371,6 +644,11 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
     even_on = false;
   }
   const std::string other_kind = layout.kind == "header" ? "footer" : "header";
+  PlacementOptions placement{format, layout.kind == "header" && layout.align == "right", nullptr};
+  if (!core::absorb("unreadable styles leave a running head's line alone",
+                    [&] { placement.styles = &doc.styles(); })) {
+    placement.styles = nullptr;
+  }
 
   // A part the section shows but that cannot be obtained (a reference naming no part) is visited as
   // unreadable: the placement pass records it and goes on, the removal pass passes over it.
@@ -419,7 +697,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         }
         continue;
       }
-      const PartOutcome o = ensure_page_number_in_part(v.part, layout.align);
+      const PartOutcome o = ensure_page_number_in_part(v.part, layout.align, placement);
       if (!o.changed) continue;
       if (o.action == "added")
         ++stats.added;
@@ -447,7 +725,8 @@ void step_page_number(FixContext& ctx) {
   if (!ctx.wants("page_number")) return;
   const std::string position = ctx.target.page_number_position.value_or("");
   if (position.empty()) return;
-  if (std::optional<PageNumberResult> result = apply_page_number(ctx.doc, position))
+  if (std::optional<PageNumberResult> result =
+          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target)))
     ctx.record("page_number", result->to_value());
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/value.hpp"
 #include "engine/fixer/fix_context.hpp"
+#include "engine/targets/target_profile.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -21,9 +22,28 @@
 
 namespace tess::engine::fixer {
 
-// Appends one run holding a whole PAGE field (begin, instruction " PAGE  \* MERGEFORMAT ", separate, the
-// cached result "1", end) as the paragraph's last child, and returns it. No run properties are written.
-ooxml::Run write_page_field(ooxml::Paragraph para);
+// The look of what the fix writes into a header or footer: the target's body font and size (each unset when
+// the target leaves it out), and the right tab stop at the first section's text width, where a page number
+// or a running head goes flush right on a line with text.
+struct HeaderRunFormat {
+  std::optional<std::string> font_family;
+  std::optional<ooxml::Length> font_size;
+  std::optional<ooxml::Length> right_tab;
+};
+
+// The format for this document and target. A body size that is no number is an error (ValueError).
+HeaderRunFormat header_run_format(const ooxml::Document& doc, const targets::TargetProfile& target);
+
+// A right tab stop at `right` on the paragraph itself, and a clear for every stop of its style that lies
+// before it (the Header style's centre stop would otherwise catch the tab). Without styles, only the stop.
+void add_right_stop(const ooxml::Styles* styles, ooxml::Paragraph& para, ooxml::Length right);
+
+// Appends a whole PAGE field at the end of the paragraph as Word writes it, one run for each part (begin,
+// instruction " PAGE  \* MERGEFORMAT ", separate, the cached result "1", end), each given the font, size
+// and bold that are given (restore_run_fmt), and returns the result's run.
+ooxml::Run write_page_field(ooxml::Paragraph para, const std::optional<std::string>& name = std::nullopt,
+                            const std::optional<ooxml::Length>& size = std::nullopt,
+                            std::optional<bool> bold = std::nullopt);
 
 // Gives a run a font (all four w:rFonts slots: ascii and hAnsi always, cs and eastAsia where the run has
 // none), a size (w:sz) and bold, each only when given. An error stops it silently; what was written stays.
@@ -35,10 +55,15 @@ void restore_run_fmt(ooxml::Run run, const std::optional<std::string>& name,
 bool set_para_align(ooxml::Paragraph para, std::string_view align);
 
 // Rebuilds a paragraph whose text is a typed page number as prefix run, PAGE field run, suffix run, in the
-// font, size and bold of its first run with text; "Page 1 of 10" keeps its words around a PAGE and a
-// NUMPAGES field. Graphic runs stay where they are. False, with the paragraph untouched, when its text is no
-// typed page number.
-bool replace_static_page_number(ooxml::Paragraph para);
+// bold of its first run with text and in the format's font and size (the typed text's own where the format
+// leaves one unset); "Page 1 of 10" keeps its words around a PAGE and a NUMPAGES field. Graphic runs stay
+// where they are. False, with the paragraph untouched, when its text is no typed page number.
+bool replace_static_page_number(ooxml::Paragraph para, const HeaderRunFormat& fmt = {});
+
+// Moves a frame or a text box that places the paragraph (its own w:framePr w:xAlign, an anchored box's
+// wp:align, a VML box's mso-position-horizontal, or the paragraph holding an inline box) to the alignment;
+// nullopt when nothing places the paragraph so, else whether it wrote.
+std::optional<bool> set_placed_align(ooxml::Paragraph para, std::string_view align);
 
 // What ensure_page_number_in_part did: action "kept", "replaced", "added" or "" (nothing), and whether it
 // wrote.
@@ -48,13 +73,25 @@ struct PartOutcome {
   bool operator==(const PartOutcome&) const = default;
 };
 
+// How a number new to a part is written: in the format's font and size; with `join_running_head`, a part
+// whose one line of text holds no number (a running head) gets it on that line, flush right (after a space
+// in a right-aligned line, after a tab to a right stop at the text width in a left-aligned one).
+struct PlacementOptions {
+  HeaderRunFormat format;
+  bool join_running_head = false;
+  const ooxml::Styles* styles = nullptr;
+};
+
 // Makes one header or footer part show exactly one page number at the alignment. The part is marked
 // changed when something was written. Reading the part's paragraphs failing is recorded as a soft error.
-PartOutcome ensure_page_number_in_part(const ooxml::HeaderFooter& part, std::string_view align);
+PartOutcome ensure_page_number_in_part(const ooxml::HeaderFooter& part, std::string_view align,
+                                       const PlacementOptions& options = {});
 
 // Removes the page numbers of one part (PAGE, NUMPAGES and SECTIONPAGES fields, typed numbers, and the
 // "Page"/dash text around a number when nothing else is left) and returns the number of paragraphs from
-// which something was removed. Paragraphs themselves stay.
+// which something was removed. Nothing that held the number stays visible: a layout table whose cells are
+// all empty afterwards goes with it, and so does an emptied text box or frame (a frame's paragraph is kept
+// as a plain empty paragraph when the part has no other).
 int strip_page_numbers_in_part(const ooxml::HeaderFooter& part);
 
 struct PageNumberResult {
@@ -72,7 +109,9 @@ struct PageNumberResult {
 // section has a different first page, the even-page part when the settings separate even and odd pages),
 // then removal from the same parts of the other location. A part that no section up to the visited one
 // defines is created for the first section. nullopt when nothing changed.
-std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position);
+// New numbers take `format`; in the headers, a number joins the running head's line.
+std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
+                                                  const HeaderRunFormat& format = {});
 
 // The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
 // records the result under "page_number" when something changed.

@@ -49,12 +49,6 @@ std::string join_words(const std::vector<std::string>& words, std::string_view s
   return out;
 }
 
-bool has_cjk_ideograph(std::string_view s) {
-  for (char32_t c : core::utf8_to_u32(s))
-    if (c >= 0x4E00 && c <= 0x9FFF) return true;
-  return false;
-}
-
 // A page number of the part: a PAGE field, or the page count beside it.
 bool holds_page_number(const Paragraph& para) {
   if (reader::para_has_page_field(para)) return true;
@@ -69,11 +63,11 @@ bool holds_page_number(const Paragraph& para) {
 // in a table is one the page shows), read as the step reads it (a paragraph that cannot be read is passed
 // over).
 bool is_empty_header(const HeaderFooter& part) {
-  std::vector<Paragraph> paras;
-  for (xmlNode* p : ooxml::paragraphs_with_tables(part.root())) paras.emplace_back(p);
-  for (const Paragraph& para : paras) {
+  // A page number in a text box counts; a box's other text (a logo's words) leaves room beside it.
+  for (const Paragraph& para : reader::number_paragraphs(part.root())) {
     const bool holds = core::absorb_or("a paragraph that cannot be read is passed over", false, [&] {
-      return !core::py_strip(para.text()).empty() || holds_page_number(para);
+      const bool in_box = reader::enclosing_text_box(para.element()) != nullptr;
+      return (!in_box && !core::py_strip(para.text()).empty()) || holds_page_number(para);
     });
     if (holds) return false;
   }
@@ -118,69 +112,6 @@ void visit_header_parts(
   }
 }
 
-// The text width of the first section, where the APA page number's right tab stop goes.
-std::optional<Length> first_text_width(const ooxml::Document& doc) {
-  return core::absorb_or("a page size that cannot be read gives no tab stop", std::nullopt,
-                         [&]() -> std::optional<Length> {
-                           std::vector<ooxml::Section> sections = doc.sections();
-                           if (sections.empty()) return std::nullopt;
-                           const ooxml::Section& s = sections.front();
-                           const std::optional<Length> w = s.page_width(), l = s.left_margin(),
-                                                       r = s.right_margin();
-                           if (!w || !l || !r) return std::nullopt;
-                           return Length::emu(w->emu() - l->emu() - r->emu());
-                         });
-}
-
-RunningHeadBand band_of(const ooxml::Document& doc, const targets::TargetProfile& target) {
-  RunningHeadBand band;
-  const core::Value font = page_get(target.page, "font_family");
-  if (core::py_truth(font)) band.font_family = core::py_str(font);
-  const core::Value size = page_get(target.page, "font_size_pt");
-  if (core::py_truth(size)) {
-    const std::optional<double> pt = core::py_float(size);
-    if (!pt) throw core::ValueError("could not convert to float: " + core::py_repr(size));
-    band.font_size = Length::points(*pt);
-  }
-  band.right_tab = first_text_width(doc);
-  return band;
-}
-
-// The positions of the stops the paragraph's style chain defines (the nearest style decides a position;
-// a cleared position is no stop).
-std::vector<std::int64_t> style_tab_stops(const ooxml::Styles& styles, const Paragraph& para) {
-  std::vector<std::int64_t> out;
-  std::set<std::int64_t> decided;
-  core::absorb("a style chain that cannot be read ends the search; the stops found so far are cleared", [&] {
-    std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
-    if (!st) return;
-    styles.walk_chain(*st, [&](const ooxml::Style& s) {
-      for (xmlNode* t : reader::tabs_in(s.element())) {
-        const std::optional<std::string> pos = x::attr(t, "w:pos");
-        const std::optional<std::int64_t> twips = pos ? core::py_parse_int(*pos) : std::nullopt;
-        if (!twips || !decided.insert(*twips).second) continue;
-        if (x::attr(t, "w:val") != "clear") out.push_back(*twips);
-      }
-      return true;
-    });
-  });
-  return out;
-}
-
-// The right stop at the text width, and a clear for every stop of the style that lies before it (the
-// Header style's centre stop would otherwise catch the tab and centre the page number).
-void add_right_stop(const ooxml::Styles* styles, Paragraph& para, Length right) {
-  const std::int64_t right_twips = right.to_twips();
-  std::set<std::int64_t> own;
-  for (xmlNode* t : reader::tabs_in(para.element()))
-    if (auto pos = x::attr(t, "w:pos"))
-      if (auto v = core::py_parse_int(*pos)) own.insert(*v);
-  if (!own.contains(right_twips)) para.add_tab_stop(right, "right");
-  if (styles == nullptr) return;
-  for (std::int64_t pos : style_tab_stops(*styles, para))
-    if (pos < right_twips && !own.contains(pos)) para.add_tab_stop(Length::twips(pos), "clear");
-}
-
 }  // namespace
 
 std::string short_title_from_doc(const ooxml::Document& doc, std::optional<double> max_chars) {
@@ -203,56 +134,33 @@ std::string short_title_from_doc(const ooxml::Document& doc, std::optional<doubl
   const std::int64_t limit = max_chars ? static_cast<std::int64_t>(*max_chars) : 0;
   if (limit <= 0 || core::cp_len(up) <= static_cast<std::size_t>(limit)) return up;
   std::string cut(core::cp_prefix(up, static_cast<std::size_t>(limit)));
-  if (const std::size_t sp = cut.rfind(' '); sp != std::string::npos) cut.resize(sp);
+  // A word that ends at the limit fits whole; only a word the limit cuts through is dropped.
+  const std::u32string rest = core::utf8_to_u32(core::cp_prefix(std::string_view(up).substr(cut.size()), 1));
+  const bool at_word_end =
+      !rest.empty() && (core::py_isspace(rest.front()) ||
+                        std::u32string_view(U",;:.?!–—)").find(rest.front()) != std::u32string_view::npos);
+  if (!at_word_end)
+    if (const std::size_t sp = cut.rfind(' '); sp != std::string::npos) cut.resize(sp);
   return std::string(core::py_strip(cut, " ,;:-\u2013\u2014"));
 }
 
 std::string mla_surname_from_doc(const ooxml::Document& doc) {
-  static const core::Regex brackets(R"(\([^)]*\))");
-  static const core::Regex label(R"((?i)^\s*(by|name|author)\s*[:：]\s*)");
-  // Letters of every script (with their combining marks) stay: "García", "Nguyễn".
-  static const core::Regex separators(R"([^\p{L}\p{M}\u4e00-\u9fff'’\-\s])");
-  // The student's name opens the upper-left heading block of an MLA first page, which needs no Abstract cue
-  // to be found; without such a block, the author lines of the title page.
-  std::vector<int> name_lines =
-      core::absorb_or("a heading block that cannot be read counts as none", std::vector<int>{},
-                      [&] { return reader::mla_heading_block(doc); });
-  if (name_lines.empty()) {
-    const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
-    if (!tp) return "";
-    name_lines = tp->authors;
-  }
-  const std::vector<Paragraph> paras = doc.paragraphs();
-  std::vector<std::string> lines;
-  for (int idx : name_lines) {
-    core::absorb("an author line that cannot be read gives no name", [&] {
-      for (std::string& line : core::py_splitlines(paras.at(static_cast<std::size_t>(idx)).text()))
-        lines.push_back(std::move(line));
-    });
-  }
-  for (const std::string& raw : lines) {
-    std::string line = brackets.sub(" ", raw);
-    line = label.sub("", core::py_strip(line), 1);
-    line = std::string(core::py_strip(separators.sub(" ", line)));
-    const std::vector<std::string> words = core::py_split(line);
-    if (words.empty()) continue;
-    for (const std::string& w : words)
-      if (has_cjk_ideograph(w)) return join_words(words, "");
-    return words.back();
-  }
-  return "";
+  const std::optional<reader::TitlePageStructure> tp = title_page_of(doc);
+  return core::absorb_or("a first page that cannot be read gives no surname", std::string(), [&] {
+    return reader::name_line_surname(reader::first_page_block_lines(doc, doc.paragraphs(), tp));
+  });
 }
 
 bool write_running_head_part(const HeaderFooter& part, const std::string& text, std::string_view kind,
                              const RunningHeadBand& band, const ooxml::Styles* styles) {
   if (text.empty()) return false;
   std::vector<Paragraph> paras;
-  const bool readable = core::absorb_or("a header part that cannot be read is not written", false,
-                                        [&]() -> bool {
-                                          if (!part.exists()) return false;
-                                          paras = reader::part_paragraphs(part);
-                                          return true;
-                                        });
+  const bool readable =
+      core::absorb_or("a header part that cannot be read is not written", false, [&]() -> bool {
+        if (!part.exists()) return false;
+        paras = reader::part_paragraphs(part);
+        return true;
+      });
   if (!readable) return false;
   if (!is_empty_header(part)) return false;
   std::optional<Paragraph> target;
@@ -285,8 +193,7 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
     Run title = p.add_run(text + "\t");
     restore_run_fmt(title, band.font_family, band.font_size, no_bold);
   }
-  Run field = write_page_field(p);
-  restore_run_fmt(field, band.font_family, band.font_size, no_bold);
+  write_page_field(p, band.font_family, band.font_size, no_bold);
   part.part()->mark_dirty();
   return true;
 }
@@ -332,7 +239,7 @@ std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,
   const std::string text = running_head_text_of(doc, target, spec);
   if (text.empty()) return std::nullopt;
   const std::string kind = spec.running_head_kind.empty() ? "apa" : spec.running_head_kind;
-  const RunningHeadBand band = band_of(doc, target);
+  const RunningHeadBand band = header_run_format(doc, target);
   const ooxml::Styles* styles = nullptr;
   if (!core::absorb("unreadable styles add no tab-stop clears", [&] { styles = &doc.styles(); })) {
     styles = nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/fixer/fix_context.hpp"
+#include "engine/fixer/formatters/page_number.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 #include "ooxml/wml/document.hpp"
@@ -33,11 +34,7 @@ std::string mla_surname_from_doc(const ooxml::Document& doc);
 
 // What the running head's runs carry: the target's body font and size (each unset when the target leaves it
 // out) and the right tab stop at the first section's text width.
-struct RunningHeadBand {
-  std::optional<std::string> font_family;
-  std::optional<ooxml::Length> font_size;
-  std::optional<ooxml::Length> right_tab;
-};
+using RunningHeadBand = HeaderRunFormat;
 
 // Writes the running head into one header part when the part holds no text and no page number; true when
 // it wrote. kind "mla" gives the MLA layout, anything else the APA one. With the document's styles, the

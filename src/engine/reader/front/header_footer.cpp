@@ -1,5 +1,6 @@
 #include "engine/reader/front/header_footer.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/absorb.hpp"
@@ -58,10 +59,36 @@ std::vector<ooxml::Paragraph> part_paragraphs(const ooxml::HeaderFooter& part) {
   return part.paragraphs();
 }
 
+std::vector<ooxml::Paragraph> number_paragraphs(const xmlNode* root) {
+  std::vector<ooxml::Paragraph> out;
+  // Boxes anchored in boxes are reached from the box's own paragraphs, in turn.
+  std::vector<xmlNode*> pending = ooxml::paragraphs_with_tables(root);
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    xmlNode* p = pending.back();
+    pending.pop_back();
+    out.emplace_back(p);
+    std::vector<xmlNode*> inside;
+    for (xmlNode* box : x::descendants(p, "w:txbxContent")) {
+      if (enclosing_text_box(box->parent) != enclosing_text_box(p)) continue;
+      for (xmlNode* q : ooxml::paragraphs_with_tables(box)) inside.push_back(q);
+    }
+    pending.insert(pending.end(), inside.rbegin(), inside.rend());
+  }
+  return out;
+}
+
+xmlNode* enclosing_text_box(const xmlNode* n) {
+  for (const xmlNode* up = n; up != nullptr; up = up->parent)
+    if (up->type == XML_ELEMENT_NODE && x::is(up, "w:txbxContent")) return const_cast<xmlNode*>(up);
+  return nullptr;
+}
+
 bool para_has_page_field(const ooxml::Paragraph& para) {
   if (para.element() == nullptr) return false;
+  const xmlNode* own_box = enclosing_text_box(para.element());
   for (const ooxml::Field& f : ooxml::fields(para.element()))
-    if (ooxml::field_code(f.instruction) == "PAGE") return true;
+    if (ooxml::field_code(f.instruction) == "PAGE" && enclosing_text_box(f.begin) == own_box) return true;
   return false;
 }
 

@@ -31,13 +31,21 @@ struct HeaderFooterEntry {
 void for_each_header_footer(const ooxml::Document& doc,
                             const std::function<bool(const HeaderFooterEntry&)>& fn);
 
-// The paragraphs of a header or footer root (w:hdr / w:ftr), content controls seen through, in document order;
-// tables are not entered.
+// The paragraphs of a header or footer root (w:hdr / w:ftr), content controls seen through, in document
+// order; tables are not entered.
 std::vector<ooxml::Paragraph> part_paragraphs(const xmlNode* root);
 std::vector<ooxml::Paragraph> part_paragraphs(const ooxml::HeaderFooter& part);
 
+// Every paragraph of a header or footer root that can show a page number: the part's own paragraphs, those
+// of its layout tables in their place, and after each paragraph those of the text boxes anchored in it (a
+// box's fallback picture included, so that an edit reaches both).
+std::vector<ooxml::Paragraph> number_paragraphs(const xmlNode* root);
+
+// The text-box content (w:txbxContent) that holds the node, or null when it lies in no text box.
+xmlNode* enclosing_text_box(const xmlNode* n);
+
 // A field inside the paragraph whose instruction's first word is PAGE (not NUMPAGES, PAGEREF or
-// SECTIONPAGES).
+// SECTIONPAGES). A field inside a text box anchored in the paragraph belongs to the box's own paragraph.
 bool para_has_page_field(const ooxml::Paragraph& para);
 
 // The paragraph's w:t texts outside field results (complex and simple fields), joined and stripped. The

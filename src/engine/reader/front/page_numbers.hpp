@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -23,13 +24,23 @@ std::vector<xmlNode*> tabs_in(const xmlNode* el);
 // (on the paragraph or up its style chain), or after two or more tabs.
 bool page_field_pushed_right_by_tab(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
+// Where a frame or a text box places the paragraph, whatever the paragraph's own alignment: the frame's
+// w:xAlign (its own w:framePr, else its style chain's), or for a paragraph in a text box the box's
+// horizontal alignment (an anchored box's wp:align, a VML box's mso-position-horizontal, an inline box the
+// alignment of the paragraph that holds it). "left", "center" or "right"; nullopt when nothing places it so.
+// A frame or box placed by an offset from the margin stands where its middle falls across `text_width_pt`
+// (the left, centre or right third).
+std::optional<std::string> placed_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                            std::optional<double> text_width_pt = std::nullopt);
+
 // The effective alignment of a paragraph holding a page field ("left", "center", "right", "both"): the
-// alignment of a right or centre positional tab (w:ptab) before the PAGE field, else the paragraph's own,
-// "right" when the field is pushed right by a tab.
-std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+// frame's or text box's alignment, else that of a right or centre positional tab (w:ptab) before the PAGE
+// field, else the paragraph's own, "right" when the field is pushed right by a tab.
+std::string page_number_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                  std::optional<double> text_width_pt = std::nullopt);
 
 // The page-number reading over every header and footer shown (all scopes), the paragraphs of their tables
-// included. A failure (a dangling header
+// and text boxes included. A failure (a dangling header
 // reference, an unreadable paragraph) reaches the caller.
 PageNumberInfo read_page_number_info(const ooxml::Document& doc);
 
@@ -47,5 +58,28 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc);
 // Fills header_text and the six page-number fields of the profile; a failure of either reading leaves all
 // seven at their defaults.
 void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof);
+
+// Whether a line reads as a person's name: two to five words of letters (initials, apostrophes and hyphens
+// allowed), each capitalised or a name particle ("van", "de"), none a word of a heading, a course or a
+// title ("Overview", "Introduction", "Professor", "The"), no digit, no roman numeral in front ("I.",
+// "IV"); or two to four CJK ideographs. A "By:", "Name:" or "Author:" label and bracketed parts (a student
+// number) are left out first.
+bool reads_as_person_name(std::string_view line);
+
+// The surname a line gives: labels and bracketed parts dropped, the last word (letters of any script,
+// apostrophes and hyphens kept), or a name of CJK ideographs whole. "" when the line has no word.
+std::string surname_of_line(std::string_view line);
+
+// The lines of the first-page block: the author lines of a title page that opens with its title; else on
+// an MLA first page the short flush-left lines at the top (at least three, the student's name first, in
+// whatever order the student set the rest); else the title page's author lines. Empty when the paper has
+// none of them.
+std::vector<std::string> first_page_block_lines(const ooxml::Document& doc,
+                                                const std::vector<ooxml::Paragraph>& paras,
+                                                const std::optional<TitlePageStructure>& title_page);
+
+// The surname the paper's name line gives: the first line of the first-page block that has a word, when it
+// reads as a person's name; "" otherwise (no heading, outline number or title ever stands in for it).
+std::string name_line_surname(const std::vector<std::string>& block_lines);
 
 }  // namespace tess::engine::reader

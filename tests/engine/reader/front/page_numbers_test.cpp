@@ -5,6 +5,9 @@
 #include <chrono>
 
 #include "core/unicode.hpp"
+#include "engine/reader/front/header_footer.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/reader/profile_builder.hpp"
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -88,8 +91,8 @@ TEST(PageNumbers, AlignmentWithTabsAndTabStops) {
        plain, "right"},
       {"positional tab centre in a right-aligned paragraph",
        para_xml("<w:jc w:val=\"right\"/>", ptab("center") + field), plain, "center"},
-      {"the last positional tab decides", para_xml("", ptab("center") + run("x") + PTAB_RIGHT + field),
-       plain, "right"},
+      {"the last positional tab decides", para_xml("", ptab("center") + run("x") + PTAB_RIGHT + field), plain,
+       "right"},
       {"left positional tab leaves the alignment", para_xml("<w:jc w:val=\"center\"/>", ptab("left") + field),
        plain, "center"},
       {"positional tab after the field does not place it", para_xml("", field + PTAB_RIGHT), plain, "left"},
@@ -114,15 +117,17 @@ TEST(PageNumbers, InsideHeaderAndFooterTables) {
   EXPECT_EQ(info.location, "footer");
   EXPECT_EQ(info.alignment, "right");
 
-  auto nested = with_header("<w:tbl><w:tr><w:tc><w:sdt><w:sdtContent><w:tbl><w:tr><w:tc>" +
-                            para_xml("<w:jc w:val=\"center\"/>", run("Page ") + complex_field("PAGE", "2")) +
-                            "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>" + p("") + "</w:tc></w:tr></w:tbl>" + p(""));
+  auto nested =
+      with_header("<w:tbl><w:tr><w:tc><w:sdt><w:sdtContent><w:tbl><w:tr><w:tc>" +
+                  para_xml("<w:jc w:val=\"center\"/>", run("Page ") + complex_field("PAGE", "2")) +
+                  "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>" + p("") + "</w:tc></w:tr></w:tbl>" + p(""));
   info = read_page_number_info(*nested.doc);
   EXPECT_EQ(info.location, "header");
   EXPECT_EQ(info.alignment, "center");
   EXPECT_EQ(read_header_footer_info(*nested.doc).running_head_text, "");
 
-  auto typed = with_header("", "<w:tbl><w:tr><w:tc>" + para_xml(right, run("Page 3")) + "</w:tc></w:tr></w:tbl>");
+  auto typed =
+      with_header("", "<w:tbl><w:tr><w:tc>" + para_xml(right, run("Page 3")) + "</w:tc></w:tr></w:tbl>");
   info = read_page_number_info(*typed.doc);
   EXPECT_TRUE(info.has_static);
   EXPECT_EQ(info.static_text, "Page 3");
@@ -131,7 +136,8 @@ TEST(PageNumbers, InsideHeaderAndFooterTables) {
 // A header style based on thousands of others: the tab-stop walk is capped like every chain walk and stays
 // fast; the stops found before the cap still count.
 TEST(PageNumbers, LongStyleChainUnderTheHeaderStyle) {
-  std::string styles = pstyle("Normal", "Normal", "", true) + pstyle("Header", "header", "<w:basedOn w:val=\"S0\"/>" + RIGHT_TAB);
+  std::string styles = pstyle("Normal", "Normal", "", true) +
+                       pstyle("Header", "header", "<w:basedOn w:val=\"S0\"/>" + RIGHT_TAB);
   for (int i = 0; i < 5000; ++i) {
     const std::string id = core::concat({"S", std::to_string(i)});
     styles += pstyle(id, id, core::concat({"<w:basedOn w:val=\"S", std::to_string(i + 1), "\"/>"}));
@@ -274,6 +280,128 @@ TEST(RunningHead, AFailedReadingResetsAllSevenFields) {
   EXPECT_EQ(prof.header_text, "");
   EXPECT_FALSE(prof.page_number_present);
   EXPECT_EQ(prof.page_number_in, std::nullopt);
+}
+
+// Frames and text boxes place the number where they stand, whatever the paragraph inside says.
+TEST(PageNumbers, FramesAndTextBoxesReadWithTheirPlace) {
+  const std::string field = complex_field("PAGE", "1");
+  const std::string footer_left = pstyle("Normal", "Normal", "", true) +
+                                  pstyle("Footer", "footer", "<w:pPr><w:jc w:val=\"left\"/></w:pPr>") +
+                                  pstyle("FramedNumber", "framed number",
+                                         "<w:pPr><w:framePr w:wrap=\"around\" w:vAnchor=\"text\" "
+                                         "w:hAnchor=\"margin\" w:xAlign=\"center\" w:y=\"1\"/></w:pPr>");
+  auto frame = [](std::string_view x_align) {
+    return "<w:framePr w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"margin\" w:xAlign=\"" +
+           std::string(x_align) + "\" w:y=\"1\"/>";
+  };
+  const std::string box_para = para_xml(style_ref("Footer"), field);
+  struct Case {
+    std::string name;
+    std::string header, footer;
+    std::string location, alignment;
+  };
+  const std::vector<Case> cases = {
+      {"a frame aligned right", para_xml(frame("right"), field) + p(""), "", "header", "right"},
+      {"a frame centred, its paragraph left", para_xml(frame("center") + "<w:jc w:val=\"left\"/>", field), "",
+       "header", "center"},
+      {"a frame of the paragraph's style", para_xml(style_ref("FramedNumber"), field), "", "header",
+       "center"},
+      {"a frame placed by an offset: the paragraph decides",
+       para_xml("<w:framePr w:wrap=\"around\" w:x=\"8000\" w:y=\"1\"/><w:jc w:val=\"right\"/>", field), "",
+       "header", "right"},
+      {"a box centred on the margin, its paragraph left in the footer style", "",
+       para_xml("<w:jc w:val=\"center\"/>", text_box_run(box_para, "center")), "footer", "center"},
+      {"a box at the right, in a left-aligned paragraph", "",
+       para_xml("<w:jc w:val=\"left\"/>", text_box_run(box_para, "right")), "footer", "right"},
+      {"an inline box flows with its paragraph", "",
+       para_xml("<w:jc w:val=\"right\"/>", text_box_run(box_para, "")), "footer", "right"},
+      {"a frame 7 in from the margin",
+       para_xml(R"(<w:framePr w:wrap="around" w:hAnchor="margin" w:x="8900" w:y="1"/>)", field), "", "header",
+       "right"},
+      {"a floating VML box near the right edge, as LibreOffice writes it", "",
+       para_xml("",
+                "<w:r><w:pict><v:rect style=\"position:absolute;width:11.2pt;height:23pt;margin-top:0.05pt;"
+                "margin-left:464.05pt\"><v:textbox><w:txbxContent>" +
+                    box_para + "</w:txbxContent></v:textbox></v:rect></w:pict></w:r>"),
+       "footer", "right"},
+      {"a typed number in a centred box", "",
+       para_xml("", text_box_run(para_xml(style_ref("Footer"), run("- 3 -")), "center")), "footer", "center"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto l = with_header(c.header, c.footer, footer_left);
+    const PageNumberInfo info = read_page_number_info(*l.doc);
+    EXPECT_TRUE(info.present());
+    EXPECT_EQ(info.location, c.location);
+    EXPECT_EQ(info.alignment, c.alignment);
+  }
+  // The number in a box is found once; the paragraph that holds the box holds no page field of its own.
+  auto l = with_header("", para_xml("", text_box_run(box_para, "center")), footer_left);
+  const std::vector<ooxml::Paragraph> paras = number_paragraphs(l.doc->sections()[0].footer().root());
+  ASSERT_EQ(paras.size(), 3u);  // the holder, the box's paragraph, the fallback's paragraph
+  EXPECT_FALSE(para_has_page_field(paras[0]));
+  EXPECT_TRUE(para_has_page_field(paras[1]));
+  EXPECT_EQ(placed_alignment(l.doc->styles(), paras[2]), "center");
+}
+
+TEST(NameLine, ReadsAsAPersonsName) {
+  for (const char* yes :
+       {"Jane Doe", "María García", "By: Jane Smith (20231234)", "Name：王小明", "J. R. Tolkien",
+        "Ludwig van Beethoven", "Sean O’Brien-Smith", "ANN LEE", "Ann Lee, 2024"}) {
+    EXPECT_TRUE(reads_as_person_name(yes)) << yes;
+  }
+  for (const char* no :
+       {"Project Overview", "I. Introduction", "I.", "IV Results", "Overview", "Professor Ruiz",
+        "English 101", "12 May 2024", "Climate change and the city", "The Great Gatsby", "What Is Justice?",
+        "王", "Jane Doe 2024", "", "2024, Jane Doe"}) {
+    EXPECT_FALSE(reads_as_person_name(no)) << no;
+  }
+  EXPECT_EQ(surname_of_line("By: María García (2023)"), "García");
+  EXPECT_EQ(surname_of_line("姓名：王小明"), "姓名王小明");
+  EXPECT_EQ(surname_of_line("Name：王小明"), "王小明");
+}
+
+TEST(NameLine, SurnameOfTheFirstPageBlock) {
+  const std::string left = "<w:jc w:val=\"left\"/>";
+  const std::string centred = "<w:jc w:val=\"center\"/>";
+  const std::string body =
+      p("The body of the essay runs on for several lines, well past the width of one line of the page, so "
+        "that nobody takes it for a line of the heading block above it.");
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"the usual block above a centred title",
+       p("Jane Doe") + p("Professor Ruiz") + p("English 101") + p("1 May 2024") + p("Cities", centred) + body,
+       "Doe"},
+      {"the student's own order, a title flush left",
+       p("Jane Doe", left) + p("1 May 2024", left) + p("English 101", left) + p("Prof. Ruiz", left) +
+           p("Why Cities Grow", left, "<w:b/>") + body,
+       "Doe"},
+      {"no name line: a title and a heading ending in Overview",
+       p("Urban Growth", centred) + p("Project Overview", left) + p("Background", left) + p("Scope", left) +
+           body,
+       ""},
+      {"an outline opening with a typed roman numeral",
+       p("I.", left) + p("Introduction", left) + p("A. Thesis", left) + p("B. Scope", left) + body, ""},
+      {"a block whose first line is the course", p("English 101") + p("Jane Doe") + p("Prof. Ruiz") + body,
+       ""},
+      {"a title page's author line, with no block on top",
+       p("A Study of Things", centred) + p("By: Ann Lee", centred) + p("Abstract") + body, "Lee"},
+      {"a title page whose author line is a heading",
+       p("Urban Growth", centred) + p("Project Overview", centred) + p("Abstract") + body, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocxBuilder b;
+    b.styles(basic_styles()).body(c.body);
+    auto l = load(b);
+    const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
+    EXPECT_EQ(name_line_surname(first_page_block_lines(*l.doc, paras, detect_title_page(*l.doc))), c.want);
+    EXPECT_EQ(build_document_profile(*l.doc).name_line_surname, c.want);
+  }
 }
 
 }  // namespace
