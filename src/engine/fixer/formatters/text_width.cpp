@@ -229,7 +229,15 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
   int scaled = 0;
   for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
     if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
-    const std::int64_t width = after[i]->column * EMU_PER_TWIP;
+    // The paragraph's own indents narrow the room its picture has on the line.
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    auto indent = [&](std::string_view a, std::string_view b) {
+      return std::max<std::int64_t>(0, int_attr(ind, a).value_or(int_attr(ind, b).value_or(0)));
+    };
+    const std::int64_t room = after[i]->column - indent("w:left", "w:start") - indent("w:right", "w:end") -
+                              indent("w:firstLine", "w:firstLine");
+    if (room <= 0) return;
+    const std::int64_t width = room * EMU_PER_TWIP;
     for (xmlNode* drawing : xml::descendants(para.element(), "w:drawing")) {
       if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
       for (xmlNode* frame : xml::children(drawing))
