@@ -33,7 +33,7 @@ const std::string BODY_TEXT =
     "heading or a short label would ever hold in one line.";
 
 std::string sect(int width, int margin, const std::string& extra = "") {
-  return "<w:pgSz w:w=\"" + std::to_string(width) + "\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"" +
+  return "<w:pgSz w:w=\"" + std::to_string(width) + "\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"" +
          std::to_string(margin) + "\" w:bottom=\"1440\" w:left=\"" + std::to_string(margin) +
          "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>" + extra;
 }
@@ -43,10 +43,10 @@ std::string tab(const std::string& val, int pos, const std::string& leader = "")
          " w:pos=\"" + std::to_string(pos) + "\"/>";
 }
 
-// A thesis on A4 whose contents styles, contents lines and header stop their right tabs at the text edge
+// A thesis on Letter paper whose contents styles, contents lines and header stop their right tabs at the text edge
 // `edge`, a little short of it, or (a decimal stop) 300 twips past it.
 DocxBuilder contents_paper(int margin) {
-  const int edge = 11906 - 2 * margin;
+  const int edge = 12240 - 2 * margin;
   const std::string styles =
       testing::basic_styles() +
       testing::style("paragraph", "TOC1", "toc 1",
@@ -62,7 +62,7 @@ DocxBuilder contents_paper(int margin) {
   body += p("Results\t9", "<w:pStyle w:val=\"TOC1\"/><w:tabs>" + tab("decimal", edge + 300) + "</w:tabs>");
   for (int i = 0; i < 6; ++i) body += p(BODY_TEXT);
   DocxBuilder b;
-  b.styles(styles).body(body).sect_pr(sect(11906, margin));
+  b.styles(styles).body(body).sect_pr(sect(12240, margin));
   b.header("header1.xml", p("Short title\tDraft", "<w:pStyle w:val=\"Header\"/>"));
   return b;
 }
@@ -110,7 +110,7 @@ TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
     const std::string in = dir.file("toc.docx"), out = dir.file("toc_fixed.docx"),
                       again = dir.file("toc_fixed_again.docx");
     contents_paper(c.margin).write(in);
-    const int old_edge = 11906 - 2 * c.margin, new_edge = 11906 - 2 * 1440;
+    const int old_edge = 12240 - 2 * c.margin, new_edge = 12240 - 2 * 1440;
     const std::string o = std::to_string(old_edge), n = std::to_string(new_edge);
     ASSERT_EQ(stops(in), (std::vector<std::string>{
                              "right@" + o,
@@ -145,12 +145,13 @@ TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
 }
 
 // A 1x1 PNG.
-const std::string PNG(
-    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\rIDATx\x9cc\xf8"
-    "\xcf"
-    "\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae"
-    "B`\x82",
-    67);
+constexpr unsigned char PNG_BYTES[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                       0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
+                                       0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00,
+                                       0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00,
+                                       0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const std::string PNG(reinterpret_cast<const char*>(PNG_BYTES), sizeof PNG_BYTES);
 
 std::string picture(int id, long long cx, long long cy) {
   const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
@@ -251,9 +252,11 @@ DocxBuilder ieee_template(bool strict, const std::string& body_spacing) {
   return b;
 }
 
+// A finding of the dimension that does not pass (page values of a built-in style are reported as
+// information, and fixed all the same).
 const Finding* problem(const std::vector<Finding>& fs, std::string_view dim) {
   for (const Finding& f : fs)
-    if (f.dimension == dim && (f.severity == Severity::Warn || f.severity == Severity::Fail)) return &f;
+    if (f.dimension == dim && f.severity != Severity::Pass) return &f;
   return nullptr;
 }
 
