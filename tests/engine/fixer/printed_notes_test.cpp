@@ -97,8 +97,9 @@ TEST(InteropPrintedNotes, TheCopyOfAPaperWithNotesAndTheProgramsCommentsPrintsEv
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   testing::TempDir dir;
   // A single-spaced Arial paper, so that the fix changes it and writes its comments, with four footnotes and
-  // two endnotes numbered from 1 as Word numbers them.
-  std::string body = p("Notes on Memory", "<w:jc w:val=\"center\"/>", "<w:b/>");
+  // two endnotes numbered from 1 as Word numbers them; the first paragraph, where the fix's summary comment
+  // goes, and the last one hold notes.
+  std::string body;
   std::string footnotes, endnotes;
   for (int i = 1; i <= 4; ++i) {
     body += noted(BODY_TEXT + " Footnoted " + std::to_string(i) + ".", "footnote", i);
