@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/number.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/text_width.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
 #include "support/tools.hpp"
@@ -22,6 +26,7 @@
 namespace tess::engine::fixer {
 namespace {
 
+namespace fs = std::filesystem;
 namespace xml = ooxml::xml;
 using checker::Finding;
 using checker::Severity;
@@ -43,8 +48,8 @@ std::string tab(const std::string& val, int pos, const std::string& leader = "")
          " w:pos=\"" + std::to_string(pos) + "\"/>";
 }
 
-// A thesis on Letter paper whose contents styles, contents lines and header stop their right tabs at the text edge
-// `edge`, a little short of it, or (a decimal stop) 300 twips past it.
+// A thesis on Letter paper whose contents styles, contents lines and header stop their right tabs at the text
+// edge `edge`, a little short of it, or (a decimal stop) 300 twips past it.
 DocxBuilder contents_paper(int margin) {
   const int edge = 12240 - 2 * margin;
   const std::string styles =
@@ -142,6 +147,70 @@ TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
     EXPECT_FALSE(applied_of(second).contains(core::Value("tab_stops_moved")));
     EXPECT_EQ(stops(again), stops(out));
   }
+}
+
+// Right and decimal stops of the package's styles, body paragraphs and headers and footers, in twips.
+std::vector<std::int64_t> right_stops(ooxml::Document& doc) {
+  std::vector<ooxml::Part*> parts = doc.part().related_by_type(xml::reltype::HEADER);
+  for (ooxml::Part* part : doc.part().related_by_type(xml::reltype::FOOTER)) parts.push_back(part);
+  if (ooxml::Part* styles = doc.styles_part()) parts.push_back(styles);
+  parts.push_back(&doc.part());
+  std::vector<std::int64_t> out;
+  for (ooxml::Part* part : parts) {
+    for (xmlNode* t : xml::descendants(part->root(), "w:tab")) {
+      const std::string val = xml::attr(t, "w:val").value_or("");
+      if (!xml::is(xml::parent_element(t), "w:tabs") || (val != "right" && val != "decimal")) continue;
+      if (auto pos = core::py_parse_int(xml::attr(t, "w:pos").value_or(""))) out.push_back(*pos);
+    }
+  }
+  return out;
+}
+
+TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle) {
+  TESS_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    std::unique_ptr<ooxml::Package> in_pkg;
+    std::unique_ptr<ooxml::Document> in_doc;
+    try {
+      in_pkg = ooxml::Package::open(e.path().string());
+      in_doc = std::make_unique<ooxml::Document>(*in_pkg);
+      if (right_stops(*in_doc).empty()) continue;
+    } catch (const std::exception&) {
+      continue;  // unreadable files are the reader's concern
+    }
+    const std::vector<std::optional<TextWidth>> before = text_widths(*in_doc);
+    for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+      SCOPED_TRACE(e.path().string() + " " + spec);
+      testing::TempDir dir;
+      const std::string out = dir.file("fixed.docx");
+      try {
+        fix_docx(e.path().string(), out, targets::target_from_spec(spec));
+      } catch (const std::exception&) {
+        continue;  // a paper the fix refuses is another test's concern
+      }
+      if (!fs::exists(out)) continue;
+      auto pkg = ooxml::Package::open(out);
+      ooxml::Document doc(*pkg);
+      const std::vector<std::optional<TextWidth>> after = text_widths(doc);
+      if (after.size() != before.size() || after == before) continue;
+      ++checked;
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!before[i] || !after[i]) continue;
+        for (const std::int64_t old_edge : {before[i]->column, before[i]->page}) {
+          if (old_edge == after[i]->column || old_edge == after[i]->page) continue;
+          auto near = [](std::int64_t a, std::int64_t b) {
+            return std::llabs(a - b) <= EDGE_TOLERANCE_TWIPS;
+          };
+          for (const std::int64_t pos : right_stops(doc))
+            EXPECT_FALSE(near(pos, old_edge) && !near(pos, after[i]->column) && !near(pos, after[i]->page))
+                << "a right stop at " << pos << " stays at the old edge " << old_edge;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // A 1x1 PNG.
