@@ -258,12 +258,13 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
     const char* what;
     const char* spec;
     int page_width, margin;
-    long long column_twips;  // of the copy
+    long long column_twips;     // of the copy
+    long long page_text_twips;  // of the copy
   };
   // Letter: IEEE-Conference sets 0.63 in margins (907 twips) and two columns 425 twips apart; APA 1 in.
   const Case cases[] = {
-      {"two columns", "IEEE-Conference", 12240, 1440, (12240 - 2 * 907 - 425) / 2},
-      {"wider margins", "APA-Student", 12240, 720, 12240 - 2 * 1440},
+      {"two columns", "IEEE-Conference", 12240, 1440, (12240 - 2 * 907 - 425) / 2, 12240 - 2 * 907},
+      {"wider margins", "APA-Student", 12240, 720, 12240 - 2 * 1440, 12240 - 2 * 1440},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,8 +275,12 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
     const long long small = 1440LL * EMU_PER_TWIP;                          // one inch: fits anywhere
     std::string body = p(BODY_TEXT) + picture(1, wide, wide / 2) + p("Figure 1. A wide figure") +
                        p(BODY_TEXT) + picture(2, small, small) + p("Figure 2. A small one") + p(BODY_TEXT);
+    // Word's footer style, which no footer uses yet: its right stop belongs to the whole text width.
+    const std::string footer_style =
+        testing::style("paragraph", "Footer", "footer",
+                       "<w:pPr><w:tabs>" + tab("right", c.page_width - 2 * c.margin) + "</w:tabs></w:pPr>");
     DocxBuilder b;
-    b.styles(testing::basic_styles())
+    b.styles(testing::basic_styles() + footer_style)
         .body(body)
         .sect_pr(sect(c.page_width, c.margin))
         .part("word/media/image1.png", "image/png", PNG, "image");
@@ -296,6 +301,7 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
     EXPECT_EQ(sizes[2], sizes[0]);  // the picture itself follows its frame
     EXPECT_EQ(sizes[3], sizes[1]);
     EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_EQ(stops(out).front(), "right@" + std::to_string(c.page_text_twips));
     const FixSummary second = fix_docx(out, again, t);
     EXPECT_FALSE(applied_of(second).contains(core::Value("pictures_scaled")));
     EXPECT_EQ(picture_sizes(again), sizes);

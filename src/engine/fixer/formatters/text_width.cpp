@@ -8,6 +8,8 @@
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -207,7 +209,11 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
     if (xmlNode* root = styles->root()) {
       for (xmlNode* style : xml::children(root, "w:style")) {
         const std::string id = xml::attr(style, "w:styleId").value_or("");
-        here += move_paragraph_stops(style, header_styles.contains(id) ? page_moves : column_moves);
+        // Word's own header and footer styles, whether or not a header uses them yet (the fix may add one).
+        const std::string name =
+            core::py_lower(xml::attr(xml::first_child(style, "w:name"), "w:val").value_or(""));
+        const bool spans_page = header_styles.contains(id) || name == "header" || name == "footer";
+        here += move_paragraph_stops(style, spans_page ? page_moves : column_moves);
       }
     }
     if (here > 0) styles->mark_dirty();
@@ -227,18 +233,31 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
                             const std::vector<std::optional<TextWidth>>& after) {
   if (before.size() != after.size()) return 0;
   int scaled = 0;
+  // What a paragraph inherits from the Normal style when its own style says nothing.
+  ooxml::ParagraphProperties doc_pf;
+  core::absorb("an unreadable Normal style gives no inherited indents", [&] {
+    if (std::optional<ooxml::Style> normal = doc.styles().by_name("Normal"))
+      doc_pf = normal->paragraph_properties();
+  });
   for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
     if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
-    // The paragraph's own indents narrow the room its picture has on the line.
-    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
-    auto indent = [&](std::string_view a, std::string_view b) {
-      return std::max<std::int64_t>(0, int_attr(ind, a).value_or(int_attr(ind, b).value_or(0)));
+    // The paragraph's indents, its style's included, narrow the room its picture has on the line.
+    const std::vector<xmlNode*> drawings = xml::descendants(para.element(), "w:drawing");
+    if (drawings.empty()) return;
+    auto twips_of = [&](reader::PfAttr attr) {
+      return core::absorb_or("an unreadable indent counts as none", std::int64_t{0}, [&] {
+        const std::optional<ooxml::Length> l = reader::pf_indent(doc, para, doc_pf, attr);
+        return l ? std::max<std::int64_t>(0, l->to_twips()) : std::int64_t{0};
+      });
     };
-    const std::int64_t room = after[i]->column - indent("w:left", "w:start") - indent("w:right", "w:end") -
-                              indent("w:firstLine", "w:firstLine");
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    const std::int64_t right =
+        std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0)));
+    const std::int64_t room = after[i]->column - twips_of(reader::PfAttr::LeftIndent) -
+                              twips_of(reader::PfAttr::FirstLineIndent) - right;
     if (room <= 0) return;
     const std::int64_t width = room * EMU_PER_TWIP;
-    for (xmlNode* drawing : xml::descendants(para.element(), "w:drawing")) {
+    for (xmlNode* drawing : drawings) {
       if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
       for (xmlNode* frame : xml::children(drawing))
         if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) &&
