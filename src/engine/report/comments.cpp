@@ -53,9 +53,16 @@ std::optional<std::int64_t> highest_id(const ooxml::Document& document, xmlNode*
   }
   auto take_ids = [&](xmlNode* root) {
     xml::walk(root, [&](xmlNode* n) {
-      if (n->properties == nullptr) return;
-      if (auto text = xml::attr(n, W_ID))
-        if (auto id = core::py_parse_int(*text)) take(*id);
+      // Straight over the attributes: this visits every element of the document.
+      for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+        const xmlChar* name = a->name;
+        if (name[0] != 'i' || name[1] != 'd' || name[2] != 0 || a->ns == nullptr ||
+            xmlStrEqual(a->ns->href, BAD_CAST xml::ns::W.data()) == 0)
+          continue;
+        if (auto text = xml::attr(n, W_ID))
+          if (auto id = core::py_parse_int(*text)) take(*id);
+        break;
+      }
     });
   };
   const ooxml::Part& main = document.part();

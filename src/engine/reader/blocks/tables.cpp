@@ -240,15 +240,13 @@ bool layout_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para, 
 
 bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
   return core::absorb_or("a table that cannot be read counts as a data table", false, [&] {
-    const std::vector<ooxml::Row> rows = tbl.rows();
     const xmlNode* tbl_pr = tbl.properties();
     const xmlNode* style_box = table_style_borders(doc, tbl);
-    const auto cell_rows = tbl.cell_rows(ooxml::MergeGaps::Keep);
     bool filled = false;
-    for (std::size_t r = 0; r < cell_rows.size(); ++r) {
-      if (!cell_rows[r]) return false;
-      const xmlNode* row_box = r < rows.size() ? row_borders(rows[r].element()) : nullptr;
-      for (const ooxml::Cell& cell : *cell_rows[r]) {
+    // Each w:tc as written, row by row: the first rule or word found decides, without forming the grid.
+    for (const ooxml::Row& row : tbl.rows()) {
+      const xmlNode* row_box = row_borders(row.element());
+      for (const ooxml::Cell& cell : row.tc_cells()) {
         for (std::string_view side : ALL_SIDES)
           if (border_visible(effective_border(tbl_pr, style_box, cell.properties(), side, row_box)))
             return false;
