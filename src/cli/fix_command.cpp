@@ -191,6 +191,12 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
                       plain(get(summary, "reference_numbering_added")) +
                       " unnumbered entries (prefix only, text unchanged)");
   }
+  if (is_set(a, "tab_stops_moved"))
+    lines.push_back("Right tab stops" + std::string(ARROW) + plain(get(a, "tab_stops_moved")) +
+                    " moved to the new right edge of the text");
+  if (is_set(a, "pictures_scaled"))
+    lines.push_back("Pictures" + std::string(ARROW) + plain(get(a, "pictures_scaled")) +
+                    " scaled down to the column width, proportions kept");
   if (get(a, "table_lines") == Value("three_line"))
     lines.push_back("Table rules" + std::string(ARROW) +
                     "three-line (top / header / bottom, no vertical or inner rules)");

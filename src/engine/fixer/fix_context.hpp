@@ -34,6 +34,14 @@
 namespace tess::engine::fixer {
 
 // One heading paragraph's level and whether it was recognised without a heading style.
+// One section's widths in twips: the text between the margins (where headers and footers end) and one
+// column of it (where body lines end).
+struct TextWidth {
+  std::int64_t page = 0;
+  std::int64_t column = 0;
+  bool operator==(const TextWidth&) const = default;
+};
+
 struct HeadingLevel {
   int level = 0;
   bool pseudo = false;
@@ -88,6 +96,7 @@ struct FixContext {
   mutable FixReads reads;                       // whole-document reads of doc, each kept until the next edit
   std::optional<reader::DocumentProfile> prof;  // measured before any formatting step; unset when unreadable
   int split_count = 0;                          // paragraphs added by the soft-break split of the body
+  std::vector<std::optional<TextWidth>> widths_before;  // each section's text width before any step
 
   std::set<std::string, std::less<>> fix_dims;  // dimensions named by the findings' fix actions
   std::set<int> heading_only_levels;            // heading levels named by non-passing heading findings
@@ -96,9 +105,9 @@ struct FixContext {
 
   std::vector<std::size_t> ref_indices;  // reference entries, in document order
   std::set<std::size_t> ref_set;         // the entries and the reference heading
-  ParaSet tp_ps;  // the title-page title and author lines, or a recognised title opening the paper
-  LevelMap level_map;                    // heading paragraphs with their levels
-  std::optional<ParaSet> heading_ps;     // the keys of level_map; unset when the map is empty
+  ParaSet tp_ps;       // the title-page title and author lines, or a recognised title opening the paper
+  LevelMap level_map;  // heading paragraphs with their levels
+  std::optional<ParaSet> heading_ps;  // the keys of level_map; unset when the map is empty
 
   // --- Paragraph sets, filled by the paragraph selection, read by the body steps ---
   std::vector<ooxml::Paragraph> no_heading;      // open to body formatting, reference list included

@@ -11,6 +11,7 @@
 #include "core/files.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
+#include "engine/fixer/formatters/text_width.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/saved_state.hpp"
 #include "engine/fixer/soft_errors.hpp"
@@ -282,6 +283,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   // recorded without changing anything is withdrawn, so that every list of changes names exactly the steps
   // that changed the copy.
   const std::vector<FixStep>& steps = options.steps != nullptr ? *options.steps : default_fix_steps();
+  ctx.widths_before = text_widths(ctx.doc);
   std::vector<std::string> changed_steps;
   std::uint64_t current = state.of(*opened.package);
   for (const FixStep& step : steps) {

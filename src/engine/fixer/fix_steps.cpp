@@ -8,6 +8,7 @@
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/running_head.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
+#include "engine/fixer/formatters/text_width.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 
@@ -31,6 +32,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"caption_typography", step_caption_typography},
     {"columns", step_columns},
     {"paper_size", step_paper_size},
+    {"text_width", step_text_width},
     {"running_head", step_running_head},
     {"page_number", step_page_number},
     // Front matter, captions, tables and equations.

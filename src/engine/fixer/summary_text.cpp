@@ -307,6 +307,12 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   if (entry(applied, "margins") != nullptr)
     lines.push_back("Page margins: " + margins_before(prof) + std::string(ARROW) +
                     margins_after(target, get(applied, "margins")));
+  if (is_set(applied, "tab_stops_moved"))
+    lines.push_back("Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
+                    " moved to the new right edge of the text");
+  if (is_set(applied, "pictures_scaled"))
+    lines.push_back("Pictures: " + plain(get(applied, "pictures_scaled")) +
+                    " scaled down to the column width, proportions kept");
   if (is_set(applied, "font_family"))
     lines.push_back("Body font: " + plain(before_value(prof, "font_family")) + std::string(ARROW) +
                     plain(get(applied, "font_family")));

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/absorb.hpp"
 #include "core/errors.hpp"
 #include "core/number.hpp"
 #include "core/value.hpp"
@@ -29,17 +30,12 @@ xmlNode* comments_root(const ooxml::Part& part) {
   return root;
 }
 
-bool is_mark(const xmlNode* n) {
-  // Every mark's local name starts with "comment": the first letter turns away nearly every element of a
-  // walk over the whole document before the full names are compared.
-  if (n == nullptr || n->name == nullptr || n->name[0] != 'c') return false;
-  return xml::is(n, qn("w:commentRangeStart")) || xml::is(n, qn("w:commentRangeEnd")) ||
-         xml::is(n, qn("w:commentReference"));
-}
-
-// The highest comment id in use: every comment of the part (an id that is missing or no integer is an
-// error), and every mark in the main document, so that a new comment never adopts a stray mark.
-std::optional<std::int64_t> highest_id(xmlNode* comments, xmlNode* main_root) {
+// The highest id of every annotation the package numbers: the comments of the part (an id that is missing or
+// no integer is an error), and every w:id of the main document, its headers and footers, and its footnotes
+// and endnotes (comment marks, bookmarks, notes, tracked changes). A new comment that shared its number with
+// a footnote or a bookmark makes LibreOffice drop the note's text from the print, and one that shared it with
+// a stray mark would adopt it.
+std::optional<std::int64_t> highest_id(const ooxml::Document& document, xmlNode* comments) {
   std::optional<std::int64_t> top;
   auto take = [&](std::int64_t v) { top = top ? std::max(*top, v) : v; };
   for (xmlNode* c : xml::children(comments, W_COMMENT)) {
@@ -55,11 +51,32 @@ std::optional<std::int64_t> highest_id(xmlNode* comments, xmlNode* main_root) {
     }
     take(*id);
   }
-  xml::walk(main_root, [&](xmlNode* n) {
-    if (!is_mark(n)) return;
-    if (auto text = xml::attr(n, W_ID))
-      if (auto id = core::py_parse_int(*text)) take(*id);
-  });
+  auto take_ids = [&](xmlNode* root) {
+    xml::walk(root, [&](xmlNode* n) {
+      // Straight over the attributes: this visits every element of the document.
+      for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+        const xmlChar* name = a->name;
+        if (name[0] != 'i' || name[1] != 'd' || name[2] != 0 || a->ns == nullptr ||
+            xmlStrEqual(a->ns->href, BAD_CAST xml::ns::W.data()) == 0)
+          continue;
+        if (auto text = xml::attr(n, W_ID))
+          if (auto id = core::py_parse_int(*text)) take(*id);
+        break;
+      }
+    });
+  };
+  const ooxml::Part& main = document.part();
+  take_ids(main.root());
+  std::vector<const ooxml::Part*> others;
+  for (std::string_view type :
+       {xml::reltype::HEADER, xml::reltype::FOOTER, xml::reltype::FOOTNOTES, xml::reltype::ENDNOTES})
+    for (const ooxml::Part* part : main.related_by_type(type)) others.push_back(part);
+  for (const ooxml::Part* part : others) {
+    // A note or header part that cannot be parsed holds no ids we could collide with.
+    xmlNode* root = nullptr;
+    if (core::absorb("an unreadable part numbers nothing", [&] { root = part->root(); }) && root != nullptr)
+      take_ids(root);
+  }
   return top;
 }
 
@@ -71,7 +88,7 @@ std::optional<std::int64_t> highest_id_in_use(const ooxml::Document& document, x
   if (memo.comment != nullptr && comments->last == memo.comment &&
       xml::attr(memo.comment, W_ID) == std::to_string(memo.id))
     return memo.id;
-  return highest_id(comments, document.part().root());
+  return highest_id(document, comments);
 }
 
 xmlNode* add_with_id(xmlNode* context, const xml::QName& name, const std::string& id) {

@@ -253,7 +253,8 @@ StyleSpec build_ieee_conference() {
   s.page.margin_left_in = 0.63;
   s.page.margin_right_in = 0.63;
   s.page.font_size_pt = 10.0;
-  s.page.line_spacing = 1.14;
+  // The official conference template's body: w:line="11.40pt" with rule auto, which Word shows as 0.95 lines.
+  s.page.line_spacing = 0.95;
   s.reference.style_key = "IEEE";
   s.reference.hanging_indent_in = 0.25;
   s.reference.numbered = true;
@@ -336,7 +337,7 @@ const std::array<BodyLayout, 5>& body_layout() {
       {"APA-Student", "left", 0.5, 0.0, 0.0},
       {"APA-Professional", "left", 0.5, 0.0, 0.0},
       {"MLA", "left", 0.5, 0.0, 0.0},
-      {"IEEE-Conference", "justify", 0.2, 0.0, 0.0},
+      {"IEEE-Conference", "justify", 0.2, 0.0, 6.0},
       {"Other", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   }};
   return table;

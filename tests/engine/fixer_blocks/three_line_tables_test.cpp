@@ -76,7 +76,8 @@ std::string ruled_paper_body() {
          // 5: already three-line
          grid_table({tc("h", OWN_BOTTOM), tc("1")}, TOP_BOTTOM, 1) + testing::p("No properties.") +
          // 6: no w:tblPr at all (python-docx's own test files have such tables): ruled like the others
-         no_properties(grid_table({tc("h") + tc("h2"), tc("1") + tc("2")}, "", 2)) + testing::p("Text below.");
+         no_properties(grid_table({tc("h") + tc("h2"), tc("1") + tc("2")}, "", 2)) +
+         testing::p("Text below.");
 }
 
 TEST(ThreeLineFix, RuledTablesPassTheCheckAfterTheFixAndTheRestStays) {
@@ -183,6 +184,99 @@ TEST(ThreeLineFix, StyleWithoutBoxIsJudgedOnTheTableAlone) {
                      styles);
   EXPECT_TRUE(table_is_three_line(*l.doc, l.doc->tables()[0]));
   EXPECT_EQ(apply_three_line_tables(*l.doc), 0);
+}
+
+// A display equation as Word sets it in a cell, and a picture paragraph (the drawing needs no image here).
+std::string equation_p(std::string_view math) {
+  return "<w:p><m:oMathPara><m:oMath><m:r><m:t>" + std::string(math) +
+         "</m:t></m:r></m:oMath></m:oMathPara></w:p>";
+}
+std::string inline_equation_p(std::string_view math, std::string_view number) {
+  return "<w:p><m:oMath><m:r><m:t>" + std::string(math) + "</m:t></m:r></m:oMath>" + testing::run(number) +
+         "</w:p>";
+}
+std::string picture_p() {
+  return R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+}
+std::string cell(std::string_view content, std::string_view tc_pr = "") {
+  return "<w:tc><w:tcPr>" + std::string(tc_pr) + "</w:tcPr>" + std::string(content) + "</w:tc>";
+}
+
+const std::string NO_RULES = "<w:tblBorders>" + border("top", "nil") + border("left", "nil") +
+                             border("bottom", "nil") + border("right", "nil") + border("insideH", "none") +
+                             border("insideV", "nil") + "</w:tblBorders>";
+// Every cell and row draws its own rules over the table's.
+const std::string ROW_GRID = "<w:tblPrEx><w:tblBorders>" + border("top") + border("left") + border("bottom") +
+                             border("right") + border("insideH") + border("insideV") +
+                             "</w:tblBorders></w:tblPrEx>";
+const std::string CELL_GRID =
+    "<w:tcBorders>" + border("top") + border("left") + border("bottom") + border("right") + "</w:tcBorders>";
+
+// A physics thesis: equations with their numbers and a figure with its caption set in borderless tables,
+// beside one real data table whose rows and cells draw a full grid of their own.
+std::string layout_paper_body() {
+  return testing::p("Text above.") +
+         // 0: equations and numbers, no borders at all
+         raw_table({cell(equation_p("E=mc^2")) + cell(testing::p("(1)")),
+                    cell(inline_equation_p("F=ma", "\t(2.1)")) + cell(testing::p(""))}) +
+         testing::p("Between.") +
+         // 1: a figure and its caption, rules switched off in the table box
+         raw_table({cell(picture_p()), cell(testing::p("Figure 1. The apparatus"))}, NO_RULES) +
+         // 2: a Chinese figure caption under a picture, one empty row
+         raw_table({cell(picture_p()), cell(testing::p("图 2 实验装置")), cell(testing::p(""))}) +
+         // 3: the data table: three rules from its table box and header cells, a full grid from its rows
+         "<w:tbl><w:tblPr>" + TOP_BOTTOM + "</w:tblPr><w:tblGrid/><w:tr>" + ROW_GRID +
+         tc("Sample", OWN_BOTTOM) + tc("Mass", OWN_BOTTOM) + "</w:tr><w:tr>" + ROW_GRID + tc("A") +
+         tc("1.2") + "</w:tr><w:tr>" + ROW_GRID + tc("B") + tc("3.4") + "</w:tr></w:tbl>" +
+         // 4: equations in a table that draws a rule: a table like any other
+         raw_table({cell(equation_p("a=b")), cell(equation_p("c=d"), CELL_GRID)}) +
+         // 5: borderless, but words beside the equation: data
+         raw_table({cell(equation_p("x=1")) + cell(testing::p("where x is the length")),
+                    cell(equation_p("y=2")) + cell(testing::p("(3)"))}) +
+         testing::p("Text below.");
+}
+
+TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules) {
+  testing::DocxBuilder b;
+  b.body(layout_paper_body());
+  FixedPaper paper(b);
+  auto tables = paper.doc().tables();
+  ASSERT_EQ(tables.size(), 6u);
+  const std::vector<bool> layout = {true, true, true, false, false, false};
+  for (std::size_t i = 0; i < tables.size(); ++i)
+    EXPECT_EQ(reader::is_layout_table(paper.doc(), tables[i]), layout[i]) << i;
+  // The check judges only the tables of data, under their places among all tables.
+  std::vector<int> judged;
+  for (const auto& st : sample_table_lines(paper.doc())) judged.push_back(st.index);
+  EXPECT_EQ(judged, (std::vector<int>{4, 5, 6}));
+  // The rows' own grid is drawn over the table's rules: the data table is no three-line table.
+  EXPECT_FALSE(table_is_three_line(paper.doc(), tables[3]));
+  TargetProfile t;
+  t.table_lines = "three_line";
+  expect_fixable(paper.check_input(t, "table_lines"), "table_lines");
+  // Their cells' text is no table text either: the table spacing step does not reach it.
+  for (const auto& para : reader::iter_table_paragraphs(paper.doc()))
+    EXPECT_NE(para.text(), "(1)") << "an equation number counted as table text";
+
+  std::vector<std::string> before;
+  for (std::size_t i : {0u, 1u, 2u}) before.push_back(xml_of(tables[i].element()));
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 3);
+  for (std::size_t i : {0u, 1u, 2u}) EXPECT_EQ(xml_of(tables[i].element()), before[i]) << i;
+  // The data table: the table box's six sides, one thin rule under each header cell, nothing on any row or
+  // other cell.
+  for (const auto& row : tables[3].rows()) {
+    EXPECT_EQ(xml::child_path(row.element(), {"w:tblPrEx", "w:tblBorders"}), nullptr);
+    for (const auto& c : row.tc_cells()) {
+      xmlNode* own = xml::first_child(c.properties(), "w:tcBorders");
+      if (row == tables[3].rows().front())
+        EXPECT_EQ(child_names(own), (std::vector<std::string>{"bottom"}));
+      else
+        EXPECT_EQ(own, nullptr);
+    }
+  }
+  EXPECT_TRUE(table_is_three_line(paper.doc(), tables[3]));
+  expect_all_pass(paper.check_copy(t, "table_lines"), "table_lines");
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 0);
 }
 
 TEST(InteropThreeLineFix, LibreOfficeDrawsThreeRulesAndPythonDocxReadsTheTable) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,65 @@ TEST(AddComment, NewIdsStandAboveEveryCommentAndEveryBodyMark) {
   empty.comments("").body(testing::p("Text"));
   Opened e = open(empty);
   EXPECT_EQ(add_comment(*e.doc, e.doc->paragraphs()[0], "note"), 0);
+}
+
+// LibreOffice drops a footnote's text from the print when a comment shares its number: a new comment takes a
+// number that no annotation of the package uses.
+TEST(AddComment, NewIdsStandAboveEveryNoteBookmarkAndTrackedChange) {
+  const std::string note_ref = "<w:r><w:footnoteReference w:id=\"3\"/></w:r>";
+  struct Case {
+    const char* what;
+    std::function<void(DocxBuilder&)> build;
+    std::int64_t want;
+  };
+  const std::vector<Case> cases = {
+      {"footnotes",
+       [&](DocxBuilder& b) {
+         b.body("<w:p>" + testing::run("Text") + note_ref + "</w:p>")
+             .footnotes(testing::footnote(1, "one") + testing::footnote(2, "two") +
+                        testing::footnote(3, "three"));
+       },
+       4},
+      {"endnotes",
+       [](DocxBuilder& b) {
+         b.body(testing::p("Text")).endnotes(testing::endnote(1, "one") + testing::endnote(6, "six"));
+       },
+       7},
+      {"bookmarks",
+       [](DocxBuilder& b) {
+         b.body("<w:p><w:bookmarkStart w:id=\"9\" w:name=\"_Toc1\"/>" + testing::run("Text") +
+                "<w:bookmarkEnd w:id=\"9\"/></w:p>");
+       },
+       10},
+      {"tracked changes",
+       [](DocxBuilder& b) {
+         b.body("<w:p><w:ins w:id=\"14\" w:author=\"A\">" + testing::run("new") + "</w:ins></w:p>");
+       },
+       15},
+      {"a bookmark in a header",
+       [](DocxBuilder& b) {
+         b.body(testing::p("Text"))
+             .header("header1.xml",
+                     "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                     "<w:p><w:bookmarkStart w:id=\"21\" w:name=\"h\"/><w:bookmarkEnd "
+                     "w:id=\"21\"/></w:p></w:hdr>");
+       },
+       22},
+      {"comments above them all",
+       [&](DocxBuilder& b) {
+         b.body("<w:p>" + testing::run("Text") + note_ref + "</w:p>")
+             .footnotes(testing::footnote(3, "three"))
+             .comments(testing::comment(30, "Reviewer", "c"));
+       },
+       31},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    c.build(b);
+    Opened o = open(b);
+    EXPECT_EQ(add_comment(*o.doc, o.doc->paragraphs()[0], "note"), c.want) << c.what;
+    EXPECT_EQ(add_comment(*o.doc, o.doc->paragraphs()[0], "again"), c.want + 1) << c.what;
+  }
 }
 
 TEST(AddComment, RefusesBadIdsAndBadTextBeforeChangingAnything) {

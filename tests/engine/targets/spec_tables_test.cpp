@@ -124,9 +124,9 @@ const char* const MLA = R"J({
 const char* const IEEE_CONFERENCE = R"J({
   "key": "IEEE-Conference", "name": "IEEE Conference (two-column)",
   "page": {"margin_top_in": 0.75, "margin_bottom_in": 1.0, "margin_left_in": 0.63, "margin_right_in": 0.63,
-           "font_family": "Times New Roman", "font_size_pt": 10.0, "line_spacing": 1.14,
+           "font_family": "Times New Roman", "font_size_pt": 10.0, "line_spacing": 0.95,
            "body_alignment": "justify", "first_line_indent_in": 0.2, "space_before_pt": 0.0,
-           "space_after_pt": 0.0, "header_distance_in": null},
+           "space_after_pt": 6.0, "header_distance_in": null},
   "reference": {"style_key": "IEEE", "hanging_indent_in": 0.25, "numbered": true,
                 "order_hint": "Sequential: [1] A. Author, \"Title,\" Journal, vol., no., pp., Year.",
                 "pattern_hint": "[1] J. A. Smith, \"Title,\" J. Name, vol. 1, no. 2, pp. 3-4, 2020.",

@@ -9,6 +9,7 @@
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/blocks/tables.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -39,7 +40,7 @@ TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optiona
         const std::vector<xmlNode*> seq = body_block_sequence(doc);
         const ooxml::Styles& styles = doc.styles();
         for (std::size_t i = 0; i < seq.size(); ++i) {
-          if (!xml::is(seq[i], "w:tbl")) continue;
+          if (!xml::is(seq[i], "w:tbl") || reader::is_layout_table(doc, ooxml::Table(seq[i]))) continue;
           ++result.tables;
           for (const bool above : {true, false}) {
             core::absorb("a paragraph beside a table that cannot be read or written keeps its spacing", [&] {

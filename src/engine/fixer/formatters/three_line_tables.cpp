@@ -50,6 +50,8 @@ int apply_three_line_tables(ooxml::Document& doc) {
       continue;
     }
     if (n_rows < 2) continue;
+    // A borderless table that only places equations and figures is no table of data: it stays unruled.
+    if (reader::is_layout_table(doc, tbl)) continue;
     if (table_is_three_line(doc, tbl)) continue;
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
     if (!core::absorb("a table whose cells cannot be read is skipped",
@@ -75,6 +77,9 @@ int apply_three_line_tables(ooxml::Document& doc) {
       if (xml::first_child(box, xml::QName(xml::ns::W, side, "w")) != nullptr)
         write_border(box, side, "nil", 0);
 
+    // A row's own borders override the table's: left in place, they would still draw a grid.
+    for (const ooxml::Row& row : tbl.rows())
+      if (xmlNode* own = reader::row_borders(row.element())) xml::remove(own);
     for (const auto& cells : rows) {
       if (!cells) continue;
       for (const ooxml::Cell& cell : *cells) {

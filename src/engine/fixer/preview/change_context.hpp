@@ -71,6 +71,7 @@ void add_abstract_step_lines(ChangeContext& cx);
 void add_caption_step_lines(ChangeContext& cx);
 void add_equation_step_lines(ChangeContext& cx);
 void add_mla_title_step_lines(ChangeContext& cx);
+void add_text_width_step_lines(ChangeContext& cx);
 
 // The plain text form of a value.
 std::string plain(const core::Value& v);

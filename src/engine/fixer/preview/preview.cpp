@@ -63,6 +63,7 @@ std::vector<std::string> compute_changes(const DocumentProfile& prof, const Targ
   if (prof.soft_break_splits != 0)
     cx.add(fill(cx.text(SPLIT_PREVIEW), "n", std::to_string(prof.soft_break_splits)));
   add_page_body_lines(cx);
+  add_text_width_step_lines(cx);
   add_block_lines(cx);
   add_front_matter_lines(cx);
   add_reference_layout_lines(cx);

@@ -40,6 +40,8 @@ constexpr KeyedText STEP_LABELS[] = {
     {"equation_space_before", {"Equation space before", "公式段前间距"}},
     {"equation_space_after", {"Equation space after", "公式段后间距"}},
     {"equation_line_spacing", {"Equation line spacing", "公式行距"}},
+    {"tab_stops_moved", {"Right tab stops", "右对齐制表位"}},
+    {"pictures_scaled", {"Pictures", "图片"}},
 };
 
 std::string step_label(const ChangeContext& cx, std::string_view key) {
@@ -183,6 +185,26 @@ void add_caption_step_lines(ChangeContext& cx) {
   if (asked(cx, "caption_title_italic") && cx.prof.caption_typography.caption_title_italic == false)
     parts.emplace_back(zh(cx) ? "题名斜体" : "title italic");
   add_parts(cx, "caption_typography", parts);
+}
+
+void add_text_width_step_lines(ChangeContext& cx) {
+  // Only a fix run in memory knows how many stops and pictures the new text width reaches.
+  if (cx.plan == nullptr) return;
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return;
+  auto count = [&](std::string_view key) -> std::optional<std::int64_t> {
+    const Value* v = applied->as_dict().find(Value(key));
+    if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(v->as_int());
+  };
+  if (const auto n = count("tab_stops_moved"))
+    add_parts(cx, "tab_stops_moved",
+              {zh(cx) ? std::to_string(*n) + " 个移到新的版心右边缘"
+                      : std::to_string(*n) + " moved to the new right edge of the text"});
+  if (const auto n = count("pictures_scaled"))
+    add_parts(cx, "pictures_scaled",
+              {zh(cx) ? std::to_string(*n) + " 张按栏宽等比缩小"
+                      : std::to_string(*n) + " scaled down to the column width, proportions kept"});
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {

@@ -7,6 +7,7 @@
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/blocks/tables.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -63,7 +64,7 @@ std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc
     return out;
   }
   for (std::size_t i = 0; i < seq.size(); ++i) {
-    if (!xml::is(seq[i], "w:tbl")) continue;
+    if (!xml::is(seq[i], "w:tbl") || is_layout_table(doc, ooxml::Table(seq[i]))) continue;
     for (const bool above : {true, false}) {
       core::absorb("a paragraph beside a table that cannot be read holds no gap", [&] {
         const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc);
@@ -82,7 +83,7 @@ TableGapSides table_gap_sides(const ooxml::Document& doc) {
                     [&] { seq = body_block_sequence(doc); }))
     return out;
   for (std::size_t i = 0; i < seq.size(); ++i) {
-    if (!xml::is(seq[i], "w:tbl")) continue;
+    if (!xml::is(seq[i], "w:tbl") || is_layout_table(doc, ooxml::Table(seq[i]))) continue;
     for (const bool above : {true, false}) {
       core::absorb("a paragraph beside a table that cannot be read holds no gap", [&] {
         if (const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc))
@@ -124,7 +125,7 @@ TableGapResult table_gap_samples(const ooxml::Document& doc) {
 
   int count = 0;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
-    if (!xml::is(seq[i], "w:tbl")) continue;
+    if (!xml::is(seq[i], "w:tbl") || is_layout_table(doc, ooxml::Table(seq[i]))) continue;
     TableGapSample s;
     s.index = ++count;
     Neighbour up = neighbour(i - 1, true);

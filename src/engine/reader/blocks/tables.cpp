@@ -1,11 +1,17 @@
 #include "engine/reader/blocks/tables.hpp"
 
+#include <array>
 #include <exception>
 #include <unordered_set>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/blocks/equations.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/wml/math.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -42,6 +48,7 @@ std::vector<ooxml::Paragraph> iter_table_paragraphs(const ooxml::Document& doc) 
   }
   std::unordered_set<const xmlNode*> visited;
   for (const ooxml::Table& tbl : tables) {
+    if (is_layout_table(doc, tbl)) continue;  // its equations and captions are no table text
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
     if (!core::absorb("a table whose rows cannot be read adds no paragraphs",
                       [&] { rows = cell_rows_of(tbl); })) {
@@ -106,21 +113,29 @@ xmlNode* table_style_borders(const ooxml::Document& doc, const ooxml::Table& tbl
                          [&] { return table_style_borders(doc.styles(), tbl); });
 }
 
+xmlNode* row_borders(const xmlNode* tr) {
+  return tr == nullptr ? nullptr : xml::child_path(tr, {"w:tblPrEx", "w:tblBorders"});
+}
+
 std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNode* style_box,
-                                              const xmlNode* tc_pr, std::string_view side) {
+                                              const xmlNode* tc_pr, std::string_view side,
+                                              const xmlNode* row_box) {
   if (tc_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tc_pr, "w:tcBorders"), side)) return r;
   }
+  if (auto r = read_border(row_box, side)) return r;
   if (tbl_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tbl_pr, "w:tblBorders"), side)) return r;
   }
   return read_border(style_box, side);
 }
 
-bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr) {
+bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr,
+                         const xmlNode* row_box) {
   if (tc_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tc_pr, "w:tcBorders"), "bottom")) return border_visible(r);
   }
+  if (auto r = read_border(row_box, "insideH")) return border_visible(r);
   if (tbl_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tbl_pr, "w:tblBorders"), "insideH")) return border_visible(r);
   }
@@ -150,11 +165,11 @@ std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl) {
 }
 
 std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl) {
-  std::size_t n_rows = 0;
-  if (!core::absorb("a table whose rows cannot be read has no line state",
-                    [&] { n_rows = tbl.rows().size(); })) {
+  std::vector<ooxml::Row> rows;
+  if (!core::absorb("a table whose rows cannot be read has no line state", [&] { rows = tbl.rows(); })) {
     return std::nullopt;
   }
+  const std::size_t n_rows = rows.size();
   if (n_rows < 2) return std::nullopt;
   xmlNode* tbl_pr = nullptr;
   core::absorb("unreadable table properties count as none", [&] { tbl_pr = tbl.properties(); });
@@ -164,28 +179,84 @@ std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const
                     [&] { prs = table_row_tc_prs(tbl); })) {
     prs.clear();
   }
+  // A row's own borders (its table property exceptions) stand between its cells' and the table's.
+  std::vector<const xmlNode*> row_boxes(prs.size(), nullptr);
+  if (prs.size() == rows.size())
+    for (std::size_t i = 0; i < rows.size(); ++i) row_boxes[i] = row_borders(rows[i].element());
   const std::vector<xmlNode*> none;
   const std::vector<xmlNode*>& first = prs.empty() ? none : prs.front();
   const std::vector<xmlNode*>& last = prs.empty() ? none : prs.back();
-  auto visible = [&](const xmlNode* tc_pr, std::string_view side) {
-    return border_visible(effective_border(tbl_pr, style_box, tc_pr, side));
+  const xmlNode* first_box = prs.empty() ? nullptr : row_boxes.front();
+  const xmlNode* last_box = prs.empty() ? nullptr : row_boxes.back();
+  auto visible = [&](const xmlNode* tc_pr, std::string_view side, const xmlNode* row_box) {
+    return border_visible(effective_border(tbl_pr, style_box, tc_pr, side, row_box));
   };
 
   TableLineState st;
   st.rows = static_cast<int>(n_rows);
   st.cols = static_cast<int>(first.size());
-  for (const xmlNode* tc : first) st.has_top = st.has_top || visible(tc, "top");
-  for (const xmlNode* tc : last) st.has_bottom = st.has_bottom || visible(tc, "bottom");
-  for (const auto& row : prs) {
-    for (const xmlNode* tc : row) {
-      if (visible(tc, "left") || visible(tc, "right") || visible(tc, "insideV")) st.has_vertical = true;
-      if (visible(tc, "insideH")) st.has_inside_h = true;
+  for (const xmlNode* tc : first) st.has_top = st.has_top || visible(tc, "top", first_box);
+  for (const xmlNode* tc : last) st.has_bottom = st.has_bottom || visible(tc, "bottom", last_box);
+  for (std::size_t r = 0; r < prs.size(); ++r) {
+    for (const xmlNode* tc : prs[r]) {
+      if (visible(tc, "left", row_boxes[r]) || visible(tc, "right", row_boxes[r]) ||
+          visible(tc, "insideV", row_boxes[r]))
+        st.has_vertical = true;
+      if (visible(tc, "insideH", row_boxes[r])) st.has_inside_h = true;
     }
   }
   for (const xmlNode* tc : first)
-    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc);
+    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc, first_box);
   st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
   return st;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 6> ALL_SIDES{"top", "bottom", "left", "right", "insideH", "insideV"};
+
+// What a paragraph of a layout table may hold: nothing, a picture, an equation (its number beside it), a
+// lone equation number or a caption. Anything else (a word, a figure in a table of data) makes it a cell of
+// data. `filled` turns true for every paragraph that is not empty.
+bool layout_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para, bool& filled) {
+  static const core::Regex number_only(EQ_NUMBER_ONLY_RE);
+  const std::string text = para.text();
+  const bool blank = core::py_strip(text).empty();
+  const xmlNode* p = para.element();
+  if (!ooxml::math_paragraphs(p).empty() || !ooxml::inline_maths(p).empty()) {
+    filled = true;
+    return blank || number_only.search(text).has_value();
+  }
+  if (ooxml::is_drawing_only(para)) {
+    filled = true;
+    return true;
+  }
+  if (blank) return true;
+  filled = true;
+  return number_only.search(text).has_value() || is_caption_paragraph(doc, para);
+}
+
+}  // namespace
+
+bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  return core::absorb_or("a table that cannot be read counts as a data table", false, [&] {
+    const xmlNode* tbl_pr = tbl.properties();
+    const xmlNode* style_box = table_style_borders(doc, tbl);
+    bool filled = false;
+    // Each w:tc as written, row by row: the first rule or word found decides, without forming the grid.
+    for (const ooxml::Row& row : tbl.rows()) {
+      const xmlNode* row_box = row_borders(row.element());
+      for (const ooxml::Cell& cell : row.tc_cells()) {
+        for (std::string_view side : ALL_SIDES)
+          if (border_visible(effective_border(tbl_pr, style_box, cell.properties(), side, row_box)))
+            return false;
+        if (!cell.tables().empty()) return false;
+        for (const ooxml::Paragraph& para : cell.paragraphs())
+          if (!layout_paragraph(doc, para, filled)) return false;
+      }
+    }
+    return filled;
+  });
 }
 
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
@@ -198,6 +269,7 @@ std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
   int index = 0;
   for (const ooxml::Table& tbl : tables) {
     ++index;
+    if (is_layout_table(doc, tbl)) continue;
     std::optional<TableLineState> st = table_line_state(doc, tbl);
     if (!st) continue;
     st->index = index;

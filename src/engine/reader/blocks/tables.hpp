@@ -42,15 +42,27 @@ bool border_visible(const std::optional<BorderReading>& border);
 xmlNode* table_style_borders(const ooxml::Document& doc, const ooxml::Table& tbl);
 xmlNode* table_style_borders(const ooxml::Styles& styles, const ooxml::Table& tbl);
 
-// The border applying to one side of a cell: the cell's w:tcBorders, then the table's w:tblBorders, then the
-// style's box, whichever first has the side (even "nil"); the same chain for every cell position.
+// The border applying to one side of a cell: the cell's w:tcBorders, then its row's own box (the
+// w:tblBorders of the row's w:tblPrEx, `row_box`), then the table's w:tblBorders, then the style's box,
+// whichever first has the side (even "nil"); the same chain for every cell position.
 std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNode* style_box,
-                                              const xmlNode* tc_pr, std::string_view side);
+                                              const xmlNode* tc_pr, std::string_view side,
+                                              const xmlNode* row_box = nullptr);
+
+// The w:tblBorders of a row's w:tblPrEx (the row's exceptions to the table's properties), or null.
+xmlNode* row_borders(const xmlNode* tr);
 
 // The rule under a table's header row as a reader and a writer must both judge it: the first-row cell's own
 // bottom side, else the table's, else the style's inside-horizontal rule. The table's outer bottom border is
 // drawn under the last row only, so it never counts here.
-bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr);
+bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr,
+                         const xmlNode* row_box = nullptr);
+
+// A layout table: no rule is drawn on any side of any of its cells, and every paragraph of its cells is
+// empty, a picture, a display equation (with or without its number), an equation number or a caption, at
+// least one of them not empty. Such a table only places equations and figures on the page: the table checks
+// do not judge it and the table steps leave it alone. False when it cannot be read.
+bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl);
 
 // The w:tcPr (or null) of each distinct cell of the row's cell list, in first-appearance order; empty when
 // the cell list cannot be formed. The Table overload forms every row's list in one pass (use it when
@@ -61,11 +73,12 @@ std::vector<xmlNode*> row_tc_prs(const std::optional<std::vector<ooxml::Cell>>& 
 std::vector<std::vector<xmlNode*>> table_row_tc_prs(const ooxml::Table& tbl);
 
 // The rules of one table as the check and the three-line fix both judge them (index left 0); nullopt for a
-// table of fewer than two rows or whose rows cannot be read. Never fails on document content.
+// table of fewer than two rows or whose rows cannot be read. Never fails on document content. A layout
+// table is judged like any other here; callers that must leave it alone ask is_layout_table.
 std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const ooxml::Table& tbl);
 
-// One record per body table of two or more rows; index counts every body table from 1. A failure other
-// than the contained reads of the primitives reaches the caller.
+// One record per body table of two or more rows that is no layout table; index counts every body table
+// from 1. A failure other than the contained reads of the primitives reaches the caller.
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc);
 
 // The table's rule faults joined by ", ", the three-line text when there is none, "unknown" for no record.

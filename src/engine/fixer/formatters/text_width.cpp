@@ -1,0 +1,281 @@
+#include "engine/fixer/formatters/text_width.hpp"
+
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "core/absorb.hpp"
+#include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace xml = ooxml::xml;
+
+namespace {
+
+constexpr std::int64_t EMU_PER_TWIP = ooxml::Length::EMU_PER_TWIP;
+// Word's gap between columns when a section names none.
+constexpr std::int64_t DEFAULT_COLUMN_GAP = 720;
+
+std::optional<std::int64_t> int_attr(const xmlNode* n, const xml::QName& name) {
+  if (n == nullptr) return std::nullopt;
+  const std::optional<std::string> text = xml::attr(n, name);
+  return text ? core::py_parse_int(*text) : std::nullopt;
+}
+
+std::optional<TextWidth> width_of(const ooxml::Section& s) {
+  const std::optional<ooxml::Length> page = s.page_width();
+  const std::optional<ooxml::Length> left = s.left_margin();
+  const std::optional<ooxml::Length> right = s.right_margin();
+  if (!page || !left || !right) return std::nullopt;
+  const std::optional<ooxml::Length> gutter = s.gutter();
+  TextWidth w;
+  w.page = page->to_twips() - left->to_twips() - right->to_twips() - (gutter ? gutter->to_twips() : 0);
+  if (w.page <= 0) return std::nullopt;
+  w.column = w.page;
+  const xmlNode* cols = xml::first_child(s.element(), "w:cols");
+  const std::int64_t num = std::max<std::int64_t>(1, int_attr(cols, "w:num").value_or(1));
+  const std::optional<std::string> equal = cols ? xml::attr(cols, "w:equalWidth") : std::nullopt;
+  const xmlNode* first_col = cols ? xml::first_child(cols, "w:col") : nullptr;
+  if (equal && (*equal == "0" || *equal == "false" || *equal == "off") && first_col != nullptr) {
+    if (std::optional<std::int64_t> cw = int_attr(first_col, "w:w"); cw && *cw > 0) w.column = *cw;
+  } else if (num > 1 && num <= 45) {
+    const std::int64_t gap = int_attr(cols, "w:space").value_or(DEFAULT_COLUMN_GAP);
+    w.column = (w.page - (num - 1) * gap) / num;
+  }
+  if (w.column <= 0) return std::nullopt;
+  return w;
+}
+
+struct EdgeMove {
+  std::int64_t old_edge = 0;
+  std::int64_t new_edge = 0;
+};
+
+// The edges that moved, one per changed section, for the column or for the whole text width.
+std::vector<EdgeMove> moves_of(const std::vector<std::optional<TextWidth>>& before,
+                               const std::vector<std::optional<TextWidth>>& after, bool page) {
+  std::vector<EdgeMove> out;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (!before[i] || !after[i]) continue;
+    const EdgeMove m{page ? before[i]->page : before[i]->column, page ? after[i]->page : after[i]->column};
+    if (m.old_edge == m.new_edge) continue;
+    bool seen = false;
+    for (const EdgeMove& e : out) seen = seen || (e.old_edge == m.old_edge && e.new_edge == m.new_edge);
+    if (!seen) out.push_back(m);
+  }
+  return out;
+}
+
+// Moves the stops of one w:tabs: a right or decimal stop (or the clearing of one inherited) at an old edge
+// goes to that edge's new place; a right or decimal stop past the new edge comes back to it.
+int move_stops(xmlNode* tabs, const std::vector<EdgeMove>& moves) {
+  if (tabs == nullptr || moves.empty()) return 0;
+  int moved = 0;
+  for (xmlNode* tab : xml::children(tabs, "w:tab")) {
+    const std::string val = xml::attr(tab, "w:val").value_or("");
+    const bool right = val == "right" || val == "end" || val == "decimal";
+    if (!right && val != "clear") continue;
+    const std::optional<std::int64_t> pos = int_attr(tab, "w:pos");
+    if (!pos) continue;
+    std::optional<std::int64_t> want;
+    for (const EdgeMove& m : moves) {
+      if (std::llabs(*pos - m.old_edge) <= EDGE_TOLERANCE_TWIPS) {
+        want = m.new_edge;
+        break;
+      }
+    }
+    if (!want && right && *pos > moves.front().new_edge + EDGE_TOLERANCE_TWIPS) want = moves.front().new_edge;
+    if (!want || *want == *pos) continue;
+    xml::set_attr(tab, "w:pos", std::to_string(*want));
+    ++moved;
+  }
+  return moved;
+}
+
+int move_paragraph_stops(xmlNode* p, const std::vector<EdgeMove>& moves) {
+  return move_stops(xml::child_path(p, {"w:pPr", "w:tabs"}), moves);
+}
+
+bool inside_table(const xmlNode* p, const xmlNode* root) {
+  for (const xmlNode* n = p->parent; n != nullptr && n != root; n = n->parent)
+    if (n->type == XML_ELEMENT_NODE && xml::is(n, "w:tc")) return true;
+  return false;
+}
+
+bool in_text_box(const xmlNode* n, const xmlNode* p) {
+  for (const xmlNode* a = n->parent; a != nullptr && a != p; a = a->parent)
+    if (a->type == XML_ELEMENT_NODE && xml::is(a, "w:txbxContent")) return true;
+  return false;
+}
+
+std::vector<ooxml::Part*> header_footer_parts(const ooxml::Document& doc) {
+  std::vector<ooxml::Part*> out = doc.part().related_by_type(xml::reltype::HEADER);
+  for (ooxml::Part* p : doc.part().related_by_type(xml::reltype::FOOTER)) out.push_back(p);
+  return out;
+}
+
+// The section each body paragraph belongs to: a paragraph that holds section properties ends its section.
+template <class F>
+void for_body_paragraphs(const ooxml::Document& doc, std::size_t n_sections, F&& fn) {
+  std::size_t index = 0;
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    fn(para, std::min(index, n_sections == 0 ? 0 : n_sections - 1));
+    if (xml::child_path(para.element(), {"w:pPr", "w:sectPr"}) != nullptr) ++index;
+  }
+}
+
+std::int64_t emu_attr(const xmlNode* n, const char* name) {
+  const std::optional<std::string> text = xml::attr_by_local(n, name);
+  return text ? core::py_parse_int(*text).value_or(0) : 0;
+}
+
+void set_emu(xmlNode* n, const char* name, std::int64_t v) {
+  xmlSetProp(n, BAD_CAST name, BAD_CAST std::to_string(v).c_str());
+}
+
+// Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
+bool fit_drawing(xmlNode* frame, std::int64_t width_emu) {
+  xmlNode* extent = xml::first_child(frame, "wp:extent");
+  if (extent == nullptr) return false;
+  const std::int64_t cx = emu_attr(extent, "cx");
+  const std::int64_t cy = emu_attr(extent, "cy");
+  if (cx <= width_emu + EMU_PER_TWIP || cy <= 0) return false;
+  const double ratio = static_cast<double>(width_emu) / static_cast<double>(cx);
+  set_emu(extent, "cx", width_emu);
+  set_emu(extent, "cy", std::llround(static_cast<double>(cy) * ratio));
+  // The picture's own size inside the frame follows, or Word would crop it to the new frame.
+  for (xmlNode* ext : xml::descendants(frame, "a:ext")) {
+    if (!xml::is(xml::parent_element(ext), "a:xfrm")) continue;
+    const std::int64_t ecx = emu_attr(ext, "cx");
+    const std::int64_t ecy = emu_attr(ext, "cy");
+    if (ecx <= 0) continue;
+    set_emu(ext, "cx", std::llround(static_cast<double>(ecx) * ratio));
+    set_emu(ext, "cy", std::llround(static_cast<double>(ecy) * ratio));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::optional<TextWidth>> text_widths(const ooxml::Document& doc) {
+  std::vector<std::optional<TextWidth>> out;
+  std::vector<ooxml::Section> sections;
+  if (!core::absorb("a document whose sections cannot be listed has no widths",
+                    [&] { sections = doc.sections(); })) {
+    return out;
+  }
+  for (const ooxml::Section& s : sections) {
+    std::optional<TextWidth> w;
+    core::absorb("a section whose page set-up cannot be read has no width", [&] { w = width_of(s); });
+    out.push_back(w);
+  }
+  return out;
+}
+
+int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                        const std::vector<std::optional<TextWidth>>& after) {
+  if (before.size() != after.size()) return 0;
+  const std::vector<EdgeMove> column_moves = moves_of(before, after, false);
+  const std::vector<EdgeMove> page_moves = moves_of(before, after, true);
+  if (column_moves.empty() && page_moves.empty()) return 0;
+  int moved = 0;
+
+  // Headers and footers span the whole text width, columns or not; so do the styles their paragraphs use.
+  std::set<std::string, std::less<>> header_styles;
+  for (ooxml::Part* part : header_footer_parts(doc)) {
+    xmlNode* root = nullptr;
+    if (!core::absorb("a header that cannot be parsed keeps its stops", [&] { root = part->root(); }) ||
+        root == nullptr)
+      continue;
+    int here = 0;
+    for (xmlNode* p : xml::descendants(root, "w:p")) {
+      if (xmlNode* style = xml::child_path(p, {"w:pPr", "w:pStyle"}))
+        header_styles.insert(xml::attr(style, "w:val").value_or(""));
+      if (!inside_table(p, root)) here += move_paragraph_stops(p, page_moves);
+    }
+    if (here > 0) part->mark_dirty();
+    moved += here;
+  }
+
+  if (ooxml::Part* styles = doc.styles_part()) {
+    int here = 0;
+    if (xmlNode* root = styles->root()) {
+      for (xmlNode* style : xml::children(root, "w:style")) {
+        const std::string id = xml::attr(style, "w:styleId").value_or("");
+        // Word's own header and footer styles, whether or not a header uses them yet (the fix may add one).
+        const std::string name =
+            core::py_lower(xml::attr(xml::first_child(style, "w:name"), "w:val").value_or(""));
+        const bool spans_page = header_styles.contains(id) || name == "header" || name == "footer";
+        here += move_paragraph_stops(style, spans_page ? page_moves : column_moves);
+      }
+    }
+    if (here > 0) styles->mark_dirty();
+    moved += here;
+  }
+
+  int body = 0;
+  for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (!before[i] || !after[i] || before[i]->column == after[i]->column) return;
+    body += move_paragraph_stops(para.element(), {{before[i]->column, after[i]->column}});
+  });
+  if (body > 0) doc.mark_dirty();
+  return moved + body;
+}
+
+int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                            const std::vector<std::optional<TextWidth>>& after) {
+  if (before.size() != after.size()) return 0;
+  int scaled = 0;
+  // What a paragraph inherits from the Normal style when its own style says nothing.
+  ooxml::ParagraphProperties doc_pf;
+  core::absorb("an unreadable Normal style gives no inherited indents", [&] {
+    if (std::optional<ooxml::Style> normal = doc.styles().by_name("Normal"))
+      doc_pf = normal->paragraph_properties();
+  });
+  for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    // The paragraph's indents, its style's included, narrow the room its picture has on the line.
+    const std::vector<xmlNode*> drawings = xml::descendants(para.element(), "w:drawing");
+    if (drawings.empty()) return;
+    auto twips_of = [&](reader::PfAttr attr) {
+      return core::absorb_or("an unreadable indent counts as none", std::int64_t{0}, [&] {
+        const std::optional<ooxml::Length> l = reader::pf_indent(doc, para, doc_pf, attr);
+        return l ? std::max<std::int64_t>(0, l->to_twips()) : std::int64_t{0};
+      });
+    };
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    const std::int64_t right =
+        std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0)));
+    const std::int64_t room = after[i]->column - twips_of(reader::PfAttr::LeftIndent) -
+                              twips_of(reader::PfAttr::FirstLineIndent) - right;
+    if (room <= 0) return;
+    const std::int64_t width = room * EMU_PER_TWIP;
+    for (xmlNode* drawing : drawings) {
+      if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
+      for (xmlNode* frame : xml::children(drawing))
+        if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) &&
+            xml::first_descendant(frame, "pic:pic") != nullptr)
+          scaled += fit_drawing(frame, width);
+    }
+  });
+  if (scaled > 0) doc.mark_dirty();
+  return scaled;
+}
+
+void step_text_width(FixContext& ctx) {
+  if (ctx.widths_before.empty()) return;
+  const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
+  if (after == ctx.widths_before) return;
+  if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after)) ctx.record("tab_stops_moved", n);
+  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after))
+    ctx.record("pictures_scaled", n);
+}
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,38 @@
+// What follows the text width when the page set-up steps change it: right and decimal tab stops that stood
+// at the old right edge (contents pages, right-aligned header text) move to the new edge, and pictures wider
+// than the column they now stand in are scaled down to it, proportions kept.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/fixer/fix_context.hpp"
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::fixer {
+
+// Each section's widths (see TextWidth), unset where its page set-up cannot be read.
+std::vector<std::optional<TextWidth>> text_widths(const ooxml::Document& doc);
+
+// A stop within this distance of the old edge (0.1 inch) stood at it.
+inline constexpr std::int64_t EDGE_TOLERANCE_TWIPS = 144;
+
+// Moves, for every section whose width changed between `before` and `after`, the right and decimal tab
+// stops (and the clearings of them) standing at the old edge to the new one, and brings one past the new
+// edge back to it: in the styles, the body's paragraphs (tables left out) and the headers and footers.
+// Returns the number of stops moved.
+int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                        const std::vector<std::optional<TextWidth>>& after);
+
+// Scales every picture of a body paragraph (tables left out) that is wider than its section's column, in a
+// section whose column became narrower, down to the column's width, keeping its proportions. Returns the
+// number of pictures scaled.
+int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                            const std::vector<std::optional<TextWidth>>& after);
+
+// The step after the page set-up steps: both of the above, against the widths the fix started from. Records
+// "tab_stops_moved" and "pictures_scaled" (counts) when it changed something.
+void step_text_width(FixContext& ctx);
+
+}  // namespace tess::engine::fixer

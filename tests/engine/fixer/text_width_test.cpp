@@ -1,0 +1,394 @@
+// What follows the text width when a fix changes the margins or the columns: right tab stops of contents
+// pages, styles and headers move to the new edge, pictures shrink into a narrower column; and the IEEE
+// conference template's own body spacing is left as it is.
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/number.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/text_width.hpp"
+#include "engine/fixer/preview/preview.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace fs = std::filesystem;
+namespace xml = ooxml::xml;
+using checker::Finding;
+using checker::Severity;
+using testing::DocxBuilder;
+using testing::p;
+
+const std::string BODY_TEXT =
+    "This paragraph of the paper runs long enough to be taken for running text, with more words than a "
+    "heading or a short label would ever hold in one line.";
+
+std::string sect(int width, int margin, const std::string& extra = "") {
+  return "<w:pgSz w:w=\"" + std::to_string(width) + "\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"" +
+         std::to_string(margin) + "\" w:bottom=\"1440\" w:left=\"" + std::to_string(margin) +
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>" + extra;
+}
+
+std::string tab(const std::string& val, int pos, const std::string& leader = "") {
+  return "<w:tab w:val=\"" + val + "\"" + (leader.empty() ? "" : " w:leader=\"" + leader + "\"") +
+         " w:pos=\"" + std::to_string(pos) + "\"/>";
+}
+
+// A thesis on Letter paper whose contents styles, contents lines and header stop their right tabs at the text
+// edge `edge`, a little short of it, or (a decimal stop) 300 twips past it.
+DocxBuilder contents_paper(int margin) {
+  const int edge = 12240 - 2 * margin;
+  const std::string styles =
+      testing::basic_styles() +
+      testing::style("paragraph", "TOC1", "toc 1",
+                     "<w:pPr><w:tabs>" + tab("right", edge, "dot") + "</w:tabs></w:pPr>") +
+      testing::style("paragraph", "Header", "header",
+                     "<w:pPr><w:tabs>" + tab("center", edge / 2) + tab("right", edge) + "</w:tabs></w:pPr>") +
+      testing::style("paragraph", "Caption", "caption",
+                     "<w:pPr><w:tabs>" + tab("left", 720) + "</w:tabs></w:pPr>");
+  std::string body = p("Contents", "<w:jc w:val=\"center\"/>");
+  body += p("Introduction\t1", "<w:pStyle w:val=\"TOC1\"/>");
+  body +=
+      p("Method\t4", "<w:pStyle w:val=\"TOC1\"/><w:tabs>" + tab("right", edge - 100, "dot") + "</w:tabs>");
+  body += p("Results\t9", "<w:pStyle w:val=\"TOC1\"/><w:tabs>" + tab("decimal", edge + 300) + "</w:tabs>");
+  for (int i = 0; i < 6; ++i) body += p(BODY_TEXT);
+  DocxBuilder b;
+  b.styles(styles).body(body).sect_pr(sect(12240, margin));
+  b.header("header1.xml", p("Short title\tDraft", "<w:pStyle w:val=\"Header\"/>"));
+  return b;
+}
+
+// Every tab stop of the package's styles, body and headers as "val@pos", in part order.
+std::vector<std::string> stops(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  std::vector<std::string> out;
+  for (const char* name : {"/word/styles.xml", "/word/document.xml", "/word/header1.xml"}) {
+    ooxml::Part* part = pkg->part(name);
+    if (part == nullptr) continue;
+    for (xmlNode* t : xml::descendants(part->root(), "w:tab")) {
+      if (!xml::is(xml::parent_element(t), "w:tabs")) continue;
+      out.push_back(xml::attr(t, "w:val").value_or("") + "@" + xml::attr(t, "w:pos").value_or(""));
+    }
+  }
+  return out;
+}
+
+const core::Dict& applied_of(const FixSummary& s) {
+  return s.at(core::Value("applied")).as_dict();
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+bool has(const std::vector<std::string>& lines, std::string_view text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
+  struct Case {
+    const char* what;
+    int margin;  // of the input; the APA target sets 1 inch (1440 twips)
+  };
+  for (const Case c :
+       {Case{"margins shrink, the text widens", 1800}, Case{"margins grow, the text narrows", 720}}) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string in = dir.file("toc.docx"), out = dir.file("toc_fixed.docx"),
+                      again = dir.file("toc_fixed_again.docx");
+    contents_paper(c.margin).write(in);
+    const int old_edge = 12240 - 2 * c.margin, new_edge = 12240 - 2 * 1440;
+    const std::string o = std::to_string(old_edge), n = std::to_string(new_edge);
+    ASSERT_EQ(stops(in), (std::vector<std::string>{
+                             "right@" + o,
+                             "center@" + std::to_string(old_edge / 2),
+                             "right@" + o,
+                             "left@720",
+                             "right@" + std::to_string(old_edge - 100),
+                             "decimal@" + std::to_string(old_edge + 300),
+                         }));
+    const targets::TargetProfile t = targets::target_from_spec("APA-Student");
+    // Widening, the stop past the old edge stays inside the new one; narrowing, it comes back to it.
+    const bool narrower = new_edge < old_edge;
+    const int moved = narrower ? 4 : 3;
+    const std::vector<std::string> preview = preview_fix(in, t);
+    EXPECT_TRUE(has(preview,
+                    "Right tab stops: " + std::to_string(moved) + " moved to the new right edge of the text"))
+        << join_lines(preview);
+    const FixSummary s = fix_docx(in, out, t);
+    EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("tab_stops_moved"))), std::to_string(moved));
+    // Every right stop at the old edge now stands at the new one; the header's centre stop and the caption's
+    // left stop stay.
+    EXPECT_EQ(stops(out),
+              (std::vector<std::string>{"right@" + n, "center@" + std::to_string(old_edge / 2), "right@" + n,
+                                        "left@720", "right@" + n,
+                                        "decimal@" + (narrower ? n : std::to_string(old_edge + 300))}));
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    // The copy has nothing left to change.
+    const FixSummary second = fix_docx(out, again, t);
+    EXPECT_FALSE(applied_of(second).contains(core::Value("tab_stops_moved")));
+    EXPECT_EQ(stops(again), stops(out));
+  }
+}
+
+// Right and decimal stops of the package's styles, body paragraphs and headers and footers, in twips.
+std::vector<std::int64_t> right_stops(ooxml::Document& doc) {
+  std::vector<ooxml::Part*> parts = doc.part().related_by_type(xml::reltype::HEADER);
+  for (ooxml::Part* part : doc.part().related_by_type(xml::reltype::FOOTER)) parts.push_back(part);
+  if (ooxml::Part* styles = doc.styles_part()) parts.push_back(styles);
+  parts.push_back(&doc.part());
+  std::vector<std::int64_t> out;
+  for (ooxml::Part* part : parts) {
+    for (xmlNode* t : xml::descendants(part->root(), "w:tab")) {
+      const std::string val = xml::attr(t, "w:val").value_or("");
+      if (!xml::is(xml::parent_element(t), "w:tabs") || (val != "right" && val != "decimal")) continue;
+      if (auto pos = core::py_parse_int(xml::attr(t, "w:pos").value_or(""))) out.push_back(*pos);
+    }
+  }
+  return out;
+}
+
+TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle) {
+  TESS_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    std::unique_ptr<ooxml::Package> in_pkg;
+    std::unique_ptr<ooxml::Document> in_doc;
+    try {
+      in_pkg = ooxml::Package::open(e.path().string());
+      in_doc = std::make_unique<ooxml::Document>(*in_pkg);
+      if (right_stops(*in_doc).empty()) continue;
+    } catch (const std::exception&) {
+      continue;  // unreadable files are the reader's concern
+    }
+    const std::vector<std::optional<TextWidth>> before = text_widths(*in_doc);
+    for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+      SCOPED_TRACE(e.path().string() + " " + spec);
+      testing::TempDir dir;
+      const std::string out = dir.file("fixed.docx");
+      try {
+        fix_docx(e.path().string(), out, targets::target_from_spec(spec));
+      } catch (const std::exception&) {
+        continue;  // a paper the fix refuses is another test's concern
+      }
+      if (!fs::exists(out)) continue;
+      auto pkg = ooxml::Package::open(out);
+      ooxml::Document doc(*pkg);
+      const std::vector<std::optional<TextWidth>> after = text_widths(doc);
+      if (after.size() != before.size() || after == before) continue;
+      ++checked;
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!before[i] || !after[i]) continue;
+        for (const std::int64_t old_edge : {before[i]->column, before[i]->page}) {
+          if (old_edge == after[i]->column || old_edge == after[i]->page) continue;
+          auto near = [](std::int64_t a, std::int64_t b) {
+            return std::llabs(a - b) <= EDGE_TOLERANCE_TWIPS;
+          };
+          for (const std::int64_t pos : right_stops(doc))
+            EXPECT_FALSE(near(pos, old_edge) && !near(pos, after[i]->column) && !near(pos, after[i]->page))
+                << "a right stop at " << pos << " stays at the old edge " << old_edge;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A 1x1 PNG.
+constexpr unsigned char PNG_BYTES[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                       0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
+                                       0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00,
+                                       0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00,
+                                       0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const std::string PNG(reinterpret_cast<const char*>(PNG_BYTES), sizeof PNG_BYTES);
+
+std::string picture(int id, long long cx, long long cy) {
+  const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+  return "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" "
+         "distL=\"0\" distR=\"0\"><wp:extent " +
+         ext + "/><wp:docPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
+         "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+         "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
+         std::to_string(id) +
+         "\" name=\"image1.png\"/><pic:cNvPicPr/>"
+         "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
+         DocxBuilder::rel_id_for("word/media/image1.png") +
+         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+         "<a:ext " +
+         ext +
+         "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+         "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+// (cx, cy) of every picture frame and of the picture inside it, in document order.
+std::vector<std::pair<long long, long long>> picture_sizes(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::pair<long long, long long>> out;
+  for (xmlNode* ext : xml::descendants(doc.body(), "wp:extent"))
+    out.emplace_back(std::stoll(*xml::attr_by_local(ext, "cx")), std::stoll(*xml::attr_by_local(ext, "cy")));
+  for (xmlNode* ext : xml::descendants(doc.body(), "a:ext"))
+    out.emplace_back(std::stoll(*xml::attr_by_local(ext, "cx")), std::stoll(*xml::attr_by_local(ext, "cy")));
+  return out;
+}
+
+TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProportions) {
+  constexpr long long EMU_PER_TWIP = 635;
+  struct Case {
+    const char* what;
+    const char* spec;
+    int page_width, margin;
+    long long column_twips;     // of the copy
+    long long page_text_twips;  // of the copy
+  };
+  // Letter: IEEE-Conference sets 0.63 in margins (907 twips) and two columns 425 twips apart; APA 1 in.
+  const Case cases[] = {
+      {"two columns", "IEEE-Conference", 12240, 1440, (12240 - 2 * 907 - 425) / 2, 12240 - 2 * 907},
+      {"wider margins", "APA-Student", 12240, 720, 12240 - 2 * 1440, 12240 - 2 * 1440},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string in = dir.file("pics.docx"), out = dir.file("pics_fixed.docx"),
+                      again = dir.file("pics_fixed_again.docx");
+    const long long wide = (c.page_width - 2LL * c.margin) * EMU_PER_TWIP;  // as wide as the input's text
+    const long long small = 1440LL * EMU_PER_TWIP;                          // one inch: fits anywhere
+    std::string body = p(BODY_TEXT) + picture(1, wide, wide / 2) + p("Figure 1. A wide figure") +
+                       p(BODY_TEXT) + picture(2, small, small) + p("Figure 2. A small one") + p(BODY_TEXT);
+    // Word's footer style, which no footer uses yet: its right stop belongs to the whole text width.
+    const std::string footer_style =
+        testing::style("paragraph", "Footer", "footer",
+                       "<w:pPr><w:tabs>" + tab("right", c.page_width - 2 * c.margin) + "</w:tabs></w:pPr>");
+    DocxBuilder b;
+    b.styles(testing::basic_styles() + footer_style)
+        .body(body)
+        .sect_pr(sect(c.page_width, c.margin))
+        .part("word/media/image1.png", "image/png", PNG, "image");
+    b.write(in);
+    const targets::TargetProfile t = targets::target_from_spec(c.spec);
+    const std::vector<std::string> preview = preview_fix(in, t);
+    EXPECT_TRUE(has(preview, "Pictures: 1 scaled down to the column width, proportions kept"))
+        << join_lines(preview);
+    const FixSummary s = fix_docx(in, out, t);
+    EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("pictures_scaled"))), "1");
+    const long long col = c.column_twips * EMU_PER_TWIP;
+    const long long tall = (wide / 2) * col / wide;
+    const auto sizes = picture_sizes(out);
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_EQ(sizes[0].first, col);
+    EXPECT_NEAR(static_cast<double>(sizes[0].second), static_cast<double>(tall), 1.0);
+    EXPECT_EQ(sizes[1], std::make_pair(small, small));
+    EXPECT_EQ(sizes[2], sizes[0]);  // the picture itself follows its frame
+    EXPECT_EQ(sizes[3], sizes[1]);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_EQ(stops(out).front(), "right@" + std::to_string(c.page_text_twips));
+    const FixSummary second = fix_docx(out, again, t);
+    EXPECT_FALSE(applied_of(second).contains(core::Value("pictures_scaled")));
+    EXPECT_EQ(picture_sizes(again), sizes);
+  }
+}
+
+// A look-alike of the official IEEE conference template: Letter, two columns, 10 pt Times New Roman in a
+// Body Text style at 0.95 lines (w:line="11.40pt" with rule auto in the Strict package, 228 in its
+// Transitional re-save) with 6 pt after.
+DocxBuilder ieee_template(bool strict, const std::string& body_spacing) {
+  const std::string styles =
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="Times New Roman" w:cs="Times New Roman"/><w:sz w:val="20"/></w:rPr></w:rPrDefault></w:docDefaults>)" +
+      testing::style("paragraph", "Normal", "Normal", "", true) +
+      testing::style("paragraph", "BodyText", "Body Text",
+                     "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"120\" " + body_spacing +
+                         "/><w:ind w:firstLine=\"288\"/><w:jc w:val=\"both\"/></w:pPr>");
+  std::string body;
+  for (int i = 0; i < 40; ++i)
+    body += p(BODY_TEXT + " Sentence " + std::to_string(i) + ".", "<w:pStyle w:val=\"BodyText\"/>");
+  DocxBuilder b;
+  b.strict(strict).styles(styles).body(body).sect_pr(
+      R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1080" w:right="907" w:bottom="1440" w:left="907" w:header="720" w:footer="720" w:gutter="0"/><w:cols w:num="2" w:space="360"/>)");
+  return b;
+}
+
+// A finding of the dimension that does not pass (page values of a built-in style are reported as
+// information, and fixed all the same).
+const Finding* problem(const std::vector<Finding>& fs, std::string_view dim) {
+  for (const Finding& f : fs)
+    if (f.dimension == dim && f.severity != Severity::Pass) return &f;
+  return nullptr;
+}
+
+// The paragraph-level spacing of every body paragraph that has one of its own, serialised.
+std::vector<std::string> own_spacings(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::string> out;
+  for (const auto& para : doc.paragraphs())
+    if (xmlNode* sp = xml::child_path(para.element(), {"w:pPr", "w:spacing"}))
+      out.push_back("after=" + xml::attr(sp, "w:after").value_or("-") +
+                    " line=" + xml::attr(sp, "w:line").value_or("-"));
+  return out;
+}
+
+TEST(IeeeConferenceBody, TheOfficialTemplatesSpacingIsTheTargetAndOtherSpacingsAreBroughtToIt) {
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  EXPECT_EQ(core::py_repr(t.page_value("line_spacing")), "0.95");
+  EXPECT_EQ(core::py_repr(t.page_value("space_after_pt")), "6.0");
+  struct Case {
+    const char* what;
+    bool strict;
+    std::string spacing;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"Strict template", true, R"(w:line="11.40pt" w:lineRule="auto")", false},
+      {"Transitional template", false, R"(w:line="228" w:lineRule="auto")", false},
+      {"a paper at 1.14 lines", false, R"(w:line="274" w:lineRule="auto")", true},
+      {"a double-spaced paper", false, R"(w:line="480" w:lineRule="auto")", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string in = dir.file("ieee.docx"), out = dir.file("ieee_fixed.docx"),
+                      again = dir.file("ieee_fixed_again.docx");
+    ieee_template(c.strict, c.spacing).write(in);
+    const std::vector<Finding> findings = checker::run_check(in, t).findings;
+    EXPECT_EQ(problem(findings, "line_spacing") != nullptr, c.changes);
+    EXPECT_EQ(problem(findings, "space_after"), nullptr);
+    const std::vector<std::string> preview = preview_fix(in, t);
+    EXPECT_EQ(has(preview, "Line spacing"), c.changes) << join_lines(preview);
+    EXPECT_FALSE(has(preview, "Space after")) << join_lines(preview);
+    const FixSummary s = fix_docx(in, out, t, &findings);
+    EXPECT_EQ(applied_of(s).contains(core::Value("line_spacing")), c.changes);
+    EXPECT_FALSE(applied_of(s).contains(core::Value("space_after_pt")));
+    if (!c.changes) {
+      // The template's own spacing stays where it is, and nothing is written over it.
+      EXPECT_EQ(own_spacings(out), std::vector<std::string>{});
+    } else {
+      for (const std::string& sp : own_spacings(out)) EXPECT_EQ(sp.substr(sp.find("line=")), "line=228");
+    }
+    EXPECT_EQ(problem(checker::run_check(out, t).findings, "line_spacing"), nullptr);
+    const FixSummary second = fix_docx(out, again, t);
+    EXPECT_FALSE(applied_of(second).contains(core::Value("line_spacing")));
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
