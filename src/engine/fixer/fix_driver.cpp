@@ -247,8 +247,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                : nullptr;
   };
   if (const std::optional<TitlePageStructure>& tp = ctx.reads.title_page()) {
-    if (const xmlNode* el = element_at(tp->title)) ctx.tp_ps.insert(el);
-    for (int i : tp->authors)
+    for (int i : reader::title_page_paragraphs(*tp, paras))
       if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
   }
   ParaSet heading_exclude = ctx.tp_ps;

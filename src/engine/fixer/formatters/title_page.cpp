@@ -64,6 +64,23 @@ double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
   });
 }
 
+// Once the title page's spacing changed, the empty lines after it no longer end the page where they did:
+// the next page's first paragraph gets a page break of its own, and those empty lines shrink to a hairline so
+// that none of them can spill onto page 2 above it. True when it wrote the break.
+bool keep_page_two(ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                   const reader::TitlePageStructure& tp) {
+  const std::optional<Paragraph> next = paragraph_at(paras, *tp.page_end + 1);
+  if (!next || !set_page_break_before(*next, true, &doc.styles())) return false;
+  for (int i = *tp.page_end; i > tp.title; --i) {
+    Paragraph empty = paras[static_cast<std::size_t>(i)];
+    if (!core::py_strip(empty.text()).empty()) break;
+    empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
+    empty.set_space_before(ooxml::Length::points(0));
+    empty.set_space_after(ooxml::Length::points(0));
+  }
+  return true;
+}
+
 }  // namespace
 
 Value NewPageResult::to_value() const {
@@ -81,6 +98,7 @@ Value TitlePageLayoutResult::to_value() const {
   d.set("lines", core::opt_value(lines));
   d.set("after_pt", core::opt_value(after_pt));
   d.set("zeroed", Value(zeroed));
+  if (kept_page_two) d.set("kept_page_two", Value(true));
   return Value(std::move(d));
 }
 
@@ -202,6 +220,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       // Blank lines typed above the title that already push it too far are closed up to single lines.
       if (above > want) {
         for (int i = 0; i < tp->title && i < static_cast<int>(paras.size()); ++i) {
+          if (!core::py_strip(paras[i].text()).empty()) continue;
           changed = ooxml::update_line_spacing_multiple(paras[i], 1.0) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::Before, Value(0.0)) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::After, Value(0.0)) || changed;
@@ -222,7 +241,9 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     }
   }
   if (plan.author_zero) {
-    for (int i : tp->authors) {
+    // Every line of the title page below and beside the title: the author lines and an author note.
+    for (int i : reader::title_page_paragraphs(*tp, paras)) {
+      if (i == tp->title) continue;
       const std::optional<Paragraph> author = paragraph_at(paras, i);
       if (!author) continue;
       changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;
@@ -233,6 +254,10 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   if (!changed) return result;
   doc.mark_dirty();
   result.changed = true;
+  // Empty lines that filled the title page no longer do once its spacing changed: a page break keeps the
+  // next page's text where it was.
+  if (tp->page_end && tp->page_end_by == reader::PageEndBy::Fill)
+    result.kept_page_two = keep_page_two(doc, paras, *tp);
 
   std::vector<std::string> parts;
   if (result.want_pt)
@@ -242,6 +267,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     parts.push_back("one blank line (" + core::fmt_g(*result.after_pt) + " pt) kept after the title");
   if (result.zeroed)
     parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
+  if (result.kept_page_two) parts.emplace_back(TITLE_PAGE_KEPT_TEXT);
   const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
   if (title)
     report::add_comment(doc, *title, "Title page layout " + source + ": " + core::join(parts, "; ") + ".");

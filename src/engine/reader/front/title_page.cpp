@@ -135,14 +135,11 @@ std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vec
     if (reference_starts_new_page(paras[i], paras[i + 1], &styles))
       return PageEnd{static_cast<int>(i), PageEndBy::Break};
     height += paragraph_height_pt(styles, paras[i], width);
-    // Empty lines that run past the foot of the page carry what follows them onto page 2.
-    if (s.empty() && height > page) {
-      std::size_t j = i + 1;
-      while (j < n && stripped_text(paras[j]).empty() && own_section_break(paras[j]) == nullptr) ++j;
-      if (j >= n || lines == 0) return std::nullopt;
-      return PageEnd{static_cast<int>(j - 1), PageEndBy::Fill};
-    }
-    if (height > page) return std::nullopt;
+    // Empty lines that leave no room for the first line of the text after them carry it onto page 2.
+    if (s.empty() && lines > 0 && !stripped_text(paras[i + 1]).empty() &&
+        height + paragraph_height_pt(styles, paras[i + 1], 0.0) > page + 0.5)
+      return PageEnd{static_cast<int>(i), PageEndBy::Fill};
+    if (height > page + 0.5 && !s.empty()) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -258,6 +255,17 @@ int title_page_last_index(const TitlePageStructure& tp) {
   int last = tp.title;
   for (int i : tp.authors) last = std::max(last, i);
   return last;
+}
+
+std::vector<int> title_page_paragraphs(const TitlePageStructure& tp, const std::vector<ooxml::Paragraph>& paras) {
+  std::vector<int> out = tp.authors;
+  out.push_back(tp.title);
+  if (tp.page_end)
+    for (int i = tp.title + 1; i <= *tp.page_end && i < static_cast<int>(paras.size()); ++i)
+      if (!stripped_text(paras[i]).empty()) out.push_back(i);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
