@@ -9,6 +9,7 @@
 #include "core/absorb.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/output_paths.hpp"
@@ -17,6 +18,7 @@
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/reader/read_docx.hpp"
@@ -249,6 +251,21 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   if (const std::optional<TitlePageStructure>& tp = ctx.reads.title_page()) {
     for (int i : reader::title_page_paragraphs(*tp, paras))
       if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
+  }
+  // An MLA first page: the short lines of its heading block, in the student's own order, and the centred
+  // title under them keep flush left and centred; the body steps leave them alone.
+  if (the_spec.key.starts_with("MLA") || the_spec.reference.style_key == "MLA") {
+    core::absorb("an MLA heading block that cannot be read is left to the body steps", [&] {
+      const std::vector<int> block = reader::mla_heading_block(doc);
+      if (block.empty() || block.size() >= static_cast<std::size_t>(reader::AUTHOR_WINDOW)) return;
+      for (int i : block)
+        if (core::cp_len(core::py_strip(paras[static_cast<std::size_t>(i)].text())) > reader::AUTHOR_LINE_MAX)
+          return;
+      std::size_t title = static_cast<std::size_t>(block.back()) + 1;
+      while (title < paras.size() && core::py_strip(paras[title].text()).empty()) ++title;
+      for (int i : block) ctx.tp_ps.insert(paras[static_cast<std::size_t>(i)].element());
+      if (title < paras.size()) ctx.tp_ps.insert(paras[title].element());
+    });
   }
   ParaSet heading_exclude = ctx.tp_ps;
   if (!ctx.ref_indices.empty()) {
