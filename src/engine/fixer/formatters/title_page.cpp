@@ -163,8 +163,17 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   title_rule.size_pt = size;
   title_rule.font_family = font;
   bool changed = false;
+  // A title typed over several lines: the space before goes to its first line, the space after to its last,
+  // and every line gets the rest.
+  const int title_last = reader::last_title_line(*tp);
+  for (int i = tp->title; i <= title_last; ++i) {
+    HeadingLevelFormat rule = title_rule;
+    if (i != tp->title) rule.space_before_pt.reset();
+    if (i != title_last) rule.space_after_pt.reset();
+    if (const std::optional<Paragraph> line = paragraph_at(paras, i))
+      changed = format_heading_one(*line, rule) || changed;
+  }
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
-  if (title) changed = format_heading_one(*title, title_rule) || changed;
 
   HeadingLevelFormat author_rule;
   author_rule.alignment = alignment_word(author_centered);
@@ -231,19 +240,20 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(own)) || changed;
     }
   }
-  if (plan.after && title &&
+  const std::optional<Paragraph> title_last = paragraph_at(paras, reader::last_title_line(*tp));
+  if (plan.after && title_last &&
       !(p.title_page.tp_author_gap_paragraphs && *p.title_page.tp_author_gap_paragraphs >= 1)) {
-    const double current = own_space_pt(*title, ooxml::SpacingSide::After);
+    const double current = own_space_pt(*title_last, ooxml::SpacingSide::After);
     if (!(plan.after->first <= current && current <= plan.after->second)) {
       const double want = core::round_half_even(plan.after_lines.value_or(0.0) * unit, 1);
       result.after_pt = want;
-      changed = write_one_spacing(*title, ooxml::SpacingSide::After, Value(want)) || changed;
+      changed = write_one_spacing(*title_last, ooxml::SpacingSide::After, Value(want)) || changed;
     }
   }
   if (plan.author_zero) {
     // Every line of the title page below and beside the title: the author lines and an author note.
     for (int i : reader::title_page_paragraphs(*tp, paras)) {
-      if (i == tp->title) continue;
+      if (i >= tp->title && i <= reader::last_title_line(*tp)) continue;
       const std::optional<Paragraph> author = paragraph_at(paras, i);
       if (!author) continue;
       changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;

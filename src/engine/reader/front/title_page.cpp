@@ -226,6 +226,35 @@ std::optional<int> choose_title(const ooxml::Styles& styles, const std::vector<o
   return fallback;
 }
 
+// The lines right after the title (no empty line between) that share its alignment, weight and size and read
+// as title words, not as a label or an author line: a title typed over two or three lines.
+std::optional<int> title_continuation(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                      int t) {
+  const ooxml::Styles& styles = doc.styles();
+  auto bold_of = [&](const ooxml::Paragraph& p) -> std::optional<bool> {
+    std::vector<ooxml::Run> runs;
+    for (const ooxml::Run& r : p.runs())
+      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+    if (runs.empty()) return std::nullopt;
+    return run_bool_with_style(doc, runs, p, RunFlag::Bold);
+  };
+  const ooxml::Paragraph& title = paras[t];
+  const std::optional<std::string> align = alignment_label(styles, title);
+  const std::optional<double> size = title_size_of(styles, title);
+  const std::optional<bool> bold = bold_of(title);
+  std::optional<int> end;
+  for (int j = t + 1; j <= t + 2 && j < static_cast<int>(paras.size()); ++j) {
+    const ooxml::Paragraph& p = paras[j];
+    const std::string s = stripped_text(p);
+    if (s.empty() || core::cp_len(s) > AUTHOR_LINE_MAX || section_label(s) || author_block_line(s) ||
+        is_heading(styles, p))
+      break;
+    if (alignment_label(styles, p) != align || title_size_of(styles, p) != size || bold_of(p) != bold) break;
+    end = j;
+  }
+  return end;
+}
+
 // An MLA first page: the paper opens with an upper-left heading block (name, instructor, course, date) of
 // three to seven short lines and a centred title right after it. The title is that centred line and the
 // block's lines are its author lines, so that the name is never taken for the title.
@@ -252,14 +281,18 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
 
 int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;
-  int last = tp.title;
+  int last = last_title_line(tp);
   for (int i : tp.authors) last = std::max(last, i);
   return last;
 }
 
+int last_title_line(const TitlePageStructure& tp) {
+  return tp.title_end.value_or(tp.title);
+}
+
 std::vector<int> title_page_paragraphs(const TitlePageStructure& tp, const std::vector<ooxml::Paragraph>& paras) {
   std::vector<int> out = tp.authors;
-  out.push_back(tp.title);
+  for (int i = tp.title; i <= last_title_line(tp); ++i) out.push_back(i);
   if (tp.page_end)
     for (int i = tp.title + 1; i <= *tp.page_end && i < static_cast<int>(paras.size()); ++i)
       if (!stripped_text(paras[i]).empty()) out.push_back(i);
@@ -311,6 +344,8 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   }
   TitlePageStructure out;
   out.title = *t;
+  out.title_end = title_continuation(doc, paras, *t);
+  const int title_last = out.title_end.value_or(*t);
   // Lines of the block typed above the title are author lines too.
   for (int i = *first; i < *t; ++i)
     if (!stripped_text(paras[i]).empty()) out.authors.push_back(i);
@@ -318,11 +353,11 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   // The title page ends at the end of its first page, wherever the author lines above it stop; without such
   // an end the lines are looked for in a short window after the title.
   if (page_end) {
-    scan_authors(styles, paras, *t, page_end->index + 1, below);
+    scan_authors(styles, paras, title_last, page_end->index + 1, below);
     out.page_end = page_end->index;
     out.page_end_by = page_end->by;
   } else {
-    scan_authors(styles, paras, *t, *t + AUTHOR_WINDOW, below);
+    scan_authors(styles, paras, title_last, title_last + AUTHOR_WINDOW, below);
   }
   out.authors.insert(out.authors.end(), below.begin(), below.end());
   return out;
@@ -403,7 +438,12 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
     }
   }
 
-  const auto [before, after] = spacing_pair_of_para(styles, *title);
+  const auto [before, title_after] = spacing_pair_of_para(styles, *title);
+  // The blank line after the title follows its last line.
+  const int title_last = last_title_line(*tp);
+  double after = title_after;
+  if (title_last != tp->title)
+    if (std::optional<ooxml::Paragraph> end = para_at(title_last)) after = spacing_pair_of_para(styles, *end).second;
   // Empty lines typed above the title push it down as much as its own space before does.
   out.tp_title_space_before_pt =
       core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);
@@ -422,8 +462,8 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
 
   // The gap counts from the title to the first author line below it.
   for (int i : tp->authors)
-    if (i > tp->title) {
-      out.tp_author_gap_paragraphs = i - tp->title - 1;
+    if (i > title_last) {
+      out.tp_author_gap_paragraphs = i - title_last - 1;
       break;
     }
 
@@ -431,7 +471,7 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
         int end = tp->title;
         for (int i : tp->authors) end = std::max(end, i);
         std::string block;
-        for (int i = tp->title + 1; i <= end; ++i) {
+        for (int i = title_last + 1; i <= end; ++i) {
           std::optional<ooxml::Paragraph> p = para_at(i);
           if (!p) continue;
           const std::string s = stripped_text(*p);

@@ -31,6 +31,8 @@ struct TitlePageStructure {
   // it within TITLE_PAGE_BREAK_WINDOW non-empty lines; nullopt otherwise.
   std::optional<int> page_end = std::nullopt;
   PageEndBy page_end_by = PageEndBy::Break;
+  // The last line of a title typed over several lines of one look; nullopt for a one-line title.
+  std::optional<int> title_end = std::nullopt;
   bool operator==(const TitlePageStructure&) const = default;
 };
 
@@ -50,6 +52,9 @@ inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 // On an MLA first page (a heading block of three to seven short flush-left lines followed by a centred title)
 // the title is the centred line and the block's lines are the author lines.
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
+
+// The last line of the title: title_end when the title runs over several lines, else the title.
+int last_title_line(const TitlePageStructure& tp);
 
 // The last paragraph of the title page: page_end when a break ends it, else the last author line or the
 // title.
