@@ -18,7 +18,6 @@
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
-#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/reader/read_docx.hpp"
@@ -256,15 +255,11 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   // title under them keep flush left and centred; the body steps leave them alone.
   if (the_spec.key.starts_with("MLA") || the_spec.reference.style_key == "MLA") {
     core::absorb("an MLA heading block that cannot be read is left to the body steps", [&] {
-      const std::vector<int> block = reader::mla_heading_block(doc);
-      if (block.empty() || block.size() >= static_cast<std::size_t>(reader::AUTHOR_WINDOW)) return;
-      for (int i : block)
-        if (core::cp_len(core::py_strip(paras[static_cast<std::size_t>(i)].text())) > reader::AUTHOR_LINE_MAX)
-          return;
-      std::size_t title = static_cast<std::size_t>(block.back()) + 1;
-      while (title < paras.size() && core::py_strip(paras[title].text()).empty()) ++title;
-      for (int i : block) ctx.tp_ps.insert(paras[static_cast<std::size_t>(i)].element());
-      if (title < paras.size()) ctx.tp_ps.insert(paras[title].element());
+      if (const std::optional<TitlePageStructure> mla = reader::mla_first_page(doc)) {
+        if (const xmlNode* el = element_at(mla->title)) ctx.tp_ps.insert(el);
+        for (int i : mla->authors)
+          if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
+      }
     });
   }
   ParaSet heading_exclude = ctx.tp_ps;

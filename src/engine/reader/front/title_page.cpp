@@ -101,6 +101,8 @@ bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml
   return type != "continuous" && type != "nextColumn";
 }
 
+constexpr double PRINTED_LINE_FACTOR = 1.15;
+
 bool opens_abstract(const std::string& stripped) {
   static const core::Regex label(R"((?i)^(abstract|keywords?|index\s*terms)\b)");
   return label.match(stripped).has_value();
@@ -135,9 +137,10 @@ std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vec
     if (reference_starts_new_page(paras[i], paras[i + 1], &styles))
       return PageEnd{static_cast<int>(i), PageEndBy::Break};
     height += paragraph_height_pt(styles, paras[i], width);
-    // Empty lines that leave no room for the first line of the text after them carry it onto page 2.
+    // Empty lines that leave no room for the first line of the text after them carry it onto page 2. A
+    // printed line is taller than its font size (about 1.15 times for the usual text faces).
     if (s.empty() && lines > 0 && !stripped_text(paras[i + 1]).empty() &&
-        height + paragraph_height_pt(styles, paras[i + 1], 0.0) > page + 0.5)
+        (height + paragraph_height_pt(styles, paras[i + 1], 0.0)) * PRINTED_LINE_FACTOR > page + 0.5)
       return PageEnd{static_cast<int>(i), PageEndBy::Fill};
     if (height > page + 0.5 && !s.empty()) return std::nullopt;
   }
@@ -196,7 +199,8 @@ bool section_label(const std::string& stripped) {
 bool author_block_line(const std::string& stripped) {
   static const core::Regex name(
       R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){1,3}$)");
-  static const core::Regex course(R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|(?i)\bcourse\b)");
+  static const core::Regex course(
+      R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
   static const core::Regex instructor(R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
   static const core::Regex institution(
       R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
@@ -209,17 +213,21 @@ bool author_block_line(const std::string& stripped) {
          date.search(stripped).has_value();
 }
 
-// The title among the first page's lines from `first` up to `last` (inclusive): the first line that is
-// neither a section label nor a line of the author block; else the first that is no section label; nullopt
-// when every line is a section label. A heading line other than the first ends the search.
+// The title among the first page's lines from `first` up to `last` (inclusive): the first line that is not a
+// line of the author block, else the first line. A page opening with a section label (a contents heading, a
+// reference-list heading) has no title; a label, a heading or a line of body length further down ends the
+// search.
 std::optional<int> choose_title(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                                 int first, int last) {
   std::optional<int> fallback;
   for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
     const std::string s = stripped_text(paras[i]);
     if (s.empty()) continue;
-    if (i != first && is_heading(styles, paras[i])) break;
-    if (section_label(s)) continue;
+    if (section_label(s)) {
+      if (i == first) return std::nullopt;
+      break;
+    }
+    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > AUTHOR_LINE_MAX)) break;
     if (!author_block_line(s)) return i;
     if (!fallback) fallback = i;
   }
@@ -242,12 +250,15 @@ std::optional<int> title_continuation(const ooxml::Document& doc, const std::vec
   const std::optional<std::string> align = alignment_label(styles, title);
   const std::optional<double> size = title_size_of(styles, title);
   const std::optional<bool> bold = bold_of(title);
+  // Only a title set apart by its centring or its weight is told from the lines under it by its look.
+  if (align != "center" && bold != true) return std::nullopt;
+  static const core::Regex byline(R"((?i)^by\b)");
   std::optional<int> end;
   for (int j = t + 1; j <= t + 2 && j < static_cast<int>(paras.size()); ++j) {
     const ooxml::Paragraph& p = paras[j];
     const std::string s = stripped_text(p);
     if (s.empty() || core::cp_len(s) > AUTHOR_LINE_MAX || section_label(s) || author_block_line(s) ||
-        is_heading(styles, p))
+        byline.match(s) || is_heading(styles, p))
       break;
     if (alignment_label(styles, p) != align || title_size_of(styles, p) != size || bold_of(p) != bold) break;
     end = j;
@@ -284,6 +295,13 @@ int title_page_last_index(const TitlePageStructure& tp) {
   int last = last_title_line(tp);
   for (int i : tp.authors) last = std::max(last, i);
   return last;
+}
+
+std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const std::optional<int> first = first_non_empty(paras);
+  if (!first) return std::nullopt;
+  return mla_first_page(doc, paras, *first);
 }
 
 int last_title_line(const TitlePageStructure& tp) {

@@ -53,6 +53,10 @@ inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 // the title is the centred line and the block's lines are the author lines.
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
 
+// An MLA first page, found by its layout alone (no Abstract cue): an upper-left heading block of three to
+// seven short lines, in any order, and a centred title under it; the block's lines are the author lines.
+std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc);
+
 // The last line of the title: title_end when the title runs over several lines, else the title.
 int last_title_line(const TitlePageStructure& tp);
 
