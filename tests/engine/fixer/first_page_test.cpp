@@ -13,9 +13,9 @@
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "core/value.hpp"
-#include "engine/reader/front/title_page.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -131,18 +131,18 @@ std::string ppr_of(const std::string& docx, std::string_view text) {
 std::vector<FirstPageCase> first_page_cases() {
   std::vector<FirstPageCase> cases;
   // Word's style break: the abstract's style starts a page.
-  cases.push_back(
-      {"apa-style-break", "APA-Student",
-       [] {
-         return styled(p(PAPER_TITLE, CENTER, BOLD) + student_lines() +
-                           p("Abstract", "<w:pStyle w:val=\"SectionTitle\"/>") + p(BODY_TEXT) +
-                           p("Keywords: sleep, memory, students", "<w:ind w:firstLine=\"720\"/>") + body(4),
-                       styles_with_page_style());
-       },
-       [](const Outcome& o) {
-         EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
-         EXPECT_EQ(title_text(o.out), PAPER_TITLE);
-       }});
+  cases.push_back({"apa-style-break", "APA-Student",
+                   [] {
+                     return styled(
+                         p(PAPER_TITLE, CENTER, BOLD) + student_lines() +
+                             p("Abstract", "<w:pStyle w:val=\"SectionTitle\"/>") + p(BODY_TEXT) +
+                             p("Keywords: sleep, memory, students", "<w:ind w:firstLine=\"720\"/>") + body(4),
+                         styles_with_page_style());
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
+                     EXPECT_EQ(title_text(o.out), PAPER_TITLE);
+                   }});
   // The same after empty lines: the break stands in the twelfth paragraph.
   cases.push_back(
       {"apa-style-break-late", "APA-Student",
@@ -153,13 +153,13 @@ std::vector<FirstPageCase> first_page_cases() {
        },
        [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches"); }});
   // A run break in an empty paragraph after the date.
-  cases.push_back({"apa-run-break", "APA-Student",
-                   [] {
-                     return styled(p(PAPER_TITLE, CENTER, BOLD) + student_lines() + testing::page_break() +
-                                   apa_abstract() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) +
-                                   body(4));
-                   },
-                   [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches"); }});
+  cases.push_back(
+      {"apa-run-break", "APA-Student",
+       [] {
+         return styled(p(PAPER_TITLE, CENTER, BOLD) + student_lines() + testing::page_break() +
+                       apa_abstract() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches"); }});
   // Empty lines alone carry the abstract to page 2, and the title already sits where it should.
   cases.push_back({"apa-blank-lines", "APA-Student",
                    [] {
@@ -187,7 +187,8 @@ std::vector<FirstPageCase> first_page_cases() {
   cases.push_back({"apa-many-empty", "APA-Student",
                    [] {
                      return styled(empties(1) + p(PAPER_TITLE, CENTER, BOLD) + empties(6) + student_lines() +
-                                   empties(5) + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+                                   empties(5) + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) +
+                                   body(4));
                    },
                    [](const Outcome& o) {
                      EXPECT_EQ(actual_of(o.before, "title_page"), "Center, bold, authors Center");
@@ -198,32 +199,33 @@ std::vector<FirstPageCase> first_page_cases() {
                    [] {
                      return styled(p("Jane Smith", CENTER) + p(PAPER_TITLE, CENTER) +
                                    p("Department of Psychology, Example University", CENTER) +
-                                   p("PSY 101: Introduction to Psychology", CENTER) + p("Dr. Alan Brown", CENTER) +
-                                   p("March 12, 2024", CENTER) + testing::page_break() +
-                                   p(PAPER_TITLE, CENTER, BOLD) + body(4));
+                                   p("PSY 101: Introduction to Psychology", CENTER) +
+                                   p("Dr. Alan Brown", CENTER) + p("March 12, 2024", CENTER) +
+                                   testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
                    },
                    [](const Outcome& o) {
                      EXPECT_EQ(title_text(o.in), PAPER_TITLE);
                      const std::string name = ppr_of(o.out, "Jane Smith");
-                     EXPECT_EQ(testing::read_zip_entry_file(o.out, "word/document.xml")->find(
-                                   "<w:b/></w:rPr><w:t xml:space=\"preserve\">Jane Smith"),
+                     EXPECT_EQ(testing::read_zip_entry_file(o.out, "word/document.xml")
+                                   ->find("<w:b/></w:rPr><w:t xml:space=\"preserve\">Jane Smith"),
                                std::string::npos);
                      EXPECT_EQ(actual_of(o.after, "title_page"), "Center, bold, authors Center");
                    }});
   // A title typed over two lines: the blank line comes after the second.
-  cases.push_back({"apa-two-line-title", "APA-Student",
-                   [] {
-                     return styled(empties(3) + p("Sleep Patterns and Memory:", CENTER, BOLD) +
-                                   p("A Survey of First-Year Students", CENTER, BOLD) + p("") + student_lines() +
-                                   testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
-                   },
-                   [](const Outcome& o) {
-                     EXPECT_EQ(actual_of(o.before, "title_page_layout"),
-                               "title 72.0 pt below the top margin, blank line between the title and the author "
-                               "names, no extra paragraph spacing");
-                     const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
-                     EXPECT_EQ(doc.find("w:outlineLvl"), std::string::npos);
-                   }});
+  cases.push_back(
+      {"apa-two-line-title", "APA-Student",
+       [] {
+         return styled(empties(3) + p("Sleep Patterns and Memory:", CENTER, BOLD) +
+                       p("A Survey of First-Year Students", CENTER, BOLD) + p("") + student_lines() +
+                       testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page_layout"),
+                   "title 72.0 pt below the top margin, blank line between the title and the author "
+                   "names, no extra paragraph spacing");
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.find("w:outlineLvl"), std::string::npos);
+       }});
   // An IEEE first page whose title and authors end at a section break, without an abstract.
   cases.push_back(
       {"ieee-section-break", "IEEE-Conference",
@@ -233,51 +235,53 @@ std::vector<FirstPageCase> first_page_cases() {
                        testing::section_break("<w:type w:val=\"continuous\"/>") +
                        testing::heading(1, "Introduction") + body(4));
        },
-       [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page"), "Center, not bold, authors Center, title 24 pt"); }});
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page"), "Center, not bold, authors Center, title 24 pt");
+       }});
   // An MLA heading block in the student's own order: flush left, no indent; the title stays centred.
-  cases.push_back({"mla-own-order", "MLA",
-                   [] {
-                     std::string b;
-                     for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
-                       b += p(line);
-                     return styled(b + p("The Rhetoric of Rivers", CENTER) + body(4, ""));
-                   },
-                   [](const Outcome& o) {
-                     for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
-                       EXPECT_EQ(ppr_of(o.out, line), "") << line;
-                     EXPECT_EQ(ppr_of(o.out, "The Rhetoric of Rivers"), "jc ");
-                   }});
+  cases.push_back(
+      {"mla-own-order", "MLA",
+       [] {
+         std::string b;
+         for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
+           b += p(line);
+         return styled(b + p("The Rhetoric of Rivers", CENTER) + body(4, ""));
+       },
+       [](const Outcome& o) {
+         for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
+           EXPECT_EQ(ppr_of(o.out, line), "") << line;
+         EXPECT_EQ(ppr_of(o.out, "The Rhetoric of Rivers"), "jc ");
+       }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {
-                     return styled(p("Works Cited", CENTER, BOLD) +
-                                   p("Adams, John. The Long River. North Press, 2019.",
-                                     "<w:ind w:left=\"720\" w:hanging=\"720\"/>") +
-                                   p("Baker, Lee. \"Rivers and Memory.\" Water Studies, vol. 12, 2020, pp. 3-9.",
-                                     "<w:ind w:left=\"720\" w:hanging=\"720\"/>"));
+                     return styled(
+                         p("Works Cited", CENTER, BOLD) +
+                         p("Adams, John. The Long River. North Press, 2019.",
+                           "<w:ind w:left=\"720\" w:hanging=\"720\"/>") +
+                         p("Baker, Lee. \"Rivers and Memory.\" Water Studies, vol. 12, 2020, pp. 3-9.",
+                           "<w:ind w:left=\"720\" w:hanging=\"720\"/>"));
                    },
                    [](const Outcome& o) {
                      EXPECT_EQ(finding(o.before, "mla_title_bold"), nullptr);
                      EXPECT_EQ(title_text(o.in), "none");
                    }});
   // An English thesis whose cover is a table: its contents heading is no title.
-  cases.push_back({"thesis-contents", "APA-Student",
-                   [] {
-                     const std::string tab =
-                         "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9350\"/></w:tabs>";
-                     std::string toc = p("Table of Contents", CENTER, BOLD);
-                     for (const char* entry : {"Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"})
-                       toc += "<w:p><w:pPr>" + tab + "</w:pPr>" + testing::run(std::string(entry) + "\t7") +
-                              "</w:p>";
-                     return styled(testing::table({{PAPER_TITLE}, {"A Thesis by Jane Smith"}}) +
-                                   testing::page_break() + toc + testing::page_break() +
-                                   testing::heading(1, "Abstract") + p(BODY_TEXT) +
-                                   testing::heading(1, "Chapter 1 Introduction") + body(3));
-                   },
-                   [](const Outcome& o) {
-                     EXPECT_EQ(title_text(o.in), "none");
-                     EXPECT_EQ(ppr_of(o.out, "Table of Contents"), "jc ");
-                   }});
+  cases.push_back(
+      {"thesis-contents", "APA-Student",
+       [] {
+         const std::string tab = "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9350\"/></w:tabs>";
+         std::string toc = p("Table of Contents", CENTER, BOLD);
+         for (const char* entry : {"Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"})
+           toc += "<w:p><w:pPr>" + tab + "</w:pPr>" + testing::run(std::string(entry) + "\t7") + "</w:p>";
+         return styled(testing::table({{PAPER_TITLE}, {"A Thesis by Jane Smith"}}) + testing::page_break() +
+                       toc + testing::page_break() + testing::heading(1, "Abstract") + p(BODY_TEXT) +
+                       testing::heading(1, "Chapter 1 Introduction") + body(3));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.in), "none");
+         EXPECT_EQ(ppr_of(o.out, "Table of Contents"), "jc ");
+       }});
   return cases;
 }
 
@@ -303,13 +307,14 @@ void expect_layout_claim_read(const Outcome& o) {
   if (layout == nullptr || !layout->is_dict()) return;
   const core::Value* want = layout->as_dict().find(core::Value("want_pt"));
   if (want == nullptr || want->is_none()) return;
-  const std::string read = "title " + core::fmt_fixed(core::py_float(*want).value_or(-1), 1) +
-                           " pt below the top margin";
+  const std::string read =
+      "title " + core::fmt_fixed(core::py_float(*want).value_or(-1), 1) + " pt below the top margin";
   EXPECT_NE(actual_of(o.after, "title_page_layout").find(read), std::string::npos)
       << read << " | " << actual_of(o.after, "title_page_layout");
   std::string comments;
   for (const testing::CommentSeen& c : testing::comments_in(o.out)) comments += c.text + "\n";
-  const std::string claim = "(" + core::fmt_g(core::py_float(*want).value_or(-1)) + " pt) below the top margin";
+  const std::string claim =
+      "(" + core::fmt_g(core::py_float(*want).value_or(-1)) + " pt) below the top margin";
   EXPECT_NE(comments.find(claim), std::string::npos) << comments;
 }
 
@@ -321,7 +326,8 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
     // The title-page findings of the copy hold nothing left to fix.
     for (const char* dim : {"title_page", "title_page_new_page", "title_page_layout"}) {
       if (const Finding* f = finding(o.after, dim)) {
-        EXPECT_TRUE(f->severity == Severity::Pass || f->severity == Severity::Info) << dim << ": " << f->actual;
+        EXPECT_TRUE(f->severity == Severity::Pass || f->severity == Severity::Info)
+            << dim << ": " << f->actual;
       }
     }
     expect_layout_claim_read(o);
@@ -351,7 +357,8 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
   testing::TempDir dir;
   const std::string d = dir.path().string();
   std::string files;
-  for (const Outcome& o : fixed) files += " " + testing::shell_quote(o.in) + " " + testing::shell_quote(o.out);
+  for (const Outcome& o : fixed)
+    files += " " + testing::shell_quote(o.in) + " " + testing::shell_quote(o.out);
   auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
                                 " soffice -env:UserInstallation=file://" + d +
                                 "/profile --headless --convert-to pdf --outdir pdf" + files + " 2>&1");
@@ -365,8 +372,7 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
     for (std::size_t skip = 0; skip <= 3 && skip < copy.size(); ++skip)
       if (copy[skip] == paper.front() && (skip == 0 || copy.size() - skip >= paper.size()) &&
           std::equal(copy.begin() + static_cast<std::ptrdiff_t>(skip), copy.end(), paper.begin(),
-                     paper.begin() + static_cast<std::ptrdiff_t>(
-                                         std::min(paper.size(), copy.size() - skip))))
+                     paper.begin() + static_cast<std::ptrdiff_t>(std::min(paper.size(), copy.size() - skip))))
         return std::vector<std::string>(copy.begin() + static_cast<std::ptrdiff_t>(skip), copy.end());
     return copy;
   };

@@ -81,8 +81,8 @@ void title_page_line(ChangeContext& cx) {
   }
   if (v.size_pt && *v.size_pt != 0.0 && p.doc_title_size_pt &&
       std::fabs(*p.doc_title_size_pt - as_written(*v.size_pt, WrittenAs::HalfPoints)) > 1e-6)
-    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) + " pt → " +
-                    core::fmt_g(*v.size_pt) + " pt");
+    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) +
+                    " pt → " + core::fmt_g(*v.size_pt) + " pt");
   add_parts(cx, "title_page", parts, zh ? "，" : ", ");
 }
 

@@ -3,11 +3,11 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
-#include "engine/reader/blocks/references.hpp"
 
 namespace tess::engine::reader {
 

@@ -11,8 +11,8 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/new_page.hpp"
-#include "ooxml/xml/elements.hpp"
 #include "engine/reader/front/style_observations.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -132,8 +132,8 @@ std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vec
     }
     if (i + 1 >= n) return std::nullopt;
     if (own_section_break(paras[i]) != nullptr)
-      return PageEnd{static_cast<int>(i), section_break_ends_page(doc, paras, i) ? PageEndBy::Break
-                                                                                  : PageEndBy::Section};
+      return PageEnd{static_cast<int>(i),
+                     section_break_ends_page(doc, paras, i) ? PageEndBy::Break : PageEndBy::Section};
     if (reference_starts_new_page(paras[i], paras[i + 1], &styles))
       return PageEnd{static_cast<int>(i), PageEndBy::Break};
     height += paragraph_height_pt(styles, paras[i], width);
@@ -201,7 +201,8 @@ bool author_block_line(const std::string& stripped) {
       R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){1,3}$)");
   static const core::Regex course(
       R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
-  static const core::Regex instructor(R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
+  static const core::Regex instructor(
+      R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
   static const core::Regex institution(
       R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
   static const core::Regex date(
@@ -308,7 +309,8 @@ int last_title_line(const TitlePageStructure& tp) {
   return tp.title_end.value_or(tp.title);
 }
 
-std::vector<int> title_page_paragraphs(const TitlePageStructure& tp, const std::vector<ooxml::Paragraph>& paras) {
+std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
+                                       const std::vector<ooxml::Paragraph>& paras) {
   std::vector<int> out = tp.authors;
   for (int i = tp.title; i <= last_title_line(tp); ++i) out.push_back(i);
   if (tp.page_end)
@@ -461,7 +463,8 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   const int title_last = last_title_line(*tp);
   double after = title_after;
   if (title_last != tp->title)
-    if (std::optional<ooxml::Paragraph> end = para_at(title_last)) after = spacing_pair_of_para(styles, *end).second;
+    if (std::optional<ooxml::Paragraph> end = para_at(title_last))
+      after = spacing_pair_of_para(styles, *end).second;
   // Empty lines typed above the title push it down as much as its own space before does.
   out.tp_title_space_before_pt =
       core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);

@@ -66,7 +66,8 @@ int title_page_last_index(const TitlePageStructure& tp);
 
 // Every non-empty paragraph of the title page: the title, the author lines and, when the page's end is known,
 // the other lines above it (an author note), ascending.
-std::vector<int> title_page_paragraphs(const TitlePageStructure& tp, const std::vector<ooxml::Paragraph>& paras);
+std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
+                                       const std::vector<ooxml::Paragraph>& paras);
 
 // How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
 double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);

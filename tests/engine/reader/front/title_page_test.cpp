@@ -256,7 +256,6 @@ TEST(SampleTitlePage, EmptyLinesAboveTheTitlePushItDown) {
   EXPECT_EQ(exact.title_page.tp_title_space_before_pt, 21.0);
 }
 
-
 // Readings of first pages students lay out, each once misread: where the title page ends, which line is the
 // title, and whether the next page starts on its own.
 TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
@@ -266,17 +265,19 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
     for (int i = 0; i < n; ++i) out += "<w:p/>";
     return out;
   };
-  const std::string lines = c("Jane Doe") + c("Example University") + c("PSY 101") + c("Dr. Smith") +
-                            c("October 5, 2024");
-  const std::string body = p("Sleep consolidates memories formed during the day, and students who sleep well "
-                             "remember more of what they studied for the test.");
+  const std::string lines =
+      c("Jane Doe") + c("Example University") + c("PSY 101") + c("Dr. Smith") + c("October 5, 2024");
+  const std::string body =
+      p("Sleep consolidates memories formed during the day, and students who sleep well "
+        "remember more of what they studied for the test.");
   // Normal is double spaced, and a section title style starts a page.
   const std::string page_styles =
       pstyle("Normal", "Normal",
              "<w:pPr><w:spacing w:after=\"0\" w:line=\"480\" w:lineRule=\"auto\"/></w:pPr>"
              "<w:rPr><w:sz w:val=\"24\"/></w:rPr>",
              true) +
-      pstyle("Heading1", "heading 1", "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+      pstyle("Heading1", "heading 1",
+             "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
       pstyle("SectionTitle", "Section Title",
              "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr>");
   struct Case {
@@ -285,8 +286,9 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
   };
   const Case cases[] = {
       // The abstract's style breaks the page, after empty lines: the title page ends there.
-      {"style break", empties(4) + c("Sleep and Memory") + empties(2) + lines + p("") +
-                          para_xml(style_ref("SectionTitle"), run("Abstract")) + body,
+      {"style break",
+       empties(4) + c("Sleep and Memory") + empties(2) + lines + p("") +
+           para_xml(style_ref("SectionTitle"), run("Abstract")) + body,
        "Sleep and Memory", true},
       // More than fifteen paragraphs before the break, most of them empty.
       {"padded", empties(5) + c("Sleep and Memory") + empties(6) + lines + empties(6) + page_break() + body,
@@ -298,22 +300,24 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
       {"not filled", c("Sleep and Memory") + p("") + lines + empties(3) + c("Abstract") + body,
        "Sleep and Memory", false},
       // The author's name above the title.
-      {"name first", c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") +
-                         c("PSY 101") + page_break() + body,
+      {"name first",
+       c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") + c("PSY 101") +
+           page_break() + body,
        "Sleep and Memory in the First Year", true},
       // A title over two lines of one look: the page break after the block never parts them.
-      {"two-line title", c("Sleep and Memory:") + c("A Survey of the First Year") + p("") + lines +
-                             page_break() + body,
+      {"two-line title",
+       c("Sleep and Memory:") + c("A Survey of the First Year") + p("") + lines + page_break() + body,
        "Sleep and Memory:", true},
       // A section that continues on the page (an IEEE title block): the block ends there, the page goes on.
-      {"continuous section", c("Sleep and Memory") + c("Jane Doe") + c("Example University") +
-                                 section_break("") + para_xml(style_ref("Heading1"), run("Introduction")) +
-                                 body + section_break("<w:type w:val=\"continuous\"/>"),
+      {"continuous section",
+       c("Sleep and Memory") + c("Jane Doe") + c("Example University") + section_break("") +
+           para_xml(style_ref("Heading1"), run("Introduction")) + body +
+           section_break("<w:type w:val=\"continuous\"/>"),
        "Sleep and Memory", false},
       // A contents heading is no title, nor a Works Cited heading.
-      {"contents", c("Table of Contents") + p("Abstract\t2") + p("Chapter 1 Introduction\t3") + page_break() +
-                       body,
-       "", std::nullopt},
+      {"contents",
+       c("Table of Contents") + p("Abstract\t2") + p("Chapter 1 Introduction\t3") + page_break() + body, "",
+       std::nullopt},
       {"works cited", c("Works Cited") + p("Adams, John. The Long River. North Press, 2019.") + body, "",
        std::nullopt},
   };
