@@ -159,6 +159,7 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
                       (is_true(*tl, "want_pt") ? general_or_text(get(*tl, "want_pt")) : "0") + " pt)");
     if (is_true(*tl, "zeroed"))
       parts.emplace_back("extra paragraph spacing on the title page cleared to 0 pt");
+    if (is_true(*tl, "kept_page_two")) parts.emplace_back("page 2 kept in place with a page break");
     // Only the gap after the title was set.
     if (parts.empty() && is_set(*tl, "after_pt"))
       parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");

@@ -9,6 +9,7 @@
 #include "core/absorb.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/formatters/text_width.hpp"
@@ -248,9 +249,19 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                : nullptr;
   };
   if (const std::optional<TitlePageStructure>& tp = ctx.reads.title_page()) {
-    if (const xmlNode* el = element_at(tp->title)) ctx.tp_ps.insert(el);
-    for (int i : tp->authors)
+    for (int i : reader::title_page_paragraphs(*tp, paras))
       if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
+  }
+  // An MLA first page: the short lines of its heading block, in the student's own order, and the centred
+  // title under them keep flush left and centred; the body steps leave them alone.
+  if (the_spec.key.starts_with("MLA") || the_spec.reference.style_key == "MLA") {
+    core::absorb("an MLA heading block that cannot be read is left to the body steps", [&] {
+      if (const std::optional<TitlePageStructure> mla = reader::mla_first_page(doc)) {
+        if (const xmlNode* el = element_at(mla->title)) ctx.tp_ps.insert(el);
+        for (int i : mla->authors)
+          if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
+      }
+    });
   }
   ParaSet heading_exclude = ctx.tp_ps;
   if (!ctx.ref_indices.empty()) {

@@ -150,6 +150,9 @@ std::string title_page_layout_line(const Value& v) {
     if (is_set(d, "zeroed"))
       actions.emplace_back(
           "the extra paragraph spacing between the remaining title page elements was cleared to 0 pt");
+    if (is_set(d, "kept_page_two"))
+      actions.emplace_back(
+          "a page break keeps the next page's text on page 2, where the empty lines had put it");
   }
   const std::string what = actions.empty() ? "position and spacing set" : core::join(actions, "; ");
   return "Title page layout: " + what +

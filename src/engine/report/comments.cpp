@@ -155,9 +155,25 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
     xml::insert_after(ppr, start);
   else
     xml::prepend_child(p, start);
-  xml::append_child(p, add_with_id(p, qn("w:commentRangeEnd"), id));
+  xmlNode* end = add_with_id(p, qn("w:commentRangeEnd"), id);
   xmlNode* run = xml::add_child(p, qn("w:r"));
   xml::append_child(run, add_with_id(p, qn("w:commentReference"), id));
+  // A page break that ends the paragraph stays its last content: LibreOffice drops the break when the
+  // comment mark follows it.
+  xmlNode* last = nullptr;
+  for (xmlNode* c = p->children; c != nullptr; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && c != end && c != run) last = c;
+  bool trailing_break = false;
+  if (last != nullptr && xml::is(last, qn("w:r")))
+    for (xmlNode* br : xml::descendants(last, qn("w:br")))
+      trailing_break = trailing_break || xml::attr(br, qn("w:type")) == "page";
+  if (trailing_break) {
+    xml::insert_before(last, end);
+    xml::insert_before(last, run);
+  } else {
+    xml::append_child(p, end);
+    xml::append_child(p, run);
+  }
   document.part().mark_dirty();
   return new_id;
 }

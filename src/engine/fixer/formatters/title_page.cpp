@@ -64,6 +64,23 @@ double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
   });
 }
 
+// Once the title page's spacing changed, the empty lines after it no longer end the page where they did:
+// the next page's first paragraph gets a page break of its own, and those empty lines shrink to a hairline so
+// that none of them can spill onto page 2 above it. True when it wrote the break.
+bool keep_page_two(ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                   const reader::TitlePageStructure& tp) {
+  const std::optional<Paragraph> next = paragraph_at(paras, *tp.page_end + 1);
+  if (!next || !set_page_break_before(*next, true, &doc.styles())) return false;
+  for (int i = *tp.page_end; i > tp.title; --i) {
+    Paragraph empty = paras[static_cast<std::size_t>(i)];
+    if (!core::py_strip(empty.text()).empty()) break;
+    empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
+    empty.set_space_before(ooxml::Length::points(0));
+    empty.set_space_after(ooxml::Length::points(0));
+  }
+  return true;
+}
+
 }  // namespace
 
 Value NewPageResult::to_value() const {
@@ -81,6 +98,7 @@ Value TitlePageLayoutResult::to_value() const {
   d.set("lines", core::opt_value(lines));
   d.set("after_pt", core::opt_value(after_pt));
   d.set("zeroed", Value(zeroed));
+  if (kept_page_two) d.set("kept_page_two", Value(true));
   return Value(std::move(d));
 }
 
@@ -145,8 +163,17 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   title_rule.size_pt = size;
   title_rule.font_family = font;
   bool changed = false;
+  // A title typed over several lines: the space before goes to its first line, the space after to its last,
+  // and every line gets the rest.
+  const int title_last = reader::last_title_line(*tp);
+  for (int i = tp->title; i <= title_last; ++i) {
+    HeadingLevelFormat rule = title_rule;
+    if (i != tp->title) rule.space_before_pt.reset();
+    if (i != title_last) rule.space_after_pt.reset();
+    if (const std::optional<Paragraph> line = paragraph_at(paras, i))
+      changed = format_heading_one(*line, rule) || changed;
+  }
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
-  if (title) changed = format_heading_one(*title, title_rule) || changed;
 
   HeadingLevelFormat author_rule;
   author_rule.alignment = alignment_word(author_centered);
@@ -202,6 +229,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       // Blank lines typed above the title that already push it too far are closed up to single lines.
       if (above > want) {
         for (int i = 0; i < tp->title && i < static_cast<int>(paras.size()); ++i) {
+          if (!core::py_strip(paras[i].text()).empty()) continue;
           changed = ooxml::update_line_spacing_multiple(paras[i], 1.0) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::Before, Value(0.0)) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::After, Value(0.0)) || changed;
@@ -212,17 +240,20 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       changed = write_one_spacing(*title, ooxml::SpacingSide::Before, Value(own)) || changed;
     }
   }
-  if (plan.after && title &&
+  const std::optional<Paragraph> title_last = paragraph_at(paras, reader::last_title_line(*tp));
+  if (plan.after && title_last &&
       !(p.title_page.tp_author_gap_paragraphs && *p.title_page.tp_author_gap_paragraphs >= 1)) {
-    const double current = own_space_pt(*title, ooxml::SpacingSide::After);
+    const double current = own_space_pt(*title_last, ooxml::SpacingSide::After);
     if (!(plan.after->first <= current && current <= plan.after->second)) {
       const double want = core::round_half_even(plan.after_lines.value_or(0.0) * unit, 1);
       result.after_pt = want;
-      changed = write_one_spacing(*title, ooxml::SpacingSide::After, Value(want)) || changed;
+      changed = write_one_spacing(*title_last, ooxml::SpacingSide::After, Value(want)) || changed;
     }
   }
   if (plan.author_zero) {
-    for (int i : tp->authors) {
+    // Every line of the title page below and beside the title: the author lines and an author note.
+    for (int i : reader::title_page_paragraphs(*tp, paras)) {
+      if (i >= tp->title && i <= reader::last_title_line(*tp)) continue;
       const std::optional<Paragraph> author = paragraph_at(paras, i);
       if (!author) continue;
       changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;
@@ -233,6 +264,10 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   if (!changed) return result;
   doc.mark_dirty();
   result.changed = true;
+  // Empty lines that filled the title page no longer do once its spacing changed: a page break keeps the
+  // next page's text where it was.
+  if (tp->page_end && tp->page_end_by == reader::PageEndBy::Fill)
+    result.kept_page_two = keep_page_two(doc, paras, *tp);
 
   std::vector<std::string> parts;
   if (result.want_pt)
@@ -242,6 +277,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     parts.push_back("one blank line (" + core::fmt_g(*result.after_pt) + " pt) kept after the title");
   if (result.zeroed)
     parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
+  if (result.kept_page_two) parts.emplace_back(TITLE_PAGE_KEPT_TEXT);
   const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
   if (title)
     report::add_comment(doc, *title, "Title page layout " + source + ": " + core::join(parts, "; ") + ".");

@@ -27,13 +27,19 @@ struct NewPageResult {
 
 // What the title-page layout step did. `want_pt`/`lines` are set when the title's space before was out of
 // range, `after_pt` when its space after was, `zeroed` when the author lines are to carry no spacing.
+// Said of the page break that keeps page 2 in place, in the comment and the change line.
+inline constexpr std::string_view TITLE_PAGE_KEPT_TEXT = "a page break keeps the next page's text on page 2";
+
 struct TitlePageLayoutResult {
   bool changed = false;
   std::optional<double> want_pt;
   std::optional<double> lines;
   std::optional<double> after_pt;
   bool zeroed = false;
-  core::Value to_value() const;  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}
+  // The title page was ended by empty lines filling it, and a page break now starts page 2 where it started.
+  bool kept_page_two = false;
+  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}, and "kept_page_two" when set
+  core::Value to_value() const;
 };
 
 // Writes (true) or clears with an explicit off (false) the paragraph's own page break before, unless the

@@ -9,6 +9,7 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/fixer/decide/title_page.hpp"
+#include "engine/fixer/formatters/title_page.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -80,8 +81,8 @@ void title_page_line(ChangeContext& cx) {
   }
   if (v.size_pt && *v.size_pt != 0.0 && p.doc_title_size_pt &&
       std::fabs(*p.doc_title_size_pt - as_written(*v.size_pt, WrittenAs::HalfPoints)) > 1e-6)
-    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) + " pt → " +
-                    core::fmt_g(*v.size_pt) + " pt");
+    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) +
+                    " pt → " + core::fmt_g(*v.size_pt) + " pt");
   add_parts(cx, "title_page", parts, zh ? "，" : ", ");
 }
 
@@ -105,6 +106,17 @@ void title_page_new_page_line(ChangeContext& cx) {
   else
     text = want ? "same page → own page" : "own page → same page";
   cx.add(cx.label("title_page_new_page") + ": " + std::string(text));
+}
+
+// The fix run in memory kept page 2 in place with a page break.
+bool layout_kept_page_two(const ChangeContext& cx) {
+  if (cx.plan == nullptr) return false;
+  const core::Value* applied = cx.plan->summary.find(core::Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return false;
+  const core::Value* layout = applied->as_dict().find(core::Value("title_page_layout"));
+  if (layout == nullptr || !layout->is_dict()) return false;
+  const core::Value* kept = layout->as_dict().find(core::Value("kept_page_two"));
+  return kept != nullptr && core::py_truth(*kept);
 }
 
 void title_page_layout_line(ChangeContext& cx) {
@@ -136,6 +148,8 @@ void title_page_layout_line(ChangeContext& cx) {
   if (plan.author_zero && p.title_page.tp_author_space_max_pt && *p.title_page.tp_author_space_max_pt > 0.5)
     parts.emplace_back(zh ? "其余题名页元素额外段距清 0"
                           : "extra paragraph spacing between the remaining elements cleared");
+  if (layout_kept_page_two(cx))
+    parts.push_back(zh ? std::string("插入分页符，第 2 页内容保持不变") : std::string(TITLE_PAGE_KEPT_TEXT));
   add_parts(cx, "title_page_layout", parts, zh ? "；" : "; ");
 }
 

@@ -3,6 +3,7 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -81,11 +82,21 @@ bool mla_reads_left(const ooxml::Document& doc, const ooxml::Paragraph& p, doubl
   return fits_on_one_line(doc.styles(), p, text_width_pt);
 }
 
+bool reference_heading_text(std::string_view text) {
+  const std::string low = core::py_lower(core::py_strip(text));
+  if (low.empty() || core::cp_len(low) > REF_HEADING_MAX_LEN) return false;
+  for (std::string_view m : REF_HEADING_MARKERS)
+    if (low.find(m) != std::string::npos) return true;
+  return false;
+}
+
 std::vector<int> mla_heading_block(const ooxml::Document& doc) {
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const std::size_t end = mla_title_candidate(doc, paras);
   std::vector<int> out;
-  if (end >= paras.size() || effective_para_alignment(doc.styles(), paras[end]) != "center") return out;
+  if (end >= paras.size() || effective_para_alignment(doc.styles(), paras[end]) != "center" ||
+      reference_heading_text(paras[end].text()))
+    return out;
   for (std::size_t i = 0; i < end; ++i)
     if (!blank(paras[i].text())) out.push_back(static_cast<int>(i));
   return out;
@@ -205,7 +216,7 @@ MlaTitleSample sample_mla_title(const ooxml::Document& doc) {
   MlaTitleSample out;
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const std::size_t i = mla_title_candidate(doc, paras);
-  if (i >= paras.size()) return out;
+  if (i >= paras.size() || reference_heading_text(paras[i].text())) return out;
   const ooxml::Paragraph& cand = paras[i];
   const std::vector<ooxml::Run> runs = non_blank_runs(cand);
   out.index = static_cast<int>(i);

@@ -41,6 +41,9 @@ double first_text_width_pt(const ooxml::Document& doc);
 // caller.
 std::vector<int> mla_heading_block(const ooxml::Document& doc);
 
+// A short text that names a reference list ("Works Cited", "References"): never a paper's title.
+bool reference_heading_text(std::string_view text);
+
 // Failures of the title-repeat and Author Note steps reach the caller; the heading and first-page steps keep
 // what they found before a failure.
 MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc);

@@ -1,6 +1,7 @@
 #include "engine/reader/front/title_page.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -77,6 +78,19 @@ const xmlNode* own_section_break(const ooxml::Paragraph& p) {
   return ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:sectPr");
 }
 
+// The page's text height in points, from the first section (Letter with 1 in margins when unreadable).
+double first_text_height_pt(const ooxml::Document& doc) {
+  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins", 648.0,
+                         [&]() -> double {
+                           const std::vector<ooxml::Section> sections = doc.sections();
+                           if (sections.empty()) return 648.0;
+                           const ooxml::Section& s = sections.front();
+                           const auto h = s.page_height(), t = s.top_margin(), b = s.bottom_margin();
+                           if (!h || !t || !b || h->pt() - t->pt() - b->pt() <= 0) return 648.0;
+                           return h->pt() - t->pt() - b->pt();
+                         });
+}
+
 // A section break after paragraph i that starts the next section on a new page (a continuous or new-column
 // break does not); the next section's w:type says how it starts.
 bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
@@ -89,15 +103,49 @@ bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml
   return type != "continuous" && type != "nextColumn";
 }
 
-// The last paragraph of the first page when a page or section break ends it within TITLE_PAGE_BREAK_WINDOW
-// paragraphs of `first`.
-std::optional<int> first_page_end(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
-                                  int first) {
+constexpr double PRINTED_LINE_FACTOR = 1.15;
+
+bool opens_abstract(const std::string& stripped) {
+  static const core::Regex label(R"((?i)^(abstract|keywords?|index\s*terms)\b)");
+  return label.match(stripped).has_value();
+}
+
+// Where the first page ends, counted from its first line `first`: at the first page or section break
+// (however many empty paragraphs stand before it), or at the last of the empty paragraphs that fill the rest
+// of the page when those push the next text onto page 2. Nullopt when more than TITLE_PAGE_BREAK_WINDOW
+// non-empty lines come first, an abstract opens on the page or a paragraph of body length stands on it (an
+// author note's excepted).
+std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                      int first) {
+  const ooxml::Styles& styles = doc.styles();
   const std::size_t n = paras.size();
-  for (std::size_t i = first; i + 1 < n && i < static_cast<std::size_t>(first + TITLE_PAGE_BREAK_WINDOW); ++i)
-    if (section_break_ends_page(doc, paras, i) ||
-        reference_starts_new_page(paras[i], paras[i + 1], &doc.styles()))
-      return static_cast<int>(i);
+  const double width = first_text_width_pt(doc);
+  const double page = first_text_height_pt(doc);
+  double height = empty_lines_above_pt(styles, paras, first);
+  static const core::Regex author_note(R"((?i)^author\s+notes?\b)");
+  int lines = 0;
+  bool note = false;  // an author note's paragraphs may run long
+  for (std::size_t i = first; i < n; ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (!s.empty()) {
+      if (++lines > TITLE_PAGE_BREAK_WINDOW || opens_abstract(s)) return std::nullopt;
+      note = note || author_note.match(s).has_value();
+      if (!note && core::cp_len(s) > AUTHOR_LINE_MAX) return std::nullopt;
+    }
+    if (i + 1 >= n) return std::nullopt;
+    if (own_section_break(paras[i]) != nullptr)
+      return PageEnd{static_cast<int>(i),
+                     section_break_ends_page(doc, paras, i) ? PageEndBy::Break : PageEndBy::Section};
+    if (reference_starts_new_page(paras[i], paras[i + 1], &styles))
+      return PageEnd{static_cast<int>(i), PageEndBy::Break};
+    height += paragraph_height_pt(styles, paras[i], width);
+    // Empty lines that leave no room for the first line of the text after them carry it onto page 2. A
+    // printed line is taller than its font size (about 1.15 times for the usual text faces).
+    if (s.empty() && lines > 0 && !stripped_text(paras[i + 1]).empty() &&
+        (height + paragraph_height_pt(styles, paras[i + 1], 0.0)) * PRINTED_LINE_FACTOR > page + 0.5)
+      return PageEnd{static_cast<int>(i), PageEndBy::Fill};
+    if (height > page + 0.5 && !s.empty()) return std::nullopt;
+  }
   return std::nullopt;
 }
 
@@ -139,6 +187,89 @@ bool scan_authors(const ooxml::Styles& styles, const std::vector<ooxml::Paragrap
   return true;
 }
 
+// A line that names a part of the paper rather than the paper: a contents heading or contents line, a front-
+// or back-matter label, a reference-list heading.
+bool section_label(const std::string& stripped) {
+  static const core::Regex label(
+      R"((?i)^(table\s+of\s+contents|contents|abstract|key\s*words?|index\s+terms|references?|reference\s+list|)"
+      R"(bibliography|works\s+cited|acknowledge?ments?|list\s+of\s+(figures|tables|abbreviations)|appendix(\s+\w+)?|)"
+      R"(appendices|preface|dedication|declaration|author\s+note|glossary|目\s*录|摘\s*要|参考文献)\s*[:.]?$)");
+  return label.match(stripped).has_value() || is_contents_line(stripped);
+}
+
+// A line of the author block by its words: a person's name, a course, an instructor, an institution or a
+// date.
+bool author_block_line(const std::string& stripped) {
+  static const core::Regex name(
+      R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){1,3}$)");
+  static const core::Regex course(
+      R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
+  static const core::Regex instructor(
+      R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
+  static const core::Regex institution(
+      R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
+  static const core::Regex date(
+      R"((?i)(?:\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\.?\s+\d{1,2}\b)"
+      R"(|\b\d{1,2}\s+(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\b)"
+      R"(|\b\d{1,2}/\d{1,2}/\d{2,4}\b|\b\d{4}[-/]\d{1,2}[-/]\d{1,2}\b))");
+  return name.match(stripped).has_value() || course.search(stripped).has_value() ||
+         instructor.search(stripped).has_value() || institution.search(stripped).has_value() ||
+         date.search(stripped).has_value();
+}
+
+// The title among the first page's lines from `first` up to `last` (inclusive): the first line that is not a
+// line of the author block, else the first line. A page opening with a section label (a contents heading, a
+// reference-list heading) has no title; a label, a heading or a line of body length further down ends the
+// search.
+std::optional<int> choose_title(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                                int first, int last) {
+  std::optional<int> fallback;
+  for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (s.empty()) continue;
+    if (section_label(s)) {
+      if (i == first) return std::nullopt;
+      break;
+    }
+    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > AUTHOR_LINE_MAX)) break;
+    if (!author_block_line(s)) return i;
+    if (!fallback) fallback = i;
+  }
+  return fallback;
+}
+
+// The lines right after the title (no empty line between) that share its alignment, weight and size and read
+// as title words, not as a label or an author line: a title typed over two or three lines.
+std::optional<int> title_continuation(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                      int t) {
+  const ooxml::Styles& styles = doc.styles();
+  auto bold_of = [&](const ooxml::Paragraph& p) -> std::optional<bool> {
+    std::vector<ooxml::Run> runs;
+    for (const ooxml::Run& r : p.runs())
+      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+    if (runs.empty()) return std::nullopt;
+    return run_bool_with_style(doc, runs, p, RunFlag::Bold);
+  };
+  const ooxml::Paragraph& title = paras[t];
+  const std::optional<std::string> align = alignment_label(styles, title);
+  const std::optional<double> size = title_size_of(styles, title);
+  const std::optional<bool> bold = bold_of(title);
+  // Only a title set apart by its centring or its weight is told from the lines under it by its look.
+  if (align != "center" && bold != true) return std::nullopt;
+  static const core::Regex byline(R"((?i)^by\b)");
+  std::optional<int> end;
+  for (int j = t + 1; j <= t + 2 && j < static_cast<int>(paras.size()); ++j) {
+    const ooxml::Paragraph& p = paras[j];
+    const std::string s = stripped_text(p);
+    if (s.empty() || core::cp_len(s) > AUTHOR_LINE_MAX || section_label(s) || author_block_line(s) ||
+        byline.match(s) || is_heading(styles, p))
+      break;
+    if (alignment_label(styles, p) != align || title_size_of(styles, p) != size || bold_of(p) != bold) break;
+    end = j;
+  }
+  return end;
+}
+
 // An MLA first page: the paper opens with an upper-left heading block (name, instructor, course, date) of
 // three to seven short lines and a centred title right after it. The title is that centred line and the
 // block's lines are its author lines, so that the name is never taken for the title.
@@ -165,9 +296,32 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
 
 int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;
-  int last = tp.title;
+  int last = last_title_line(tp);
   for (int i : tp.authors) last = std::max(last, i);
   return last;
+}
+
+std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const std::optional<int> first = first_non_empty(paras);
+  if (!first) return std::nullopt;
+  return mla_first_page(doc, paras, *first);
+}
+
+int last_title_line(const TitlePageStructure& tp) {
+  return tp.title_end.value_or(tp.title);
+}
+
+std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
+                                       const std::vector<ooxml::Paragraph>& paras) {
+  std::vector<int> out = tp.authors;
+  for (int i = tp.title; i <= last_title_line(tp); ++i) out.push_back(i);
+  if (tp.page_end)
+    for (int i = tp.title + 1; i <= *tp.page_end && i < static_cast<int>(paras.size()); ++i)
+      if (!stripped_text(paras[i]).empty()) out.push_back(i);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
@@ -179,30 +333,8 @@ double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml
         !ooxml::xml::descendants(paras[i].element(), "w:drawing").empty() ||
         !ooxml::xml::descendants(paras[i].element(), "w:pict").empty())
       return 0.0;
-  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i) {
-    const ooxml::Paragraph& p = paras[i];
-    core::absorb("an empty line whose height cannot be read adds nothing", [&] {
-      double height = 0.0;
-      std::optional<RawLine> raw = raw_line_pt(styles, p);
-      const bool fixed = raw && raw->rule && (*raw->rule == "exact" || *raw->rule == "atLeast");
-      std::optional<double> size;
-      // An empty paragraph is as tall as its paragraph mark.
-      core::absorb("an unreadable mark size falls to the style", [&] {
-        const xmlNode* sz = ooxml::xml::first_child(
-            ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:rPr"), "w:sz");
-        if (auto v = ooxml::xml::attr(sz, "w:val"))
-          if (auto half_points = core::py_parse_float(*v)) size = *half_points / 2.0;
-      });
-      if (!size) size = style_chain_size_pt(styles, p);
-      if (fixed) {
-        if (auto twips = core::py_parse_float(raw->line)) height = *twips / 20.0;
-      } else {
-        height = size.value_or(10.0) * line_spacing_of_para(styles, p).value_or(1.0);
-      }
-      const auto [before, after] = spacing_pair_of_para(styles, p);
-      total += height + before + after;
-    });
-  }
+  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i)
+    total += paragraph_height_pt(styles, paras[i], 0.0);
   return core::round_half_even(total, 1);
 }
 
@@ -219,10 +351,14 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const std::optional<int> first = first_non_empty(styles, paras);
   if (!first) return std::nullopt;
-  const std::optional<int> page_end = first_page_end(doc, paras, *first);
+  const std::optional<PageEnd> page_end = first_page_end(doc, paras, *first);
   // A student title page carries no abstract, and its title may be set in a heading style.
-  const bool student_page = page_end && short_centred_page(styles, paras, *first, *page_end);
-  const std::optional<int> t = student_page ? first : title_candidate(doc, paras);
+  const bool student_page = page_end && short_centred_page(styles, paras, *first, page_end->index);
+  std::optional<int> t = student_page ? first : title_candidate(doc, paras);
+  if (!t) return std::nullopt;
+  // The title is never a section label, nor the author's name while another line can be the title.
+  const int search_end = student_page ? page_end->index : *t + AUTHOR_WINDOW - 1;
+  t = choose_title(styles, paras, *t, search_end);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
   // A document that opens with its acknowledgements, abstract or contents has no title page.
@@ -235,16 +371,26 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
     }
     const std::string cues = cue_text(doc, paras);
     if (!cue.search(cues)) return std::nullopt;
-    if (std::optional<TitlePageStructure> mla = mla_first_page(doc, paras, *t)) return mla;
+    if (std::optional<TitlePageStructure> mla = mla_first_page(doc, paras, *first)) return mla;
   }
   TitlePageStructure out;
   out.title = *t;
-  // The title page ends at its break when the author lines run up to it; otherwise the lines are looked for
-  // in a short window after the title.
-  if (page_end && scan_authors(styles, paras, *t, *page_end + 1, out.authors))
-    out.page_end = page_end;
-  else
-    scan_authors(styles, paras, *t, *t + AUTHOR_WINDOW, out.authors);
+  out.title_end = title_continuation(doc, paras, *t);
+  const int title_last = out.title_end.value_or(*t);
+  // Lines of the block typed above the title are author lines too.
+  for (int i = *first; i < *t; ++i)
+    if (!stripped_text(paras[i]).empty()) out.authors.push_back(i);
+  std::vector<int> below;
+  // The title page ends at the end of its first page, wherever the author lines above it stop; without such
+  // an end the lines are looked for in a short window after the title.
+  if (page_end) {
+    scan_authors(styles, paras, title_last, page_end->index + 1, below);
+    out.page_end = page_end->index;
+    out.page_end_by = page_end->by;
+  } else {
+    scan_authors(styles, paras, title_last, title_last + AUTHOR_WINDOW, below);
+  }
+  out.authors.insert(out.authors.end(), below.begin(), below.end());
   return out;
 }
 
@@ -323,7 +469,13 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
     }
   }
 
-  const auto [before, after] = spacing_pair_of_para(styles, *title);
+  const auto [before, title_after] = spacing_pair_of_para(styles, *title);
+  // The blank line after the title follows its last line.
+  const int title_last = last_title_line(*tp);
+  double after = title_after;
+  if (title_last != tp->title)
+    if (std::optional<ooxml::Paragraph> end = para_at(title_last))
+      after = spacing_pair_of_para(styles, *end).second;
   // Empty lines typed above the title push it down as much as its own space before does.
   out.tp_title_space_before_pt =
       core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);
@@ -340,13 +492,18 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   }
   out.tp_author_space_max_pt = max_space;
 
-  if (!tp->authors.empty()) out.tp_author_gap_paragraphs = std::max(0, tp->authors.front() - tp->title - 1);
+  // The gap counts from the title to the first author line below it.
+  for (int i : tp->authors)
+    if (i > title_last) {
+      out.tp_author_gap_paragraphs = i - title_last - 1;
+      break;
+    }
 
   if (!core::absorb("an author block that cannot be read leaves its text unset", [&] {
         int end = tp->title;
         for (int i : tp->authors) end = std::max(end, i);
         std::string block;
-        for (int i = tp->title + 1; i <= end; ++i) {
+        for (int i = title_last + 1; i <= end; ++i) {
           std::optional<ooxml::Paragraph> p = para_at(i);
           if (!p) continue;
           const std::string s = stripped_text(*p);
@@ -360,13 +517,52 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   }
 
   last = title_page_last_index(*tp);
-  if (tp->page_end)
-    out.tp_next_break_before = true;  // the break that ends the title page, a section break included
+  // A break or empty lines filling the page end the title page on a page of its own; after a section
+  // that continues on the same page, the next paragraph's own evidence tells.
+  if (tp->page_end && tp->page_end_by != PageEndBy::Section)
+    out.tp_next_break_before = true;
   else if (last + 1 < static_cast<int>(paras.size()))
     out.tp_next_break_before = reference_starts_new_page(paras[last], paras[last + 1], &doc.styles());
 }
 
 }  // namespace
+
+// How much of the page a paragraph takes, in points: its lines (estimated from its text at half an em a
+// character) times its line height (its size times its line spacing, or its exact height), and its space
+// before and after. An empty paragraph is one line as tall as its paragraph mark.
+double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt) {
+  double total = 0.0;
+  core::absorb("a line whose height cannot be read adds nothing", [&] {
+    std::optional<RawLine> raw = raw_line_pt(styles, p);
+    const bool fixed = raw && raw->rule && (*raw->rule == "exact" || *raw->rule == "atLeast");
+    std::optional<double> size;
+    const std::string text = p.text();
+    if (core::py_strip(text).empty()) {
+      core::absorb("an unreadable mark size falls to the style", [&] {
+        const xmlNode* sz = ooxml::xml::first_child(
+            ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:rPr"), "w:sz");
+        if (auto v = ooxml::xml::attr(sz, "w:val"))
+          if (auto half_points = core::py_parse_float(*v)) size = *half_points / 2.0;
+      });
+      if (!size) size = style_chain_size_pt(styles, p);
+    } else {
+      size = font_size_hint(styles, p);
+    }
+    double line = 0.0;
+    if (fixed) {
+      if (auto twips = core::py_parse_float(raw->line)) line = *twips / 20.0;
+    } else {
+      line = size.value_or(10.0) * line_spacing_of_para(styles, p).value_or(1.0);
+    }
+    double lines = 1.0;
+    if (width_pt > 0)
+      lines = std::max(1.0, std::ceil(0.5 * static_cast<double>(core::cp_len(core::py_strip(text))) *
+                                      size.value_or(10.0) / width_pt));
+    const auto [before, after] = spacing_pair_of_para(styles, p);
+    total = lines * line + before + after;
+  });
+  return total;
+}
 
 TitlePageSample sample_title_page(const ooxml::Document& doc) {
   TitlePageSample out;

@@ -13,14 +13,26 @@
 
 namespace tess::engine::reader {
 
+// What ends the first page: a page break (or a section that starts a new page), a section break whose next
+// section continues on the same page, or empty lines that fill the page and carry the next text to page 2.
+enum class PageEndBy { Break, Section, Fill };
+
+struct PageEnd {
+  int index = 0;  // the last paragraph of the first page
+  PageEndBy by = PageEndBy::Break;
+};
+
 struct TitlePageStructure {
   int title = 0;  // body-paragraph index of the title
   // Ascending: each within title + 1 .. title + 7, or up to page_end; on an MLA first page, the heading-block
   // lines above the title.
   std::vector<int> authors;
-  // The last paragraph of the title page when a page or section break ends it within TITLE_PAGE_BREAK_WINDOW
-  // paragraphs of the title (the author lines then run up to it); nullopt otherwise.
+  // The last paragraph of the title page when a page or section break, or empty lines filling the page, end
+  // it within TITLE_PAGE_BREAK_WINDOW non-empty lines; nullopt otherwise.
   std::optional<int> page_end = std::nullopt;
+  PageEndBy page_end_by = PageEndBy::Break;
+  // The last line of a title typed over several lines of one look; nullopt for a one-line title.
+  std::optional<int> title_end = std::nullopt;
   bool operator==(const TitlePageStructure&) const = default;
 };
 
@@ -31,7 +43,7 @@ inline constexpr std::string_view AUTHOR_STOP_RE = R"((?i)\b(abstract|keywords)\
 inline constexpr int TITLE_CUE_WINDOW = 60;
 inline constexpr int AUTHOR_WINDOW = 8;
 inline constexpr std::size_t AUTHOR_LINE_MAX = 90;
-// A page or section break this many paragraphs from the title, at most, ends the title page.
+// A page or section break after this many non-empty lines of the first page, at most, ends the title page.
 inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 
 // The title page, or nullopt. Failures of the reads reach the caller (the cue's table walk and the style key
@@ -41,9 +53,24 @@ inline constexpr int TITLE_PAGE_BREAK_WINDOW = 15;
 // the title is the centred line and the block's lines are the author lines.
 std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
 
+// An MLA first page, found by its layout alone (no Abstract cue): an upper-left heading block of three to
+// seven short lines, in any order, and a centred title under it; the block's lines are the author lines.
+std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc);
+
+// The last line of the title: title_end when the title runs over several lines, else the title.
+int last_title_line(const TitlePageStructure& tp);
+
 // The last paragraph of the title page: page_end when a break ends it, else the last author line or the
 // title.
 int title_page_last_index(const TitlePageStructure& tp);
+
+// Every non-empty paragraph of the title page: the title, the author lines and, when the page's end is known,
+// the other lines above it (an author note), ascending.
+std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
+                                       const std::vector<ooxml::Paragraph>& paras);
+
+// How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
+double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);
 
 // How far down the empty paragraphs above the title push it, in points: each one's line height (its size
 // times its line spacing, or its exact height) and its space before and after. 0 when a line of text or a

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/unicode.hpp"
+#include "engine/reader/profile.hpp"
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -59,9 +61,10 @@ TEST(DetectTitlePage, Cues) {
   EXPECT_EQ(detect(title + p("Abstracts")), std::nullopt);
   std::string filler;
   for (int i = 0; i < 59; ++i) filler += p("");
-  EXPECT_EQ(detect(title + filler + p("Keywords: x")), std::nullopt);  // the 61st paragraph
+  // The 61st paragraph is no cue; 58 empty lines fill the first page, which then ends there.
+  EXPECT_EQ(detect(title + filler + p("Keywords: x")), std::nullopt);
   EXPECT_EQ(detect(title + filler.substr(0, filler.size() - p("").size()) + p("Keywords: x")),
-            (TitlePageStructure{0, {}}));
+            (TitlePageStructure{0, {}, 58, PageEndBy::Fill}));
   EXPECT_EQ(detect(title + table({{"a", "Keywords: sleep"}})), (TitlePageStructure{0, {}}));
 }
 
@@ -96,11 +99,12 @@ TEST(DetectTitlePage, StudentTitlePageEndsAtItsBreak) {
   // The page ends with the paragraph that holds the section break.
   EXPECT_EQ(detect(c("Sleep and Memory") + lines + section_break("") + body),
             (TitlePageStructure{0, {2, 3, 4, 5, 6}, 7}));
-  // No break, a continuous section break, a left-aligned line or a single line: not without a cue.
-  EXPECT_EQ(detect(c("Sleep and Memory") + lines + body), std::nullopt);
+  // A section break whose next section continues on the page ends the block, not the page.
   EXPECT_EQ(detect(c("Sleep and Memory") + lines + section_break("") + body +
                    section_break("<w:type w:val=\"continuous\"/>")),
-            std::nullopt);
+            (TitlePageStructure{0, {2, 3, 4, 5, 6}, 7, PageEndBy::Section}));
+  // No break, a left-aligned line or a single line: not without a cue.
+  EXPECT_EQ(detect(c("Sleep and Memory") + lines + body), std::nullopt);
   EXPECT_EQ(detect(c("Sleep and Memory") + lines + p("Jane Doe") + page_break() + body), std::nullopt);
   EXPECT_EQ(detect(c("Sleep and Memory") + page_break() + body), std::nullopt);
 
@@ -127,10 +131,11 @@ TEST(DetectTitlePage, MlaHeadingBlockAboveACentredTitle) {
   // Without the cue there is no title page, as for any other paper.
   EXPECT_EQ(detect(block + centred_title + p("A river runs through this essay from its start to its end.")),
             std::nullopt);
-  // Two lines are no heading block; neither is a block whose next line is not centred.
+  // Two lines are no heading block; neither is a block whose next line is not centred. The name and the
+  // course are never the title while another line can be.
   EXPECT_EQ(detect(p("Maria Garcia") + p("English 101") + centred_title + text),
-            (TitlePageStructure{0, {1, 2}}));
-  EXPECT_EQ(detect(block + p("The Rhetoric of Rivers") + text).value().title, 0);
+            (TitlePageStructure{2, {0, 1}}));
+  EXPECT_EQ(detect(block + p("The Rhetoric of Rivers") + text).value().title, 4);
 }
 
 TEST(DocTitleIndex, BigCentredBoldTitle) {
@@ -251,5 +256,89 @@ TEST(SampleTitlePage, EmptyLinesAboveTheTitlePushItDown) {
   EXPECT_EQ(exact.title_page.tp_title_space_before_pt, 21.0);
 }
 
+// Readings of first pages students lay out, each once misread: where the title page ends, which line is the
+// title, and whether the next page starts on its own.
+TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
+  auto c = [](std::string_view text) { return test::aligned("center", text); };
+  auto empties = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "<w:p/>";
+    return out;
+  };
+  const std::string lines =
+      c("Jane Doe") + c("Example University") + c("PSY 101") + c("Dr. Smith") + c("October 5, 2024");
+  const std::string body =
+      p("Sleep consolidates memories formed during the day, and students who sleep well "
+        "remember more of what they studied for the test.");
+  // Normal is double spaced, and a section title style starts a page.
+  const std::string page_styles =
+      pstyle("Normal", "Normal",
+             "<w:pPr><w:spacing w:after=\"0\" w:line=\"480\" w:lineRule=\"auto\"/></w:pPr>"
+             "<w:rPr><w:sz w:val=\"24\"/></w:rPr>",
+             true) +
+      pstyle("Heading1", "heading 1",
+             "<w:basedOn w:val=\"Normal\"/><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>") +
+      pstyle("SectionTitle", "Section Title",
+             "<w:basedOn w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/><w:jc w:val=\"center\"/></w:pPr>");
+  struct Case {
+    std::string name, body, title;
+    std::optional<bool> next_page;
+  };
+  const Case cases[] = {
+      // The abstract's style breaks the page, after empty lines: the title page ends there.
+      {"style break",
+       empties(4) + c("Sleep and Memory") + empties(2) + lines + p("") +
+           para_xml(style_ref("SectionTitle"), run("Abstract")) + body,
+       "Sleep and Memory", true},
+      // More than fifteen paragraphs before the break, most of them empty.
+      {"padded", empties(5) + c("Sleep and Memory") + empties(6) + lines + empties(6) + page_break() + body,
+       "Sleep and Memory", true},
+      // Empty lines carry the abstract to page 2 (27 double-spaced lines fill a Letter page).
+      {"filled", empties(6) + c("Sleep and Memory") + p("") + lines + empties(14) + c("Abstract") + body,
+       "Sleep and Memory", true},
+      // Too few empty lines: the abstract shares page 1, which is then no title page of its own.
+      {"not filled", c("Sleep and Memory") + p("") + lines + empties(3) + c("Abstract") + body,
+       "Sleep and Memory", false},
+      // The author's name above the title.
+      {"name first",
+       c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") + c("PSY 101") +
+           page_break() + body,
+       "Sleep and Memory in the First Year", true},
+      // A title over two lines of one look: the page break after the block never parts them.
+      {"two-line title",
+       c("Sleep and Memory:") + c("A Survey of the First Year") + p("") + lines + page_break() + body,
+       "Sleep and Memory:", true},
+      // A section that continues on the page (an IEEE title block): the block ends there, the page goes on.
+      {"continuous section",
+       c("Sleep and Memory") + c("Jane Doe") + c("Example University") + section_break("") +
+           para_xml(style_ref("Heading1"), run("Introduction")) + body +
+           section_break("<w:type w:val=\"continuous\"/>"),
+       "Sleep and Memory", false},
+      // A contents heading is no title, nor a Works Cited heading.
+      {"contents",
+       c("Table of Contents") + p("Abstract\t2") + p("Chapter 1 Introduction\t3") + page_break() + body, "",
+       std::nullopt},
+      {"works cited", c("Works Cited") + p("Adams, John. The Long River. North Press, 2019.") + body, "",
+       std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto l = load_body(k.body, page_styles);
+    const TitlePageSample s = sample_title_page(*l.doc);
+    const std::optional<TitlePageStructure> tp = detect_title_page(*l.doc);
+    if (k.title.empty()) {
+      EXPECT_FALSE(s.title_page_detected);
+      continue;
+    }
+    ASSERT_TRUE(tp.has_value());
+    EXPECT_EQ(std::string(core::py_strip(l.doc->paragraphs()[static_cast<std::size_t>(tp->title)].text())),
+              k.title);
+    EXPECT_EQ(s.tp_next_break_before, k.next_page);
+    if (k.name == "two-line title") {
+      EXPECT_EQ(tp->title_end, tp->title + 1);
+      EXPECT_EQ(s.tp_author_gap_paragraphs, 1);
+    }
+  }
+}
 }  // namespace
 }  // namespace tess::engine::reader

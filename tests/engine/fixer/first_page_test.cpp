@@ -1,0 +1,400 @@
+// First pages as students lay them out, each through the whole fix and a check of the copy: the copy's page 1
+// holds exactly the paragraphs the input's page 1 held, the title is the paper's title (never the author's
+// name, a contents heading or a reference-list heading), what the fix says of the title page is what a check
+// of the copy reads, and a second fix has nothing to change. LibreOffice prints both to compare page 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/number.hpp"
+#include "core/unicode.hpp"
+#include "core/value.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/reader/front/title_page.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace fs = std::filesystem;
+using checker::Finding;
+using checker::Severity;
+using testing::DocxBuilder;
+using testing::p;
+
+const std::string CENTER = "<w:jc w:val=\"center\"/>";
+const std::string BOLD = "<w:b/>";
+const std::string PAPER_TITLE = "Sleep Patterns and Memory in First-Year Students";
+const std::string BODY_TEXT =
+    "Students who sleep less than six hours a night remember less of what they read, and the effect grows "
+    "over a term in ways that the survey below sets out in some detail for each group.";
+
+std::string body(int n, const std::string& ppr = "<w:ind w:firstLine=\"720\"/>") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += p(BODY_TEXT + " Paragraph " + std::to_string(i) + ".", ppr);
+  return out;
+}
+
+std::string empties(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "<w:p/>";
+  return out;
+}
+
+// The centred lines of an APA student title page under the bold title.
+std::string student_lines(const std::string& ppr = CENTER) {
+  std::string out;
+  for (const char* line : {"Jane Smith", "Department of Psychology, Example University",
+                           "PSY 101: Introduction to Psychology", "Dr. Alan Brown", "March 12, 2024"})
+    out += p(line, ppr);
+  return out;
+}
+
+std::string apa_abstract(const std::string& head_ppr = CENTER) {
+  return p("Abstract", head_ppr, BOLD) + p(BODY_TEXT, "") +
+         p("Keywords: sleep, memory, students", "<w:ind w:firstLine=\"720\"/>");
+}
+
+// Styles with a paragraph style that starts a page (as Word's own section-title styles may).
+std::string styles_with_page_style() {
+  return testing::basic_styles() +
+         testing::style("paragraph", "SectionTitle", "Section Title",
+                        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:pPr><w:pageBreakBefore/>"
+                        "<w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>");
+}
+
+struct Outcome {
+  std::string in, out;
+  FixSummary summary;
+  std::vector<Finding> before, after;
+};
+
+struct FirstPageCase {
+  std::string name;
+  std::string spec;
+  std::function<DocxBuilder()> paper;
+  std::function<void(const Outcome&)> expect;
+};
+
+DocxBuilder styled(const std::string& b, const std::string& styles = testing::basic_styles()) {
+  DocxBuilder out;
+  out.styles(styles).body(b);
+  return out;
+}
+
+const Finding* finding(const std::vector<Finding>& fs, std::string_view dim) {
+  for (const Finding& f : fs)
+    if (f.dimension == dim) return &f;
+  return nullptr;
+}
+
+std::string actual_of(const std::vector<Finding>& fs, std::string_view dim) {
+  const Finding* f = finding(fs, dim);
+  return f ? f->actual : "none";
+}
+
+// The text of the paragraph the reader takes for the title, in a written file.
+std::string title_text(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
+  if (!tp) return "none";
+  return std::string(core::py_strip(doc.paragraphs()[static_cast<std::size_t>(tp->title)].text()));
+}
+
+// The own properties of the body paragraph with that text, serialised.
+std::string ppr_of(const std::string& docx, std::string_view text) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    if (core::py_strip(para.text()) != text) continue;
+    const ooxml::ParagraphProperties pf = para.properties();
+    std::string out;
+    if (pf.alignment()) out += "jc ";
+    if (pf.first_line_indent() && pf.first_line_indent()->pt() != 0.0) out += "firstLine ";
+    return out;
+  }
+  ADD_FAILURE() << "no paragraph " << text;
+  return {};
+}
+
+std::vector<FirstPageCase> first_page_cases() {
+  std::vector<FirstPageCase> cases;
+  // Word's style break: the abstract's style starts a page.
+  cases.push_back({"apa-style-break", "APA-Student",
+                   [] {
+                     return styled(
+                         p(PAPER_TITLE, CENTER, BOLD) + student_lines() +
+                             p("Abstract", "<w:pStyle w:val=\"SectionTitle\"/>") + p(BODY_TEXT) +
+                             p("Keywords: sleep, memory, students", "<w:ind w:firstLine=\"720\"/>") + body(4),
+                         styles_with_page_style());
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
+                     EXPECT_EQ(title_text(o.out), PAPER_TITLE);
+                   }});
+  // The same after empty lines: the break stands in the twelfth paragraph.
+  cases.push_back(
+      {"apa-style-break-late", "APA-Student",
+       [] {
+         return styled(empties(4) + p(PAPER_TITLE, CENTER, BOLD) + empties(2) + student_lines() + empties(1) +
+                           p("Abstract", "<w:pStyle w:val=\"SectionTitle\"/>") + p(BODY_TEXT) + body(4),
+                       styles_with_page_style());
+       },
+       [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches"); }});
+  // A run break in an empty paragraph after the date.
+  cases.push_back(
+      {"apa-run-break", "APA-Student",
+       [] {
+         return styled(p(PAPER_TITLE, CENTER, BOLD) + student_lines() + testing::page_break() +
+                       apa_abstract() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) { EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches"); }});
+  // Empty lines alone carry the abstract to page 2, and the title already sits where it should.
+  cases.push_back({"apa-blank-lines", "APA-Student",
+                   [] {
+                     return styled(empties(3) + p(PAPER_TITLE, CENTER, BOLD) + p("") + student_lines() +
+                                   empties(18) + apa_abstract() + body(4));
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
+                     EXPECT_EQ(actual_of(o.after, "title_page_new_page"), "Matches");
+                   }});
+  // Empty lines carry the abstract to page 2, and too many of them push the title down: the title moves
+  // up and a page break keeps the abstract where it was.
+  cases.push_back({"apa-blank-lines-far", "APA-Student",
+                   [] {
+                     return styled(empties(6) + p(PAPER_TITLE, CENTER, BOLD) + p("") + student_lines() +
+                                   empties(14) + apa_abstract() + body(4));
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
+                     const Finding* layout = finding(o.after, "title_page_layout");
+                     ASSERT_NE(layout, nullptr);
+                     EXPECT_EQ(layout->severity, Severity::Pass) << layout->actual;
+                   }});
+  // Enter pressed many times to centre the block: more than fifteen paragraphs before the break.
+  cases.push_back({"apa-many-empty", "APA-Student",
+                   [] {
+                     return styled(empties(1) + p(PAPER_TITLE, CENTER, BOLD) + empties(6) + student_lines() +
+                                   empties(5) + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) +
+                                   body(4));
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(actual_of(o.before, "title_page"), "Center, bold, authors Center");
+                     EXPECT_EQ(actual_of(o.before, "title_page_new_page"), "Matches");
+                   }});
+  // The author's name above the title: the title stays the title.
+  cases.push_back({"apa-out-of-order", "APA-Student",
+                   [] {
+                     return styled(p("Jane Smith", CENTER) + p(PAPER_TITLE, CENTER) +
+                                   p("Department of Psychology, Example University", CENTER) +
+                                   p("PSY 101: Introduction to Psychology", CENTER) +
+                                   p("Dr. Alan Brown", CENTER) + p("March 12, 2024", CENTER) +
+                                   testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(title_text(o.in), PAPER_TITLE);
+                     const std::string name = ppr_of(o.out, "Jane Smith");
+                     EXPECT_EQ(testing::read_zip_entry_file(o.out, "word/document.xml")
+                                   ->find("<w:b/></w:rPr><w:t xml:space=\"preserve\">Jane Smith"),
+                               std::string::npos);
+                     EXPECT_EQ(actual_of(o.after, "title_page"), "Center, bold, authors Center");
+                   }});
+  // A title typed over two lines: the blank line comes after the second.
+  cases.push_back(
+      {"apa-two-line-title", "APA-Student",
+       [] {
+         return styled(empties(3) + p("Sleep Patterns and Memory:", CENTER, BOLD) +
+                       p("A Survey of First-Year Students", CENTER, BOLD) + p("") + student_lines() +
+                       testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page_layout"),
+                   "title 72.0 pt below the top margin, blank line between the title and the author "
+                   "names, no extra paragraph spacing");
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.find("w:outlineLvl"), std::string::npos);
+       }});
+  // An IEEE first page whose title and authors end at a section break, without an abstract.
+  cases.push_back(
+      {"ieee-section-break", "IEEE-Conference",
+       [] {
+         return styled(p(PAPER_TITLE, CENTER, "<w:sz w:val=\"48\"/>") + p("Jane Smith", CENTER) +
+                       p("Dept. of Psychology, Example University", CENTER) + p("Springfield, USA", CENTER) +
+                       testing::section_break("<w:type w:val=\"continuous\"/>") +
+                       testing::heading(1, "Introduction") + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page"), "Center, not bold, authors Center, title 24 pt");
+       }});
+  // An MLA heading block in the student's own order: flush left, no indent; the title stays centred.
+  cases.push_back(
+      {"mla-own-order", "MLA",
+       [] {
+         std::string b;
+         for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
+           b += p(line);
+         return styled(b + p("The Rhetoric of Rivers", CENTER) + body(4, ""));
+       },
+       [](const Outcome& o) {
+         for (const char* line : {"12 March 2024", "Maria Garcia", "English 101", "Professor Ruiz"})
+           EXPECT_EQ(ppr_of(o.out, line), "") << line;
+         EXPECT_EQ(ppr_of(o.out, "The Rhetoric of Rivers"), "jc ");
+       }});
+  // A Works Cited page handed in alone: its heading is no title.
+  cases.push_back({"mla-works-cited-alone", "MLA",
+                   [] {
+                     return styled(
+                         p("Works Cited", CENTER, BOLD) +
+                         p("Adams, John. The Long River. North Press, 2019.",
+                           "<w:ind w:left=\"720\" w:hanging=\"720\"/>") +
+                         p("Baker, Lee. \"Rivers and Memory.\" Water Studies, vol. 12, 2020, pp. 3-9.",
+                           "<w:ind w:left=\"720\" w:hanging=\"720\"/>"));
+                   },
+                   [](const Outcome& o) {
+                     EXPECT_EQ(finding(o.before, "mla_title_bold"), nullptr);
+                     EXPECT_EQ(title_text(o.in), "none");
+                   }});
+  // An English thesis whose cover is a table: its contents heading is no title.
+  cases.push_back(
+      {"thesis-contents", "APA-Student",
+       [] {
+         const std::string tab = "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9350\"/></w:tabs>";
+         std::string toc = p("Table of Contents", CENTER, BOLD);
+         for (const char* entry : {"Abstract", "Chapter 1 Introduction", "Chapter 2 Methods"})
+           toc += "<w:p><w:pPr>" + tab + "</w:pPr>" + testing::run(std::string(entry) + "\t7") + "</w:p>";
+         return styled(testing::table({{PAPER_TITLE}, {"A Thesis by Jane Smith"}}) + testing::page_break() +
+                       toc + testing::page_break() + testing::heading(1, "Abstract") + p(BODY_TEXT) +
+                       testing::heading(1, "Chapter 1 Introduction") + body(3));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.in), "none");
+         EXPECT_EQ(ppr_of(o.out, "Table of Contents"), "jc ");
+       }});
+  return cases;
+}
+
+Outcome fix_case(const FirstPageCase& c) {
+  Outcome o;
+  o.in = testing::test_temp_dir().file("first-page-" + c.name + ".docx");
+  o.out = testing::test_temp_dir().file("first-page-" + c.name + "-fixed.docx");
+  c.paper().write(o.in);
+  const testing::FileStamp input = testing::stamp(o.in);
+  const targets::TargetProfile t = targets::target_from_spec(c.spec);
+  o.before = checker::run_check(o.in, t).findings;
+  o.summary = fix_docx(o.in, o.out, t);
+  o.after = checker::run_check(o.out, t).findings;
+  EXPECT_EQ(testing::stamp(o.in), input);
+  return o;
+}
+
+// What the fix says of the title's place is what a check of the copy reads.
+void expect_layout_claim_read(const Outcome& o) {
+  const core::Value* applied = o.summary.find(core::Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return;
+  const core::Value* layout = applied->as_dict().find(core::Value("title_page_layout"));
+  if (layout == nullptr || !layout->is_dict()) return;
+  const core::Value* want = layout->as_dict().find(core::Value("want_pt"));
+  if (want == nullptr || want->is_none()) return;
+  const std::string read =
+      "title " + core::fmt_fixed(core::py_float(*want).value_or(-1), 1) + " pt below the top margin";
+  EXPECT_NE(actual_of(o.after, "title_page_layout").find(read), std::string::npos)
+      << read << " | " << actual_of(o.after, "title_page_layout");
+  std::string comments;
+  for (const testing::CommentSeen& c : testing::comments_in(o.out)) comments += c.text + "\n";
+  const std::string claim =
+      "(" + core::fmt_g(core::py_float(*want).value_or(-1)) + " pt) below the top margin";
+  EXPECT_NE(comments.find(claim), std::string::npos) << comments;
+}
+
+TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
+  for (const FirstPageCase& c : first_page_cases()) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = fix_case(c);
+    EXPECT_EQ(testing::text_lines(o.out), testing::text_lines(o.in));
+    // The title-page findings of the copy hold nothing left to fix.
+    for (const char* dim : {"title_page", "title_page_new_page", "title_page_layout"}) {
+      if (const Finding* f = finding(o.after, dim)) {
+        EXPECT_TRUE(f->severity == Severity::Pass || f->severity == Severity::Info)
+            << dim << ": " << f->actual;
+      }
+    }
+    expect_layout_claim_read(o);
+    c.expect(o);
+    const PlannedFix again = plan_fix(o.out, targets::target_from_spec(c.spec), &o.after);
+    std::string steps;
+    for (const std::string& step : again.changed_steps) steps += step + " ";
+    EXPECT_TRUE(again.changed_steps.empty()) << steps;
+  }
+}
+
+// The words of one page of a PDF, "" when pdftotext is missing or fails.
+std::vector<std::string> pdf_page_words(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  auto r = testing::run_command("pdftotext -f " + n + " -l " + n + " " + testing::shell_quote(pdf) +
+                                " - 2>/dev/null");
+  return r.status == 0 ? core::py_split(r.output) : std::vector<std::string>{};
+}
+
+// LibreOffice prints page 1 of each copy with exactly the words of the input's page 1, and page 2 opens as
+// it did.
+TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::vector<Outcome> fixed;
+  for (const FirstPageCase& c : first_page_cases()) fixed.push_back(fix_case(c));
+  testing::TempDir dir;
+  const std::string d = dir.path().string();
+  std::string files;
+  for (const Outcome& o : fixed)
+    files += " " + testing::shell_quote(o.in) + " " + testing::shell_quote(o.out);
+  auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
+                                " soffice -env:UserInstallation=file://" + d +
+                                "/profile --headless --convert-to pdf --outdir pdf" + files + " 2>&1");
+  auto pdf_of = [&](const std::string& docx) {
+    return (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  };
+  // The running head and page number the fix writes into the header print first; they are no words of the
+  // paper's page.
+  auto body_words = [](std::vector<std::string> copy, const std::vector<std::string>& paper) {
+    if (paper.empty()) return copy;
+    for (std::size_t skip = 0; skip <= 3 && skip < copy.size(); ++skip)
+      if (copy[skip] == paper.front() && (skip == 0 || copy.size() - skip >= paper.size()) &&
+          std::equal(copy.begin() + static_cast<std::ptrdiff_t>(skip), copy.end(), paper.begin(),
+                     paper.begin() + static_cast<std::ptrdiff_t>(std::min(paper.size(), copy.size() - skip))))
+        return std::vector<std::string>(copy.begin() + static_cast<std::ptrdiff_t>(skip), copy.end());
+    return copy;
+  };
+  for (const Outcome& o : fixed) {
+    SCOPED_TRACE(o.in);
+    const std::vector<std::string> before = pdf_page_words(pdf_of(o.in), 1);
+    ASSERT_FALSE(before.empty()) << r.output;
+    EXPECT_EQ(body_words(pdf_page_words(pdf_of(o.out), 1), before), before);
+    // Page 2 opens with the words it opened with (the body below may reflow to the target's spacing).
+    std::vector<std::string> next_before = pdf_page_words(pdf_of(o.in), 2);
+    next_before.resize(std::min<std::size_t>(next_before.size(), 3));
+    std::vector<std::string> next_after = pdf_page_words(pdf_of(o.out), 2);
+    for (std::size_t skip = 0; skip <= 3 && skip < next_after.size() && !next_before.empty(); ++skip)
+      if (next_after[skip] == next_before.front()) {
+        next_after.erase(next_after.begin(), next_after.begin() + static_cast<std::ptrdiff_t>(skip));
+        break;
+      }
+    next_after.resize(std::min<std::size_t>(next_after.size(), 3));
+    // A paper of one page stays one page.
+    EXPECT_EQ(next_after, next_before);
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
