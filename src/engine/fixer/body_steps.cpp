@@ -215,8 +215,10 @@ void step_alignment(FixContext& ctx) {
 
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
-  if (!apply_first_line_indent(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::FirstLineIndent),
-                               ctx.doc.styles()))
+  if (!apply_first_line_indent(
+          ctx.page(),
+          without_own(ctx, without(ctx.indent_targets, ctx.first_line_held), BodyDim::FirstLineIndent),
+          ctx.doc.styles()))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");

@@ -37,6 +37,7 @@ namespace tess::engine::fixer {
 struct HeadingLevel {
   int level = 0;
   bool pseudo = false;
+  bool keep_look = false;  // its look-alikes disagree on its rank: the heading step leaves it as it is
   bool operator==(const HeadingLevel&) const = default;
 };
 // Heading paragraph element -> its level, in document order.
@@ -95,9 +96,9 @@ struct FixContext {
 
   std::vector<std::size_t> ref_indices;  // reference entries, in document order
   std::set<std::size_t> ref_set;         // the entries and the reference heading
-  ParaSet tp_ps;  // the title-page title and author lines, or a recognised title opening the paper
-  LevelMap level_map;                    // heading paragraphs with their levels
-  std::optional<ParaSet> heading_ps;     // the keys of level_map; unset when the map is empty
+  ParaSet tp_ps;       // the title-page title and author lines, or a recognised title opening the paper
+  LevelMap level_map;  // heading paragraphs with their levels
+  std::optional<ParaSet> heading_ps;  // the keys of level_map; unset when the map is empty
 
   // --- Paragraph sets, filled by the paragraph selection, read by the body steps ---
   std::vector<ooxml::Paragraph> no_heading;      // open to body formatting, reference list included
@@ -105,6 +106,7 @@ struct FixContext {
   std::vector<ooxml::Paragraph> align_targets;   // no_heading without the title page
   std::vector<ooxml::Paragraph> indent_targets;  // body_only without the exempt paragraphs
   ParaSet quote_ps;                              // block quotes
+  ParaSet first_line_held;  // indent targets whose first line the input places (typed, centred, set apart)
 
   // --- Filled by the steps ---
   core::Dict summary;  // the fix result under construction; its layout is fixed by fix_docx

@@ -20,6 +20,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
+#include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
@@ -494,8 +495,8 @@ class Pass {
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
       if (!placed_by_own_indent(p)) {
-        auto fli = inch(pf_length(styles_, p, doc_pf_, PfAttr::FirstLineIndent));
-        indent_c.add(fli.value_or(0.0));
+        // A typed tab or spaces at the start indent the first line as a first-line indent would.
+        indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
       }
       auto pair = spacing_pair_of_para(styles_, p);
       all.push_back(pair);

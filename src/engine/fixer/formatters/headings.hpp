@@ -5,6 +5,7 @@
 // with its rule reports no change and gets no comment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,10 +51,18 @@ struct HeldSides {
   bool after = false;
 };
 
-// Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. True
-// when anything changed.
+// How much of a heading paragraph is the heading's own text, in code points of its direct runs' text:
+// unset for the whole paragraph (a heading line); the end of a run-in head (its separator, at a run
+// boundary) when body text follows it in the paragraph; 0 when the paragraph reads as body text or as a
+// reference entry though its style makes it a heading (longer than a heading line and ending like a
+// sentence). Never throws.
+std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para);
+
+// Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
+// `reach` (see heading_reach) the runs after the heading's own text keep their look and no separator is
+// added. True when anything changed.
 bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
-                        const HeldSides& held = {});
+                        const HeldSides& held = {}, std::optional<std::int64_t> reach = std::nullopt);
 
 // "<label> Level <n> heading: <desc>. Applied." and, with a prefix, the upper-case and numbering notes.
 std::string heading_comment_text(const targets::StyleSpec* spec, int lvl,

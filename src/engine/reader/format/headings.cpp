@@ -13,6 +13,7 @@
 #include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/paragraph_facts.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -285,6 +286,47 @@ bool is_standalone_heading_shape(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
   if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
   return !ends_with_any(*text, SENTENCE_END);
+}
+
+namespace {
+
+// Bold or underlined on every text run, by the run itself or, where it says nothing, by its styles.
+bool emphasised_throughout(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                           const std::vector<ooxml::Run>& runs) {
+  bool bold = true;
+  bool underlined = true;
+  for (const ooxml::Run& r : runs) {
+    std::optional<bool> b = r.properties().bold();
+    if (!b) b = run_bool_with_style(styles, {r}, para, RunFlag::Bold, para.element()->doc);
+    bold = bold && b.value_or(false);
+    const xmlNode* rpr = r.properties().element();
+    const xmlNode* u = rpr != nullptr ? ooxml::xml::first_child(rpr, "w:u") : nullptr;
+    const std::optional<std::string> uv = u != nullptr ? ooxml::xml::attr(u, "w:val") : std::nullopt;
+    underlined = underlined && u != nullptr && uv.value_or("single") != "none";
+    if (!bold && !underlined) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                       std::optional<double> body_size_pt) {
+  return core::absorb_or("a line whose look cannot be read is body text", false, [&]() -> bool {
+    const std::optional<std::string> text = heading_text(para);
+    if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
+    if (ends_with_any(*text, SENTENCE_END) || is_contents_line(*text) || looks_like_equation(*text))
+      return false;
+    std::vector<ooxml::Run> runs;
+    for (const ooxml::Run& r : para.runs())
+      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+    if (runs.empty()) return false;
+    if (effective_para_alignment(styles, para) == "center") return true;
+    if (emphasised_throughout(styles, para, runs)) return true;
+    if (!body_size_pt) return false;
+    const std::optional<double> size = font_size_hint(styles, para);
+    return size && *size > *body_size_pt + 0.25;
+  });
 }
 
 }  // namespace tess::engine::reader

@@ -74,6 +74,12 @@ bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool is_section_heading_line(const ooxml::Paragraph& para);
 // A short line without closing punctuation. Read failures give false.
 bool is_standalone_heading_shape(const ooxml::Paragraph& para);
+// A short line set apart like a heading though no style makes it one: at most PSEUDO_HEADING_MAX_LEN
+// characters, not ending like a sentence (SENTENCE_END), no contents line nor equation, and bold or
+// underlined throughout (directly or through its styles), centred, or larger than `body_size_pt`. Such a
+// line keeps the alignment and indent it has when the body is formatted. Read failures give false.
+bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                       std::optional<double> body_size_pt);
 // A formula typed as text: an equals sign and a Greek letter.
 bool looks_like_equation(std::string_view text);
 

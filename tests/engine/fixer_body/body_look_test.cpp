@@ -1,0 +1,218 @@
+// Papers whose body holds lines a student placed by hand: sub-headings typed as bold or centred lines, typed
+// tabs and spaces, centred labels, quotations, run-in heads and text set in heading styles. Each goes through
+// a check, a fix, a check of the copy and a second fix: the placed lines keep their look, the copy's check
+// reads what the page shows, and the second fix writes nothing.
+#include <gtest/gtest.h>
+#include <libxml/tree.h>
+
+#include <functional>
+#include <regex>
+
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/xml/elements.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+
+namespace tess::engine::fixer {
+
+using checker::CheckResult;
+using checker::Finding;
+using checker::run_check;
+using checker::Severity;
+using targets::TargetProfile;
+namespace {
+
+using testing::p;
+
+const std::string LONG =
+    "a sentence long enough to be read as running text of the paper, and it goes on for a while so that "
+    "nobody takes it for a heading of any kind at all.";
+
+std::string body(int n, std::string_view ppr = "") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += p("This paragraph is body text, " + LONG, ppr);
+  return out;
+}
+
+// A paragraph whose text opens with a typed tab.
+std::string tabbed(std::string_view text) {
+  return "<w:p><w:r><w:tab/><w:t>" + testing::xml_escape(text) + "</w:t></w:r></w:p>";
+}
+
+// Every paragraph of the copy's body as XML, our comment marks taken out.
+std::vector<std::string> paragraphs_of(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  static const std::regex marks(
+      R"(<w:commentRange(Start|End)[^>]*/>|<w:r>(<w:rPr>(?:(?!</w:rPr>).)*</w:rPr>)?<w:commentReference[^>]*/></w:r>)");
+  std::vector<std::string> out;
+  for (const auto& para : doc.paragraphs()) {
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, para.element()->doc, para.element(), 0, 0);
+    out.push_back(
+        std::regex_replace(std::string(reinterpret_cast<const char*>(xmlBufferContent(buf))), marks, ""));
+    xmlBufferFree(buf);
+  }
+  return out;
+}
+
+// The XML of the copy's paragraphs whose text contains `text`.
+std::vector<std::string> paragraphs_with(const std::string& docx, std::string_view text) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  const std::vector<std::string> all = paragraphs_of(docx);
+  std::vector<std::string> out;
+  const auto paras = doc.paragraphs();
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (paras[i].text().find(text) != std::string::npos) out.push_back(all.at(i));
+  if (out.empty()) ADD_FAILURE() << "no paragraph holds " << text;
+  return out;
+}
+
+struct Expect {
+  std::string text;                // the paragraphs that hold this text
+  std::vector<std::string> has;    // fragments each of them shows in the copy
+  std::vector<std::string> lacks;  // fragments none of them shows
+};
+
+struct LookCase {
+  const char* name;
+  const char* spec;
+  std::string body;
+  std::vector<std::string> dims;  // the copy's check has no fail or warning on these
+  std::vector<Expect> expects;
+  std::string styles = testing::basic_styles();
+};
+
+std::string run_in_head() {
+  // The head, then body text in a run that turns the style's emphasis off, then a run that says nothing.
+  return R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/></w:pPr><w:r><w:t xml:space="preserve">a) Positioning Figures and Tables: </w:t></w:r><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures and tables at the tops and bottoms of columns. </w:t></w:r><w:r><w:t>Avoid placing them in the middle of columns, where they break the text apart.</w:t></w:r></w:p>)";
+}
+
+std::string part_heading(int n, bool outline) {
+  const std::string ppr =
+      std::string(outline ? R"(<w:outlineLvl w:val="2"/>)" : "") + R"(<w:jc w:val="center"/>)";
+  return p("Part " + std::to_string(n), ppr, "<w:b/>");
+}
+
+std::vector<LookCase> cases() {
+  const std::string no_indent_body = body(4);
+  return {
+      {"sub-headings typed as bold or centred lines",
+       no_indent_body + p("Sampling Plan", "", "<w:b/>") + body(2) +
+           p("Data Sources", R"(<w:jc w:val="center"/>)") + body(2),
+       "APA-Student",
+       {"first_line_indent"},
+       {{"Sampling Plan", {}, {"w:firstLine"}},
+        {"Data Sources", {R"(<w:jc w:val="center"/>)"}, {"w:firstLine"}},
+        {"This paragraph is body text", {R"(w:firstLine="720")"}, {}}}},
+      {"paragraphs opening with a tab or typed spaces",
+       no_indent_body + tabbed("Tabbed paragraph, " + LONG) + tabbed("Another tabbed paragraph, " + LONG) +
+           p("        Spaced paragraph, " + LONG),
+       "APA-Student",
+       {"first_line_indent"},
+       {{"Tabbed paragraph", {}, {"w:firstLine"}}, {"Spaced paragraph", {}, {"w:firstLine"}}}},
+      {"a centred closing label",
+       body(5) + p("So,", R"(<w:jc w:val="center"/>)") + body(1),
+       "APA-Student",
+       {"first_line_indent"},
+       {{"So,", {R"(<w:jc w:val="center"/>)"}, {"w:firstLine"}}}},
+      {"an MLA paragraph opening with a curly quotation mark",
+       body(4, R"(<w:ind w:firstLine="475"/>)") +
+           p("\u201CWe shall overcome,\u201D she wrote, " + LONG + " " + LONG,
+             R"(<w:ind w:firstLine="475"/>)"),
+       "MLA",
+       {"first_line_indent"},
+       {{"We shall overcome", {R"(w:firstLine="720")"}, {}}}},
+      {"an IEEE run-in head with body text after it",
+       testing::heading(1, "Introduction") + body(3) + run_in_head() + body(2),
+       "IEEE-Conference",
+       {},
+       {{"a) Positioning",
+         {R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">a) Positioning)",
+          R"(<w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures)",
+          R"(<w:r><w:t>Avoid placing)"},
+         {}}}},
+      {"body text and a reference entry set in heading styles",
+       testing::heading(1, "Introduction") + body(3) +
+           p("This paragraph is set in a heading style by mistake, and its author turned the emphasis off. " +
+                 LONG,
+             R"(<w:pStyle w:val="Heading2"/>)", R"(<w:b w:val="0"/>)") +
+           body(2) +
+           p("Adams, A. (2020). A title of a work that runs long enough to wrap. Journal of Things, 1(2), "
+             "3-4.",
+             R"(<w:pStyle w:val="Heading2"/>)"),
+       "APA-Student",
+       {},
+       {{"set in a heading style by mistake", {R"(<w:b w:val="0"/>)"}, {"<w:b/>", "w:jc"}},
+        {"Adams, A. (2020)", {}, {"<w:b/>", "w:jc"}}}},
+      {"an appendix label in Heading 2 of a professional APA paper",
+       testing::heading(1, "Method") + body(3) + testing::heading(2, "Appendix") + body(2),
+       "APA-Professional",
+       {},
+       {{"Appendix", {R"(<w:jc w:val="center"/>)"}, {}}}},
+      {"four Part headings, two with an outline level of their own",
+       part_heading(1, false) + body(2) + part_heading(2, true) + body(2) + part_heading(3, false) + body(2) +
+           part_heading(4, true) + body(2),
+       "APA-Student",
+       {},
+       {{"Part ", {R"(<w:jc w:val="center"/>)"}, {"<w:i/>"}}}},
+  };
+}
+
+TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
+  for (const LookCase& c : cases()) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx"),
+                      again = dir.file("again.docx");
+    testing::DocxBuilder b;
+    b.styles(c.styles).body(c.body);
+    b.write(in);
+    const TargetProfile t = targets::target_from_spec(c.spec);
+
+    const std::vector<Finding> before = run_check(in, t).findings;
+    fix_docx(in, out, t, &before);
+    const CheckResult after = run_check(out, t);
+    for (const Finding& f : after.findings) {
+      if (std::find(c.dims.begin(), c.dims.end(), f.dimension) == c.dims.end()) continue;
+      EXPECT_TRUE(f.severity != Severity::Fail && f.severity != Severity::Warn)
+          << f.dimension << ": " << f.message << ": expected " << f.expected << ", found " << f.actual;
+    }
+    for (const Expect& e : c.expects) {
+      for (const std::string& xml : paragraphs_with(out, e.text)) {
+        for (const std::string& frag : e.has)
+          EXPECT_NE(xml.find(frag), std::string::npos) << frag << " in " << xml;
+        for (const std::string& frag : e.lacks)
+          EXPECT_EQ(xml.find(frag), std::string::npos) << frag << " in " << xml;
+      }
+    }
+
+    const FixSummary second = fix_docx(out, again, t, &after.findings);
+    EXPECT_TRUE(second.at(core::Value("applied")).as_dict().empty());
+    EXPECT_EQ(second.at(core::Value("headings_formatted")), core::Value(0));
+    EXPECT_EQ(paragraphs_of(again), paragraphs_of(out));
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  }
+}
+
+// The check reads a typed tab as the indent it makes: a paper indented by tabs alone passes at 0.5".
+TEST(BodyLook, TabIndentedPaperReadsAsIndented) {
+  testing::TempDir dir;
+  const std::string in = dir.file("tabs.docx");
+  std::string paras;
+  for (int i = 0; i < 5; ++i) paras += tabbed("Tabbed paragraph, " + LONG);
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(paras);
+  b.write(in);
+  const CheckResult r = run_check(in, targets::target_from_spec("APA-Student"));
+  ASSERT_TRUE(r.profile.has_value());
+  EXPECT_EQ(r.profile->first_line_indent_in, std::optional<double>(0.5));
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
