@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -81,22 +84,28 @@ struct Expect {
 
 struct LookCase {
   const char* name;
-  const char* spec;
   std::string body;
+  const char* spec;
   std::vector<std::string> dims;  // the copy's check has no fail or warning on these
   std::vector<Expect> expects;
-  std::string styles = testing::basic_styles();
+  bool user_headings = false;  // the heading rules as the user's own, so that their findings can fail
 };
 
 std::string run_in_head() {
-  // The head, then body text in a run that turns the style's emphasis off, then a run that says nothing.
-  return R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/></w:pPr><w:r><w:t xml:space="preserve">a) Positioning Figures and Tables: </w:t></w:r><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures and tables at the tops and bottoms of columns. </w:t></w:r><w:r><w:t>Avoid placing them in the middle of columns, where they break the text apart.</w:t></w:r></w:p>)";
+  // The head (upright, against the rule), then body text in a run that turns emphasis off, then a run that
+  // says nothing.
+  return R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/></w:pPr><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">a) Positioning Figures and Tables: </w:t></w:r><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures and tables at the tops and bottoms of columns. </w:t></w:r><w:r><w:t>Avoid placing them in the middle of columns, where they break the text apart.</w:t></w:r></w:p>)";
 }
 
 std::string part_heading(int n, bool outline) {
   const std::string ppr =
       std::string(outline ? R"(<w:outlineLvl w:val="2"/>)" : "") + R"(<w:jc w:val="center"/>)";
   return p("Part " + std::to_string(n), ppr, "<w:b/>");
+}
+
+// A Heading 2 at the body's size, as plain bold as a line typed by hand.
+std::string sibling(std::string_view text) {
+  return p(text, R"(<w:pStyle w:val="Heading2"/>)", R"(<w:sz w:val="24"/>)");
 }
 
 std::vector<LookCase> cases() {
@@ -131,12 +140,13 @@ std::vector<LookCase> cases() {
       {"an IEEE run-in head with body text after it",
        testing::heading(1, "Introduction") + body(3) + run_in_head() + body(2),
        "IEEE-Conference",
-       {},
+       {"heading"},
        {{"a) Positioning",
          {R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">a) Positioning)",
           R"(<w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures)",
           R"(<w:r><w:t>Avoid placing)"},
-         {}}}},
+         {}}},
+       true},
       {"body text and a reference entry set in heading styles",
        testing::heading(1, "Introduction") + body(3) +
            p("This paragraph is set in a heading style by mistake, and its author turned the emphasis off. " +
@@ -151,16 +161,24 @@ std::vector<LookCase> cases() {
        {{"set in a heading style by mistake", {R"(<w:b w:val="0"/>)"}, {"<w:b/>", "w:jc"}},
         {"Adams, A. (2020)", {}, {"<w:b/>", "w:jc"}}}},
       {"an appendix label in Heading 2 of a professional APA paper",
-       testing::heading(1, "Method") + body(3) + testing::heading(2, "Appendix") + body(2),
+       testing::heading(1, "Method") + body(2) +
+           p("Participants", R"(<w:pStyle w:val="Heading2"/>)", R"(<w:b w:val="0"/>)") + body(2) +
+           p("Appendix", R"(<w:pStyle w:val="Heading2"/><w:jc w:val="center"/>)") + body(2),
        "APA-Professional",
-       {},
-       {{"Appendix", {R"(<w:jc w:val="center"/>)"}, {}}}},
+       {"heading"},
+       {{"Appendix", {R"(<w:jc w:val="center"/>)"}, {}}, {"Participants", {"<w:b/>"}, {}}}},
       {"four Part headings, two with an outline level of their own",
        part_heading(1, false) + body(2) + part_heading(2, true) + body(2) + part_heading(3, false) + body(2) +
            part_heading(4, true) + body(2),
        "APA-Student",
        {},
        {{"Part ", {R"(<w:jc w:val="center"/>)"}, {"<w:i/>"}}}},
+      {"a plain bold line among Heading 2 siblings",
+       testing::heading(1, "Method") + body(2) + sibling("Design") + body(2) +
+           p("Text (Body)", "", "<w:b/>") + body(2) + sibling("Analysis") + body(2),
+       "APA-Student",
+       {"heading"},
+       {{"Text (Body)", {"<w:b/>"}, {"w:jc"}}, {"Method", {R"(<w:jc w:val="center"/>)"}, {}}}},
   };
 }
 
@@ -171,9 +189,15 @@ TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
     const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx"),
                       again = dir.file("again.docx");
     testing::DocxBuilder b;
-    b.styles(c.styles).body(c.body);
+    b.styles(testing::basic_styles()).body(c.body);
     b.write(in);
-    const TargetProfile t = targets::target_from_spec(c.spec);
+    // BODY_LOOK_PAPERS=<folder> keeps the built papers, to print them beside their fixed copies.
+    if (const char* keep = std::getenv("BODY_LOOK_PAPERS"))
+      std::filesystem::copy_file(in, std::filesystem::path(keep) / (std::string(c.name) + ".docx"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    TargetProfile t = targets::target_from_spec(c.spec);
+    if (c.user_headings)
+      for (const char* key : {"heading_formats", "heading_levels"}) t.resolution.set(key, "user");
 
     const std::vector<Finding> before = run_check(in, t).findings;
     fix_docx(in, out, t, &before);
@@ -200,6 +224,41 @@ TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
   }
 }
 
+// Blocks typed with Shift+Enter: a bulleted item ending in a line break stays one item, and an author block
+// with automatic space before keeps that space above its first line only.
+TEST(BodyLook, SplitBlocksKeepTheirSpacingAndMakeNoEmptyItem) {
+  testing::TempDir dir;
+  const std::string in = dir.file("blocks.docx"), out = dir.file("fixed.docx"),
+                    again = dir.file("again.docx");
+  const std::string numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="-"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  const std::string item =
+      R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr><w:r><w:t>An item of the list</w:t><w:br/></w:r></w:p>)";
+  const std::string authors =
+      R"(<w:p><w:pPr><w:spacing w:before="100" w:beforeAutospacing="1"/><w:jc w:val="center"/></w:pPr><w:r><w:t>Jane Doe</w:t><w:br/><w:t>Some University</w:t><w:br/><w:t>jane@example.edu</w:t></w:r></w:p>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).numbering(numbering).body(authors + body(3) + item + body(2));
+  b.write(in);
+  const TargetProfile t = targets::target_from_spec("APA-Student");
+  const std::vector<Finding> before = run_check(in, t).findings;
+  fix_docx(in, out, t, &before);
+
+  const std::vector<std::string> paras = paragraphs_of(out);
+  EXPECT_EQ(std::count_if(paras.begin(), paras.end(),
+                          [](const std::string& x) { return x.find("<w:numId") != std::string::npos; }),
+            1);
+  for (const char* line : {"Some University", "jane@example.edu"})
+    for (const std::string& xml : paragraphs_with(out, line)) {
+      EXPECT_NE(xml.find(R"(w:before="0")"), std::string::npos) << xml;
+      EXPECT_EQ(xml.find(R"(w:beforeAutospacing="1")"), std::string::npos) << xml;
+    }
+  const CheckResult after = run_check(out, t);
+  const FixSummary second = fix_docx(out, again, t, &after.findings);
+  EXPECT_TRUE(second.at(core::Value("applied")).as_dict().empty());
+  EXPECT_EQ(paragraphs_of(again), paragraphs_of(out));
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+}
+
 // The check reads a typed tab as the indent it makes: a paper indented by tabs alone passes at 0.5".
 TEST(BodyLook, TabIndentedPaperReadsAsIndented) {
   testing::TempDir dir;
@@ -210,8 +269,7 @@ TEST(BodyLook, TabIndentedPaperReadsAsIndented) {
   b.styles(testing::basic_styles()).body(paras);
   b.write(in);
   const CheckResult r = run_check(in, targets::target_from_spec("APA-Student"));
-  ASSERT_TRUE(r.profile.has_value());
-  EXPECT_EQ(r.profile->first_line_indent_in, std::optional<double>(0.5));
+  EXPECT_EQ(r.profile.first_line_indent_in, std::optional<double>(0.5));
 }
 
 }  // namespace

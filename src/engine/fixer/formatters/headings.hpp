@@ -51,16 +51,9 @@ struct HeldSides {
   bool after = false;
 };
 
-// How much of a heading paragraph is the heading's own text, in code points of its direct runs' text:
-// unset for the whole paragraph (a heading line); the end of a run-in head (its separator, at a run
-// boundary) when body text follows it in the paragraph; 0 when the paragraph reads as body text or as a
-// reference entry though its style makes it a heading (longer than a heading line and ending like a
-// sentence). Never throws.
-std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para);
-
 // Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
-// `reach` (see heading_reach) the runs after the heading's own text keep their look and no separator is
-// added. True when anything changed.
+// `reach` (see reader::heading_reach) the runs after the heading's own text keep their look and no separator
+// is added. True when anything changed.
 bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
                         const HeldSides& held = {}, std::optional<std::int64_t> reach = std::nullopt);
 

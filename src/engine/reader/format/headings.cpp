@@ -1,5 +1,6 @@
 #include "engine/reader/format/headings.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -327,6 +328,71 @@ bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para
     const std::optional<double> size = font_size_hint(styles, para);
     return size && *size > *body_size_pt + 0.25;
   });
+}
+
+namespace {
+
+// The opening of a reference entry: a bracketed number, an author-date year, a DOI or a web address.
+const core::Regex& reference_like_re() {
+  static const core::Regex re(R"(^\s*\[\d+\]|\((?:\d{4}[a-z]?|n\.d\.)\)|\bdoi\b|https?://)",
+                              core::Regex::IGNORECASE);
+  return re;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
+  return core::absorb_or(
+      "a heading whose text cannot be read is formatted whole", std::nullopt,
+      [&]() -> std::optional<std::int64_t> {
+        std::string text;
+        std::vector<std::int64_t> boundaries;  // code-point offsets where a direct run ends
+        std::int64_t at = 0;
+        for (const ooxml::Run& run : para.runs()) {
+          const std::string t = run.text();
+          text += t;
+          at += static_cast<std::int64_t>(core::cp_len(t));
+          boundaries.push_back(at);
+        }
+        const std::string_view stripped = core::py_strip(text);
+        if (core::cp_len(stripped) <= PSEUDO_HEADING_MAX_LEN) return std::nullopt;
+        const std::string_view lead = core::cp_prefix(text, PSEUDO_HEADING_MAX_LEN);
+        if (reference_like_re().contains_match(lead)) return 0;
+        // A run-in head: a separator after a few words of heading, where the runs change.
+        std::int64_t cp = 0;
+        for (std::size_t i = 0; i < lead.size();) {
+          std::size_t next = i;
+          const std::optional<char32_t> c = core::decode_utf8_at(lead, next);
+          ++cp;
+          const bool sep = c && (*c == U':' || *c == U'.' || *c == U'\uFF1A' || *c == U'\u2014');
+          if (sep && next < text.size()) {
+            const std::string_view head = core::py_strip(lead.substr(0, i));
+            const std::vector<std::string> words = core::py_split(head);
+            const bool enough = words.size() >= 2 || (words.size() == 1 && core::cp_len(head) >= 4);
+            if (enough) {
+              // The runs may part after the spaces that follow the separator.
+              std::int64_t end = cp;
+              std::size_t j = next;
+              while (true) {
+                if (std::find(boundaries.begin(), boundaries.end(), end) != boundaries.end() &&
+                    end < boundaries.back())
+                  return cp;
+                std::size_t k = j;
+                const std::optional<char32_t> w = core::decode_utf8_at(text, k);
+                if (!w || !core::py_isspace(*w)) break;
+                j = k;
+                ++end;
+              }
+            }
+          }
+          i = next;
+        }
+        for (std::string_view mark : {".", "?", "!", "\u3002"})
+          if (stripped.ends_with(mark)) return 0;
+        // Running text of 25 words or more is no heading, however it ends.
+        if (core::py_split(stripped).size() >= 25) return 0;
+        return std::nullopt;
+      });
 }
 
 }  // namespace tess::engine::reader
