@@ -130,10 +130,13 @@ std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Para
   return without(paras, own_rule_paragraphs(ctx, dim));
 }
 
-// Captions, the abstract body, the title page and reference entries with a size of their own take their
-// size from their own steps: the body size would make a compliant 9 pt abstract or 10 pt caption wrong.
+// Captions, the abstract body, the title page, lines set apart like headings and reference entries with a
+// size of their own take their size from their own steps: the body size would make a compliant 9 pt abstract
+// or 10 pt caption wrong.
 std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   ParaSet own_size = ctx.tp_ps;
+  // A sub-heading set apart by its larger type keeps it: the body size would flatten the paper's hierarchy.
+  own_size.insert(ctx.set_apart_ps.begin(), ctx.set_apart_ps.end());
   const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
   for (int i : ctx.reads.abstract_body_style_indices())
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size())

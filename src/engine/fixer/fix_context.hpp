@@ -106,6 +106,7 @@ struct FixContext {
   std::vector<ooxml::Paragraph> align_targets;   // no_heading without the title page
   std::vector<ooxml::Paragraph> indent_targets;  // body_only without the exempt paragraphs
   ParaSet quote_ps;                              // block quotes
+  ParaSet set_apart_ps;     // short lines set apart like headings: they keep alignment, indent and size
   ParaSet first_line_held;  // indent targets whose first line the input places (typed, centred, set apart)
 
   // --- Filled by the steps ---

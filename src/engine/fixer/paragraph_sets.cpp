@@ -161,13 +161,14 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 
 namespace {
 
-// Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment and
-// indent; a centred line, or one whose typed tab or spaces make its indent, gets no first-line indent on
+// Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment, indent
+// and size; a centred line, or one whose typed tab or spaces make its indent, gets no first-line indent on
 // top. Read from the input, before any step changes an alignment.
 void hold_placed_lines(FixContext& ctx) {
   const ooxml::Styles& styles = ctx.doc.styles();
   const std::optional<double> body_size = ctx.prof ? ctx.prof->font_size_pt : std::nullopt;
-  ParaSet set_apart;
+  ParaSet& set_apart = ctx.set_apart_ps;
+  set_apart.clear();
   ctx.first_line_held.clear();
   for (const Paragraph& p : ctx.no_heading) {
     if (reader::is_set_apart_line(styles, p, body_size)) {

@@ -35,9 +35,9 @@ const std::string LONG =
     "a sentence long enough to be read as running text of the paper, and it goes on for a while so that "
     "nobody takes it for a heading of any kind at all.";
 
-std::string body(int n, std::string_view ppr = "") {
+std::string body(int n, std::string_view ppr = "", std::string_view rpr = "") {
   std::string out;
-  for (int i = 0; i < n; ++i) out += p("This paragraph is body text, " + LONG, ppr);
+  for (int i = 0; i < n; ++i) out += p("This paragraph is body text, " + LONG, ppr, rpr);
   return out;
 }
 
@@ -88,7 +88,9 @@ struct LookCase {
   const char* spec;
   std::vector<std::string> dims;  // the copy's check has no fail or warning on these
   std::vector<Expect> expects;
-  bool user_headings = false;  // the heading rules as the user's own, so that their findings can fail
+  std::vector<std::string> user_keys =
+      {};  // target values taken as the user's own, so that their findings can fail
+  std::string styles = testing::basic_styles();
 };
 
 std::string run_in_head() {
@@ -106,6 +108,15 @@ std::string part_heading(int n, bool outline) {
 // A Heading 2 at the body's size, as plain bold as a line typed by hand.
 std::string sibling(std::string_view text) {
   return p(text, R"(<w:pStyle w:val="Heading2"/>)", R"(<w:sz w:val="24"/>)");
+}
+
+// The basic styles with a first-line indent on Normal, which the headings inherit.
+std::string indenting_styles() {
+  std::string st = testing::basic_styles();
+  const std::string normal_spacing = R"(<w:spacing w:after="0" w:line="480" w:lineRule="auto"/>)";
+  st.replace(st.find(normal_spacing), normal_spacing.size(),
+             normal_spacing + R"(<w:ind w:firstLine="720"/>)");
+  return st;
 }
 
 std::vector<LookCase> cases() {
@@ -146,7 +157,7 @@ std::vector<LookCase> cases() {
           R"(<w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures)",
           R"(<w:r><w:t>Avoid placing)"},
          {}}},
-       true},
+       {"heading_formats", "heading_levels"}},
       {"body text and a reference entry set in heading styles",
        testing::heading(1, "Introduction") + body(3) +
            p("This paragraph is set in a heading style by mistake, and its author turned the emphasis off. " +
@@ -179,6 +190,22 @@ std::vector<LookCase> cases() {
        "APA-Student",
        {"heading"},
        {{"Text (Body)", {"<w:b/>"}, {"w:jc"}}, {"Method", {R"(<w:jc w:val="center"/>)"}, {}}}},
+      {"a sub-heading set apart by larger type in an 11 pt body",
+       body(3, "", R"(<w:sz w:val="22"/>)") + p("Results Overview", "", R"(<w:sz w:val="32"/>)") +
+           body(2, "", R"(<w:sz w:val="22"/>)"),
+       "APA-Student",
+       {"font_size"},
+       {{"Results Overview", {R"(<w:sz w:val="32"/>)"}, {}},
+        {"This paragraph", {R"(<w:sz w:val="24"/>)"}, {}}},
+       {"font_size_pt"}},
+      {"a flush-left heading whose style indents its first line",
+       testing::heading(1, "Method") + body(2) +
+           p("Participants", R"(<w:pStyle w:val="Heading2"/>)", R"(<w:b w:val="0"/>)") + body(2),
+       "APA-Student",
+       {"heading"},
+       {{"Participants", {R"(w:firstLine="0")", "<w:b/>"}, {}}},
+       {},
+       indenting_styles()},
   };
 }
 
@@ -189,15 +216,14 @@ TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
     const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx"),
                       again = dir.file("again.docx");
     testing::DocxBuilder b;
-    b.styles(testing::basic_styles()).body(c.body);
+    b.styles(c.styles).body(c.body);
     b.write(in);
     // BODY_LOOK_PAPERS=<folder> keeps the built papers, to print them beside their fixed copies.
     if (const char* keep = std::getenv("BODY_LOOK_PAPERS"))
       std::filesystem::copy_file(in, std::filesystem::path(keep) / (std::string(c.name) + ".docx"),
                                  std::filesystem::copy_options::overwrite_existing);
     TargetProfile t = targets::target_from_spec(c.spec);
-    if (c.user_headings)
-      for (const char* key : {"heading_formats", "heading_levels"}) t.resolution.set(key, "user");
+    for (const std::string& key : c.user_keys) t.resolution.set(key, "user");
 
     const std::vector<Finding> before = run_check(in, t).findings;
     fix_docx(in, out, t, &before);

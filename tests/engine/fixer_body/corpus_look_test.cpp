@@ -80,9 +80,14 @@ TEST(BodyLookCorpus, RunningTextKeepsItsEmphasisAndTypedIndents) {
       } catch (const std::exception&) {
         continue;  // a paper the reader refuses is the reader's concern
       }
+      std::map<std::string, Seen> before;
+      try {
+        before = seen_in(in);
+      } catch (const std::exception&) {
+        continue;  // a Strict package reads only through the reader's rewrite
+      }
       ++fixed;
       SCOPED_TRACE(spec->key + " " + in);
-      const std::map<std::string, Seen> before = seen_in(in);
       for (const auto& [text, after] : seen_in(out)) {
         auto it = before.find(text);
         if (it == before.end()) continue;  // split at a soft break, or a number the fix wrote

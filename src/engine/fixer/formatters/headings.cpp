@@ -55,8 +55,24 @@ bool is_formattable_matter_title(const std::string& normalized) {
   return false;
 }
 
-// Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated.
-bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
+// Whether the paragraph's style chain gives it a first-line or hanging indent of its own.
+bool style_indents(const ooxml::Styles* styles, const Paragraph& para) {
+  if (styles == nullptr) return false;
+  return core::absorb_or("a style chain that cannot be read indents nothing", false, [&]() -> bool {
+    const std::optional<ooxml::Style> st = styles->paragraph_style(para.style_id());
+    if (!st) return false;
+    std::optional<Length> found;
+    styles->walk_chain(*st, [&](const ooxml::Style& s) {
+      found = s.paragraph_properties().first_line_indent();
+      return !found;
+    });
+    return found && std::fabs(found->in()) > INDENT_TOL_IN;
+  });
+}
+
+// Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated. A heading that is to
+// have no indent while its style gives one gets an own indent of 0: removing its own would leave the style's.
+bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
   return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
                          [&]() -> bool {
                            const std::optional<Length> own = para.properties().first_line_indent();
@@ -66,6 +82,10 @@ bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
                            }
                            if (f.indent && !own)
                              return ooxml::update_first_line_indent(para, Length::inches(0.5));
+                           if (!f.indent && style_indents(styles, para)) {
+                             if (own && std::fabs(own->in()) <= INDENT_TOL_IN) return false;
+                             return ooxml::update_first_line_indent(para, Length::emu(0));
+                           }
                            if (!f.indent && own) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
@@ -342,12 +362,12 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
 }
 
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
-                        std::optional<std::int64_t> reach) {
+                        std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
   if (f.alignment && !f.alignment->empty())
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
       changed = ooxml::update_alignment(para, *a) || changed;
-  changed = format_indent(para, f) || changed;
+  changed = format_indent(para, f, styles) || changed;
   std::int64_t start = 0;
   for (const Run& run : para.runs()) {
     const std::int64_t run_start = start;
@@ -442,7 +462,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
-    bool changed = format_heading_one(para, *rule, held, reach);
+    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
