@@ -11,6 +11,7 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -216,11 +217,25 @@ void step_alignment(FixContext& ctx) {
   record_page_value(ctx, "body_alignment", "body_alignment");
 }
 
+namespace {
+
+// A paragraph centred when the indent step runs (the alignment step has run) gets no first-line indent: it
+// would sit off centre.
+std::vector<Paragraph> without_centred(const FixContext& ctx, std::vector<Paragraph> paras) {
+  const ooxml::Styles& styles = ctx.doc.styles();
+  std::erase_if(paras,
+                [&](const Paragraph& p) { return reader::effective_para_alignment(styles, p) == "center"; });
+  return paras;
+}
+
+}  // namespace
+
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
   if (!apply_first_line_indent(
           ctx.page(),
-          without_own(ctx, without(ctx.indent_targets, ctx.first_line_held), BodyDim::FirstLineIndent),
+          without_centred(ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
+                                           BodyDim::FirstLineIndent)),
           ctx.doc.styles()))
     return;
   ctx.doc.mark_dirty();

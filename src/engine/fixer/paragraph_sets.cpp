@@ -9,7 +9,6 @@
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/headings.hpp"
-#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/front_matter.hpp"
@@ -162,8 +161,8 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 namespace {
 
 // Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment, indent
-// and size; a centred line, or one whose typed tab or spaces make its indent, gets no first-line indent on
-// top. Read from the input, before any step changes an alignment.
+// and size; a paragraph whose typed tab or spaces make its indent gets no first-line indent on top. Read from
+// the input, before any step changes a paragraph.
 void hold_placed_lines(FixContext& ctx) {
   const ooxml::Styles& styles = ctx.doc.styles();
   const std::optional<double> body_size = ctx.prof ? ctx.prof->font_size_pt : std::nullopt;
@@ -174,8 +173,7 @@ void hold_placed_lines(FixContext& ctx) {
     if (reader::is_set_apart_line(styles, p, body_size)) {
       set_apart.insert(p.element());
       ctx.first_line_held.insert(p.element());
-    } else if (reader::opens_with_typed_indent(p) ||
-               reader::effective_para_alignment(styles, p) == "center") {
+    } else if (reader::opens_with_typed_indent(p)) {
       ctx.first_line_held.insert(p.element());
     }
   }

@@ -707,6 +707,8 @@ class Pass {
       if (is_front_style(p) || p.element() == lookalikes.contents_heading) continue;
       const std::optional<int>& lvl = levels_[i];
       if (!lvl || blank(p.text())) continue;
+      // Body text or a reference entry in a heading style is no sample of its level: the fix leaves it.
+      if (heading_reach(p) == std::optional<std::int64_t>(0)) continue;
       by_level[*lvl].push_back(p);
     }
     if (!by_level.empty()) {

@@ -18,6 +18,8 @@ namespace x = ooxml::xml;
 namespace {
 
 constexpr double TWIPS_PER_INCH = 1440.0;
+// The least width of leading blanks that reads as an indent: four spaces at 12 pt are 0.167″.
+constexpr double MIN_TYPED_INDENT_IN = 0.15;
 
 // The paragraph's own tab stops in inches from the margin, cleared and bar stops left out.
 std::vector<double> own_tab_stops(const ooxml::Paragraph& para) {
@@ -58,8 +60,15 @@ std::optional<std::u32string> leading_blanks(const ooxml::Paragraph& para) {
 }  // namespace
 
 bool opens_with_typed_indent(const ooxml::Paragraph& para) {
-  return core::absorb_or("a paragraph whose text cannot be read opens with no typed indent", false,
-                         [&] { return leading_blanks(para).has_value(); });
+  return core::absorb_or("a paragraph whose text cannot be read opens with no typed indent", false, [&] {
+    const std::optional<std::u32string> lead = leading_blanks(para);
+    if (!lead) return false;
+    // A tab always moves the line; spaces only when there are enough of them (an em) at any common size.
+    if (lead->find(U'\t') != std::u32string::npos) return true;
+    double ems = 0;
+    for (char32_t c : *lead) ems += c == U'\u3000' ? 1.0 : 0.25;
+    return ems >= 1.0;
+  });
 }
 
 std::optional<double> typed_indent_in(const ooxml::Paragraph& para, double first_line_start_in,
@@ -83,6 +92,8 @@ std::optional<double> typed_indent_in(const ooxml::Paragraph& para, double first
                                at += (c == U'\u3000' ? 1.0 : 0.25) * size_pt / 72.0;
                              }
                            }
+                           // A space or two slipped in before the text is a typing habit, not an indent.
+                           if (at - first_line_start_in < MIN_TYPED_INDENT_IN) return std::nullopt;
                            return at - first_line_start_in;
                          });
 }

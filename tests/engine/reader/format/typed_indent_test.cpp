@@ -31,6 +31,9 @@ TEST(TypedIndent, TabsAndSpacesIndentTheFirstLine) {
       {"eight spaces at 12 pt make a third of an inch", "",
        R"(<w:r><w:rPr><w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">        Text.</w:t></w:r>)",
        1.0 / 3.0, 0.333},
+      {"two spaces are a typing habit, no indent", "",
+       R"(<w:r><w:rPr><w:sz w:val="24"/></w:rPr><w:t xml:space="preserve">  Text.</w:t></w:r>)", std::nullopt,
+       0.0},
       {"a paragraph of blanks alone has no typed indent", "",
        R"(<w:r><w:tab/><w:t xml:space="preserve">  </w:t></w:r>)", std::nullopt, 0.0},
   };
