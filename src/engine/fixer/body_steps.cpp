@@ -11,6 +11,7 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -130,10 +131,13 @@ std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Para
   return without(paras, own_rule_paragraphs(ctx, dim));
 }
 
-// Captions, the abstract body, the title page and reference entries with a size of their own take their
-// size from their own steps: the body size would make a compliant 9 pt abstract or 10 pt caption wrong.
+// Captions, the abstract body, the title page, lines set apart like headings and reference entries with a
+// size of their own take their size from their own steps: the body size would make a compliant 9 pt abstract
+// or 10 pt caption wrong.
 std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
   ParaSet own_size = ctx.tp_ps;
+  // A sub-heading set apart by its larger type keeps it: the body size would flatten the paper's hierarchy.
+  own_size.insert(ctx.set_apart_ps.begin(), ctx.set_apart_ps.end());
   const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
   for (int i : ctx.reads.abstract_body_style_indices())
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
@@ -213,10 +217,26 @@ void step_alignment(FixContext& ctx) {
   record_page_value(ctx, "body_alignment", "body_alignment");
 }
 
+namespace {
+
+// A paragraph centred when the indent step runs (the alignment step has run) gets no first-line indent: it
+// would sit off centre.
+std::vector<Paragraph> without_centred(const FixContext& ctx, std::vector<Paragraph> paras) {
+  const ooxml::Styles& styles = ctx.doc.styles();
+  std::erase_if(paras,
+                [&](const Paragraph& p) { return reader::effective_para_alignment(styles, p) == "center"; });
+  return paras;
+}
+
+}  // namespace
+
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
-  if (!apply_first_line_indent(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::FirstLineIndent),
-                               ctx.doc.styles()))
+  if (!apply_first_line_indent(
+          ctx.page(),
+          without_centred(ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
+                                           BodyDim::FirstLineIndent)),
+          ctx.doc.styles()))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");

@@ -45,6 +45,7 @@ struct TextWidth {
 struct HeadingLevel {
   int level = 0;
   bool pseudo = false;
+  bool keep_look = false;  // its look-alikes disagree on its rank: the heading step leaves it as it is
   bool operator==(const HeadingLevel&) const = default;
 };
 // Heading paragraph element -> its level, in document order.
@@ -115,6 +116,8 @@ struct FixContext {
   std::vector<ooxml::Paragraph> align_targets;   // no_heading without the title page
   std::vector<ooxml::Paragraph> indent_targets;  // body_only without the exempt paragraphs
   ParaSet quote_ps;                              // block quotes
+  ParaSet set_apart_ps;     // short lines set apart like headings: they keep alignment, indent and size
+  ParaSet first_line_held;  // indent targets whose first line the input places (typed, centred, set apart)
 
   // --- Filled by the steps ---
   core::Dict summary;  // the fix result under construction; its layout is fixed by fix_docx

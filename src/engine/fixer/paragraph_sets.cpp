@@ -9,6 +9,7 @@
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
@@ -157,6 +158,30 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
   return {v.begin(), v.end()};
 }
 
+namespace {
+
+// Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment, indent
+// and size; a paragraph whose typed tab or spaces make its indent gets no first-line indent on top. Read from
+// the input, before any step changes a paragraph.
+void hold_placed_lines(FixContext& ctx) {
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const std::optional<double> body_size = ctx.prof ? ctx.prof->font_size_pt : std::nullopt;
+  ParaSet& set_apart = ctx.set_apart_ps;
+  set_apart.clear();
+  ctx.first_line_held.clear();
+  for (const Paragraph& p : ctx.no_heading) {
+    if (reader::is_set_apart_line(styles, p, body_size)) {
+      set_apart.insert(p.element());
+      ctx.first_line_held.insert(p.element());
+    } else if (reader::opens_with_typed_indent(p)) {
+      ctx.first_line_held.insert(p.element());
+    }
+  }
+  if (!set_apart.empty()) ctx.align_targets = without(ctx.align_targets, set_apart);
+}
+
+}  // namespace
+
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
   // Nothing here edits the document: one paragraph list serves every lookup.
@@ -220,6 +245,7 @@ void select_fix_paragraphs(FixContext& ctx) {
     });
   }
   ctx.indent_targets = without(ctx.body_only, exempt);
+  hold_placed_lines(ctx);
 
   // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
   // caption steps own them.

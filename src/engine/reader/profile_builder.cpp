@@ -21,6 +21,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
+#include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -529,7 +530,8 @@ class Pass {
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
       if (!placed_by_own_indent(p)) {
-        indent_c.add(first_line_indent_in(styles_, p, doc_pf_).value_or(0.0));
+        // A typed tab or spaces at the start indent the first line as a first-line indent would.
+        indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
       }
       auto pair = spacing_pair_of_para(styles_, p);
       all.push_back(pair);
@@ -762,6 +764,8 @@ class Pass {
       if (is_front_style(p) || p.element() == lookalikes.contents_heading) continue;
       const std::optional<int>& lvl = levels_[i];
       if (!lvl || blank(p.text())) continue;
+      // Body text or a reference entry in a heading style is no sample of its level: the fix leaves it.
+      if (heading_reach(p) == std::optional<std::int64_t>(0)) continue;
       by_level[*lvl].push_back(p);
     }
     if (!by_level.empty()) {

@@ -177,7 +177,8 @@ TEST(ReadDocx, BuilderSplitsSoftBreaksAndReadsComments) {
   const std::string path = write(sample_document(), "sample.docx");
   const std::string before = testing::read_file(path);
   const DocumentProfile prof = read_docx(path);
-  EXPECT_EQ(prof.soft_break_splits, 3);
+  // The break that ends the last paragraph has nothing after it: it makes no paragraph.
+  EXPECT_EQ(prof.soft_break_splits, 2);
   const std::vector<TemplateComment> expected = {{1, "School", "Body text: 12 pt", 2},
                                                  {2, "School", "Unanchored", std::nullopt}};
   EXPECT_EQ(prof.template_comments, expected);
@@ -206,14 +207,14 @@ TEST(ReadDocx, BodySplitMarksTheDocumentChangedAndRunsOnce) {
   OpenedDocx opened = open_docx(write(sample_document(), "split.docx"));
   ooxml::Document& doc = *opened.document;
   EXPECT_FALSE(doc.part().dirty());
-  EXPECT_EQ(split_body_soft_breaks(doc), 3);
+  EXPECT_EQ(split_body_soft_breaks(doc), 2);
   EXPECT_TRUE(doc.part().dirty());
-  EXPECT_EQ(doc.paragraphs().size(), 6u);
+  EXPECT_EQ(doc.paragraphs().size(), 5u);
   EXPECT_EQ(split_body_soft_breaks(doc), 0);
   // The saved copy holds the split paragraphs; the whole document still reads.
   const std::string saved = opened.package->save_to_memory();
   auto again = ooxml::Package::open_memory(saved);
-  EXPECT_EQ(ooxml::Document(*again).paragraphs().size(), 6u);
+  EXPECT_EQ(ooxml::Document(*again).paragraphs().size(), 5u);
 }
 
 TEST(TemplateComments, FoundThroughTheRelationshipOrByName) {

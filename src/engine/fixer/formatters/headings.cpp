@@ -1,12 +1,16 @@
 #include "engine/fixer/formatters/headings.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 #include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
@@ -14,9 +18,11 @@
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/contents.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
@@ -49,8 +55,24 @@ bool is_formattable_matter_title(const std::string& normalized) {
   return false;
 }
 
-// Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated.
-bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
+// Whether the paragraph's style chain gives it a first-line or hanging indent of its own.
+bool style_indents(const ooxml::Styles* styles, const Paragraph& para) {
+  if (styles == nullptr) return false;
+  return core::absorb_or("a style chain that cannot be read indents nothing", false, [&]() -> bool {
+    const std::optional<ooxml::Style> st = styles->paragraph_style(para.style_id());
+    if (!st) return false;
+    std::optional<Length> found;
+    styles->walk_chain(*st, [&](const ooxml::Style& s) {
+      found = s.paragraph_properties().first_line_indent();
+      return !found;
+    });
+    return found && std::fabs(found->in()) > INDENT_TOL_IN;
+  });
+}
+
+// Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated. A heading that is to
+// have no indent while its style gives one gets an own indent of 0: removing its own would leave the style's.
+bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
   return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
                          [&]() -> bool {
                            const std::optional<Length> own = para.properties().first_line_indent();
@@ -60,6 +82,10 @@ bool format_indent(Paragraph para, const HeadingLevelFormat& f) {
                            }
                            if (f.indent && !own)
                              return ooxml::update_first_line_indent(para, Length::inches(0.5));
+                           if (!f.indent && style_indents(styles, para)) {
+                             if (own && std::fabs(own->in()) <= INDENT_TOL_IN) return false;
+                             return ooxml::update_first_line_indent(para, Length::emu(0));
+                           }
                            if (!f.indent && own) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
@@ -108,6 +134,153 @@ void write_outline_level(Paragraph para, int level) {
   });
 }
 
+// What makes headings look alike: alignment, weight, slant and size, and the pattern of a leading number
+// ("Part #", "#.#"); with the style for the rank test.
+struct Look {
+  std::string alignment;
+  bool bold = false;
+  bool italic = false;
+  double size = 0;
+  std::string pattern;
+  bool operator==(const Look&) const = default;
+};
+
+std::string number_pattern(std::string_view text) {
+  const std::vector<std::string> words = core::py_split(core::cp_prefix(text, 40));
+  auto shape = [](std::string_view w) {
+    std::string out;
+    for (char c : w) {
+      const bool digit = c >= '0' && c <= '9';
+      if (digit && (out.empty() || out.back() != '#'))
+        out += '#';
+      else if (!digit)
+        out += c;
+    }
+    return out;
+  };
+  if (words.empty()) return "";
+  const std::string first = shape(words[0]);
+  if (first.find('#') != std::string::npos) return first;
+  if (words.size() >= 2 && shape(words[1]).starts_with('#')) return core::py_lower(words[0]) + " #";
+  return "";
+}
+
+Look look_of(const ooxml::Styles& styles, const Paragraph& p) {
+  Look out;
+  out.alignment = reader::effective_para_alignment(styles, p);
+  out.bold = true;
+  out.italic = true;
+  bool any = false;
+  for (const Run& r : p.runs()) {
+    if (core::py_strip(r.text()).empty()) continue;
+    any = true;
+    std::optional<bool> b = r.properties().bold();
+    if (!b) b = reader::run_bool_with_style(styles, {r}, p, reader::RunFlag::Bold, p.element()->doc);
+    std::optional<bool> i = r.properties().italic();
+    if (!i) i = reader::run_bool_with_style(styles, {r}, p, reader::RunFlag::Italic, p.element()->doc);
+    out.bold = out.bold && b.value_or(false);
+    out.italic = out.italic && i.value_or(false);
+  }
+  if (!any) out.bold = out.italic = false;
+  out.size = std::round(reader::font_size_hint(styles, p).value_or(0.0) * 2.0) / 2.0;
+  out.pattern = number_pattern(core::py_strip(p.text()));
+  return out;
+}
+
+std::string style_of(const Paragraph& p) {
+  return core::absorb_or("an unreadable style counts as none", std::string(),
+                         [&] { return p.style_id().value_or(""); });
+}
+
+std::optional<int> level_from_style_name(const ooxml::Styles& styles, const Paragraph& p) {
+  return core::absorb_or("an unreadable style names no level", std::optional<int>(),
+                         [&]() -> std::optional<int> {
+                           const std::optional<ooxml::Style> st = styles.paragraph_style(p.style_id());
+                           if (!st) return std::nullopt;
+                           const std::optional<std::string> name = st->name();
+                           if (!name) return std::nullopt;
+                           return reader::heading_level_from_name(std::string_view(*name));
+                         });
+}
+
+// Headings that look alike come out alike. A heading known by its look that looks like every styled
+// heading of one level takes that level. Paragraphs of one style, look and numbering pattern that the map
+// ranks apart (some at other levels, some not taken for headings though set apart like them) keep their
+// look, all of them.
+void align_lookalikes(const ooxml::Styles& styles, const std::vector<Paragraph>& paras,
+                      const std::vector<Paragraph>& candidates, LevelMap& map) {
+  if (map.empty()) return;
+  std::unordered_map<const xmlNode*, const Paragraph*> by_el;
+  for (const Paragraph& p : paras)
+    if (map.contains(p.element())) by_el.emplace(p.element(), &p);
+  std::unordered_map<const xmlNode*, Look> looks;
+  for (const auto& [el, entry] : map)
+    if (auto it = by_el.find(el); it != by_el.end())
+      core::absorb("a heading whose look cannot be read keeps its level",
+                   [&] { looks.emplace(el, look_of(styles, *it->second)); });
+
+  // The look every styled heading of a level shares; a level whose headings differ has none.
+  std::map<int, std::optional<Look>> level_look;
+  for (const auto& [el, entry] : map) {
+    // Only a heading style speaks for its level: an outline level set on one paragraph does not.
+    if (entry.pseudo || !looks.contains(el) || !level_from_style_name(styles, *by_el.at(el))) continue;
+    Look l = looks.at(el);
+    l.pattern.clear();
+    auto [it, fresh] = level_look.try_emplace(entry.level, l);
+    if (!fresh && it->second && !(*it->second == l)) it->second.reset();
+  }
+  for (auto& [el, entry] : map) {
+    if (!entry.pseudo || !looks.contains(el)) continue;
+    Look l = looks.at(el);
+    l.pattern.clear();
+    std::optional<int> match;
+    int matches = 0;
+    for (const auto& [level, shared] : level_look)
+      if (shared && *shared == l) {
+        match = level;
+        ++matches;
+      }
+    if (matches == 1) entry.level = *match;
+  }
+
+  // Ranks by style, look and pattern: the levels given, and whether a set-apart line went unranked.
+  struct Rank {
+    std::set<int> levels;
+    bool unranked = false;
+  };
+  std::map<std::tuple<std::string, std::string, bool, bool, double, std::string>, Rank> ranks;
+  auto key_of = [](const std::string& style, const Look& l) {
+    return std::make_tuple(style, l.alignment, l.bold, l.italic, l.size, l.pattern);
+  };
+  for (const auto& [el, entry] : map)
+    if (auto it = looks.find(el); it != looks.end())
+      ranks[key_of(style_of(*by_el.at(el)), it->second)].levels.insert(entry.level);
+  for (const Paragraph& p : candidates) {
+    if (map.contains(p.element())) continue;
+    core::absorb("a line whose look cannot be read is no look-alike", [&] {
+      if (!reader::is_set_apart_line(styles, p, std::nullopt)) return;
+      const Look l = look_of(styles, p);
+      if (l.pattern.empty()) return;  // only numbered look-alikes ("Part 3") say they share a rank
+      if (auto it = ranks.find(key_of(style_of(p), l)); it != ranks.end()) it->second.unranked = true;
+    });
+  }
+  for (auto& [el, entry] : map) {
+    auto it = looks.find(el);
+    if (it == looks.end()) continue;
+    const Rank& r = ranks.at(key_of(style_of(*by_el.at(el)), it->second));
+    if (r.levels.size() > 1 || r.unranked) entry.keep_look = true;
+  }
+}
+
+// "Abstract", "References", "Appendix", "Appendix B: Survey Items" and the like.
+bool is_centred_section_label(std::string_view text) {
+  std::string t = core::py_lower(core::py_strip(text));
+  while (!t.empty() && (t.back() == ':' || t.back() == '.')) t.pop_back();
+  for (std::string_view label : {"abstract", "references", "reference list", "appendix", "appendices"})
+    if (t == label) return true;
+  return reader::is_appendix_title(text);
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
@@ -147,6 +320,7 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
     if (reader::may_be_matter_title(text) && is_formattable_matter_title(reader::norm_matter_title(text)))
       out.set(p.element(), HeadingLevel{1, true});
   }
+  align_lookalikes(styles, paras, candidates, out);
   return out;
 }
 
@@ -187,17 +361,23 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   return true;
 }
 
-bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held) {
+bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
+                        std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
   if (f.alignment && !f.alignment->empty())
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
       changed = ooxml::update_alignment(para, *a) || changed;
-  changed = format_indent(para, f) || changed;
+  changed = format_indent(para, f, styles) || changed;
+  std::int64_t start = 0;
   for (const Run& run : para.runs()) {
+    const std::int64_t run_start = start;
+    start += static_cast<std::int64_t>(core::cp_len(run.text()));
+    // The body text after a run-in head keeps its own look.
+    if (reach && run_start >= *reach) break;
     if (is_comment_run(run)) continue;
     changed = format_run(run, f) || changed;
   }
-  if (f.run_in) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
+  if (f.run_in && !reach) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
   if (f.page_break_before) {
     core::absorb("a heading whose page break cannot be read or written keeps it", [&] {
       if (para.properties().page_break_before().value_or(false) != *f.page_break_before) {
@@ -243,12 +423,19 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   for (const auto& [el, entry] : map)
     if (entry.pseudo) result.hierarchy_inferred = false;
 
+  // APA centres its section labels whatever style a paper sets them in: they take the centred Level 1 rule.
+  const HeadingLevelFormat* centred_label_rule = nullptr;
+  if (core::py_lower(spec.key).starts_with("apa"))
+    if (auto it = rules.find(1);
+        it != rules.end() && it->second.alignment == std::optional<std::string>("center"))
+      centred_label_rule = &it->second;
+
   // The space between a heading and a table that touches it is the table gap's.
   const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
   for (const Paragraph& para : doc.paragraphs()) {
     const HeadingLevel* entry = map.get(para.element());
-    if (entry == nullptr) continue;
+    if (entry == nullptr || entry->keep_look) continue;
     const int level = entry->level;
     const HeadingLevelFormat* rule = &deepest;
     if (auto it = rules.find(level); it != rules.end())
@@ -257,6 +444,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
       // A level deeper than the target defines has no rule: its heads (a template's unnumbered
       // "Acknowledgment", say) keep the look they have.
       continue;
+
+    if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
+      rule = centred_label_rule;
 
     const bool numbered = rule->number_prefix && !is_non_numbered_heading(para.text());
     const bool in_scope = !only_levels || only_levels->contains(level);
@@ -269,7 +459,10 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (!in_scope) continue;
 
     const HeldSides held{gap_sides.before.contains(para.element()), gap_sides.after.contains(para.element())};
-    bool changed = format_heading_one(para, *rule, held);
+    // Body text or a reference entry in a heading style gets no heading look.
+    const std::optional<std::int64_t> reach = reader::heading_reach(para);
+    if (reach && *reach == 0) continue;
+    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken

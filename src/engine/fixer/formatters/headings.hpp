@@ -5,6 +5,7 @@
 // with its rule reports no change and gets no comment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,10 +51,13 @@ struct HeldSides {
   bool after = false;
 };
 
-// Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. True
-// when anything changed.
+// Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
+// `reach` (see reader::heading_reach) the runs after the heading's own text keep their look and no separator
+// is added. With `styles`, a rule without indent outweighs an indent the paragraph's style gives. True when
+// anything changed.
 bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
-                        const HeldSides& held = {});
+                        const HeldSides& held = {}, std::optional<std::int64_t> reach = std::nullopt,
+                        const ooxml::Styles* styles = nullptr);
 
 // "<label> Level <n> heading: <desc>. Applied." and, with a prefix, the upper-case and numbering notes.
 std::string heading_comment_text(const targets::StyleSpec* spec, int lvl,

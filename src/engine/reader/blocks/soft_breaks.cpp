@@ -6,6 +6,7 @@
 
 #include "core/absorb.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -64,6 +65,53 @@ void remove_section_breaks(xmlNode* ppr) {
   for (xmlNode* s : x::children(ppr, "w:sectPr")) x::remove(s);
 }
 
+// Bookmarks, comment ranges and proofing marks print nothing: a line of only these is empty.
+bool prints_nothing(const Line& line) {
+  for (const NodePtr& item : line) {
+    const xmlNode* n = item.get();
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (!(x::is(n, "w:bookmarkStart") || x::is(n, "w:bookmarkEnd") || x::is(n, "w:commentRangeStart") ||
+          x::is(n, "w:commentRangeEnd") || x::is(n, "w:proofErr") || x::is(n, "w:permStart") ||
+          x::is(n, "w:permEnd")))
+      return false;
+  }
+  return true;
+}
+
+// Whether the block's own spacing puts space before or after it (in points, in lines or automatically).
+bool spaces_block(const xmlNode* ppr) {
+  const xmlNode* spacing = ppr != nullptr ? x::first_child(ppr, "w:spacing") : nullptr;
+  if (spacing == nullptr) return false;
+  for (const char* a : {"w:before", "w:after", "w:beforeLines", "w:afterLines"})
+    if (const std::optional<std::string> v = x::attr(spacing, a); v && *v != "0") return true;
+  for (const char* a : {"w:beforeAutospacing", "w:afterAutospacing"})
+    if (const std::optional<std::string> v = x::attr(spacing, a);
+        v && *v != "0" && *v != "false" && *v != "off")
+      return true;
+  return false;
+}
+
+// Zero space on the sides of a split line that face another line of the block, over automatic spacing and
+// spacing in lines too.
+void keep_block_spacing(xmlNode* p, bool first, bool last) {
+  if (first && last) return;
+  ooxml::Paragraph para(p);
+  xmlNode* ppr = para.get_or_add_properties();
+  if (!first) {
+    ooxml::update_space(para, ooxml::SpacingSide::Before, ooxml::Length::twips(0));
+    ooxml::drop_lines_spacing(para, ooxml::SpacingSide::Before);
+  }
+  if (!last) {
+    ooxml::update_space(para, ooxml::SpacingSide::After, ooxml::Length::twips(0));
+    ooxml::drop_lines_spacing(para, ooxml::SpacingSide::After);
+  }
+  if (xmlNode* spacing = x::first_child(ppr, "w:spacing")) {
+    if (!first && x::has_attr(spacing, "w:beforeAutospacing"))
+      x::set_attr(spacing, "w:beforeAutospacing", "0");
+    if (!last && x::has_attr(spacing, "w:afterAutospacing")) x::set_attr(spacing, "w:afterAutospacing", "0");
+  }
+}
+
 }  // namespace
 
 bool is_soft_break(const xmlNode* node) {
@@ -103,10 +151,20 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
       lines.back().emplace_back(x::deep_copy(c));
     }
   }
+  // A break with nothing after it ends a line that is already the last: it makes no paragraph (an empty
+  // list item, an empty line under a block). Marks that print nothing go with the line before.
+  if (lines.size() >= 2 && prints_nothing(lines.back())) {
+    Line tail = std::move(lines.back());
+    lines.pop_back();
+    for (NodePtr& item : tail) lines.back().push_back(std::move(item));
+  }
   if (lines.size() < 2) return 0;
 
   // Build the new paragraphs before touching the tree, so that a failure changes nothing.
   const bool has_section_break = ppr != nullptr && x::first_child(ppr, "w:sectPr") != nullptr;
+  // The lines keep the block's look: its space before above the first line only, its space after under the
+  // last only.
+  const bool spaced = spaces_block(ppr);
   std::vector<NodePtr> new_paragraphs;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     NodePtr np(x::new_element(p, "w:p"));
@@ -115,6 +173,7 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
       if (i + 1 < lines.size()) remove_section_breaks(copy);
     }
     for (NodePtr& item : lines[i]) x::append_child(np.get(), item.release());
+    if (spaced) keep_block_spacing(np.get(), /*first=*/false, /*last=*/i + 1 == lines.size());
     new_paragraphs.push_back(std::move(np));
   }
 
@@ -128,6 +187,7 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
     c = next;
   }
   for (NodePtr& item : lines[0]) x::append_child(p, item.release());
+  if (spaced) keep_block_spacing(p, /*first=*/true, /*last=*/false);
   xmlNode* previous = p;
   for (NodePtr& np : new_paragraphs) previous = x::insert_after(previous, np.release());
   // The section ended where the original paragraph mark stood: after the last piece, which holds it now.

@@ -30,11 +30,29 @@ bool is_quoted_paragraph(std::optional<std::string_view> text) {
   std::size_t pos = 0;
   const std::optional<char32_t> first = core::decode_utf8_at(t, pos);
   if (!first || !one_of(*first, OPENING_MARKS)) return false;
-  while (pos < t.size()) {
-    const std::optional<char32_t> c = core::decode_utf8_at(t, pos);
-    if (c && one_of(*c, CLOSING_MARKS)) return true;
+  // The quotation is the whole paragraph: its closing mark ends the text, before at most a parenthetical
+  // citation and closing punctuation. A paragraph that merely opens with a quotation is body text.
+  std::string_view rest = t.substr(pos);
+  auto trim_end = [&] {
+    while (!rest.empty() && (std::string_view(" \t.,;:!?").find(rest.back()) != std::string_view::npos))
+      rest.remove_suffix(1);
+    rest = core::py_rstrip(rest);
+  };
+  trim_end();
+  if (rest.ends_with(')')) {
+    const std::size_t open = rest.rfind('(');
+    if (open != std::string_view::npos) {
+      rest = rest.substr(0, open);
+      trim_end();
+    }
   }
-  return false;
+  std::size_t last = rest.size();
+  while (last > 0 && (static_cast<unsigned char>(rest[last - 1]) & 0xC0) == 0x80) --last;
+  if (last == 0) return false;
+  --last;
+  std::size_t at = last;
+  const std::optional<char32_t> c = core::decode_utf8_at(rest, at);
+  return c && at == rest.size() && one_of(*c, CLOSING_MARKS);
 }
 
 }  // namespace tess::engine::reader

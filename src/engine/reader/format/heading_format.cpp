@@ -8,6 +8,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
 
@@ -124,9 +125,16 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
   if (!out.alignment) out.alignment = "left";
 
+  // A run-in head's look is that of its own text, not of the body text after it in the paragraph.
+  const std::optional<std::int64_t> reach = heading_reach(para);
   std::vector<ooxml::Run> text_runs;
-  for (const ooxml::Run& r : para.runs())
-    if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
+  std::int64_t start = 0;
+  for (const ooxml::Run& r : para.runs()) {
+    const std::string t = r.text();
+    if (reach && *reach > 0 && start >= *reach) break;
+    start += static_cast<std::int64_t>(core::cp_len(t));
+    if (!core::py_strip(t).empty()) text_runs.push_back(r);
+  }
 
   std::vector<std::optional<bool>> bolds, italics;
   for (const ooxml::Run& r : text_runs) {

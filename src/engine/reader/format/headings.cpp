@@ -1,5 +1,6 @@
 #include "engine/reader/format/headings.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/paragraph_facts.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -285,6 +287,112 @@ bool is_standalone_heading_shape(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
   if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
   return !ends_with_any(*text, SENTENCE_END);
+}
+
+namespace {
+
+// Bold or underlined on every text run, by the run itself or, where it says nothing, by its styles.
+bool emphasised_throughout(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                           const std::vector<ooxml::Run>& runs) {
+  bool bold = true;
+  bool underlined = true;
+  for (const ooxml::Run& r : runs) {
+    std::optional<bool> b = r.properties().bold();
+    if (!b) b = run_bool_with_style(styles, {r}, para, RunFlag::Bold, para.element()->doc);
+    bold = bold && b.value_or(false);
+    const xmlNode* rpr = r.properties().element();
+    const xmlNode* u = rpr != nullptr ? ooxml::xml::first_child(rpr, "w:u") : nullptr;
+    const std::optional<std::string> uv = u != nullptr ? ooxml::xml::attr(u, "w:val") : std::nullopt;
+    underlined = underlined && u != nullptr && uv.value_or("single") != "none";
+    if (!bold && !underlined) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                       std::optional<double> body_size_pt) {
+  return core::absorb_or("a line whose look cannot be read is body text", false, [&]() -> bool {
+    const std::optional<std::string> text = heading_text(para);
+    if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
+    if (ends_with_any(*text, SENTENCE_END) || is_contents_line(*text) || looks_like_equation(*text))
+      return false;
+    std::vector<ooxml::Run> runs;
+    for (const ooxml::Run& r : para.runs())
+      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+    if (runs.empty()) return false;
+    if (effective_para_alignment(styles, para) == "center") return true;
+    if (emphasised_throughout(styles, para, runs)) return true;
+    if (!body_size_pt) return false;
+    const std::optional<double> size = font_size_hint(styles, para);
+    return size && *size > *body_size_pt + 0.25;
+  });
+}
+
+namespace {
+
+// The opening of a reference entry: a bracketed number, an author-date year, a DOI or a web address.
+const core::Regex& reference_like_re() {
+  static const core::Regex re(R"(^\s*\[\d+\]|\((?:\d{4}[a-z]?|n\.d\.)\)|\bdoi\b|https?://)",
+                              core::Regex::IGNORECASE);
+  return re;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
+  return core::absorb_or(
+      "a heading whose text cannot be read is formatted whole", std::nullopt,
+      [&]() -> std::optional<std::int64_t> {
+        std::string text;
+        std::vector<std::int64_t> boundaries;  // code-point offsets where a direct run ends
+        std::int64_t at = 0;
+        for (const ooxml::Run& run : para.runs()) {
+          const std::string t = run.text();
+          text += t;
+          at += static_cast<std::int64_t>(core::cp_len(t));
+          boundaries.push_back(at);
+        }
+        const std::string_view stripped = core::py_strip(text);
+        if (core::cp_len(stripped) <= PSEUDO_HEADING_MAX_LEN) return std::nullopt;
+        const std::string_view lead = core::cp_prefix(text, PSEUDO_HEADING_MAX_LEN);
+        if (reference_like_re().contains_match(lead)) return 0;
+        // A run-in head: a separator after a few words of heading, where the runs change.
+        std::int64_t cp = 0;
+        for (std::size_t i = 0; i < lead.size();) {
+          std::size_t next = i;
+          const std::optional<char32_t> c = core::decode_utf8_at(lead, next);
+          ++cp;
+          const bool sep = c && (*c == U':' || *c == U'.' || *c == U'\uFF1A' || *c == U'\u2014');
+          if (sep && next < text.size()) {
+            const std::string_view head = core::py_strip(lead.substr(0, i));
+            const std::vector<std::string> words = core::py_split(head);
+            const bool enough = words.size() >= 2 || (words.size() == 1 && core::cp_len(head) >= 4);
+            if (enough) {
+              // The runs may part after the spaces that follow the separator.
+              std::int64_t end = cp;
+              std::size_t j = next;
+              while (true) {
+                if (std::find(boundaries.begin(), boundaries.end(), end) != boundaries.end() &&
+                    end < boundaries.back())
+                  return cp;
+                std::size_t k = j;
+                const std::optional<char32_t> w = core::decode_utf8_at(text, k);
+                if (!w || !core::py_isspace(*w)) break;
+                j = k;
+                ++end;
+              }
+            }
+          }
+          i = next;
+        }
+        for (std::string_view mark : {".", "?", "!", "\u3002"})
+          if (stripped.ends_with(mark)) return 0;
+        // Running text of 25 words or more is no heading, however it ends.
+        if (core::py_split(stripped).size() >= 25) return 0;
+        return std::nullopt;
+      });
 }
 
 }  // namespace tess::engine::reader

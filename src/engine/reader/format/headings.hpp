@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,19 @@ bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool is_section_heading_line(const ooxml::Paragraph& para);
 // A short line without closing punctuation. Read failures give false.
 bool is_standalone_heading_shape(const ooxml::Paragraph& para);
+// A short line set apart like a heading though no style makes it one: at most PSEUDO_HEADING_MAX_LEN
+// characters, not ending like a sentence (SENTENCE_END), no contents line nor equation, and bold or
+// underlined throughout (directly or through its styles), centred, or larger than `body_size_pt`. Such a
+// line keeps the alignment and indent it has when the body is formatted. Read failures give false.
+bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                       std::optional<double> body_size_pt);
+// How much of a heading paragraph is the heading's own text, in code points of its direct runs' text:
+// unset for the whole paragraph (a heading line); the end of a run-in head (its separator, at a run
+// boundary) when body text follows it in the paragraph; 0 when the paragraph reads as body text or as a
+// reference entry though its style makes it a heading (longer than a heading line and ending like a
+// sentence). Never throws.
+std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para);
+
 // A formula typed as text: an equals sign and a Greek letter.
 bool looks_like_equation(std::string_view text);
 

@@ -5,7 +5,7 @@
 namespace tess::engine::reader {
 namespace {
 
-TEST(BlockQuote, OpeningMarkFirstAndAClosingMarkLater) {
+TEST(BlockQuote, QuotationMarksAroundTheWholeParagraph) {
   struct Case {
     std::optional<std::string> text;
     bool want;
@@ -19,8 +19,11 @@ TEST(BlockQuote, OpeningMarkFirstAndAClosingMarkLater) {
       {"\u201CQuoted text\u201D (Smith, 2020, p. 4)", true},
       {"\u201CQuoted text with no end \u201C repeated", false},
       {"The firm's \"quoted\" words", false},
-      {"\u201CThe firm's view", true},
-      {"'tis the season's", true},
+      {"\u201CThe firm's view", false},
+      {"'tis the season's", false},
+      {"\u201CQuoted,\u201D she said, and the paragraph went on in her own words.", false},
+      {"\u201CQuoted text.\u201D", true},
+      {"\u201CQuoted text\u201D (Smith, 2020, p. 4).", true},
       {"\u2019tis an apostrophe\u2019", false},
       {"\u3000\u201CQuoted\u201D", true},
       {"\u00A0\u201CQuoted\u201D", true},
