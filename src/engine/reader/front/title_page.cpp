@@ -303,7 +303,7 @@ int title_page_last_index(const TitlePageStructure& tp) {
 
 std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc) {
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::optional<int> first = first_non_empty(paras);
+  const std::optional<int> first = first_non_empty(doc.styles(), paras);
   if (!first) return std::nullopt;
   return mla_first_page(doc, paras, *first);
 }
