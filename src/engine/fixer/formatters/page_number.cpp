@@ -492,6 +492,10 @@ bool join_running_head(const std::vector<Paragraph>& paras, const PlacementOptio
   }
   if (!head || options.styles == nullptr) return false;
   if (x::first_child(x::first_child(head->element(), "w:pPr"), "w:framePr") != nullptr) return false;
+  // A line already laid out with its own tabs has its own stops to keep: the number goes on a line of its
+  // own.
+  if (head->text().find('\t') != std::string::npos || !x::descendants(head->element(), "w:ptab").empty())
+    return false;
   const std::string align = reader::effective_para_alignment(*options.styles, *head);
   std::string separator;
   if (align == "right") {
