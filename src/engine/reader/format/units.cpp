@@ -196,7 +196,11 @@ std::optional<std::string> run_font_name(const ooxml::Run& run) {
 
 bool has_east_asian(std::optional<std::string_view> text) {
   if (!text || text->empty()) return false;
+  // Every range starts at U+2E80 or above, so only a three- or four-byte sequence (lead byte 0xE2 or more)
+  // can fall in one: skip to the first such lead byte without decoding.
   std::size_t pos = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+  while (pos < text->size() && bytes[pos] < 0xE2) ++pos;
   while (pos < text->size()) {
     auto c = core::decode_utf8_at(*text, pos);
     if (!c) continue;  // a stray byte is no character of any range
