@@ -479,7 +479,21 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
 }
 
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
-  return assign_heading_levels(ctx.reads, ctx.target, &exclude);
+  LevelMap map = assign_heading_levels(ctx.reads, ctx.target, &exclude);
+  // A sub-heading the student set apart by hand (bold, underlined, centred or larger, no heading style) keeps
+  // the look it was given: the report promises so. It still stays out of the body steps. A section title
+  // known by its wording ("References", "Contents") is formatted as the section it opens.
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const std::optional<double> body_size = ctx.prof ? ctx.prof->font_size_pt : std::nullopt;
+  for (const Paragraph& p : ctx.reads.paragraphs()) {
+    HeadingLevel* entry = map.get(p.element());
+    if (entry == nullptr || !entry->pseudo || entry->keep_look) continue;
+    const std::string text = p.text();
+    if (reader::may_be_matter_title(text) && is_formattable_matter_title(reader::norm_matter_title(text)))
+      continue;
+    if (reader::is_set_apart_line(styles, p, body_size)) entry->keep_look = true;
+  }
+  return map;
 }
 
 void step_headings(FixContext& ctx) {
