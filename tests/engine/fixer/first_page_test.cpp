@@ -325,6 +325,23 @@ std::vector<FirstPageCase> first_page_cases() {
                                   "Department of Education, Sample College", "Author Note"})
            EXPECT_TRUE(kept_apart(o.out, line)) << line;
        }});
+  // A thesis with no abstract written under the heading its template left, and a chapter label typed as body
+  // text: the chapter's opening paragraph is no abstract, and no abstract page is made.
+  cases.push_back({"thesis-empty-abstract", "APA-Student",
+                   [] {
+                     return styled(p(PAPER_TITLE, CENTER, BOLD) + p("A Thesis by Jane Smith", CENTER) +
+                                   p("Example University", CENTER) + testing::page_break() +
+                                   testing::heading(1, "Abstract") +
+                                   p("CHAPTER 1 INTRODUCTION", CENTER, BOLD) + body(4) +
+                                   testing::heading(1, "Chapter 2 Methods") + body(3));
+                   },
+                   [](const Outcome& o) {
+                     const core::Value* applied = o.summary.find(core::Value("applied"));
+                     ASSERT_NE(applied, nullptr);
+                     ASSERT_TRUE(applied->is_dict());
+                     EXPECT_EQ(applied->as_dict().find(core::Value("abstract_new_page")), nullptr);
+                     EXPECT_EQ(ppr_of(o.out, "CHAPTER 1 INTRODUCTION"), "jc ");
+                   }});
   return cases;
 }
 
