@@ -228,8 +228,49 @@ TEST(AddComment, AnchorsAroundTheWholeParagraph) {
   add_comment(*o.doc, paras[1], "three");
   add_comment(*o.doc, paras[2], "four");
   EXPECT_EQ(shape(paras[0].element()), "pPr start:1 start:0 r end:0 ref:0 end:1 ref:1");
-  EXPECT_EQ(shape(paras[1].element()), "start:2 r end:2 ref:2");
-  EXPECT_EQ(shape(paras[2].element()), "start:3 end:3 ref:3");
+  // The empty last paragraph passes its comment back to the one before it.
+  EXPECT_EQ(shape(paras[1].element()), "start:3 start:2 r end:2 ref:2 end:3 ref:3");
+  EXPECT_EQ(shape(paras[2].element()), "");
+}
+
+// LibreOffice numbers an empty numbered heading that carries a comment (a phantom chapter) and drops the
+// page break of a break-only paragraph: their comments stand on the next paragraph that shows something.
+TEST(AddComment, AParagraphThatShowsNothingPassesItsCommentOn) {
+  const std::string heading_ppr =
+      "<w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+      "<w:numId w:val=\"1\"/></w:numPr>";
+  DocxBuilder b;
+  b.body("<w:p><w:pPr>" + heading_ppr + "<w:sectPr/></w:pPr></w:p>")         // 0: section break only
+      .body("<w:p><w:r><w:t xml:space=\"preserve\">  </w:t></w:r></w:p>")    // 1: blanks
+      .body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>")                 // 2: page break only
+      .body(testing::p("Chapter text"))                                      // 3
+      .body("<w:p/>")                                                        // 4
+      .body("<w:tbl><w:tr><w:tc><w:p/></w:tc><w:tc>" + testing::p("Cell") +  // 5, 6
+            "</w:tc></w:tr></w:tbl>")
+      .body("<w:p><w:r><w:drawing/></w:r></w:p>")         // 7: a picture
+      .body("<w:p><w:r><w:t>\xC2\xA0</w:t></w:r></w:p>")  // 8: a non-breaking space
+      .body("<w:p/>");                                    // 9
+  Opened o = open(b);
+  std::vector<ooxml::Paragraph> paras;
+  for (xmlNode* el : xml::descendants(o.doc->paragraphs()[0].element()->parent, qn("w:p")))
+    paras.emplace_back(el);
+  ASSERT_EQ(paras.size(), 10u);
+  for (int i : {0, 1, 2}) add_comment(*o.doc, paras[i], "heading");
+  add_comment(*o.doc, paras[4], "empty before a table");
+  add_comment(*o.doc, paras[5], "empty cell");
+  add_comment(*o.doc, paras[7], "picture");
+  add_comment(*o.doc, paras[8], "nbsp");
+  add_comment(*o.doc, paras[9], "last");
+  for (int i : {0, 1, 2, 4, 5, 9})
+    EXPECT_TRUE(
+        xml::descendants(paras[static_cast<std::size_t>(i)].element(), qn("w:commentReference")).empty())
+        << i;
+  EXPECT_EQ(shape(paras[2].element()), "r");
+  EXPECT_EQ(shape(paras[3].element()), "start:2 start:1 start:0 r end:0 ref:0 end:1 ref:1 end:2 ref:2");
+  EXPECT_EQ(xml::descendants(paras[6].element(), qn("w:commentReference")).size(), 2u);
+  EXPECT_EQ(shape(paras[7].element()), "start:5 r end:5 ref:5");
+  // The last paragraph has none after it: the comment goes to the one before.
+  EXPECT_EQ(shape(paras[8].element()), "start:7 start:6 r end:6 ref:6 end:7 ref:7");
 }
 
 TEST(AddComment, TakesAFreeNameWhenTheUsualOneIsTaken) {
