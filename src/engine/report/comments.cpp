@@ -178,7 +178,10 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
   ooxml::Part& part = comments_part(document);
   xmlNode* root = comments_root(part);
   xmlNode* p = para.element();
-  if (holds_nothing(p)) {
+  if (holds_nothing(p) && (xml::first_descendant(p, qn("w:br")) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:sectPr")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:pStyle")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:numPr")}) != nullptr)) {
     xmlNode* shown = nearest_shown_paragraph(p, false);
     if (shown == nullptr) shown = nearest_shown_paragraph(p, true);
     if (shown != nullptr) p = shown;

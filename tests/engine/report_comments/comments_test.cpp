@@ -228,9 +228,8 @@ TEST(AddComment, AnchorsAroundTheWholeParagraph) {
   add_comment(*o.doc, paras[1], "three");
   add_comment(*o.doc, paras[2], "four");
   EXPECT_EQ(shape(paras[0].element()), "pPr start:1 start:0 r end:0 ref:0 end:1 ref:1");
-  // The empty last paragraph passes its comment back to the one before it.
-  EXPECT_EQ(shape(paras[1].element()), "start:3 start:2 r end:2 ref:2 end:3 ref:3");
-  EXPECT_EQ(shape(paras[2].element()), "");
+  EXPECT_EQ(shape(paras[1].element()), "start:2 r end:2 ref:2");
+  EXPECT_EQ(shape(paras[2].element()), "start:3 end:3 ref:3");
 }
 
 // LibreOffice numbers an empty numbered heading that carries a comment (a phantom chapter) and drops the
@@ -239,28 +238,35 @@ TEST(AddComment, AParagraphThatShowsNothingPassesItsCommentOn) {
   const std::string heading_ppr =
       "<w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
       "<w:numId w:val=\"1\"/></w:numPr>";
+  const std::string styled_empty = "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr></w:p>";
   DocxBuilder b;
-  b.body("<w:p><w:pPr>" + heading_ppr + "<w:sectPr/></w:pPr></w:p>")         // 0: section break only
-      .body("<w:p><w:r><w:t xml:space=\"preserve\">  </w:t></w:r></w:p>")    // 1: blanks
-      .body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>")                 // 2: page break only
-      .body(testing::p("Chapter text"))                                      // 3
-      .body("<w:p/>")                                                        // 4
-      .body("<w:tbl><w:tr><w:tc><w:p/></w:tc><w:tc>" + testing::p("Cell") +  // 5, 6
-            "</w:tc></w:tr></w:tbl>")
+  b.body("<w:p><w:pPr>" + heading_ppr + "<w:sectPr/></w:pPr></w:p>")  // 0: a section break only
+      .body(
+          "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t xml:space=\"preserve\">  "
+          "</w:t></w:r></w:p>")                               // 1: blanks
+      .body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>")  // 2: a page break only
+      .body(testing::p("Chapter text"))                       // 3
+      .body(styled_empty)                                     // 4
+      .body(
+          "<w:tbl><w:tr><w:tc><w:p><w:pPr><w:numPr><w:numId "
+          "w:val=\"2\"/></w:numPr></w:pPr></w:p></w:tc><w:tc>" +
+          testing::p("Cell") + "</w:tc></w:tr></w:tbl>")  // 5, 6
       .body("<w:p><w:r><w:drawing/></w:r></w:p>")         // 7: a picture
       .body("<w:p><w:r><w:t>\xC2\xA0</w:t></w:r></w:p>")  // 8: a non-breaking space
-      .body("<w:p/>");                                    // 9
+      .body(styled_empty)                                 // 9
+      .body("<w:p/>");                                    // 10: a bare empty line
   Opened o = open(b);
   std::vector<ooxml::Paragraph> paras;
   for (xmlNode* el : xml::descendants(o.doc->paragraphs()[0].element()->parent, qn("w:p")))
     paras.emplace_back(el);
-  ASSERT_EQ(paras.size(), 10u);
+  ASSERT_EQ(paras.size(), 11u);
   for (int i : {0, 1, 2}) add_comment(*o.doc, paras[i], "heading");
   add_comment(*o.doc, paras[4], "empty before a table");
   add_comment(*o.doc, paras[5], "empty cell");
   add_comment(*o.doc, paras[7], "picture");
   add_comment(*o.doc, paras[8], "nbsp");
-  add_comment(*o.doc, paras[9], "last");
+  add_comment(*o.doc, paras[9], "styled, nothing after it");
+  add_comment(*o.doc, paras[10], "bare");
   for (int i : {0, 1, 2, 4, 5, 9})
     EXPECT_TRUE(
         xml::descendants(paras[static_cast<std::size_t>(i)].element(), qn("w:commentReference")).empty())
@@ -269,8 +275,9 @@ TEST(AddComment, AParagraphThatShowsNothingPassesItsCommentOn) {
   EXPECT_EQ(shape(paras[3].element()), "start:2 start:1 start:0 r end:0 ref:0 end:1 ref:1 end:2 ref:2");
   EXPECT_EQ(xml::descendants(paras[6].element(), qn("w:commentReference")).size(), 2u);
   EXPECT_EQ(shape(paras[7].element()), "start:5 r end:5 ref:5");
-  // The last paragraph has none after it: the comment goes to the one before.
+  // Only empty lines follow the last styled one: its comment goes to the paragraph before.
   EXPECT_EQ(shape(paras[8].element()), "start:7 start:6 r end:6 ref:6 end:7 ref:7");
+  EXPECT_EQ(shape(paras[10].element()), "start:8 end:8 ref:8");
 }
 
 TEST(AddComment, TakesAFreeNameWhenTheUsualOneIsTaken) {
