@@ -97,7 +97,54 @@ xmlNode* add_with_id(xmlNode* context, const xml::QName& name, const std::string
   return n;
 }
 
+// The first paragraph after `from` (document order, within the body) that shows something; with `backward`,
+// the last one before it.
+xmlNode* nearest_shown_paragraph(const xmlNode* from, bool backward) {
+  auto step = [backward](const xmlNode* n) {
+    return backward ? xml::previous_element(n) : xml::next_element(n);
+  };
+  auto inner = [backward](const xmlNode* n) {
+    return backward ? xml::last_element_child(n) : xml::first_element_child(n);
+  };
+  // Tables, rows, cells and content controls are looked into; a paragraph's own text boxes are not.
+  auto container = [](const xmlNode* n) {
+    return xml::is(n, qn("w:tbl")) || xml::is(n, qn("w:tr")) || xml::is(n, qn("w:tc")) ||
+           xml::is(n, qn("w:sdt")) || xml::is(n, qn("w:sdtContent")) || xml::is(n, qn("w:customXml"));
+  };
+  // The next element in that direction that is not inside n, within the body.
+  auto past = [&](const xmlNode* n) -> xmlNode* {
+    for (const xmlNode* up = n; up != nullptr && up->type == XML_ELEMENT_NODE && !xml::is(up, qn("w:body"));
+         up = up->parent)
+      if (xmlNode* s = step(up)) return s;
+    return nullptr;
+  };
+  xmlNode* cur = past(from);
+  while (cur != nullptr) {
+    if (xml::is(cur, qn("w:p")) && !holds_nothing(cur)) return cur;
+    xmlNode* in = container(cur) ? inner(cur) : nullptr;
+    cur = in != nullptr ? in : past(cur);
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool holds_nothing(const xmlNode* p) {
+  bool shown = false;
+  xml::walk(p, [&](xmlNode* n) {
+    if (shown) return;
+    if (xml::is(n, qn("w:t"))) {
+      // Any character but an ASCII space, tab or line end is text (a non-breaking or wide space included).
+      for (const char c : xml::text(n))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') shown = true;
+      return;
+    }
+    for (const char* name : {"w:drawing", "w:pict", "w:object", "m:oMath", "m:oMathPara", "w:sym",
+                             "w:footnoteReference", "w:endnoteReference", "w:fldSimple", "w:instrText"})
+      if (xml::is(n, qn(name))) shown = true;
+  });
+  return !shown;
+}
 
 std::string format_comment_date(std::chrono::system_clock::time_point when) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -131,6 +178,14 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
   ooxml::Part& part = comments_part(document);
   xmlNode* root = comments_root(part);
   xmlNode* p = para.element();
+  if (holds_nothing(p) && (xml::first_descendant(p, qn("w:br")) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:sectPr")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:pStyle")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:numPr")}) != nullptr)) {
+    xmlNode* shown = nearest_shown_paragraph(p, false);
+    if (shown == nullptr) shown = nearest_shown_paragraph(p, true);
+    if (shown != nullptr) p = shown;
+  }
 
   std::optional<std::int64_t> top = highest_id_in_use(document, root);
   if (top && *top == INT64_MAX) throw core::ValueError("no comment id is left above " + std::to_string(*top));

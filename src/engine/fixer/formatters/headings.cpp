@@ -281,6 +281,21 @@ bool is_centred_section_label(std::string_view text) {
   return reader::is_appendix_title(text);
 }
 
+bool holds_picture(const Paragraph& p) {
+  for (const char* name : {"w:drawing", "w:pict", "w:object"})
+    if (ooxml::xml::first_descendant(p.element(), ooxml::xml::qn(name)) != nullptr) return true;
+  return false;
+}
+
+// A paragraph numbered by Word's own list numbering (numbering id 0 takes it away) is a list item.
+bool is_word_list_item(const Paragraph& p) {
+  const xmlNode* num_id = ooxml::xml::child_path(
+      p.element(), {ooxml::xml::qn("w:pPr"), ooxml::xml::qn("w:numPr"), ooxml::xml::qn("w:numId")});
+  if (num_id == nullptr) return false;
+  const std::optional<std::string> v = ooxml::xml::attr(num_id, ooxml::xml::qn("w:val"));
+  return v && core::py_strip(*v) != "0";
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
@@ -306,9 +321,15 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
   std::vector<Paragraph> candidates;
   for (const Paragraph& p : paras) {
     if (excl.contains(p.element())) continue;
+    // An empty heading paragraph (a page or section break at most) keeps its look: a separator would print
+    // alone, and its break must stay its last content. A paragraph that holds a picture is the picture's: a
+    // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
+    const bool shows_no_heading = report::holds_nothing(p.element()) || holds_picture(p);
     if (const std::optional<int> level = reader::heading_level(styles, p))
-      out.set(p.element(), HeadingLevel{*level, false});
-    else if (!lookalikes.captions.contains(p.element()))
+      out.set(p.element(), HeadingLevel{*level, false, shows_no_heading});
+    else if (shows_no_heading)
+      continue;
+    else if (!lookalikes.captions.contains(p.element()) && !is_word_list_item(p))
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;
