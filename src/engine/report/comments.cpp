@@ -129,21 +129,32 @@ xmlNode* nearest_shown_paragraph(const xmlNode* from, bool backward) {
 
 }  // namespace
 
-bool holds_nothing(const xmlNode* p) {
-  bool shown = false;
-  xml::walk(p, [&](xmlNode* n) {
-    if (shown) return;
-    if (xml::is(n, qn("w:t"))) {
-      // Any character but an ASCII space, tab or line end is text (a non-breaking or wide space included).
-      for (const char c : xml::text(n))
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') shown = true;
-      return;
+namespace {
+
+// Whether anything under `n` prints: a character other than an ASCII space, tab or line end (a non-breaking
+// or wide space included), a picture, an object, an equation, a symbol, a note mark or a field. Paragraph and
+// run properties hold none of these and are skipped whole; the walk stops at the first thing shown.
+bool shows_something(const xmlNode* n) {
+  for (const xmlNode* c = n->children; c != nullptr; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    if (xml::is(c, qn("w:pPr")) || xml::is(c, qn("w:rPr"))) continue;
+    if (xml::is(c, qn("w:t"))) {
+      for (const char ch : xml::text(c))
+        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') return true;
+      continue;
     }
     for (const char* name : {"w:drawing", "w:pict", "w:object", "m:oMath", "m:oMathPara", "w:sym",
                              "w:footnoteReference", "w:endnoteReference", "w:fldSimple", "w:instrText"})
-      if (xml::is(n, qn(name))) shown = true;
-  });
-  return !shown;
+      if (xml::is(c, qn(name))) return true;
+    if (shows_something(c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool holds_nothing(const xmlNode* p) {
+  return !shows_something(p);
 }
 
 std::string format_comment_date(std::chrono::system_clock::time_point when) {
