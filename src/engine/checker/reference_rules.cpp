@@ -180,10 +180,23 @@ std::vector<Finding> apa_reference_content_hints(const std::vector<std::string>&
 
 bool is_sorted_alphabetically(const std::vector<std::string>& entries) {
   if (entries.size() < 2) return true;
+  // Two entries are told apart within their first words: each is keyed by its opening, and a pair that opens
+  // alike is keyed whole. The key of an opening is the opening of the whole key.
+  constexpr std::size_t OPENING = 48;
   std::vector<std::u32string> keys;
   keys.reserve(entries.size());
-  for (const std::string& e : entries) keys.push_back(sort_key(e));
-  return std::is_sorted(keys.begin(), keys.end());
+  for (const std::string& e : entries) keys.push_back(sort_key(core::cp_prefix(e, OPENING)));
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const std::u32string& a = keys[i - 1];
+    const std::u32string& b = keys[i];
+    const auto [at_a, at_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (at_a != a.end() && at_b != b.end()) {
+      if (*at_a > *at_b) return false;
+      continue;
+    }
+    if (sort_key(entries[i]) < sort_key(entries[i - 1])) return false;
+  }
+  return true;
 }
 
 }  // namespace tess::engine::checker

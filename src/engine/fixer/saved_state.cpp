@@ -64,9 +64,15 @@ std::string_view view(const xmlChar* s) {
 struct Hasher {
   std::uint64_t h = K2;
   void add_number(std::uint64_t n) { h = fold(h ^ K0, n ^ K1); }
+  // Two numbers in one step: the first is mixed into the state, the second into the multiplier.
+  void add_pair(std::uint64_t a, std::uint64_t b) { h = fold(h ^ a ^ K0, b ^ K1); }
   void add(std::string_view s) { add_number(text_number(s)); }
   void add(const xmlChar* s) { add(view(s)); }
 };
+
+std::uint64_t rotl(std::uint64_t v, int r) {
+  return (v << r) | (v >> (64 - r));
+}
 
 // Element names and namespace names repeat on nearly every node and stay put while a walk lasts (nothing is
 // freed during it): their numbers are kept by address for the walk.
@@ -76,6 +82,10 @@ class NameNumbers {
     Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(s) >> 3) % slots_.size()];
     if (slot.name != s || !slot.set) slot = {s, text_number(view(s)), true};
     return slot.number;
+  }
+  // A name with its namespace, as one number.
+  std::uint64_t of(const xmlChar* name, const xmlNs* ns) {
+    return of(name) ^ rotl(of(ns != nullptr ? ns->href : nullptr), 23);
   }
 
  private:
@@ -87,22 +97,28 @@ class NameNumbers {
   std::array<Slot, 512> slots_{};
 };
 
+// An attribute's value: its one text node, or the texts of all of them in order.
+std::uint64_t value_number(const xmlAttr* a) {
+  const xmlNode* v = a->children;
+  if (v != nullptr && v->next == nullptr) return text_number(view(v->content));
+  Hasher h;
+  for (; v != nullptr; v = v->next) h.add(v->content);
+  return h.h;
+}
+
 void add_tree(Hasher& h, const xmlNode* node) {
   NameNumbers names;
-  // Iterative walk: a deeply nested part must not exhaust the stack.
+  // Iterative walk: a deeply nested part must not exhaust the stack. One mixing step per node, attribute
+  // and end of children: the name, namespace and kind of a node go in together.
   const xmlNode* n = node;
   while (n != nullptr) {
-    h.add_number(static_cast<std::uint64_t>(n->type));
+    const auto type = static_cast<std::uint64_t>(n->type);
     if (n->type == XML_ELEMENT_NODE) {
-      h.add_number(names.of(n->name));
-      h.add_number(names.of(n->ns != nullptr ? n->ns->href : nullptr));
-      for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-        h.add_number(names.of(a->name));
-        h.add_number(names.of(a->ns != nullptr ? a->ns->href : nullptr));
-        for (const xmlNode* v = a->children; v != nullptr; v = v->next) h.add(v->content);
-      }
+      h.add_pair(names.of(n->name, n->ns), type);
+      for (const xmlAttr* a = n->properties; a != nullptr; a = a->next)
+        h.add_pair(names.of(a->name, a->ns) ^ K2, value_number(a));
     } else {
-      h.add(n->content);
+      h.add_pair(type, text_number(view(n->content)));
     }
     if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
       n = n->children;

@@ -1,5 +1,6 @@
 #include "engine/report/comments.hpp"
 
+#include <array>
 #include <ctime>
 #include <set>
 #include <vector>
@@ -135,17 +136,32 @@ namespace {
 // or wide space included), a picture, an object, an equation, a symbol, a note mark or a field. Paragraph and
 // run properties hold none of these and are skipped whole; the walk stops at the first thing shown.
 bool shows_something(const xmlNode* n) {
+  static const xml::QName PPR = qn("w:pPr");
+  static const xml::QName RPR = qn("w:rPr");
+  static const xml::QName TEXT = qn("w:t");
+  static const std::array<xml::QName, 10> SHOWN = {qn("w:drawing"),
+                                                   qn("w:pict"),
+                                                   qn("w:object"),
+                                                   qn("m:oMath"),
+                                                   qn("m:oMathPara"),
+                                                   qn("w:sym"),
+                                                   qn("w:footnoteReference"),
+                                                   qn("w:endnoteReference"),
+                                                   qn("w:fldSimple"),
+                                                   qn("w:instrText")};
   for (const xmlNode* c = n->children; c != nullptr; c = c->next) {
     if (c->type != XML_ELEMENT_NODE) continue;
-    if (xml::is(c, qn("w:pPr")) || xml::is(c, qn("w:rPr"))) continue;
-    if (xml::is(c, qn("w:t"))) {
-      for (const char ch : xml::text(c))
-        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') return true;
+    if (xml::is(c, PPR) || xml::is(c, RPR)) continue;
+    if (xml::is(c, TEXT)) {
+      for (const xmlNode* t = c->children; t != nullptr; t = t->next) {
+        if (t->type != XML_TEXT_NODE && t->type != XML_CDATA_SECTION_NODE) continue;
+        for (const xmlChar* ch = t->content; ch != nullptr && *ch != 0; ++ch)
+          if (*ch != ' ' && *ch != '\t' && *ch != '\n' && *ch != '\r') return true;
+      }
       continue;
     }
-    for (const char* name : {"w:drawing", "w:pict", "w:object", "m:oMath", "m:oMathPara", "w:sym",
-                             "w:footnoteReference", "w:endnoteReference", "w:fldSimple", "w:instrText"})
-      if (xml::is(c, qn(name))) return true;
+    for (const xml::QName& name : SHOWN)
+      if (xml::is(c, name)) return true;
     if (shows_something(c)) return true;
   }
   return false;

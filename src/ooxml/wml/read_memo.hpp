@@ -44,6 +44,8 @@ class ReadMemo {
     // Of a w:style.
     std::optional<std::optional<std::string>> style_name;
     std::optional<xmlNode*> style_ppr, style_rpr;  // its own w:pPr, w:rPr or null
+    // Of a w:tbl: whether it only lays out its content (no rule, no data).
+    std::optional<bool> layout_table;
   };
   // The entry of `n`, created empty on first use.
   Facts& facts(const xmlNode* n);

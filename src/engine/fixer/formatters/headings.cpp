@@ -146,7 +146,10 @@ struct Look {
 };
 
 std::string number_pattern(std::string_view text) {
-  const std::vector<std::string> words = core::py_split(core::cp_prefix(text, 40));
+  const std::string_view lead = core::cp_prefix(text, 40);
+  // No digit, no pattern: most lines are told without splitting them.
+  if (std::none_of(lead.begin(), lead.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+  const std::vector<std::string> words = core::py_split(lead);
   auto shape = [](std::string_view w) {
     std::string out;
     for (char c : w) {
@@ -255,12 +258,16 @@ void align_lookalikes(const ooxml::Styles& styles, const std::vector<Paragraph>&
   for (const auto& [el, entry] : map)
     if (auto it = looks.find(el); it != looks.end())
       ranks[key_of(style_of(*by_el.at(el)), it->second)].levels.insert(entry.level);
-  for (const Paragraph& p : candidates) {
+  const bool numbered_ranks =
+      std::any_of(ranks.begin(), ranks.end(), [](const auto& r) { return !std::get<5>(r.first).empty(); });
+  for (const Paragraph& p : numbered_ranks ? candidates : std::vector<Paragraph>{}) {
     if (map.contains(p.element())) continue;
     core::absorb("a line whose look cannot be read is no look-alike", [&] {
+      // Only numbered look-alikes ("Part 3") say they share a rank: the pattern is the cheapest test.
+      if (number_pattern(core::py_strip(p.text())).empty()) return;
       if (!reader::is_set_apart_line(styles, p, std::nullopt)) return;
       const Look l = look_of(styles, p);
-      if (l.pattern.empty()) return;  // only numbered look-alikes ("Part 3") say they share a rank
+      if (l.pattern.empty()) return;
       if (auto it = ranks.find(key_of(style_of(p), l)); it != ranks.end()) it->second.unranked = true;
     });
   }
@@ -282,8 +289,24 @@ bool is_centred_section_label(std::string_view text) {
 }
 
 bool holds_picture(const Paragraph& p) {
-  for (const char* name : {"w:drawing", "w:pict", "w:object"})
-    if (ooxml::xml::first_descendant(p.element(), ooxml::xml::qn(name)) != nullptr) return true;
+  static const ooxml::xml::QName DRAWING = ooxml::xml::qn("w:drawing");
+  static const ooxml::xml::QName PICT = ooxml::xml::qn("w:pict");
+  static const ooxml::xml::QName OBJECT = ooxml::xml::qn("w:object");
+  // One walk for the three names.
+  const xmlNode* root = p.element();
+  const xmlNode* n = root != nullptr ? root->children : nullptr;
+  while (n != nullptr) {
+    if (n->type == XML_ELEMENT_NODE) {
+      if (ooxml::xml::is(n, DRAWING) || ooxml::xml::is(n, PICT) || ooxml::xml::is(n, OBJECT)) return true;
+      if (n->children != nullptr) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != root && n->next == nullptr) n = n->parent;
+    if (n == root) break;
+    n = n->next;
+  }
   return false;
 }
 

@@ -70,6 +70,11 @@ enum class ListName { None, Named, ChineseNamed };
 // heading's last words ("参考文献排版" is a chapter about the list), and under a sub-section number ("2.3
 // 参考文献") it is part of a chapter, not the list's own heading.
 ListName names_reference_list(std::string_view low) {
+  // Every name below is found inside the text: a text holding none of them is told without the patterns.
+  auto inside = [&](std::string_view w) { return low.find(w) != std::string_view::npos; };
+  if (std::none_of(std::begin(REF_HEADING_WORDS), std::end(REF_HEADING_WORDS), inside) &&
+      std::none_of(std::begin(REF_HEADING_MARKERS), std::end(REF_HEADING_MARKERS), inside))
+    return ListName::None;
   std::string_view words = low;
   if (auto m = heading_number_re().match(low)) words = core::py_strip(low.substr(m->group(0)->size()));
   const bool sub_section = sub_section_number_re().match(low).has_value();

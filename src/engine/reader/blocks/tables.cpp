@@ -12,6 +12,7 @@
 #include "engine/reader/blocks/equations.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/math.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -239,7 +240,11 @@ bool layout_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para, 
 }  // namespace
 
 bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
-  return core::absorb_or("a table that cannot be read counts as a data table", false, [&] {
+  // Several samplers of one read ask this of every table.
+  ooxml::ReadMemo* memo = ooxml::ReadMemo::active();
+  ooxml::ReadMemo::Facts* facts = memo != nullptr ? &memo->facts(tbl.element()) : nullptr;
+  if (facts != nullptr && facts->layout_table) return *facts->layout_table;
+  const bool layout = core::absorb_or("a table that cannot be read counts as a data table", false, [&] {
     const xmlNode* tbl_pr = tbl.properties();
     const xmlNode* style_box = table_style_borders(doc, tbl);
     bool filled = false;
@@ -257,6 +262,8 @@ bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
     }
     return filled;
   });
+  if (facts != nullptr) facts->layout_table = layout;
+  return layout;
 }
 
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
