@@ -158,6 +158,14 @@ TEST(ReferenceRules, AlphabeticalOrder) {
   // Accents removed: an accented initial sorts with its letter, not after z.
   EXPECT_TRUE(is_sorted_alphabetically({"\u00c9mile", "Zola"}));
   EXPECT_FALSE(is_sorted_alphabetically({"Zola", "\u00c9mile"}));
+  // Entries that open alike for longer than their first words are told apart by what follows.
+  const std::string same = "Smith, J. A., & Jones, B. C. (2020). A very long shared opening of the title ";
+  EXPECT_TRUE(is_sorted_alphabetically({same + "alpha", same + "beta", same + "beta, second part"}));
+  EXPECT_FALSE(is_sorted_alphabetically({same + "beta", same + "alpha"}));
+  EXPECT_FALSE(is_sorted_alphabetically({same + "beta, second part", same + "beta"}));
+  // A long leading number or mark before the author still sorts by the author.
+  EXPECT_TRUE(is_sorted_alphabetically({std::string(60, '-') + " Adams", "Brown"}));
+  EXPECT_FALSE(is_sorted_alphabetically({"Brown", std::string(60, '-') + " Adams"}));
 }
 
 }  // namespace
