@@ -333,7 +333,10 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;
-  const reader::LevelMap structural = reader::structural_heading_map(candidates, std::nullopt, &excl);
+  reader::LevelMap styled;
+  for (const auto& [el, entry] : out) styled.set(const_cast<xmlNode*>(el), entry.level);
+  const reader::LevelMap structural =
+      reader::structural_heading_map(candidates, std::nullopt, &excl, &styled);
   for (const auto& [el, level] : structural) out.set(el, HeadingLevel{level, true});
   for (const Paragraph& p : candidates) {
     if (structural.contains(p.element())) continue;
