@@ -249,6 +249,16 @@ std::optional<FontFaces> split_font_value(std::string_view value) {
   return out;
 }
 
+bool font_value_accepts(std::string_view value, std::string_view measured) {
+  auto same = [](std::string_view a, std::string_view b) {
+    return core::py_lower(core::py_strip(a)) == core::py_lower(core::py_strip(b));
+  };
+  const std::optional<FontFaces> faces = split_font_value(value);
+  if (!faces) return same(value, measured);
+  const std::optional<std::string>& face = is_east_asian_font(measured) ? faces->east_asia : faces->latin;
+  return !face || same(*face, measured);
+}
+
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {
   return core::absorb_or("unreadable entry fonts name no font", std::nullopt,
                          [&]() -> std::optional<std::string> {
