@@ -37,6 +37,30 @@ TEST(EastAsianFonts, FacesToldFromLatinOnes) {
     EXPECT_EQ(is_east_asian_font(c.name), c.east_asian) << c.name.value_or("<none>");
 }
 
+// A measured face satisfies a font value when the value's face of its kind names it; a value naming no face
+// of that kind asks nothing of it.
+TEST(EastAsianFonts, FontValueAcceptsTheFaceOfEachKind) {
+  struct Case {
+    const char* value;
+    const char* measured;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"宋体, Times New Roman", "宋体", true},
+      {"宋体, Times New Roman", " times new roman ", true},
+      {"宋体, Times New Roman", "黑体", false},
+      {"宋体, Times New Roman", "Arial", false},
+      {"Times New Roman", "黑体", true},
+      {"Times New Roman", "Arial", false},
+      {"宋体", "Times New Roman", true},
+      {"宋体", "SimSun", false},
+      {"宋体, 黑体", "宋体, 黑体", true},  // malformed: compared whole
+      {"宋体, 黑体", "宋体", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(font_value_accepts(c.value, c.measured), c.accepted) << c.value << " / " << c.measured;
+}
+
 // The eastAsia slot through the run, its paragraph style chain and the defaults; a theme attribute wins,
 // and no Latin slot stands in.
 TEST(EastAsianFonts, SlotOfARun) {
