@@ -251,6 +251,42 @@ TEST(ChineseThesis, ChaptersLevelsAndFacesThroughFixAndSecondFix) {
   }
 }
 
+// A section head typed at the top of its paragraph and ended with a soft break ("1.2问题提出", then the
+// text): split off, it is a heading at its numbering's level and drops the paragraph's indent in characters,
+// which Word would otherwise still show.
+TEST(ChineseThesis, SectionHeadSplitOffAtASoftBreakLosesTheBodyIndent) {
+  testing::TempDir dir;
+  const std::string in = dir.file("thesis.docx"), out = dir.file("fixed.docx"),
+                    again = dir.file("again.docx");
+  const std::string glued =
+      "<w:p><w:pPr><w:ind w:firstLineChars=\"200\" w:firstLine=\"480\"/></w:pPr>" +
+      testing::run("1.2问题提出", SONG + size(12)) + "<w:r><w:br/></w:r>" +
+      testing::run(
+          "本文研究 deep learning 方法在多个数据集上的效果，结果表明该方法具有良好的稳定性与可扩展性。",
+          SONG + size(12)) +
+      "</w:p>";
+  testing::DocxBuilder b;
+  b.styles(thesis_styles())
+      .body(testing::p("第1章 绪论", R"(<w:jc w:val="center"/>)", HEI + size(18)) + body_text() +
+            testing::p("1.1 研究背景", "", HEI + size(14)) + body_text() + glued + body_text() +
+            testing::p("第2章 研究方法", R"(<w:jc w:val="center"/>)", HEI + size(18)) + body_text() +
+            testing::p("2.1 数据来源", "", HEI + size(14)) + body_text());
+  b.write(in);
+  targets::TargetSources src;
+  src.spec_key = "APA-Student";
+  const TargetProfile t = targets::build_target(src);
+  const std::vector<checker::Finding> before = run_check(in, t).findings;
+  fix_docx(in, out, t, &before);
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_EQ(level_in(levels_of(out, t), "1.2问题提出"), 2);
+  const Para& head = para_of(paragraphs_of(out), "1.2问题提出");
+  EXPECT_EQ(head.xml.find("firstLineChars"), std::string::npos) << head.xml;
+  EXPECT_EQ(head.xml.find("w:firstLine="), std::string::npos) << head.xml;
+  const std::vector<checker::Finding> after = run_check(out, t).findings;
+  const FixSummary second = fix_docx(out, again, t, &after);
+  EXPECT_EQ(second.at(core::Value("headings_formatted")), core::Value(0));
+}
+
 // A two-face heading font sets each face in the slots of its kind; a Latin face alone leaves Chinese heads
 // in their East Asian face; a check of the copy accepts each.
 TEST(ChineseThesis, HeadingFontFacesGoToTheirSlots) {

@@ -73,7 +73,20 @@ bool style_indents(const ooxml::Styles* styles, const Paragraph& para) {
 
 // Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated. A heading that is to
 // have no indent while its style gives one gets an own indent of 0: removing its own would leave the style's.
-bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
+// An indent counted in characters (w:firstLineChars, w:hangingChars), which Word puts before the twips value.
+bool drop_character_indent(Paragraph para) {
+  xmlNode* ind = ooxml::xml::child_path(para.element(), {ooxml::xml::qn("w:pPr"), ooxml::xml::qn("w:ind")});
+  if (ind == nullptr) return false;
+  bool changed = false;
+  for (const char* name : {"w:firstLineChars", "w:hangingChars"})
+    if (ooxml::xml::attr(ind, ooxml::xml::qn(name))) {
+      ooxml::xml::remove_attr(ind, name);
+      changed = true;
+    }
+  return changed;
+}
+
+bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
   return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
                          [&]() -> bool {
                            const std::optional<Length> own = para.properties().first_line_indent();
@@ -92,6 +105,16 @@ bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Sty
                              return true;
                            }
                            return false;
+                         });
+}
+
+bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
+  return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
+                         [&]() -> bool {
+                           // A heading split off a body paragraph keeps that paragraph's indent in
+                           // characters; a heading without an indent has none.
+                           const bool dropped = !f.indent && !f.indent_in && drop_character_indent(para);
+                           return format_twips_indent(para, f, styles) || dropped;
                          });
 }
 
