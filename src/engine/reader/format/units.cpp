@@ -255,8 +255,14 @@ bool font_value_accepts(std::string_view value, std::string_view measured) {
   };
   const std::optional<FontFaces> faces = split_font_value(value);
   if (!faces) return same(value, measured);
-  const std::optional<std::string>& face = is_east_asian_font(measured) ? faces->east_asia : faces->latin;
-  return !face || same(*face, measured);
+  auto accepts = [&](std::string_view one) {
+    const std::optional<std::string>& face = is_east_asian_font(one) ? faces->east_asia : faces->latin;
+    return !face || same(*face, one);
+  };
+  // A measured value may name two faces itself (a heading's East Asian and Latin ones): each must do.
+  const std::optional<FontFaces> seen = split_font_value(measured);
+  if (!seen || (!seen->latin && !seen->east_asia)) return accepts(measured);
+  return (!seen->latin || accepts(*seen->latin)) && (!seen->east_asia || accepts(*seen->east_asia));
 }
 
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {

@@ -56,6 +56,12 @@ TEST(EastAsianFonts, FontValueAcceptsTheFaceOfEachKind) {
       {"宋体", "SimSun", false},
       {"宋体, 黑体", "宋体, 黑体", true},  // malformed: compared whole
       {"宋体, 黑体", "宋体", false},
+      // A heading showing two faces: each is held against the value's face of its kind.
+      {"黑体, Times New Roman", "黑体, Times New Roman", true},
+      {"Times New Roman", "黑体, Times New Roman", true},
+      {"黑体", "黑体, Arial", true},
+      {"黑体, Times New Roman", "黑体, Arial", false},
+      {"宋体", "黑体, Times New Roman", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(font_value_accepts(c.value, c.measured), c.accepted) << c.value << " / " << c.measured;
