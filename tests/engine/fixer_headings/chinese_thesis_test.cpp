@@ -14,6 +14,7 @@
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/read_docx.hpp"
 #include "engine/targets/merge.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -283,6 +284,73 @@ TEST(ChineseThesis, SectionHeadSplitOffAtASoftBreakLosesTheBodyIndent) {
   EXPECT_EQ(head.xml.find("firstLineChars"), std::string::npos) << head.xml;
   EXPECT_EQ(head.xml.find("w:firstLine="), std::string::npos) << head.xml;
   const std::vector<checker::Finding> after = run_check(out, t).findings;
+  const FixSummary second = fix_docx(out, again, t, &after);
+  EXPECT_EQ(second.at(core::Value("headings_formatted")), core::Value(0));
+}
+
+// A school template whose styles set 黑体 beside Times New Roman for headings and 宋体 beside it for the body
+// asks for both faces; a thesis fixed with it gets each face in the slots of its kind, and a second fix has
+// nothing to change.
+TEST(ChineseThesis, ATemplateNamingTwoFacesSetsBothSlots) {
+  testing::TempDir dir;
+  const std::string tnr_hei =
+      R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="黑体"/>)";
+  const std::string tnr_song =
+      R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="宋体"/>)";
+  const std::string template_styles =
+      testing::style("paragraph", "Normal", "Normal", "<w:rPr>" + tnr_song + size(12) + "</w:rPr>", true) +
+      testing::style(
+          "paragraph", "Heading1", "heading 1",
+          R"(<w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr>)" +
+              tnr_hei + size(16) + "</w:rPr>") +
+      testing::style("paragraph", "Heading2", "heading 2",
+                     R"(<w:basedOn w:val="Normal"/><w:pPr><w:outlineLvl w:val="1"/></w:pPr><w:rPr>)" +
+                         tnr_hei + size(14) + "</w:rPr>");
+  const std::string para =
+      testing::p("本文研究 deep learning 方法在多个数据集上的效果，结果表明该方法具有良好的稳定性。",
+                 R"(<w:ind w:firstLineChars="200" w:firstLine="480"/>)");
+  testing::DocxBuilder tb;
+  tb.styles(template_styles)
+      .body(testing::p("第1章 绪论", R"(<w:pStyle w:val="Heading1"/>)") + para + para +
+            testing::p("1.1 研究背景", R"(<w:pStyle w:val="Heading2"/>)") + para + para +
+            testing::p("第2章 方法", R"(<w:pStyle w:val="Heading1"/>)") + para + para);
+  const std::string tpl = dir.file("template.docx");
+  tb.write(tpl);
+  targets::TargetSources src;
+  src.template_path = tpl;
+  // The services the program registers at start-up: the document reader for the template.
+  targets::TemplateServices services = targets::template_services();
+  services.read_docx = [](const std::string& p) { return reader::read_docx(p); };
+  const TargetProfile t = targets::build_target(src, services);
+  EXPECT_EQ(t.page_value("font_family"), core::Value(std::string("宋体, Times New Roman")));
+  ASSERT_NE(t.heading_formats.get(1), nullptr);
+  EXPECT_EQ(core::py_str(*t.heading_formats.get(1)->find(core::Value("font_family"))),
+            "黑体, Times New Roman");
+
+  const std::string in = dir.file("thesis.docx"), out = dir.file("fixed.docx"),
+                    again = dir.file("again.docx");
+  testing::DocxBuilder b;
+  b.styles(thesis_styles()).body(thesis_body(true));
+  b.write(in);
+  const std::vector<checker::Finding> before = run_check(in, t).findings;
+  fix_docx(in, out, t, &before);
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const std::vector<Para> paras = paragraphs_of(out);
+  for (const char* head : {"第1章 绪论", "1.1 研究背景"}) {
+    const Para& h = para_of(paras, head);
+    EXPECT_NE(h.xml.find(R"(w:ascii="Times New Roman")"), std::string::npos) << h.xml;
+    EXPECT_EQ(h.xml.find(R"(w:eastAsia="Times New Roman")"), std::string::npos) << h.xml;
+    EXPECT_EQ(h.xml.find("宋体"), std::string::npos) << h.xml;
+  }
+  for (const auto& [text, face] : east_asian_runs(out))
+    if (text.starts_with("本文研究")) {
+      EXPECT_EQ(face, "宋体") << text;
+    }
+  const std::vector<checker::Finding> after = run_check(out, t).findings;
+  for (const checker::Finding& f : after)
+    if (f.dimension == "heading" || f.dimension == "font") {
+      EXPECT_NE(f.severity, checker::Severity::Fail) << f.message << ": " << f.actual;
+    }
   const FixSummary second = fix_docx(out, again, t, &after);
   EXPECT_EQ(second.at(core::Value("headings_formatted")), core::Value(0));
 }

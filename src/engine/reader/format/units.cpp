@@ -262,6 +262,8 @@ bool font_value_accepts(std::string_view value, std::string_view measured) {
   // A measured value may name two faces itself (a heading's East Asian and Latin ones): each must do.
   const std::optional<FontFaces> seen = split_font_value(measured);
   if (!seen || (!seen->latin && !seen->east_asia)) return accepts(measured);
+  // An East Asian face measured alone says the Latin slots name no Latin face of their own.
+  if (!seen->latin && faces->latin) return false;
   return (!seen->latin || accepts(*seen->latin)) && (!seen->east_asia || accepts(*seen->east_asia));
 }
 

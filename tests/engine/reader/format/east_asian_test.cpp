@@ -38,7 +38,7 @@ TEST(EastAsianFonts, FacesToldFromLatinOnes) {
 }
 
 // A measured face satisfies a font value when the value's face of its kind names it; a value naming no face
-// of that kind asks nothing of it.
+// of that kind asks nothing of it, except that an East Asian face measured alone leaves a Latin face unmet.
 TEST(EastAsianFonts, FontValueAcceptsTheFaceOfEachKind) {
   struct Case {
     const char* value;
@@ -46,11 +46,11 @@ TEST(EastAsianFonts, FontValueAcceptsTheFaceOfEachKind) {
     bool accepted;
   };
   const Case cases[] = {
-      {"宋体, Times New Roman", "宋体", true},
       {"宋体, Times New Roman", " times new roman ", true},
       {"宋体, Times New Roman", "黑体", false},
       {"宋体, Times New Roman", "Arial", false},
-      {"Times New Roman", "黑体", true},
+      {"Times New Roman", "黑体", false},  // the Latin slots name no Latin face
+      {"宋体, Times New Roman", "宋体", false},
       {"Times New Roman", "Arial", false},
       {"宋体", "Times New Roman", true},
       {"宋体", "SimSun", false},
