@@ -179,8 +179,8 @@ TEST(StructuralHeadingMap, ChaptersAndFullStopHeads) {
        {1, 2, 1}},
       {"chapter heads alone", line("第1章 绪论") + line("第2章 方法") + line("第3章 结论"), {1, 1, 1}},
       {"numbers running into the title",
-       line("1引言") + line("1.1问题提出") + line("2方法") + line("2020年的工作"),
-       {1, 2, 1, 0}},
+       line("1.引言") + line("1.1问题提出") + line("2 方法") + line("2.1.1研究方法") + line("12月份的工作"),
+       {1, 2, 1, 3, 0}},
       {"a translation reads at one level in both languages",
        line("1 引言") + line("1.1 背景") + line("2 方法") + line("1. Introduction", 16) +
            line("1.1 Background", 14) + line("2. Method", 16),
