@@ -147,11 +147,16 @@ LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras, std:
   if (rows.empty()) return out;
 
   // A thesis in chapters ("第1章", "Chapter 1") with dotted sections numbers its lowest heads "1.", "2."
-  // inside each section: those sit below the deepest dotted level, never beside the chapters.
-  KnownNumbering known;
-  if (styled != nullptr)
-    for (const auto& [p, level] : *styled) known.add(p, level);
-  for (const auto& [p, level] : out) known.add(p, level);
+  // inside each section: those sit below the deepest dotted level, never beside the chapters, whether typed
+  // plain (rows) or bold (pseudo headings, which would otherwise rank by size above plain chapter heads).
+  auto know = [&] {
+    KnownNumbering k;
+    if (styled != nullptr)
+      for (const auto& [p, level] : *styled) k.add(p, level);
+    for (const auto& [p, level] : out) k.add(p, level);
+    return k;
+  };
+  KnownNumbering known = know();
   bool chapters = known.chapters;
   bool dotted = known.dotted;
   for (const Row& r : rows) {
@@ -159,16 +164,47 @@ LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras, std:
     dotted = dotted || r.number.size() >= 2;
   }
   const bool chaptered = chapters && dotted;
+  auto low_form = [](const std::string& text, const SectionNumber& number) {
+    return number.size() == 1 && !chapter_number(text) && is_full_stop_number(text);
+  };
   std::vector<Row> low;
+  const LevelMap pseudo_levels = out;
+  std::vector<xmlNode*> low_pseudo;
   if (chaptered) {
     std::vector<Row> rest;
-    for (Row& r : rows) {
-      const std::string text = ooxml::Paragraph(r.p).text();
-      const bool low_form = r.number.size() == 1 && !chapter_number(text) && is_full_stop_number(text);
-      (low_form ? low : rest).push_back(std::move(r));
-    }
+    for (Row& r : rows)
+      (low_form(ooxml::Paragraph(r.p).text(), r.number) ? low : rest).push_back(std::move(r));
     rows = std::move(rest);
+    LevelMap others;
+    for (const auto& [p, level] : out) {
+      const std::string text = ooxml::Paragraph(p).text();
+      const std::optional<SectionNumber> number = parse_section_number(text);
+      if (number && low_form(text, *number))
+        low_pseudo.push_back(p);
+      else
+        others.set(p, level);
+    }
+    if (!low_pseudo.empty()) {
+      std::set<int> left;
+      for (const auto& [p, level] : others) left.insert(level);
+      std::map<int, int> again;
+      int n = 1;
+      for (int l : left) again[l] = n++;
+      out = LevelMap();
+      for (const auto& [p, level] : others) out.set(p, again[level]);
+      base = static_cast<std::int64_t>(left.size());
+      known = know();
+    }
   }
+  // Bold "1." heads taken out above go back below everything else when no numbering can place them.
+  auto settle_low_pseudo = [&](int level) {
+    for (xmlNode* p : low_pseudo) out.set(p, std::min(9, level));
+  };
+  auto max_level = [&] {
+    int m = 0;
+    for (const auto& [p, level] : out) m = std::max(m, level);
+    return m;
+  };
 
   std::vector<std::int64_t> top_numbers;
   std::size_t max_depth = 1;
@@ -178,7 +214,10 @@ LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras, std:
   }
   // Chapter heads that have a level of their own still number the chapters.
   if (chaptered && top_numbers.empty()) top_numbers = known.chapter_numbers;
-  if (!numbers_run_on(top_numbers)) return out;
+  if (!numbers_run_on(top_numbers)) {
+    if (!low_pseudo.empty()) return pseudo_levels;
+    return out;
+  }
   std::set<std::int64_t> tops(top_numbers.begin(), top_numbers.end());
   // Lines numbered like headings that have a level already take theirs (a translation's "1 引言" beside its
   // bold "1. Introduction"); in chapters, depths count down from the chapter heads' level.
@@ -203,6 +242,7 @@ LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras, std:
     if (numbers_run_on(low_numbers) && deepest_dotted > 0)
       for (const Row& r : low) out.set(r.p, std::min(9, deepest_dotted + 1));
   }
+  if (!low_pseudo.empty()) settle_low_pseudo(deepest_dotted > 0 ? deepest_dotted + 1 : max_level() + 1);
   return out;
 }
 

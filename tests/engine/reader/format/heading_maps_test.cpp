@@ -169,6 +169,10 @@ TEST(StructuralHeadingMap, ChaptersAndFullStopHeads) {
        line("第1章 绪论", 18) + line("1.1 背景") + line("1. 问题") + line("2. 思路") +
            line("第2章 方法", 18) + line("2.1 数据"),
        {1, 2, 3, 3, 1, 2}},
+      {"bold \"1.\" heads under plain chapter heads",
+       line("第1章 绪论") + line("1.1 背景") + line("1. 问题", 12) + line("2. 思路", 12) +
+           line("第2章 方法") + line("2.1 数据") + line("1. 来源", 12),
+       {1, 2, 3, 3, 1, 2, 3}},
       {"styled chapters and sections",
        line("第1章 绪论") + line("1.1 背景") + line("1. 问题") + line("2. 思路") + line("第2章 方法") +
            line("2.1 数据") + line("1. 来源"),
