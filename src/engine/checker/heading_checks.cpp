@@ -6,6 +6,7 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/policy.hpp"
 
@@ -151,8 +152,7 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
   if (non_empty(want.font_family)) {
     if (!got.font_family) {
       cmp.unreadable.emplace_back("font");
-    } else if (core::py_lower(core::py_strip(*got.font_family)) !=
-               core::py_lower(core::py_strip(*want.font_family))) {
+    } else if (!reader::font_value_accepts(*want.font_family, *got.font_family)) {
       cmp.differ(*want.font_family, *got.font_family);
     }
   }

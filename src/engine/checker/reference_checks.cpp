@@ -9,6 +9,7 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 #include "engine/checker/reference_rules.hpp"
+#include "engine/reader/format/units.hpp"
 
 namespace tess::engine::checker {
 
@@ -204,8 +205,7 @@ void check_reference_layout(CheckContext& ctx) {
                            : "Could not read (no reference section detected)";
     } else {
       const std::string& cur = *p.reference_font_family;
-      sev = core::py_lower(core::py_strip(cur)) == core::py_lower(core::py_strip(want)) ? Severity::Pass
-                                                                                        : Severity::Fail;
+      sev = reader::font_value_accepts(want, cur) ? Severity::Pass : Severity::Fail;
       actual = cur;
     }
     ctx.add("reference_font", sev, "Reference entry font", want, actual, origin);

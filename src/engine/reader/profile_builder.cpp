@@ -384,9 +384,13 @@ class Pass {
     for (std::size_t i : skip_)
       if (i < paras_.size()) excl.insert(paras_[i].element());
     std::vector<Paragraph> cand;
+    LevelMap styled;
     for (std::size_t i = 0; i < paras_.size(); ++i)
-      if (!levels_[i]) cand.push_back(paras_[i]);
-    LevelMap structural = structural_heading_map(cand, std::nullopt, &excl);
+      if (!levels_[i])
+        cand.push_back(paras_[i]);
+      else
+        styled.set(paras_[i].element(), *levels_[i]);
+    LevelMap structural = structural_heading_map(cand, std::nullopt, &excl, &styled);
 
     std::vector<Paragraph> core_sel;
     const Opening opening = front_matter_end();
@@ -788,9 +792,13 @@ class Pass {
     }
     if (dt) skip_ps.insert(paras_.at(static_cast<std::size_t>(*dt)).element());
     std::vector<Paragraph> cand;
+    LevelMap styled;
     for (std::size_t i = 0; i < paras_.size(); ++i)
-      if (!levels_[i]) cand.push_back(paras_[i]);
-    LevelMap pseudo = structural_heading_map(cand, std::nullopt, &skip_ps);
+      if (!levels_[i])
+        cand.push_back(paras_[i]);
+      else
+        styled.set(paras_[i].element(), *levels_[i]);
+    LevelMap pseudo = structural_heading_map(cand, std::nullopt, &skip_ps, &styled);
     for (const Paragraph& p : paras_) {
       const int* lvl = pseudo.get(p.element());
       if (!lvl || blank(p.text())) continue;

@@ -10,6 +10,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
 
@@ -137,6 +138,16 @@ struct TemplateTarget {
   }
 };
 
+// A template whose body text sets a Latin face beside a different East Asian one asks for both, written
+// as a school's rules state them ("宋体, Times New Roman"): one name alone would set every slot.
+std::string body_font_value(const DocumentProfile& doc) {
+  const std::string& latin = *doc.font_family;
+  if (!non_empty(doc.east_asian_font_family) || reader::is_east_asian_font(latin) ||
+      !reader::is_east_asian_font(*doc.east_asian_font_family))
+    return latin;
+  return *doc.east_asian_font_family + ", " + latin;
+}
+
 void take_page_values(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
   if (!doc.margins.empty()) {
@@ -149,7 +160,7 @@ void take_page_values(TemplateTarget& t) {
       if (m && *m) t.page.set(std::string(key), rounded(**m, 3));
     }
   }
-  if (non_empty(doc.font_family)) t.page.set("font_family", *doc.font_family);
+  if (non_empty(doc.font_family)) t.page.set("font_family", body_font_value(doc));
   if (doc.font_size_pt && *doc.font_size_pt != 0) t.page.set("font_size_pt", rounded(*doc.font_size_pt, 1));
   if (doc.line_spacing && *doc.line_spacing != 0) t.page.set("line_spacing", rounded(*doc.line_spacing, 2));
   if (non_empty(doc.body_alignment)) t.page.set("body_alignment", *doc.body_alignment);

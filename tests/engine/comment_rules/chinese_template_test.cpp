@@ -238,7 +238,8 @@ TEST(ChineseTemplate, RulesAreWhatTheTemplateShows) {
   // Page values come from the body's sections, not the cover's; chapter text is indented two characters.
   EXPECT_EQ(t.page.get("header_distance_in")->to_double(), 0.591);
   EXPECT_EQ(t.page.get("first_line_indent_in")->to_double(), 0.333);
-  EXPECT_EQ(t.page.get("font_family")->as_str(), "Times New Roman");
+  // Its body sets 宋体 for Chinese text beside Times New Roman: both faces, each for its own slots.
+  EXPECT_EQ(t.page.get("font_family")->as_str(), "宋体, Times New Roman");
   // The red instruction line is no title: the cover's title lines are centred.
   EXPECT_EQ(t.title_page_title_centered, true);
   // Level 1 from the chapters' Heading 1 (1.5 lines), not from the abstract's title style (2.5 lines).
@@ -323,7 +324,7 @@ TEST(ChineseTemplate, ThesisCheckedAgainstTheTemplate) {
   } rows[] = {
       {"Header distance from top", "Header distance from top | 0.591\u2033 | 0.591\u2033 | pass"},
       {"Body first-line indent", "Body first-line indent | 0.333\u2033 | 0.333\u2033 | pass"},
-      {"Body font", "Body font | Times New Roman | Times New Roman | pass"},
+      {"Body font", "Body font | 宋体, Times New Roman | 宋体, Times New Roman | pass"},
       {"Reference sequential numbering", nullptr},
       // True deviations: the template's entries hang 0.292″ and its list starts a page; the thesis's do not.
       {"Reference hanging indent",

@@ -1,13 +1,16 @@
 // The corpus papers with Chinese text, fixed to every built-in style: a Latin face never lands in the East
-// Asian slot of a run with CJK characters.
+// Asian slot of a run with CJK characters, and a check of the copy reads every heading at its old level.
 #include <gtest/gtest.h>
 #include "tess_build_paths.hpp"
 
 #include <array>
 #include <filesystem>
+#include <map>
 
 #include "core/unicode.hpp"
 #include "engine/fixer/fix_driver.hpp"
+#include "engine/reader/format/heading_maps.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -50,6 +53,30 @@ int latin_east_asian_runs(const std::string& path, bool* has_cjk) {
   return n;
 }
 
+// The heading level the reader gives each heading text, as the check reads it: a heading style or outline
+// level, else the structural map beside those.
+std::map<std::string, int> read_levels(const std::string& path) {
+  auto pkg = ooxml::Package::open(path);
+  ooxml::Document doc(*pkg);
+  std::vector<ooxml::Paragraph> candidates;
+  reader::LevelMap styled;
+  for (const auto& para : doc.paragraphs()) {
+    if (const std::optional<int> level = reader::heading_level(doc.styles(), para))
+      styled.set(para.element(), *level);
+    else
+      candidates.push_back(para);
+  }
+  const reader::LevelMap structural =
+      reader::structural_heading_map(candidates, std::nullopt, nullptr, &styled);
+  std::map<std::string, int> out;
+  for (const auto& para : doc.paragraphs()) {
+    const int* level = styled.get(para.element());
+    if (level == nullptr) level = structural.get(para.element());
+    if (level != nullptr && !core::py_strip(para.text()).empty()) out.emplace(para.text(), *level);
+  }
+  return out;
+}
+
 TEST(CorpusFonts, ChineseTextNeverGetsALatinOnlyEastAsianFont) {
   TESS_REQUIRE_CORPUS();
   int papers = 0;
@@ -79,6 +106,41 @@ TEST(CorpusFonts, ChineseTextNeverGetsALatinOnlyEastAsianFont) {
     }
   }
   EXPECT_GT(papers, 0);
+}
+
+// Every corpus paper fixed to every built-in style: a check of the copy reads each heading the copy still
+// holds at the level the input had (a fix never re-levels a heading by the look it gives it).
+TEST(CorpusHeadings, CopyReadsEveryHeadingAtItsLevel) {
+  TESS_REQUIRE_CORPUS();
+  int headings = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    const std::string in = e.path().string();
+    std::map<std::string, int> was;
+    try {
+      was = read_levels(in);
+    } catch (const std::exception&) {
+      continue;  // unreadable files are the reader's concern
+    }
+    if (was.empty()) continue;
+    for (const targets::StyleSpec* spec : targets::list_specs()) {
+      const std::string out = tess::testing::test_temp_dir().file("corpus-levels-" + spec->key + ".docx");
+      std::filesystem::remove(out);
+      try {
+        fix_docx(in, out, targets::target_from_spec(spec->key));
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (!std::filesystem::exists(out)) continue;
+      for (const auto& [text, level] : read_levels(out)) {
+        auto it = was.find(text);
+        if (it == was.end()) continue;
+        ++headings;
+        EXPECT_EQ(level, it->second) << in << " under " << spec->key << ": " << text;
+      }
+    }
+  }
+  EXPECT_GT(headings, 0);
 }
 
 }  // namespace

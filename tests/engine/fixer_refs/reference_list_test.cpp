@@ -159,6 +159,40 @@ TEST(ReferenceFormat, IeeeRewriteNeedsStyleOptInAndAReportedProblem) {
   }
 }
 
+// A reference font naming a Chinese and a Latin face sets each in the slots of its kind; a single face of
+// either kind touches only its own slots, and Chinese entries keep their East Asian face under a Latin one.
+TEST(ReferenceFormat, EntryFontFacesGoToTheirSlots) {
+  const char* CN = "张三. 题名[J]. 期刊, 2020, 1(2): 3-4.";
+  const std::string HEI = R"(<w:rFonts w:ascii="黑体" w:hAnsi="黑体" w:eastAsia="黑体"/>)";
+  struct Case {
+    const char* font;
+    const char* latin;  // ascii of both entries afterwards
+    const char* en_ea;  // eastAsia of the English entry afterwards
+    const char* cn_ea;  // eastAsia of the Chinese entry afterwards
+  };
+  const Case cases[] = {
+      {"宋体, Times New Roman", "Times New Roman", "宋体", "宋体"},
+      {"Times New Roman / 宋体", "Times New Roman", "宋体", "宋体"},
+      {"Times New Roman", "Times New Roman", "Times New Roman", "黑体"},
+      {"宋体", "黑体", "宋体", "宋体"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    auto d = ref_doc({testing::p(APA_A, "", HEI), testing::p(CN, "", HEI)});
+    TargetProfile t;
+    t.reference_font_family = c.font;
+    const ReferenceFixSwitches font_only{.font = true, .size = false, .spacing = false};
+    EXPECT_EQ(apply_reference_format(*d.l.doc, t, d.idx, font_only).entry_reformatted, 2);
+    const auto en = d.entry(0).runs()[0].properties();
+    const auto cn = d.entry(1).runs()[0].properties();
+    EXPECT_EQ(en.font_attr("ascii"), c.latin);
+    EXPECT_EQ(cn.font_attr("ascii"), c.latin);
+    EXPECT_EQ(en.font_attr("eastAsia"), c.en_ea);
+    EXPECT_EQ(cn.font_attr("eastAsia"), c.cn_ea);
+    EXPECT_EQ(apply_reference_format(*d.l.doc, t, d.idx, font_only).entry_reformatted, 0);
+  }
+}
+
 TEST(ReferenceFormat, EntryFontSizeAndLineSpacing) {
   auto d = ref_doc({
       testing::p(APA_A, "", "<w:rFonts w:ascii=\"Arial\"/>"),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/unicode.hpp"
+#include "engine/reader/format/units.hpp"
 
 namespace tess::engine::targets {
 
@@ -74,6 +75,33 @@ TEST(SchoolTemplate, PageValuesAreMeasuredRoundedAndTagged) {
   // Inconsistent sections give no note; no comments give no comment note.
   EXPECT_TRUE(t.notes.empty());
   EXPECT_EQ(t.resolution.keys().front(), "margin_top_in");
+}
+
+// A template whose body sets a Latin face beside a different East Asian one asks for both faces, each for its
+// own slots; a face alone, or an East Asian face in both slots, asks for that face.
+TEST(SchoolTemplate, BodyFontNamesEachFaceItSets) {
+  struct Case {
+    const char* latin;
+    std::optional<std::string> east_asia;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Times New Roman", "宋体", "宋体, Times New Roman"},
+      {"Times New Roman", "SimSun", "SimSun, Times New Roman"},
+      {"Times New Roman", std::nullopt, "Times New Roman"},
+      {"Times New Roman", "Times New Roman", "Times New Roman"},
+      {"宋体", "宋体", "宋体"},
+      {"宋体", "黑体", "宋体"},
+  };
+  for (const Case& c : cases) {
+    DocumentProfile d = measured_template();
+    d.font_family = c.latin;
+    d.east_asian_font_family = c.east_asia;
+    TargetProfile t = convert(d);
+    EXPECT_EQ(t.page_value("font_family"), Value(std::string(c.want)))
+        << c.latin << " / " << c.east_asia.value_or("-");
+    EXPECT_TRUE(reader::split_font_value(c.want)) << c.want;
+  }
 }
 
 TEST(SchoolTemplate, NonStandardPaperAndPageNumberPlacement) {

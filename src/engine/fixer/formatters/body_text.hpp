@@ -33,6 +33,13 @@ namespace tess::engine::fixer {
 // The value of a page key; None when absent.
 core::Value page_get(const targets::PageMap& page, std::string_view key);
 
+// A font value written slot by slot (split_font_value): a Latin face into the ascii, hAnsi and cs slots,
+// dropping their theme attributes, a CJK face into eastAsia; without a CJK face the eastAsia slot of a run
+// holding East Asian text keeps its font, and elsewhere takes the Latin face unless the run pairs a
+// different East Asian font with its Latin one (its own fonts, open slots from `inherited`). A malformed
+// value writes nothing. True when the run changed; edit errors reach the caller.
+bool write_font_value(ooxml::Run run, std::string_view font, const ooxml::FontPairing& inherited = {});
+
 // One run's font and size. A non-empty font is split into its faces (split_font_value): a Latin face sets
 // the ascii, hAnsi and cs slots (dropping their theme attributes), a CJK face the eastAsia slot. Without a
 // CJK face the eastAsia slot is left alone in a run holding East Asian text, and elsewhere takes the Latin

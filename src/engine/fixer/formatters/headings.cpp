@@ -14,6 +14,7 @@
 #include "core/unicode.hpp"
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/block_common.hpp"
+#include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/heading_text.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
@@ -72,7 +73,20 @@ bool style_indents(const ooxml::Styles* styles, const Paragraph& para) {
 
 // Step 2 and 3 of the paragraph formatting: the first-line indent, always regulated. A heading that is to
 // have no indent while its style gives one gets an own indent of 0: removing its own would leave the style's.
-bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
+// An indent counted in characters (w:firstLineChars, w:hangingChars), which Word puts before the twips value.
+bool drop_character_indent(Paragraph para) {
+  xmlNode* ind = ooxml::xml::child_path(para.element(), {ooxml::xml::qn("w:pPr"), ooxml::xml::qn("w:ind")});
+  if (ind == nullptr) return false;
+  bool changed = false;
+  for (const char* name : {"w:firstLineChars", "w:hangingChars"})
+    if (ooxml::xml::attr(ind, ooxml::xml::qn(name))) {
+      ooxml::xml::remove_attr(ind, name);
+      changed = true;
+    }
+  return changed;
+}
+
+bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
   return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
                          [&]() -> bool {
                            const std::optional<Length> own = para.properties().first_line_indent();
@@ -94,6 +108,16 @@ bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Sty
                          });
 }
 
+bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
+  return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
+                         [&]() -> bool {
+                           // A heading split off a body paragraph keeps that paragraph's indent in
+                           // characters; a heading without an indent has none.
+                           const bool dropped = !f.indent && !f.indent_in && drop_character_indent(para);
+                           return format_twips_indent(para, f, styles) || dropped;
+                         });
+}
+
 bool format_space(Paragraph para, ooxml::SpacingSide side, const std::optional<double>& want) {
   if (!want) return false;
   bool changed = false;
@@ -109,15 +133,12 @@ bool format_space(Paragraph para, ooxml::SpacingSide side, const std::optional<d
   return changed;
 }
 
-bool format_run(Run run, const HeadingLevelFormat& f) {
+bool format_run(Run run, const HeadingLevelFormat& f, const ooxml::FontPairing& inherited) {
   bool changed = apply_tri_state(run, "w:b", f.bold);
   changed = apply_tri_state(run, "w:i", f.italic) || changed;
   if (f.font_family && !f.font_family->empty()) {
-    core::absorb("a run whose fonts cannot be written keeps the fonts it has", [&] {
-      for (ooxml::FontSlot slot :
-           {ooxml::FontSlot::Ascii, ooxml::FontSlot::HAnsi, ooxml::FontSlot::Cs, ooxml::FontSlot::EastAsia})
-        changed = ooxml::update_font_slot(run, slot, *f.font_family) || changed;
-    });
+    core::absorb("a run whose fonts cannot be written keeps the fonts it has",
+                 [&] { changed = write_font_value(run, *f.font_family, inherited) || changed; });
   }
   if (f.size_pt && *f.size_pt != 0.0) {
     core::absorb("a run whose size cannot be written keeps its size",
@@ -356,7 +377,10 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;
-  const reader::LevelMap structural = reader::structural_heading_map(candidates, std::nullopt, &excl);
+  reader::LevelMap styled;
+  for (const auto& [el, entry] : out) styled.set(const_cast<xmlNode*>(el), entry.level);
+  const reader::LevelMap structural =
+      reader::structural_heading_map(candidates, std::nullopt, &excl, &styled);
   for (const auto& [el, level] : structural) out.set(el, HeadingLevel{level, true});
   for (const Paragraph& p : candidates) {
     if (structural.contains(p.element())) continue;
@@ -412,6 +436,11 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
       changed = ooxml::update_alignment(para, *a) || changed;
   changed = format_indent(para, f, styles) || changed;
+  // The fonts the heading's style pairs, so that an East Asian face it sets beside the Latin one stays.
+  ooxml::FontPairing inherited;
+  if (styles != nullptr && f.font_family && !f.font_family->empty())
+    core::absorb("a style that cannot be read leaves every slot open: the run's own slots decide alone",
+                 [&] { inherited = ooxml::inherited_font_pairing(*styles, para.style_id()); });
   std::int64_t start = 0;
   for (const Run& run : para.runs()) {
     const std::int64_t run_start = start;
@@ -419,7 +448,7 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
     // The body text after a run-in head keeps its own look.
     if (reach && run_start >= *reach) break;
     if (is_comment_run(run)) continue;
-    changed = format_run(run, f) || changed;
+    changed = format_run(run, f, inherited) || changed;
   }
   if (f.run_in && !reach) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
   if (f.page_break_before) {
@@ -460,6 +489,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
       targets::resolve_heading_formats(target.heading_formats, spec_rules, target.heading_levels);
   if (rules.empty()) return result;
   const HeadingLevelFormat& deepest = rules.rbegin()->second;
+  // Rules a template, questionnaire or form states are used alone and hold only what it states.
+  const bool target_states_levels = !target.heading_formats.empty();
 
   LevelMap own_map;
   if (level_map == nullptr) own_map = assign_heading_levels(doc, target);
@@ -491,6 +522,18 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
 
     if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
       rule = centred_label_rule;
+
+    // A chapter head ("第1章 绪论", "Chapter 1") keeps the place, face and size its school gave it unless the
+    // target itself states them: a style's general rule would set a thesis's chapters in body type.
+    HeadingLevelFormat chapter_rule;
+    if (!target_states_levels && reader::chapter_number(para.text())) {
+      chapter_rule = *rule;
+      chapter_rule.alignment.reset();
+      chapter_rule.font_family.reset();
+      chapter_rule.size_pt.reset();
+      chapter_rule.desc = targets::describe_heading(chapter_rule);
+      rule = &chapter_rule;
+    }
 
     const bool numbered = rule->number_prefix && !is_non_numbered_heading(para.text());
     const bool in_scope = !only_levels || only_levels->contains(level);

@@ -76,6 +76,12 @@ bool set_run_font(ooxml::Run run, const std::string& font, const ooxml::FontPair
                          [&] { return ooxml::update_run_font(run, font, inherited); });
 }
 
+// The target's font value, each face in its own slots.
+bool set_run_font_value(ooxml::Run run, const std::string& font, const ooxml::FontPairing& inherited) {
+  return core::absorb_or("a run whose font cannot be written keeps its own", false,
+                         [&] { return write_font_value(run, font, inherited); });
+}
+
 bool regulated(const std::optional<std::string>& s) {
   return s && !s->empty();
 }
@@ -144,7 +150,7 @@ bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
   // The runs of links too: a URL must not keep another face or size than its entry.
   for (const ooxml::Run& run : para.text_runs()) {
     if (run.is_comment_reference()) continue;
-    if (want_font) changed |= set_run_font(run, *font, inherited);
+    if (want_font) changed |= set_run_font_value(run, *font, inherited);
     if (want_size) changed |= ooxml::update_size(run, ooxml::Length::points(*size_pt));
   }
   return changed;

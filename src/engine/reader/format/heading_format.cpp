@@ -167,6 +167,24 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
     core::absorb("an unreadable East Asian font leaves the font unset",
                  [&] { out.font_family = east_asian_font_of(styles, style, text_runs); });
   }
+  if (east_asian && out.font_family && is_east_asian_font(*out.font_family)) {
+    // A Chinese heading whose Latin slots hold a Latin face (a school's 黑体 beside Times New Roman) shows
+    // both: its value names each face, as a school's rules do.
+    core::absorb("an unreadable Latin font leaves the East Asian one alone", [&] {
+      std::optional<std::string> latin;
+      for (const ooxml::Run& r : text_runs) {
+        const ooxml::RunProperties rpr = r.properties();
+        for (std::string_view slot : {"ascii", "hAnsi"})
+          if (auto v = rpr.font_attr(slot); !latin && v && !core::py_strip(*v).empty())
+            latin = std::string(core::py_strip(*v));
+        if (latin) break;
+      }
+      if (!latin && style)
+        if (auto v = style->run_properties().font_attr("ascii"); v && !core::py_strip(*v).empty())
+          latin = std::string(core::py_strip(*v));
+      if (latin && !is_east_asian_font(*latin)) out.font_family = *out.font_family + ", " + *latin;
+    });
+  }
   for (const ooxml::Run& r : text_runs) {
     if (east_asian) break;
     auto name = run_font_name(r);

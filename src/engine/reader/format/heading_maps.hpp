@@ -32,8 +32,12 @@ LevelMap pseudo_heading_level_map(const std::vector<ooxml::Paragraph>& paras,
 // The pseudo map without matter titles, its levels compacted to 1..B, followed by numbered section lines when
 // there are at least two top-level lines numbered 1, 2, 3 … (restarts at 1 allowed): top-level lines at
 // min(5, B + 1), deeper lines whose top-level number occurs at min(5, B + depth).
+// `styled` holds the levels of headings outside `paras` (heading styles, outline levels). With them and the
+// pseudo headings, a line takes the level that headings of its numbering depth share; in a paper divided
+// into chapters ("第1章", "Chapter 1") the chapter heads are the top level, dotted numbers count down from
+// them, and lines numbered "1.", "2." come below the deepest dotted level.
 LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras,
                                 std::optional<double> min_pt = std::nullopt,
-                                const ParagraphSet* exclude_ps = nullptr);
+                                const ParagraphSet* exclude_ps = nullptr, const LevelMap* styled = nullptr);
 
 }  // namespace tess::engine::reader

@@ -56,9 +56,11 @@ inline constexpr double PSEUDO_HEADING_MIN_PT = 13.0;
 // Closing marks that end a sentence rather than a heading line (the ASCII colon is not among them).
 inline constexpr std::array<std::string_view, 11> SENTENCE_END{".", "。", "?", "？", "!", "！",
                                                                ";", "；", ",", "，", "："};
-// A numbered section line: "2.1 Methods", "IV. Results", "A. Framework", "一、引言", "Chapter 3".
+// A numbered section line: "2.1 Methods", "IV. Results", "A. Framework", "一、引言", "Chapter 3", "第3章
+// 方法", and a short number running straight into CJK text ("1.2问题提出"; a year such as "2020年" is no
+// number).
 inline constexpr std::string_view SECTION_HEADING_RE =
-    R"(^\s*(?:\d+(?:\.\d+)*\.?\s+\S|[IVXLC]+\.\s+\S|[A-Z]\.\s+\S|[一二三四五六七八九十]+[、.．]\s*\S|(?i:chapter|section|part)\s+(?:\d+|[IVXLC]+)\b))";
+    R"(^\s*(?:\d+(?:\.\d+)*\.?\s+\S|\d{1,2}(?:(?:\.\d+)+\.?|[.．])[\p{Han}\p{Hiragana}\p{Katakana}\p{Hangul}]|[IVXLC]+\.\s+\S|[A-Z]\.\s+\S|[一二三四五六七八九十]+[、.．]\s*\S|(?i:chapter|section|part)\s+(?:\d+|[IVXLC]+)\b|第\s*(?:\d+|[一二三四五六七八九十]+)\s*章))";
 
 // A line of a contents page typed by hand: entry text, then a leader (a tab, or at least three dots, an
 // ellipsis counting three, middle dots counting one) and a page number in Arabic or Roman digits. Never a

@@ -57,6 +57,9 @@ struct Forms {
   core::Regex roman{R"(^([IVXLC]+)\.\s+\S)"};
   core::Regex letter{R"(^([A-Z])\.\s+\S)"};
   core::Regex chinese{R"(^([一二三四五六七八九十]+)[、.．])"};
+  core::Regex chapter_cn{R"(^第\s*(?:(\d+)|([一二三四五六七八九十]+))\s*章)"};
+  core::Regex chapter_word{R"((?i)^chapter\s+(?:(\d+)|([IVXLC]+))\b)"};
+  core::Regex full_stop{R"(^\d+[.．](?!\d))"};
 };
 
 const Forms& forms() {
@@ -147,6 +150,34 @@ std::optional<SectionNumber> parse_section_number(std::optional<std::string_view
                            }
                            return std::nullopt;
                          });
+}
+
+std::optional<std::int64_t> chapter_number(std::optional<std::string_view> text) {
+  std::string t(core::py_strip(text.value_or("")));
+  if (t.empty()) return std::nullopt;
+  const Forms& f = forms();
+  return core::absorb_or("a regex limit on hostile text: no chapter recognised", std::nullopt,
+                         [&]() -> std::optional<std::int64_t> {
+                           if (auto m = f.chapter_cn.match(t)) {
+                             if (m->group(1)) return digits_value(*m->group(1));
+                             auto v = cn_to_int(*m->group(2));
+                             if (!v || *v == 0) return std::nullopt;
+                             return v;
+                           }
+                           if (auto m = f.chapter_word.match(t)) {
+                             if (m->group(1)) return digits_value(*m->group(1));
+                             std::int64_t v = roman_to_int(*m->group(2));
+                             if (v == 0) return std::nullopt;
+                             return v;
+                           }
+                           return std::nullopt;
+                         });
+}
+
+bool is_full_stop_number(std::optional<std::string_view> text) {
+  std::string t(core::py_strip(text.value_or("")));
+  return core::absorb_or("a regex limit on hostile text: no numbering recognised", false,
+                         [&] { return forms().full_stop.match(t).has_value(); });
 }
 
 std::string norm_matter_title(std::optional<std::string_view> text) {

@@ -64,6 +64,11 @@ std::optional<std::int64_t> cn_to_int(std::optional<std::string_view> s);
 // The numbering at the start of a heading text: "2.1.3 Results", "Chapter IV", "III. Results", "A. Methods",
 // "三、引言"; nullopt when the text carries none.
 std::optional<SectionNumber> parse_section_number(std::optional<std::string_view> text);
+// The number of a chapter head: "第3章 方法", "第十二章", "Chapter 3", "CHAPTER IV"; nullopt for any other
+// text. Kept apart from parse_section_number, which reads no "第…章".
+std::optional<std::int64_t> chapter_number(std::optional<std::string_view> text);
+// A single number closed by a full stop ("1. Problem", "2．方法", "3.问题"), not a dotted number ("1.2").
+bool is_full_stop_number(std::optional<std::string_view> text);
 // Stripped, lower-cased, trailing colons (ASCII and full-width) removed, ASCII spaces deleted.
 std::string norm_matter_title(std::optional<std::string_view> text);
 

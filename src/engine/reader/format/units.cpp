@@ -249,6 +249,24 @@ std::optional<FontFaces> split_font_value(std::string_view value) {
   return out;
 }
 
+bool font_value_accepts(std::string_view value, std::string_view measured) {
+  auto same = [](std::string_view a, std::string_view b) {
+    return core::py_lower(core::py_strip(a)) == core::py_lower(core::py_strip(b));
+  };
+  const std::optional<FontFaces> faces = split_font_value(value);
+  if (!faces) return same(value, measured);
+  auto accepts = [&](std::string_view one) {
+    const std::optional<std::string>& face = is_east_asian_font(one) ? faces->east_asia : faces->latin;
+    return !face || same(*face, one);
+  };
+  // A measured value may name two faces itself (a heading's East Asian and Latin ones): each must do.
+  const std::optional<FontFaces> seen = split_font_value(measured);
+  if (!seen || (!seen->latin && !seen->east_asia)) return accepts(measured);
+  // An East Asian face measured alone says the Latin slots name no Latin face of their own.
+  if (!seen->latin && faces->latin) return false;
+  return (!seen->latin || accepts(*seen->latin)) && (!seen->east_asia || accepts(*seen->east_asia));
+}
+
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {
   return core::absorb_or("unreadable entry fonts name no font", std::nullopt,
                          [&]() -> std::optional<std::string> {

@@ -90,6 +90,13 @@ struct FontFaces {
 // Nullopt for a value naming more than two faces, two of one kind, or an empty one beside a separator.
 std::optional<FontFaces> split_font_value(std::string_view value);
 
+// Whether a measured face satisfies a font value: the value's face of the same kind (East Asian or Latin)
+// names it, case and outer spaces aside. A value naming no face of that kind asks nothing of it, since a
+// face is only ever written into the slots of its kind; a malformed value is compared whole. A measured
+// value naming two faces is accepted when each face is; an East Asian face measured alone (no Latin face
+// in the Latin slots) does not meet a value that names a Latin face.
+bool font_value_accepts(std::string_view value, std::string_view measured);
+
 // The font that counts as evidence for a reference entry's font: none for blank runs and runs holding only a
 // number marker; else ascii, hAnsi or cs; else eastAsia, but only when the run's text holds East Asian
 // characters.

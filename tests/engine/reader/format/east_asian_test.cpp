@@ -37,6 +37,36 @@ TEST(EastAsianFonts, FacesToldFromLatinOnes) {
     EXPECT_EQ(is_east_asian_font(c.name), c.east_asian) << c.name.value_or("<none>");
 }
 
+// A measured face satisfies a font value when the value's face of its kind names it; a value naming no face
+// of that kind asks nothing of it, except that an East Asian face measured alone leaves a Latin face unmet.
+TEST(EastAsianFonts, FontValueAcceptsTheFaceOfEachKind) {
+  struct Case {
+    const char* value;
+    const char* measured;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"宋体, Times New Roman", " times new roman ", true},
+      {"宋体, Times New Roman", "黑体", false},
+      {"宋体, Times New Roman", "Arial", false},
+      {"Times New Roman", "黑体", false},  // the Latin slots name no Latin face
+      {"宋体, Times New Roman", "宋体", false},
+      {"Times New Roman", "Arial", false},
+      {"宋体", "Times New Roman", true},
+      {"宋体", "SimSun", false},
+      {"宋体, 黑体", "宋体, 黑体", true},  // malformed: compared whole
+      {"宋体, 黑体", "宋体", false},
+      // A heading showing two faces: each is held against the value's face of its kind.
+      {"黑体, Times New Roman", "黑体, Times New Roman", true},
+      {"Times New Roman", "黑体, Times New Roman", true},
+      {"黑体", "黑体, Arial", true},
+      {"黑体, Times New Roman", "黑体, Arial", false},
+      {"宋体", "黑体, Times New Roman", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(font_value_accepts(c.value, c.measured), c.accepted) << c.value << " / " << c.measured;
+}
+
 // The eastAsia slot through the run, its paragraph style chain and the defaults; a theme attribute wins,
 // and no Latin slot stands in.
 TEST(EastAsianFonts, SlotOfARun) {

@@ -131,7 +131,7 @@ TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
 }
 
 // Capitals set by the run properties count as capitals typed; a Chinese heading's font is its East Asian
-// slot's face, never the Latin one beside it or a theme's.
+// slot's face, never a theme's, with the Latin face its Latin slots name beside it.
 TEST(SampleHeadingFormat, CapitalsAndEastAsianFonts) {
   EXPECT_EQ(sample("", run("Introduction", "<w:caps/>")).uppercase, true);
   EXPECT_EQ(sample("", run("Introduction", "<w:caps/>") + run(" again")).uppercase, false);
@@ -148,8 +148,10 @@ TEST(SampleHeadingFormat, CapitalsAndEastAsianFonts) {
     std::optional<std::string> font;
   };
   const Case cases[] = {
-      {"the run's East Asian face", run("绪论", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "",
-       "黑体"},
+      {"the run's East Asian face beside its Latin one",
+       run("绪论", "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"黑体\"/>"), "", "黑体, Arial"},
+      {"the run's East Asian face in every slot",
+       run("绪论", "<w:rFonts w:ascii=\"黑体\" w:eastAsia=\"黑体\"/>"), "", "黑体"},
       {"no East Asian face anywhere", run("绪论"), "", std::nullopt},
       {"the defaults' East Asian face", run("绪论"),
        R"(<w:rPrDefault><w:rPr><w:rFonts w:eastAsia="宋体"/></w:rPr></w:rPrDefault>)", "宋体"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "format_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -138,4 +140,69 @@ TEST(StructuralHeadingMap, PseudoEntriesThenTopRowsThenDeeperRows) {
 }
 
 }  // namespace
+
+// Theses in chapters: the chapter heads are the top level, dotted sections count down from them, and heads
+// numbered "1.", "2." inside a section come below the deepest dotted level, never beside the chapters. Lines
+// numbered like headings that already have a level take that level. `styled` gives paragraphs a heading
+// style's level; they are left out of the candidates, as the callers do.
+TEST(StructuralHeadingMap, ChaptersAndFullStopHeads) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<int> want;
+    std::map<std::size_t, int> styled = {};
+  };
+  const Case cases[] = {
+      {"plain chapter heads",
+       line("第1章 绪论") + line("1.1 研究背景") + line("1. 问题描述") + line("2. 解决思路") +
+           line("1.2 研究方法") + line("第2章 方法") + line("2.1 数据") + line("1. 数据来源"),
+       {1, 2, 3, 3, 2, 1, 2, 3}},
+      {"below the deepest dotted level",
+       line("第一章 绪论") + line("1.1 背景") + line("1.1.1 现状") + line("1. 问题") + line("2. 思路") +
+           line("第二章 方法"),
+       {1, 2, 3, 4, 4, 1}},
+      {"English chapters",
+       line("Chapter 1 Introduction") + line("1.1 Scope") + line("1. Aim") + line("2. Plan") +
+           line("Chapter 2 Method"),
+       {1, 2, 3, 3, 1}},
+      {"chapter heads in large bold type",
+       line("第1章 绪论", 18) + line("1.1 背景") + line("1. 问题") + line("2. 思路") +
+           line("第2章 方法", 18) + line("2.1 数据"),
+       {1, 2, 3, 3, 1, 2}},
+      {"bold \"1.\" heads under plain chapter heads",
+       line("第1章 绪论") + line("1.1 背景") + line("1. 问题", 12) + line("2. 思路", 12) +
+           line("第2章 方法") + line("2.1 数据") + line("1. 来源", 12),
+       {1, 2, 3, 3, 1, 2, 3}},
+      {"styled chapters and sections",
+       line("第1章 绪论") + line("1.1 背景") + line("1. 问题") + line("2. 思路") + line("第2章 方法") +
+           line("2.1 数据") + line("1. 来源"),
+       {1, 2, 3, 3, 1, 2, 3},
+       {{0, 1}, {1, 2}, {4, 1}, {5, 2}}},
+      {"without chapters a full stop changes nothing",
+       line("1. Introduction") + line("1.1 Scope") + line("2. Method"),
+       {1, 2, 1}},
+      {"chapter heads alone", line("第1章 绪论") + line("第2章 方法") + line("第3章 结论"), {1, 1, 1}},
+      {"numbers running into the title",
+       line("1.引言") + line("1.1问题提出") + line("2 方法") + line("2.1.1研究方法") + line("12月份的工作"),
+       {1, 2, 1, 3, 0}},
+      {"a translation reads at one level in both languages",
+       line("1 引言") + line("1.1 背景") + line("2 方法") + line("1. Introduction", 16) +
+           line("1.1 Background", 14) + line("2. Method", 16),
+       {1, 2, 1, 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    auto d = doc_of(c.body);
+    LevelMap styled;
+    std::vector<ooxml::Paragraph> candidates;
+    for (std::size_t i = 0; i < d.paras.size(); ++i)
+      if (auto it = c.styled.find(i); it != c.styled.end())
+        styled.set(d.paras[i].element(), it->second);
+      else
+        candidates.push_back(d.paras[i]);
+    LevelMap m = structural_heading_map(candidates, std::nullopt, nullptr, &styled);
+    for (const auto& [el, level] : styled) m.set(el, level);
+    EXPECT_EQ(levels(d, m), c.want) << c.what;
+  }
+}
+
 }  // namespace tess::engine::reader
