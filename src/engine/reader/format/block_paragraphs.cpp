@@ -1,0 +1,222 @@
+#include "engine/reader/format/block_paragraphs.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "core/absorb.hpp"
+#include "core/unicode.hpp"
+
+namespace tess::engine::reader {
+
+namespace {
+
+constexpr double TWIPS_PER_INCH = 1440.0;
+// w:leftChars counts hundredths of a character; without the run size at hand a 12 pt character is taken.
+constexpr double CHAR_IN = 12.0 / 72.0;
+
+std::optional<double> number_of(const std::optional<std::string>& raw) {
+  if (!raw) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(raw->c_str(), &end);
+  if (end == raw->c_str() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+// The left indent one w:pPr states, in inches.
+std::optional<double> stated_left_in(const ooxml::ParagraphProperties& ppr) {
+  if (!ppr.present()) return std::nullopt;
+  if (std::optional<double> chars = number_of(ppr.ind_attr("leftChars")); chars && *chars != 0)
+    return *chars / 100.0 * CHAR_IN;
+  std::optional<double> out;
+  core::absorb("an unreadable left indent counts as unset", [&] {
+    if (std::optional<ooxml::Length> left = ppr.left_indent()) out = left->in();
+  });
+  if (!out) {
+    if (std::optional<double> start = number_of(ppr.ind_attr("start"))) out = *start / TWIPS_PER_INCH;
+  }
+  return out;
+}
+
+// Whether one w:pPr hangs its first line: unset when it states neither a first-line nor a hanging indent.
+std::optional<bool> stated_hanging(const ooxml::ParagraphProperties& ppr) {
+  if (!ppr.present()) return std::nullopt;
+  for (std::string_view attr : {"hangingChars", "hanging"}) {
+    if (std::optional<double> v = number_of(ppr.ind_attr(attr))) return *v > 0;
+  }
+  for (std::string_view attr : {"firstLineChars", "firstLine"}) {
+    if (std::optional<double> v = number_of(ppr.ind_attr(attr))) return *v < 0;
+  }
+  return std::nullopt;
+}
+
+// The first value `read` finds in the paragraph, its style chain and the document defaults.
+template <class T, class Read>
+std::optional<T> nearest(const ooxml::Styles& styles, const ooxml::Paragraph& para, Read&& read) {
+  std::optional<T> out;
+  core::absorb("what cannot be read counts as unset", [&] {
+    out = read(para.properties());
+    if (out) return;
+    std::optional<std::string> sid;
+    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
+    if (std::optional<ooxml::Style> style = styles.paragraph_style(sid)) {
+      styles.walk_chain(*style, [&](const ooxml::Style& s) {
+        out = read(s.paragraph_properties());
+        return !out.has_value();
+      });
+    }
+    if (!out) out = read(styles.default_paragraph_properties());
+  });
+  return out;
+}
+
+bool is_code_style_name(const std::string& lower) {
+  static constexpr std::array<std::string_view, 8> KEYS{
+      "code", "listing", "preformatted", "verbatim", "plain text", "macro text", "代码", "程序清单"};
+  for (std::string_view k : KEYS)
+    if (lower.find(k) != std::string::npos) return true;
+  return false;
+}
+
+bool is_roman(std::string_view token) {
+  if (token.empty() || token.size() > 7) return false;
+  const bool upper = token[0] >= 'A' && token[0] <= 'Z';
+  const std::string_view digits = upper ? "IVXLCDM" : "ivxlcdm";
+  for (char c : token)
+    if (digits.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return nearest<double>(styles, para, stated_left_in).value_or(0.0);
+}
+
+bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return nearest<bool>(styles, para, stated_hanging).value_or(false);
+}
+
+bool is_monospaced_font(std::string_view name) {
+  const std::string lower = core::py_lower(core::py_strip(name));
+  static constexpr std::array<std::string_view, 16> FACES{
+      "courier",     "consolas",  "menlo",       "monaco",       "lucida console", "lucida sans typewriter",
+      "source code", "fira code", "inconsolata", "cascadia",     "ocr a",          "letter gothic",
+      "fixedsys",    "monospace", "andale mono", "anonymous pro"};
+  for (std::string_view f : FACES)
+    if (lower.rfind(f, 0) == 0) return true;
+  // "DejaVu Sans Mono", "Liberation Mono", "Roboto Mono", "JetBrains Mono NL": a word "Mono" of its own
+  // ("Monotype Corsiva" is no typewriter face).
+  std::size_t start = 0;
+  while (start <= lower.size()) {
+    std::size_t end = lower.find_first_of(" -", start);
+    if (end == std::string::npos) end = lower.size();
+    if (lower.substr(start, end - start) == "mono") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+ooxml::FontPairing run_inherited_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                         const ooxml::FontPairing& from_paragraph) {
+  ooxml::FontPairing out;
+  core::absorb("an unreadable character style adds no fonts", [&] {
+    if (auto id = run.properties().style_id()) {
+      if (auto st = styles.by_id(*id, "character")) {
+        styles.walk_chain(*st, [&](const ooxml::Style& s) {
+          ooxml::FontPairing own = ooxml::font_pairing(s.run_properties());
+          if (!out.latin) out.latin = own.latin;
+          if (!out.east_asia) out.east_asia = own.east_asia;
+          return !(out.latin && out.east_asia);
+        });
+      }
+    }
+  });
+  if (!out.latin) out.latin = from_paragraph.latin;
+  if (!out.east_asia) out.east_asia = from_paragraph.east_asia;
+  return out;
+}
+
+ooxml::FontPairing run_font_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                    const ooxml::FontPairing& from_paragraph) {
+  ooxml::FontPairing out;
+  core::absorb("unreadable run fonts state nothing", [&] { out = ooxml::font_pairing(run.properties()); });
+  const ooxml::FontPairing inherited = run_inherited_pairing(styles, run, from_paragraph);
+  if (!out.latin) out.latin = inherited.latin;
+  if (!out.east_asia) out.east_asia = inherited.east_asia;
+  return out;
+}
+
+bool shows_monospaced(const ooxml::FontPairing& pairing) {
+  return pairing.latin && !pairing.latin->theme && is_monospaced_font(pairing.latin->value);
+}
+
+bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  bool found = false;
+  core::absorb("a style that cannot be read names no code style", [&] {
+    std::optional<std::string> sid;
+    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
+    if (!sid) return;
+    std::optional<ooxml::Style> style = styles.paragraph_style(sid);
+    if (!style) return;
+    styles.walk_chain(*style, [&](const ooxml::Style& s) {
+      found = is_code_style_name(core::py_lower(s.name().value_or("")));
+      return !found;
+    });
+  });
+  return found;
+}
+
+bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose runs cannot be read is no code", false, [&]() -> bool {
+    std::optional<std::string> sid;
+    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
+    const ooxml::FontPairing from_paragraph = ooxml::inherited_font_pairing(styles, sid);
+    bool any = false;
+    for (const ooxml::Run& run : para.text_runs()) {
+      if (core::py_strip(run.text()).empty()) continue;
+      if (!shows_monospaced(run_font_pairing(styles, run, from_paragraph))) return false;
+      any = true;
+    }
+    return any;
+  });
+}
+
+bool opens_with_list_label(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const std::size_t start = i;
+  while (i < text.size() && (is_ascii_letter(text[i]) || (text[i] >= '0' && text[i] <= '9'))) ++i;
+  const std::string_view token = text.substr(start, i - start);
+  if (token.empty()) return false;
+  const bool number = token.size() <= 3 && token.find_first_not_of("0123456789") == std::string_view::npos;
+  const bool letter = token.size() == 1 && is_ascii_letter(token[0]);
+  if (!number && !letter && !is_roman(token)) return false;
+  if (i >= text.size() || (text[i] != '.' && text[i] != ')')) return false;
+  ++i;
+  // A space, a tab or a no-break space, then more text.
+  std::size_t gap = i;
+  if (text.substr(gap, 1) == " " || text.substr(gap, 1) == "\t")
+    ++gap;
+  else if (text.substr(gap, 2) == "\u00a0")
+    gap += 2;
+  else
+    return false;
+  return !core::py_strip(text.substr(gap)).empty();
+}
+
+bool opens_with_table_note_label(std::string_view text) {
+  const std::string_view t = core::py_strip(text);
+  for (std::string_view label : {"注：", "注:"})
+    if (t.rfind(label, 0) == 0) return true;
+  const std::string head = core::py_lower(t.substr(0, 6));
+  for (std::string_view label : {"note.", "note:", "notes.", "notes:"})
+    if (head.rfind(label, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,49 @@
+// Paragraphs whose own layout sets them apart from running text: indented blocks, hanging indents, code
+// listings, typed list items and notes under a table. Only reads.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "ooxml/wml/edit_run.hpp"
+#include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/styles.hpp"
+
+namespace tess::engine::reader {
+
+// The left indent Word lays a paragraph out with, list numbering aside: the paragraph's own w:ind, else its
+// style chain's, else the document defaults'; w:leftChars counted at 12 pt. 0 when nothing sets it. Never
+// fails (what cannot be read counts as unset).
+double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// Whether the paragraph's first line hangs: the nearest of the paragraph, its style chain and the document
+// defaults that states a first-line or hanging indent decides. Never fails.
+bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// A typewriter face: Courier, Consolas, Menlo, any "… Mono" and the like.
+bool is_monospaced_font(std::string_view name);
+
+// The fonts a run shows: its own w:rFonts, then its character style chain, then `from_paragraph` (the
+// paragraph style chain and document defaults, see ooxml::inherited_font_pairing). Never fails.
+ooxml::FontPairing run_font_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                    const ooxml::FontPairing& from_paragraph);
+// The same without the run's own w:rFonts: what a run inherits.
+ooxml::FontPairing run_inherited_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                         const ooxml::FontPairing& from_paragraph);
+
+// Whether the Latin face of the pairing is a monospaced font named outright (a theme font never is).
+bool shows_monospaced(const ooxml::FontPairing& pairing);
+
+// The two marks of a line of a code listing: a code style along its style chain ("Source Code", "HTML
+// Preformatted", "Plain Text", "代码"…), or every run that shows text set in a monospaced font. Never fail.
+bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// Whether the text opens with a typed list label: a Roman numeral, one letter or a number of up to three
+// digits, then "." or ")", then a space or tab and more text ("I. Purpose", "a) first", "12. Item").
+bool opens_with_list_label(std::string_view text);
+
+// Whether the text opens with the label of a note under a table: "Note.", "Notes.", "Note:", "注：", "注:".
+bool opens_with_table_note_label(std::string_view text);
+
+}  // namespace tess::engine::reader
