@@ -206,6 +206,8 @@ void hold_blocks(FixContext& ctx) {
     core::absorb("a paragraph that cannot be read keeps the body steps", [&] {
       const std::string text = p.text();
       blank[i] = core::py_strip(text).empty();
+      // An empty line in a code style belongs to its listing as much as the lines around it.
+      if (reader::in_code_style(styles, p)) ctx.code_ps.insert(p.element());
       if (blank[i]) return;
       listed[i] = ooxml::is_numbered(p, styles);
       labelled[i] = reader::opens_with_list_label(text);
@@ -214,13 +216,24 @@ void hold_blocks(FixContext& ctx) {
         ++texts;
         ++left_counts[std::lround(left[i] * 100.0)];
       }
-      if (reader::in_code_style(styles, p))
-        ctx.code_ps.insert(p.element());
-      else if (reader::set_in_monospace(styles, p))
+      if (!ctx.code_ps.contains(p.element()) && reader::set_in_monospace(styles, p))
         monospaced.insert(p.element());
     });
   }
   if (monospaced.size() * 2 < texts) ctx.code_ps.merge(monospaced);
+  // Empty lines between two lines of code are part of the listing.
+  std::vector<const xmlNode*> gap;
+  bool after_code = false;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const xmlNode* el = paras[i].element();
+    if (blank[i]) {
+      if (after_code) gap.push_back(el);
+      continue;
+    }
+    after_code = ctx.code_ps.contains(el);
+    if (after_code) ctx.code_ps.insert(gap.begin(), gap.end());
+    gap.clear();
+  }
   // The body's own left edge: the one most running text shares (the smaller on a tie).
   long body_left = 0;
   std::size_t most = 0;
@@ -240,11 +253,12 @@ void hold_blocks(FixContext& ctx) {
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (blank[i]) continue;
     const Paragraph& p = paras[i];
-    const bool kept = listed[i] || ctx.code_ps.contains(p.element()) || (labelled[i] && labelled_beside(i)) ||
+    const bool kept = listed[i] || (labelled[i] && labelled_beside(i)) ||
                       left[i] >= static_cast<double>(body_left) / 100.0 + BLOCK_LEFT_IN ||
                       reader::has_hanging_indent(styles, p);
     if (kept) ctx.indent_kept.insert(p.element());
   }
+  ctx.indent_kept.insert(ctx.code_ps.begin(), ctx.code_ps.end());
   ctx.first_line_held.insert(ctx.indent_kept.begin(), ctx.indent_kept.end());
 }
 

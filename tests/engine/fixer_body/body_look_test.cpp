@@ -463,11 +463,15 @@ std::vector<LookCase> cases() {
        plain(3) + "<w:p><w:pPr>" + SINGLE + "</w:pPr>" + testing::run("The function ", ARIAL) +
            testing::run("read_csv()", R"(<w:rFonts w:ascii="Consolas" w:hAnsi="Consolas"/>)") +
            testing::run(" loads the survey answers, " + LONG, ARIAL) + "</w:p>" +
-           p("answers <- read_csv(\"survey.csv\")", R"(<w:pStyle w:val="SourceCode"/>)") + plain(2),
+           p("answers <- read_csv(\"survey.csv\")", R"(<w:pStyle w:val="SourceCode"/>)") +
+           p("\u00a0", R"(<w:pStyle w:val="SourceCode"/>)") +
+           p("summary(answers)", R"(<w:pStyle w:val="SourceCode"/>)") + plain(2),
        "APA-Student",
        {"font"},
        {{"The function", {"Consolas", "Times New Roman"}, {"Arial"}},
         {"answers <- read_csv", {}, {}, true},
+        {"summary(answers)", {}, {}, true},
+        {"\u00a0", {}, {}, true},  // the listing's empty line
         {"This paragraph is body text", {"Times New Roman"}, {"Arial"}}},
        {"font_family"},
        styles()},
