@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 #include "core/absorb.hpp"
@@ -183,9 +182,6 @@ void hold_placed_lines(FixContext& ctx) {
   if (!set_apart.empty()) ctx.align_targets = without(ctx.align_targets, set_apart);
 }
 
-// How far past the body's own left edge a paragraph stands before it reads as an indented block.
-constexpr double BLOCK_LEFT_IN = 0.25;
-
 // Paragraphs whose indents place them and stay as the input has them: Word lists, items of an outline typed
 // by hand (a label among others like it), blocks indented past the body's left edge (a List Paragraph
 // without numbering, a quotation, annotations), hanging indents and code listings. Code keeps its spacing as
@@ -196,9 +192,7 @@ void hold_blocks(FixContext& ctx) {
   const std::vector<Paragraph>& paras = ctx.no_heading;
   ctx.indent_kept.clear();
   ctx.code_ps.clear();
-  std::vector<double> left(paras.size(), 0.0);
   std::vector<char> blank(paras.size(), 1), listed(paras.size(), 0), labelled(paras.size(), 0);
-  std::map<long, std::size_t> left_counts;  // hundredths of an inch -> paragraphs of running text
   ParaSet monospaced;
   std::size_t texts = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -211,11 +205,7 @@ void hold_blocks(FixContext& ctx) {
       if (blank[i]) return;
       listed[i] = ooxml::is_numbered(p, styles);
       labelled[i] = reader::opens_with_list_label(text);
-      left[i] = reader::block_left_indent_in(styles, p);
-      if (!listed[i]) {
-        ++texts;
-        ++left_counts[std::lround(left[i] * 100.0)];
-      }
+      if (!listed[i]) ++texts;
       if (!ctx.code_ps.contains(p.element()) && reader::set_in_monospace(styles, p))
         monospaced.insert(p.element());
     });
@@ -234,11 +224,7 @@ void hold_blocks(FixContext& ctx) {
     if (after_code) ctx.code_ps.insert(gap.begin(), gap.end());
     gap.clear();
   }
-  // The body's own left edge: the one most running text shares (the smaller on a tie).
-  long body_left = 0;
-  std::size_t most = 0;
-  for (const auto& [hundredths, n] : left_counts)
-    if (n > most) most = n, body_left = hundredths;
+  const double body_left = reader::common_left_indent_in(styles, paras);
 
   auto labelled_beside = [&](std::size_t i) {
     for (std::size_t j = i; j-- > 0;)
@@ -254,7 +240,7 @@ void hold_blocks(FixContext& ctx) {
     if (blank[i]) continue;
     const Paragraph& p = paras[i];
     const bool kept = listed[i] || (labelled[i] && labelled_beside(i)) ||
-                      left[i] >= static_cast<double>(body_left) / 100.0 + BLOCK_LEFT_IN ||
+                      reader::is_indented_block(styles, p, body_left) ||
                       reader::has_hanging_indent(styles, p);
     if (kept) ctx.indent_kept.insert(p.element());
   }

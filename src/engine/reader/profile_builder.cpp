@@ -15,6 +15,7 @@
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/comments.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/block_quote.hpp"
 #include "engine/reader/format/heading_format.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -497,13 +498,16 @@ class Pass {
 
   // A list item, a picture, a display equation, a caption or a block quote: its indent places it, and the
   // fix's first-line indent leaves it, so it does not speak for the body's indent.
-  bool placed_by_own_indent(const Paragraph& p) const {
+  bool placed_by_own_indent(const Paragraph& p, double body_left) const {
     return core::absorb_or("a paragraph whose kind cannot be read counts as body text", false, [&]() -> bool {
       if (ooxml::is_numbered(p, styles_) || ooxml::is_drawing_only(p) || ooxml::is_display_equation(p))
         return true;
       if (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) return true;
       std::optional<Style> st = paragraph_style_of(styles_, p);
-      return st && lowered_style_name(styles_, *st).find("quote") != std::string::npos;
+      if (st && lowered_style_name(styles_, *st).find("quote") != std::string::npos) return true;
+      // Indented blocks, hanging indents and code are placed by their own indents, as a fix leaves them.
+      return is_indented_block(styles_, p, body_left) || has_hanging_indent(styles_, p) ||
+             in_code_style(styles_, p) || set_in_monospace(styles_, p);
     });
   }
 
@@ -525,11 +529,13 @@ class Pass {
     Counter<std::string> align_c;
     Counter<double> indent_c, after_c, before_c;
     std::vector<std::pair<double, double>> all, plain;
+    // Read over every paragraph, as the fix does: a short sample can hold more block than body.
+    const double body_left = common_left_indent_in(styles_, paras_);
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
-      if (!placed_by_own_indent(p)) {
+      if (!placed_by_own_indent(p, body_left)) {
         // A typed tab or spaces at the start indent the first line as a first-line indent would.
         indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
       }

@@ -1,11 +1,14 @@
 #include "engine/reader/format/block_paragraphs.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::reader {
 
@@ -95,6 +98,25 @@ bool is_ascii_letter(char c) {
 
 double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   return nearest<double>(styles, para, stated_left_in).value_or(0.0);
+}
+
+double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
+  std::map<long, std::size_t> counts;  // hundredths of an inch -> paragraphs
+  for (const ooxml::Paragraph& p : paras) {
+    core::absorb("a paragraph that cannot be read is left out", [&] {
+      if (core::py_strip(p.text()).empty() || ooxml::is_numbered(p, styles)) return;
+      ++counts[std::lround(block_left_indent_in(styles, p) * 100.0)];
+    });
+  }
+  long common = 0;
+  std::size_t most = 0;
+  for (const auto& [hundredths, n] : counts)
+    if (n > most) most = n, common = hundredths;
+  return static_cast<double>(common) / 100.0;
+}
+
+bool is_indented_block(const ooxml::Styles& styles, const ooxml::Paragraph& para, double body_left_in) {
+  return block_left_indent_in(styles, para) >= body_left_in + BLOCK_INDENT_IN - 1e-9;
 }
 
 bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -15,6 +16,15 @@ namespace tess::engine::reader {
 // style chain's, else the document defaults'; w:leftChars counted at 12 pt. 0 when nothing sets it. Never
 // fails (what cannot be read counts as unset).
 double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// How far past the body's own left edge a paragraph stands before it reads as an indented block.
+inline constexpr double BLOCK_INDENT_IN = 0.25;
+
+// The body's own left edge: the block_left_indent_in most of the paragraphs share (to 0.01″, the smaller on
+// a tie), empty and numbered paragraphs aside; 0 without any. Never fails.
+double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras);
+// Whether the paragraph stands at least BLOCK_INDENT_IN right of the body's left edge. Never fails.
+bool is_indented_block(const ooxml::Styles& styles, const ooxml::Paragraph& para, double body_left_in);
 
 // Whether the paragraph's first line hangs: the nearest of the paragraph, its style chain and the document
 // defaults that states a first-line or hanging indent decides. Never fails.
