@@ -184,47 +184,25 @@ void hold_placed_lines(FixContext& ctx) {
 
 // Paragraphs whose indents place them and stay as the input has them: Word lists, items of an outline typed
 // by hand (a label among others like it), blocks indented past the body's left edge (a List Paragraph
-// without numbering, a quotation, annotations), hanging indents and code listings. Code keeps its spacing as
-// well, unless monospaced type is most of the body (a paper typed in Courier is no listing). Read from the
-// input, before any step changes a paragraph.
+// without numbering, a quotation, annotations), hanging indents and code listings, which keep their spacing
+// as well. Read from the input, before any step changes a paragraph.
 void hold_blocks(FixContext& ctx) {
   const ooxml::Styles& styles = ctx.doc.styles();
   const std::vector<Paragraph>& paras = ctx.no_heading;
   ctx.indent_kept.clear();
-  ctx.code_ps.clear();
+  ctx.code_ps = reader::code_lines(styles, paras);
   std::vector<char> blank(paras.size(), 1), listed(paras.size(), 0), labelled(paras.size(), 0);
-  ParaSet monospaced;
-  std::size_t texts = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
     core::absorb("a paragraph that cannot be read keeps the body steps", [&] {
       const std::string text = p.text();
       blank[i] = core::py_strip(text).empty();
-      // An empty line in a code style belongs to its listing as much as the lines around it.
-      if (reader::in_code_style(styles, p)) ctx.code_ps.insert(p.element());
       if (blank[i]) return;
       listed[i] = ooxml::is_numbered(p, styles);
       labelled[i] = reader::opens_with_list_label(text);
-      if (!listed[i]) ++texts;
-      if (!ctx.code_ps.contains(p.element()) && reader::set_in_monospace(styles, p))
-        monospaced.insert(p.element());
     });
   }
-  if (monospaced.size() * 2 < texts) ctx.code_ps.merge(monospaced);
-  // Empty lines between two lines of code are part of the listing.
-  std::vector<const xmlNode*> gap;
-  bool after_code = false;
-  for (std::size_t i = 0; i < paras.size(); ++i) {
-    const xmlNode* el = paras[i].element();
-    if (blank[i]) {
-      if (after_code) gap.push_back(el);
-      continue;
-    }
-    after_code = ctx.code_ps.contains(el);
-    if (after_code) ctx.code_ps.insert(gap.begin(), gap.end());
-    gap.clear();
-  }
-  const double body_left = reader::common_left_indent_in(styles, paras);
+  const double body_left = reader::common_left_indent_in(styles, paras, &ctx.code_ps);
 
   auto labelled_beside = [&](std::size_t i) {
     for (std::size_t j = i; j-- > 0;)

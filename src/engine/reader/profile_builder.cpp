@@ -498,6 +498,12 @@ class Pass {
 
   // A list item, a picture, a display equation, a caption or a block quote: its indent places it, and the
   // fix's first-line indent leaves it, so it does not speak for the body's indent.
+  // The lines of code listings, read once.
+  const std::unordered_set<const xmlNode*>& code() const {
+    if (!code_) code_ = code_lines(styles_, paras_);
+    return *code_;
+  }
+
   bool placed_by_own_indent(const Paragraph& p, double body_left) const {
     return core::absorb_or("a paragraph whose kind cannot be read counts as body text", false, [&]() -> bool {
       if (ooxml::is_numbered(p, styles_) || ooxml::is_drawing_only(p) || ooxml::is_display_equation(p))
@@ -507,7 +513,7 @@ class Pass {
       if (st && lowered_style_name(styles_, *st).find("quote") != std::string::npos) return true;
       // Indented blocks, hanging indents and code are placed by their own indents, as a fix leaves them.
       return is_indented_block(styles_, p, body_left) || has_hanging_indent(styles_, p) ||
-             in_code_style(styles_, p) || set_in_monospace(styles_, p);
+             code().contains(p.element());
     });
   }
 
@@ -530,7 +536,7 @@ class Pass {
     Counter<double> indent_c, after_c, before_c;
     std::vector<std::pair<double, double>> all, plain;
     // Read over every paragraph, as the fix does: a short sample can hold more block than body.
-    const double body_left = common_left_indent_in(styles_, paras_);
+    const double body_left = common_left_indent_in(styles_, paras_, &code());
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
@@ -620,10 +626,12 @@ class Pass {
     // way, the few other paragraphs do not speak for it and the spacing stays unread.
     std::size_t heights = 0;
     for (const Paragraph& p : body_paras_) {
-      if (has_height_line_rule(styles_, p))
+      if (has_height_line_rule(styles_, p)) {
         ++heights;
-      else if (auto sp = line_spacing_of_para(styles_, p))
-        spacing_samples_.push_back(*sp);
+      } else if (!code().contains(p.element())) {
+        // A code listing keeps its own spacing: its many short lines do not speak for the body's.
+        if (auto sp = line_spacing_of_para(styles_, p)) spacing_samples_.push_back(*sp);
+      }
       sample_paragraph(p, true, true);
     }
     if (heights * 2 > body_paras_.size()) spacing_samples_.clear();
@@ -1119,6 +1127,7 @@ class Pass {
   std::set<std::size_t> skip_;
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
+  mutable std::optional<std::unordered_set<const xmlNode*>> code_;
 
   Counter<std::string> font_counter_, table_font_counter_, east_asian_font_counter_;
   Counter<double> size_counter_, plain_size_counter_, table_size_counter_;

@@ -360,10 +360,14 @@ std::string numbered(std::string_view text) {
 }
 
 std::vector<LookCase> cases() {
-  const std::string code =
+  // A statistics listing with more lines than the paper has body paragraphs.
+  std::string code =
       p("model <- glm(passed ~ hours, family = binomial, data = scores)", LIST_PARAGRAPH + SINGLE, COURIER) +
       p("summary(model)", LIST_PARAGRAPH + SINGLE, COURIER) +
       p("exp(coef(model))", LIST_PARAGRAPH + SINGLE, COURIER);
+  for (int i = 1; i <= 10; ++i)
+    code += p("fit" + std::to_string(i) + " <- update(model, . ~ . + x" + std::to_string(i) + ")",
+              LIST_PARAGRAPH + SINGLE, COURIER);
   const std::string centred = R"(<w:jc w:val="center"/>)";
   return {
       {"table notes, a remark and a code listing in List Paragraph without numbering",
@@ -375,12 +379,13 @@ std::vector<LookCase> cases() {
              LIST_PARAGRAPH) +
            plain(1) + code + plain(2),
        "APA-Student",
-       {"first_line_indent", "font"},
+       {"first_line_indent", "font", "line_spacing"},
        // The table gap step may set the space above the note; the font step writes the body font.
        {{"Note. Values", {}, {"w:ind"}},
         {"Participants who left", {}, {"w:ind"}},
         {"model <- glm", {}, {}, true},
         {"summary(model)", {}, {}, true},
+        {"fit10 <- update", {}, {}, true},
         {"This paragraph is body text",
          {R"(w:firstLine="720")", R"(w:line="480")", "Times New Roman"},
          {"Arial"}}},

@@ -100,12 +100,15 @@ double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph&
   return nearest<double>(styles, para, stated_left_in).value_or(0.0);
 }
 
-double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras) {
-  std::map<long, std::size_t> counts;  // hundredths of an inch -> paragraphs
+double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                             const std::unordered_set<const xmlNode*>* skip) {
+  std::map<long, std::size_t> counts;  // hundredths of an inch -> characters
   for (const ooxml::Paragraph& p : paras) {
+    if (skip != nullptr && skip->contains(p.element())) continue;
     core::absorb("a paragraph that cannot be read is left out", [&] {
-      if (core::py_strip(p.text()).empty() || ooxml::is_numbered(p, styles)) return;
-      ++counts[std::lround(block_left_indent_in(styles, p) * 100.0)];
+      const std::string text = p.text();
+      if (core::py_strip(text).empty() || ooxml::is_numbered(p, styles)) return;
+      counts[std::lround(block_left_indent_in(styles, p) * 100.0)] += core::cp_len(text);
     });
   }
   long common = 0;
@@ -206,6 +209,45 @@ bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para)
     }
     return any;
   });
+}
+
+std::unordered_set<const xmlNode*> code_lines(const ooxml::Styles& styles,
+                                              const std::vector<ooxml::Paragraph>& paras) {
+  std::unordered_set<const xmlNode*> out, monospaced;
+  std::vector<char> blank(paras.size(), 1);
+  // Counted in characters: a listing's many short lines are little of the text.
+  std::size_t chars = 0, monospaced_chars = 0;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const ooxml::Paragraph& p = paras[i];
+    core::absorb("a paragraph that cannot be read is no code", [&] {
+      const std::string text = p.text();
+      blank[i] = core::py_strip(text).empty();
+      // An empty line in a code style belongs to its listing as much as the lines around it.
+      if (in_code_style(styles, p)) out.insert(p.element());
+      if (blank[i]) return;
+      const std::size_t n = core::cp_len(text);
+      chars += n;
+      if (!out.contains(p.element()) && set_in_monospace(styles, p)) {
+        monospaced.insert(p.element());
+        monospaced_chars += n;
+      }
+    });
+  }
+  if (monospaced_chars * 2 < chars) out.merge(monospaced);
+  // Empty lines between two lines of code are part of the listing.
+  std::vector<const xmlNode*> gap;
+  bool after_code = false;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const xmlNode* el = paras[i].element();
+    if (blank[i]) {
+      if (after_code) gap.push_back(el);
+      continue;
+    }
+    after_code = out.contains(el);
+    if (after_code) out.insert(gap.begin(), gap.end());
+    gap.clear();
+  }
+  return out;
 }
 
 bool opens_with_list_label(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ooxml/wml/edit_run.hpp"
@@ -20,9 +21,11 @@ double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph&
 // How far past the body's own left edge a paragraph stands before it reads as an indented block.
 inline constexpr double BLOCK_INDENT_IN = 0.25;
 
-// The body's own left edge: the block_left_indent_in most of the paragraphs share (to 0.01″, the smaller on
-// a tie), empty and numbered paragraphs aside; 0 without any. Never fails.
-double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras);
+// The body's own left edge: the block_left_indent_in most of the text stands at (counted in characters, to
+// 0.01″, the smaller on a tie), empty and numbered paragraphs and those in `skip` aside; 0 without any.
+// Never fails.
+double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                             const std::unordered_set<const xmlNode*>* skip = nullptr);
 // Whether the paragraph stands at least BLOCK_INDENT_IN right of the body's left edge. Never fails.
 bool is_indented_block(const ooxml::Styles& styles, const ooxml::Paragraph& para, double body_left_in);
 
@@ -48,6 +51,12 @@ bool shows_monospaced(const ooxml::FontPairing& pairing);
 // Preformatted", "Plain Text", "代码"…), or every run that shows text set in a monospaced font. Never fail.
 bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
+// The lines of code listings among paras: those in a code style, those set all in a monospaced font (unless
+// they hold half the text or more: a paper typed in Courier is no listing), and the empty paragraphs between
+// two of them. Never fails.
+std::unordered_set<const xmlNode*> code_lines(const ooxml::Styles& styles,
+                                              const std::vector<ooxml::Paragraph>& paras);
 
 // Whether the text opens with a typed list label: a Roman numeral, one letter or a number of up to three
 // digits, then "." or ")", then a space or tab and more text ("I. Purpose", "a) first", "12. Item").
