@@ -190,7 +190,8 @@ void hold_blocks(FixContext& ctx) {
   const ooxml::Styles& styles = ctx.doc.styles();
   const std::vector<Paragraph>& paras = ctx.no_heading;
   ctx.indent_kept.clear();
-  ctx.code_ps = reader::code_lines(styles, paras);
+  reader::BlockLooks looks(styles);
+  ctx.code_ps = reader::code_lines(looks, paras);
   std::vector<char> blank(paras.size(), 1), listed(paras.size(), 0), labelled(paras.size(), 0);
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const Paragraph& p = paras[i];
@@ -202,7 +203,7 @@ void hold_blocks(FixContext& ctx) {
       labelled[i] = reader::opens_with_list_label(text);
     });
   }
-  const double body_left = reader::common_left_indent_in(styles, paras, &ctx.code_ps);
+  const double body_left = reader::common_left_indent_in(looks, paras, &ctx.code_ps);
 
   auto labelled_beside = [&](std::size_t i) {
     for (std::size_t j = i; j-- > 0;)
@@ -218,8 +219,7 @@ void hold_blocks(FixContext& ctx) {
     if (blank[i]) continue;
     const Paragraph& p = paras[i];
     const bool kept = listed[i] || (labelled[i] && labelled_beside(i)) ||
-                      reader::is_indented_block(styles, p, body_left) ||
-                      reader::has_hanging_indent(styles, p);
+                      reader::is_indented_block(looks, p, body_left) || looks.hanging(p);
     if (kept) ctx.indent_kept.insert(p.element());
   }
   ctx.indent_kept.insert(ctx.code_ps.begin(), ctx.code_ps.end());

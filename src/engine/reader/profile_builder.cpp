@@ -500,7 +500,7 @@ class Pass {
   // fix's first-line indent leaves it, so it does not speak for the body's indent.
   // The lines of code listings, read once.
   const std::unordered_set<const xmlNode*>& code() const {
-    if (!code_) code_ = code_lines(styles_, paras_);
+    if (!code_) code_ = code_lines(looks_, paras_);
     return *code_;
   }
 
@@ -512,8 +512,7 @@ class Pass {
       std::optional<Style> st = paragraph_style_of(styles_, p);
       if (st && lowered_style_name(styles_, *st).find("quote") != std::string::npos) return true;
       // Indented blocks, hanging indents and code are placed by their own indents, as a fix leaves them.
-      return is_indented_block(styles_, p, body_left) || has_hanging_indent(styles_, p) ||
-             code().contains(p.element());
+      return is_indented_block(looks_, p, body_left) || looks_.hanging(p) || code().contains(p.element());
     });
   }
 
@@ -536,7 +535,7 @@ class Pass {
     Counter<double> indent_c, after_c, before_c;
     std::vector<std::pair<double, double>> all, plain;
     // Read over every paragraph, as the fix does: a short sample can hold more block than body.
-    const double body_left = common_left_indent_in(styles_, paras_, &code());
+    const double body_left = common_left_indent_in(looks_, paras_, &code());
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
@@ -1127,6 +1126,7 @@ class Pass {
   std::set<std::size_t> skip_;
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
+  mutable BlockLooks looks_{styles_};
   mutable std::optional<std::unordered_set<const xmlNode*>> code_;
 
   Counter<std::string> font_counter_, table_font_counter_, east_asian_font_counter_;

@@ -53,26 +53,6 @@ std::optional<bool> stated_hanging(const ooxml::ParagraphProperties& ppr) {
   return std::nullopt;
 }
 
-// The first value `read` finds in the paragraph, its style chain and the document defaults.
-template <class T, class Read>
-std::optional<T> nearest(const ooxml::Styles& styles, const ooxml::Paragraph& para, Read&& read) {
-  std::optional<T> out;
-  core::absorb("what cannot be read counts as unset", [&] {
-    out = read(para.properties());
-    if (out) return;
-    std::optional<std::string> sid;
-    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
-    if (std::optional<ooxml::Style> style = styles.paragraph_style(sid)) {
-      styles.walk_chain(*style, [&](const ooxml::Style& s) {
-        out = read(s.paragraph_properties());
-        return !out.has_value();
-      });
-    }
-    if (!out) out = read(styles.default_paragraph_properties());
-  });
-  return out;
-}
-
 bool is_code_style_name(const std::string& lower) {
   static constexpr std::array<std::string_view, 8> KEYS{
       "code", "listing", "preformatted", "verbatim", "plain text", "macro text", "代码", "程序清单"};
@@ -96,19 +76,87 @@ bool is_ascii_letter(char c) {
 
 }  // namespace
 
-double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  return nearest<double>(styles, para, stated_left_in).value_or(0.0);
+const BlockLooks::ByStyle& BlockLooks::style_of(const ooxml::Paragraph& para) {
+  std::optional<std::string> sid;
+  core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
+  auto [it, fresh] = by_style_.try_emplace(sid.value_or(std::string()));
+  if (!fresh) return it->second;
+  ByStyle& out = it->second;
+  core::absorb("a style chain that cannot be read gives what was found", [&] {
+    if (std::optional<ooxml::Style> style = styles_.paragraph_style(sid)) {
+      styles_.walk_chain(*style, [&](const ooxml::Style& s) {
+        const ooxml::ParagraphProperties ppr = s.paragraph_properties();
+        if (!out.left) out.left = stated_left_in(ppr);
+        if (!out.hanging) out.hanging = stated_hanging(ppr);
+        // Only a style the paragraph names can make it code: the default style's name says nothing.
+        if (sid && !out.code) out.code = is_code_style_name(core::py_lower(s.name().value_or("")));
+        return true;
+      });
+    }
+  });
+  core::absorb("unreadable document defaults add nothing", [&] {
+    const ooxml::ParagraphProperties defaults = styles_.default_paragraph_properties();
+    if (!out.left) out.left = stated_left_in(defaults);
+    if (!out.hanging) out.hanging = stated_hanging(defaults);
+  });
+  out.fonts = ooxml::inherited_font_pairing(styles_, sid);
+  return out;
 }
 
-double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+double BlockLooks::left_indent_in(const ooxml::Paragraph& para) {
+  std::optional<double> own;
+  core::absorb("an unreadable own indent counts as unset", [&] { own = stated_left_in(para.properties()); });
+  return own ? *own : style_of(para).left.value_or(0.0);
+}
+
+bool BlockLooks::hanging(const ooxml::Paragraph& para) {
+  std::optional<bool> own;
+  core::absorb("an unreadable own indent counts as unset", [&] { own = stated_hanging(para.properties()); });
+  return own ? *own : style_of(para).hanging.value_or(false);
+}
+
+bool BlockLooks::in_code_style(const ooxml::Paragraph& para) {
+  return style_of(para).code;
+}
+
+bool BlockLooks::set_in_monospace(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose runs cannot be read is no code", false, [&]() -> bool {
+    const ooxml::FontPairing& from_paragraph = style_of(para).fonts;
+    bool any = false;
+    for (const ooxml::Run& run : para.text_runs()) {
+      if (core::py_strip(run.text()).empty()) continue;
+      if (!shows_monospaced(run_font_pairing(styles_, run, from_paragraph))) return false;
+      any = true;
+    }
+    return any;
+  });
+}
+
+double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).left_indent_in(para);
+}
+
+bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).hanging(para);
+}
+
+bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).in_code_style(para);
+}
+
+bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).set_in_monospace(para);
+}
+
+double common_left_indent_in(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras,
                              const std::unordered_set<const xmlNode*>* skip) {
   std::map<long, std::size_t> counts;  // hundredths of an inch -> characters
   for (const ooxml::Paragraph& p : paras) {
     if (skip != nullptr && skip->contains(p.element())) continue;
     core::absorb("a paragraph that cannot be read is left out", [&] {
       const std::string text = p.text();
-      if (core::py_strip(text).empty() || ooxml::is_numbered(p, styles)) return;
-      counts[std::lround(block_left_indent_in(styles, p) * 100.0)] += core::cp_len(text);
+      if (core::py_strip(text).empty() || ooxml::is_numbered(p, looks.styles())) return;
+      counts[std::lround(looks.left_indent_in(p) * 100.0)] += core::cp_len(text);
     });
   }
   long common = 0;
@@ -118,12 +166,8 @@ double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxm
   return static_cast<double>(common) / 100.0;
 }
 
-bool is_indented_block(const ooxml::Styles& styles, const ooxml::Paragraph& para, double body_left_in) {
-  return block_left_indent_in(styles, para) >= body_left_in + BLOCK_INDENT_IN - 1e-9;
-}
-
-bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  return nearest<bool>(styles, para, stated_hanging).value_or(false);
+bool is_indented_block(BlockLooks& looks, const ooxml::Paragraph& para, double body_left_in) {
+  return looks.left_indent_in(para) >= body_left_in + BLOCK_INDENT_IN - 1e-9;
 }
 
 bool is_monospaced_font(std::string_view name) {
@@ -180,39 +224,7 @@ bool shows_monospaced(const ooxml::FontPairing& pairing) {
   return pairing.latin && !pairing.latin->theme && is_monospaced_font(pairing.latin->value);
 }
 
-bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  bool found = false;
-  core::absorb("a style that cannot be read names no code style", [&] {
-    std::optional<std::string> sid;
-    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
-    if (!sid) return;
-    std::optional<ooxml::Style> style = styles.paragraph_style(sid);
-    if (!style) return;
-    styles.walk_chain(*style, [&](const ooxml::Style& s) {
-      found = is_code_style_name(core::py_lower(s.name().value_or("")));
-      return !found;
-    });
-  });
-  return found;
-}
-
-bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  return core::absorb_or("a paragraph whose runs cannot be read is no code", false, [&]() -> bool {
-    std::optional<std::string> sid;
-    core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
-    const ooxml::FontPairing from_paragraph = ooxml::inherited_font_pairing(styles, sid);
-    bool any = false;
-    for (const ooxml::Run& run : para.text_runs()) {
-      if (core::py_strip(run.text()).empty()) continue;
-      if (!shows_monospaced(run_font_pairing(styles, run, from_paragraph))) return false;
-      any = true;
-    }
-    return any;
-  });
-}
-
-std::unordered_set<const xmlNode*> code_lines(const ooxml::Styles& styles,
-                                              const std::vector<ooxml::Paragraph>& paras) {
+std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras) {
   std::unordered_set<const xmlNode*> out, monospaced;
   std::vector<char> blank(paras.size(), 1);
   // Counted in characters: a listing's many short lines are little of the text.
@@ -223,11 +235,11 @@ std::unordered_set<const xmlNode*> code_lines(const ooxml::Styles& styles,
       const std::string text = p.text();
       blank[i] = core::py_strip(text).empty();
       // An empty line in a code style belongs to its listing as much as the lines around it.
-      if (in_code_style(styles, p)) out.insert(p.element());
+      if (looks.in_code_style(p)) out.insert(p.element());
       if (blank[i]) return;
       const std::size_t n = core::cp_len(text);
       chars += n;
-      if (!out.contains(p.element()) && set_in_monospace(styles, p)) {
+      if (!out.contains(p.element()) && looks.set_in_monospace(p)) {
         monospaced.insert(p.element());
         monospaced_chars += n;
       }

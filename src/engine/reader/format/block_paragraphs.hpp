@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,16 +20,38 @@ namespace tess::engine::reader {
 // fails (what cannot be read counts as unset).
 double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
+// The readings below for walks over many paragraphs: what a paragraph style gives is read once per style.
+class BlockLooks {
+ public:
+  explicit BlockLooks(const ooxml::Styles& styles) : styles_(styles) {}
+  const ooxml::Styles& styles() const { return styles_; }
+  double left_indent_in(const ooxml::Paragraph& para);  // as block_left_indent_in
+  bool hanging(const ooxml::Paragraph& para);           // as has_hanging_indent
+  bool in_code_style(const ooxml::Paragraph& para);     // as in_code_style
+  bool set_in_monospace(const ooxml::Paragraph& para);  // as set_in_monospace
+
+ private:
+  struct ByStyle {
+    std::optional<double> left;
+    std::optional<bool> hanging;
+    bool code = false;
+    ooxml::FontPairing fonts;
+  };
+  const ByStyle& style_of(const ooxml::Paragraph& para);
+  const ooxml::Styles& styles_;
+  std::unordered_map<std::string, ByStyle> by_style_;
+};
+
 // How far past the body's own left edge a paragraph stands before it reads as an indented block.
 inline constexpr double BLOCK_INDENT_IN = 0.25;
 
 // The body's own left edge: the block_left_indent_in most of the text stands at (counted in characters, to
 // 0.01″, the smaller on a tie), empty and numbered paragraphs and those in `skip` aside; 0 without any.
 // Never fails.
-double common_left_indent_in(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+double common_left_indent_in(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras,
                              const std::unordered_set<const xmlNode*>* skip = nullptr);
 // Whether the paragraph stands at least BLOCK_INDENT_IN right of the body's left edge. Never fails.
-bool is_indented_block(const ooxml::Styles& styles, const ooxml::Paragraph& para, double body_left_in);
+bool is_indented_block(BlockLooks& looks, const ooxml::Paragraph& para, double body_left_in);
 
 // Whether the paragraph's first line hangs: the nearest of the paragraph, its style chain and the document
 // defaults that states a first-line or hanging indent decides. Never fails.
@@ -55,8 +79,7 @@ bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para)
 // The lines of code listings among paras: those in a code style, those set all in a monospaced font (unless
 // they hold half the text or more: a paper typed in Courier is no listing), and the empty paragraphs between
 // two of them. Never fails.
-std::unordered_set<const xmlNode*> code_lines(const ooxml::Styles& styles,
-                                              const std::vector<ooxml::Paragraph>& paras);
+std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras);
 
 // Whether the text opens with a typed list label: a Roman numeral, one letter or a number of up to three
 // digits, then "." or ")", then a space or tab and more text ("I. Purpose", "a) first", "12. Item").
