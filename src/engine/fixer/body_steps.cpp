@@ -178,7 +178,8 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   }
   for (std::size_t i : extra)
     if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
-  return without_own(ctx, out, BodyDim::LineSpacing);
+  // A code listing keeps its spacing: double-spaced code doubles its pages.
+  return without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps);
 }
 
 void step_margins(FixContext& ctx) {
@@ -195,7 +196,9 @@ void step_font_and_size(FixContext& ctx) {
   if (core::py_truth(want_font)) {
     PageMap fonts;
     fonts.set("font_family", want_font);
-    changed |= apply_font_and_size(fonts, without_own(ctx, ctx.no_heading, BodyDim::Font), &ctx.doc.styles());
+    // Code keeps its typewriter face.
+    changed |= apply_font_and_size(
+        fonts, without(without_own(ctx, ctx.no_heading, BodyDim::Font), ctx.code_ps), &ctx.doc.styles());
   }
   if (!want_size.is_none()) {
     PageMap sizes;
@@ -249,14 +252,18 @@ void step_first_line_indent(FixContext& ctx) {
 
 void step_space_after(FixContext& ctx) {
   if (!page_step(ctx, "space_after")) return;
-  if (!apply_space_after(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter))) return;
+  if (!apply_space_after(ctx.page(),
+                         without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps)))
+    return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_after_pt", "space_after_pt");
 }
 
 void step_space_before(FixContext& ctx) {
   if (!page_step(ctx, "space_before")) return;
-  if (!apply_space_before(ctx.page(), without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore))) return;
+  if (!apply_space_before(ctx.page(),
+                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps)))
+    return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_before_pt", "space_before_pt");
 }

@@ -118,6 +118,9 @@ struct FixContext {
   ParaSet quote_ps;                              // block quotes
   ParaSet set_apart_ps;     // short lines set apart like headings: they keep alignment, indent and size
   ParaSet first_line_held;  // indent targets whose first line the input places (typed, centred, set apart)
+  ParaSet
+      indent_kept;  // lists, typed outline items, block and hanging indents, code: indents stay as they are
+  ParaSet code_ps;  // code listing lines: they keep their spacing too
 
   // --- Filled by the steps ---
   core::Dict summary;  // the fix result under construction; its layout is fixed by fix_docx

@@ -8,12 +8,14 @@
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/reader/blocks/contents.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -180,6 +182,50 @@ void hold_placed_lines(FixContext& ctx) {
   if (!set_apart.empty()) ctx.align_targets = without(ctx.align_targets, set_apart);
 }
 
+// Paragraphs whose indents place them and stay as the input has them: Word lists, items of an outline typed
+// by hand (a label among others like it), blocks indented past the body's left edge (a List Paragraph
+// without numbering, a quotation, annotations), hanging indents and code listings, which keep their spacing
+// as well. Read from the input, before any step changes a paragraph.
+void hold_blocks(FixContext& ctx) {
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const std::vector<Paragraph>& paras = ctx.no_heading;
+  ctx.indent_kept.clear();
+  reader::BlockLooks looks(styles);
+  ctx.code_ps = reader::code_lines(looks, paras);
+  std::vector<char> blank(paras.size(), 1), listed(paras.size(), 0), labelled(paras.size(), 0);
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
+    core::absorb("a paragraph that cannot be read keeps the body steps", [&] {
+      const std::string text = p.text();
+      blank[i] = core::py_strip(text).empty();
+      if (blank[i]) return;
+      listed[i] = ooxml::is_numbered(p, styles);
+      labelled[i] = reader::opens_with_list_label(text);
+    });
+  }
+  const double body_left = reader::common_left_indent_in(looks, paras, &ctx.code_ps);
+
+  auto labelled_beside = [&](std::size_t i) {
+    for (std::size_t j = i; j-- > 0;)
+      if (!blank[j]) {
+        if (labelled[j]) return true;
+        break;
+      }
+    for (std::size_t j = i + 1; j < paras.size(); ++j)
+      if (!blank[j]) return labelled[j] != 0;
+    return false;
+  };
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (blank[i]) continue;
+    const Paragraph& p = paras[i];
+    const bool kept = listed[i] || (labelled[i] && labelled_beside(i)) ||
+                      reader::is_indented_block(looks, p, body_left) || looks.hanging(p);
+    if (kept) ctx.indent_kept.insert(p.element());
+  }
+  ctx.indent_kept.insert(ctx.code_ps.begin(), ctx.code_ps.end());
+  ctx.first_line_held.insert(ctx.indent_kept.begin(), ctx.indent_kept.end());
+}
+
 }  // namespace
 
 void select_fix_paragraphs(FixContext& ctx) {
@@ -251,18 +297,29 @@ void select_fix_paragraphs(FixContext& ctx) {
   }
   ctx.indent_targets = without(ctx.body_only, exempt);
   hold_placed_lines(ctx);
+  hold_blocks(ctx);
 
   // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
-  // caption steps own them.
+  // caption steps own them. So do the notes under a table ("Note. …", "注：…"), which keep their alignment
+  // as well.
   core::absorb("a body that cannot be walked keeps every indent target", [&] {
     std::vector<xmlNode*> seq = ooxml::block_elements(doc.body());
     ParaSet adjacent;
+    ParaSet notes;
     for (std::size_t i = 0; i < seq.size(); ++i) {
       if (!ooxml::xml::is(seq[i], "w:tbl")) continue;
       if (i > 0 && ooxml::xml::is(seq[i - 1], "w:p")) adjacent.insert(seq[i - 1]);
       if (i + 1 < seq.size() && ooxml::xml::is(seq[i + 1], "w:p")) adjacent.insert(seq[i + 1]);
+      for (std::size_t j = i + 1; j < seq.size() && ooxml::xml::is(seq[j], "w:p"); ++j) {
+        const std::string text = Paragraph(seq[j]).text();
+        if (core::py_strip(text).empty()) continue;
+        if (!reader::opens_with_table_note_label(text)) break;
+        notes.insert(seq[j]);
+      }
     }
+    adjacent.insert(notes.begin(), notes.end());
     if (!adjacent.empty()) ctx.indent_targets = without(ctx.indent_targets, adjacent);
+    if (!notes.empty()) ctx.align_targets = without(ctx.align_targets, notes);
   });
 }
 

@@ -44,8 +44,9 @@ std::pair<std::optional<int>, std::vector<int>> abstract_section(const ooxml::Do
 std::vector<int> abstract_body_style_indices(const ooxml::Document& doc);
 std::set<int> abstract_body_indices(const ooxml::Document& doc);
 
-// Fills ctx.no_heading, body_only, align_targets, indent_targets and quote_ps from the working values the
-// preparation made (ref_set, tp_ps, heading_ps, prof); adds a recognised title outside a title page to tp_ps.
+// Fills ctx.no_heading, body_only, align_targets, indent_targets, quote_ps, set_apart_ps, first_line_held,
+// indent_kept and code_ps from the working values the preparation made (ref_set, tp_ps, heading_ps, prof);
+// adds a recognised title outside a title page to tp_ps.
 void select_fix_paragraphs(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

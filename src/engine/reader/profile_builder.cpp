@@ -15,6 +15,7 @@
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/comments.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/block_quote.hpp"
 #include "engine/reader/format/heading_format.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -501,13 +502,21 @@ class Pass {
 
   // A list item, a picture, a display equation, a caption or a block quote: its indent places it, and the
   // fix's first-line indent leaves it, so it does not speak for the body's indent.
-  bool placed_by_own_indent(const Paragraph& p) const {
+  // The lines of code listings, read once.
+  const std::unordered_set<const xmlNode*>& code() const {
+    if (!code_) code_ = code_lines(looks_, paras_);
+    return *code_;
+  }
+
+  bool placed_by_own_indent(const Paragraph& p, double body_left) const {
     return core::absorb_or("a paragraph whose kind cannot be read counts as body text", false, [&]() -> bool {
       if (ooxml::is_numbered(p, styles_) || ooxml::is_drawing_only(p) || ooxml::is_display_equation(p))
         return true;
       if (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) return true;
       std::optional<Style> st = paragraph_style_of(styles_, p);
-      return st && lowered_style_name(styles_, *st).find("quote") != std::string::npos;
+      if (st && lowered_style_name(styles_, *st).find("quote") != std::string::npos) return true;
+      // Indented blocks, hanging indents and code are placed by their own indents, as a fix leaves them.
+      return is_indented_block(looks_, p, body_left) || looks_.hanging(p) || code().contains(p.element());
     });
   }
 
@@ -529,11 +538,13 @@ class Pass {
     Counter<std::string> align_c;
     Counter<double> indent_c, after_c, before_c;
     std::vector<std::pair<double, double>> all, plain;
+    // Read over every paragraph, as the fix does: a short sample can hold more block than body.
+    const double body_left = common_left_indent_in(looks_, paras_, &code());
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
-      if (!placed_by_own_indent(p)) {
+      if (!placed_by_own_indent(p, body_left)) {
         // A typed tab or spaces at the start indent the first line as a first-line indent would.
         indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
       }
@@ -618,10 +629,12 @@ class Pass {
     // way, the few other paragraphs do not speak for it and the spacing stays unread.
     std::size_t heights = 0;
     for (const Paragraph& p : body_paras_) {
-      if (has_height_line_rule(styles_, p))
+      if (has_height_line_rule(styles_, p)) {
         ++heights;
-      else if (auto sp = line_spacing_of_para(styles_, p))
-        spacing_samples_.push_back(*sp);
+      } else if (!code().contains(p.element())) {
+        // A code listing keeps its own spacing: its many short lines do not speak for the body's.
+        if (auto sp = line_spacing_of_para(styles_, p)) spacing_samples_.push_back(*sp);
+      }
       sample_paragraph(p, true, true);
     }
     if (heights * 2 > body_paras_.size()) spacing_samples_.clear();
@@ -1121,6 +1134,8 @@ class Pass {
   std::set<std::size_t> skip_;
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
+  mutable BlockLooks looks_{styles_};
+  mutable std::optional<std::unordered_set<const xmlNode*>> code_;
 
   Counter<std::string> font_counter_, table_font_counter_, east_asian_font_counter_;
   Counter<double> size_counter_, plain_size_counter_, table_size_counter_;

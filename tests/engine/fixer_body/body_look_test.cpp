@@ -80,6 +80,7 @@ struct Expect {
   std::string text;                // the paragraphs that hold this text
   std::vector<std::string> has;    // fragments each of them shows in the copy
   std::vector<std::string> lacks;  // fragments none of them shows
+  bool same = false;               // each of them is in the copy exactly as in the paper
 };
 
 struct LookCase {
@@ -91,6 +92,7 @@ struct LookCase {
   std::vector<std::string> user_keys =
       {};  // target values taken as the user's own, so that their findings can fail
   std::string styles = testing::basic_styles();
+  std::string numbering = {};
 };
 
 std::string run_in_head() {
@@ -226,14 +228,16 @@ std::vector<LookCase> cases() {
   };
 }
 
-TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
-  for (const LookCase& c : cases()) {
+// Builds the case's paper, then a check, a fix, a check of the copy and a second fix.
+void check_look_case(const LookCase& c) {
+  {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
     const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx"),
                       again = dir.file("again.docx");
     testing::DocxBuilder b;
     b.styles(c.styles).body(c.body);
+    if (!c.numbering.empty()) b.numbering(c.numbering);
     b.write(in);
     // BODY_LOOK_PAPERS=<folder> keeps the built papers, to print them beside their fixed copies.
     if (const char* keep = std::getenv("BODY_LOOK_PAPERS"))
@@ -257,6 +261,9 @@ TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
         for (const std::string& frag : e.lacks)
           EXPECT_EQ(xml.find(frag), std::string::npos) << frag << " in " << xml;
       }
+      if (e.same) {
+        EXPECT_EQ(paragraphs_with(out, e.text), paragraphs_with(in, e.text));
+      }
     }
 
     const FixSummary second = fix_docx(out, again, t, &after.findings);
@@ -265,6 +272,10 @@ TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
     EXPECT_EQ(paragraphs_of(again), paragraphs_of(out));
     EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
   }
+}
+
+TEST(BodyLook, PlacedLinesKeepTheirLookThroughFixCheckAndSecondFix) {
+  for (const LookCase& c : cases()) check_look_case(c);
 }
 
 // Blocks typed with Shift+Enter: a bulleted item ending in a line break stays one item, and an author block
@@ -313,6 +324,175 @@ TEST(BodyLook, TabIndentedPaperReadsAsIndented) {
   b.write(in);
   const CheckResult r = run_check(in, targets::target_from_spec("APA-Student"));
   EXPECT_EQ(r.profile.first_line_indent_in, std::optional<double>(0.5));
+}
+
+// Blocks whose own layout places them: lists, indented and hanging blocks, code and table notes.
+namespace blocks {
+
+const std::string SINGLE = R"(<w:spacing w:line="240" w:lineRule="auto"/>)";
+const std::string ARIAL = R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)";
+const std::string COURIER = R"(<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Courier New"/>)";
+const std::string LIST_PARAGRAPH = R"(<w:pStyle w:val="ListParagraph"/>)";
+
+// A single-spaced Arial body: the font, spacing and indent steps all have something to do.
+std::string plain(int n) {
+  return body(n, SINGLE, ARIAL);
+}
+
+std::string styles() {
+  return testing::basic_styles() +
+         testing::style(
+             "paragraph", "ListParagraph", "List Paragraph",
+             R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/><w:contextualSpacing/></w:pPr>)") +
+         testing::style(
+             "paragraph", "SourceCode", "Source Code",
+             R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:line="240" w:lineRule="auto"/></w:pPr>)"
+             R"(<w:rPr><w:rFonts w:ascii="Consolas" w:hAnsi="Consolas"/><w:sz w:val="20"/></w:rPr>)");
+}
+
+const std::string NUMBERING =
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+    R"(<w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum>)"
+    R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+
+std::string numbered(std::string_view text) {
+  return p(text, R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
+}
+
+std::vector<LookCase> cases() {
+  // A statistics listing with more lines than the paper has body paragraphs.
+  std::string code =
+      p("model <- glm(passed ~ hours, family = binomial, data = scores)", LIST_PARAGRAPH + SINGLE, COURIER) +
+      p("summary(model)", LIST_PARAGRAPH + SINGLE, COURIER) +
+      p("exp(coef(model))", LIST_PARAGRAPH + SINGLE, COURIER);
+  for (int i = 1; i <= 10; ++i)
+    code += p("fit" + std::to_string(i) + " <- update(model, . ~ . + x" + std::to_string(i) + ")",
+              LIST_PARAGRAPH + SINGLE, COURIER);
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  return {
+      {"table notes, a remark and a code listing in List Paragraph without numbering",
+       plain(3) + p("Table 1", "", "<w:b/>") + testing::table({{"Group", "Mean"}, {"A", "3.1"}}) +
+           p("Note. Values are means of three runs; standard deviations are in the appendix.",
+             LIST_PARAGRAPH) +
+           plain(2) +
+           p("Participants who left the study early were removed from every analysis below. " + LONG,
+             LIST_PARAGRAPH) +
+           plain(1) + code + plain(2),
+       "APA-Student",
+       {"first_line_indent", "font", "line_spacing"},
+       // The table gap step may set the space above the note; the font step writes the body font.
+       {{"Note. Values", {}, {"w:ind"}},
+        {"Participants who left", {}, {"w:ind"}},
+        {"model <- glm", {}, {}, true},
+        {"summary(model)", {}, {}, true},
+        {"fit10 <- update", {}, {}, true},
+        {"This paragraph is body text",
+         {R"(w:firstLine="720")", R"(w:line="480")", "Times New Roman"},
+         {"Arial"}}},
+       {"font_family"},
+       styles()},
+      {"a quotation indented by hand and an annotated bibliography with no reference heading",
+       plain(3) +
+           p("The archive holds letters that were never sent, written over four decades and kept in a single "
+             "trunk, and its catalogue is the only guide to them that survives today.",
+             R"(<w:ind w:left="1440"/>)") +
+           plain(2) +
+           p("Adams, A. (2020). Reading the unsent letter. Journal of Archives, 12(3), 45-67.",
+             R"(<w:ind w:left="720" w:hanging="720"/>)") +
+           p("Adams reads the unsent letters as drafts of a public voice, which frames the second chapter "
+             "here.",
+             R"(<w:ind w:left="720"/>)") +
+           p("Brown, B. (2019). Trunks and their keepers. Archive Studies, 4(1), 1-20.",
+             R"(<w:ind w:left="720" w:hanging="720"/>)") +
+           p("Brown describes how such collections were kept, which dates the trunk to the first decade.",
+             R"(<w:ind w:left="720"/>)"),
+       "APA-Student",
+       {"first_line_indent"},
+       {{"The archive holds letters", {R"(w:left="1440")"}, {"w:firstLine"}},
+        {"Adams, A. (2020)", {R"(w:hanging="720")"}, {"w:firstLine"}},
+        {"Brown, B. (2019)", {R"(w:hanging="720")"}, {"w:firstLine"}},
+        {"Adams reads", {R"(w:left="720")"}, {"w:firstLine"}},
+        {"Brown describes", {R"(w:left="720")"}, {"w:firstLine"}},
+        {"This paragraph is body text", {R"(w:firstLine="720")"}, {}}}},
+      {"a numbered list of findings in the abstract",
+       p("Abstract", centred, "<w:b/>") +
+           p("We studied how students revise their papers after feedback and report two findings.",
+             R"(<w:ind w:firstLine="720"/>)") +
+           numbered("Revisions follow the order of the comments, not their weight.") +
+           numbered("Comments on structure are acted on least often.") +
+           p("Taken together, the findings suggest that feedback should be ordered by its weight.",
+             R"(<w:ind w:firstLine="720"/>)") +
+           p("We close with advice for teachers who comment on drafts.", R"(<w:ind w:firstLine="720"/>)") +
+           p("Keywords: revision, feedback, writing", R"(<w:ind w:firstLine="720"/>)") +
+           testing::heading(1, "Introduction") + body(8, R"(<w:ind w:firstLine="720"/>)"),
+       "APA-Professional",
+       {"abstract_indent"},
+       {{"We studied how", {R"(w:firstLine="0")"}, {}},
+        {"Revisions follow", {}, {"w:ind"}, true},
+        {"Comments on structure", {}, {"w:ind"}, true}},
+       {"abstract_first_line_indent_in"},
+       testing::basic_styles(),
+       NUMBERING},
+      {"an MLA outline typed by hand",
+       body(3, R"(<w:ind w:firstLine="720"/>)") +
+           p("I. The purpose of the study is to follow one archive through four decades of its keepers.") +
+           p("A. The archive was kept in a single trunk until the year it was catalogued.",
+             R"(<w:ind w:left="720"/>)") +
+           p("1. The catalogue names each letter by its first line and its date.",
+             R"(<w:ind w:left="1440"/>)") +
+           p("2. Letters without a date were placed by the paper they were written on.",
+             R"(<w:ind w:left="1440"/>)") +
+           p("B. The keepers left notes of their own among the letters.", R"(<w:ind w:left="720"/>)") +
+           p("II. The method of the study is a close reading of the catalogue against the letters "
+             "themselves.") +
+           body(2, R"(<w:ind w:firstLine="720"/>)"),
+       "MLA",
+       {},
+       {{"I. The purpose", {}, {"w:ind"}, true},
+        {"II. The method", {}, {"w:ind"}, true},
+        {"A. The archive", {}, {}, true},
+        {"1. The catalogue", {}, {}, true},
+        {"B. The keepers", {}, {}, true}}},
+      {"notes under a centred table of an IEEE paper",
+       body(4) + p("TABLE I. Seasonal Means", centred) +
+           testing::table({{"Season", "Mean"}, {"Winter", "3.1"}}) +
+           p("Note. Means of three runs at each station.", centred) + body(2) +
+           p("表1 各站点的季节均值", centred) + testing::table({{"季节", "均值"}, {"冬", "3.1"}}) + p("") +
+           p("注：数据来自三个站点。", centred) + body(3),
+       "IEEE-Conference",
+       {},
+       {{"Note. Means", {centred}, {}},
+        {"注：数据", {centred}, {}},
+        {"This paragraph is body text", {R"(<w:jc w:val="both"/>)"}, {}}}},
+      {"inline code and a paragraph in a code style in an Arial body",
+       plain(3) + "<w:p><w:pPr>" + SINGLE + "</w:pPr>" + testing::run("The function ", ARIAL) +
+           testing::run("read_csv()", R"(<w:rFonts w:ascii="Consolas" w:hAnsi="Consolas"/>)") +
+           testing::run(" loads the survey answers, " + LONG, ARIAL) + "</w:p>" +
+           p("answers <- read_csv(\"survey.csv\")", R"(<w:pStyle w:val="SourceCode"/>)") +
+           p("\u00a0", R"(<w:pStyle w:val="SourceCode"/>)") +
+           p("summary(answers)", R"(<w:pStyle w:val="SourceCode"/>)") + plain(2),
+       "APA-Student",
+       {"font"},
+       {{"The function", {"Consolas", "Times New Roman"}, {"Arial"}},
+        {"answers <- read_csv", {}, {}, true},
+        {"summary(answers)", {}, {}, true},
+        {"\u00a0", {}, {}, true},  // the listing's empty line
+        {"This paragraph is body text", {"Times New Roman"}, {"Arial"}}},
+       {"font_family"},
+       styles()},
+      {"a paper typed all in Courier New takes the body font",
+       body(5, "", COURIER),
+       "APA-Student",
+       {"font"},
+       {{"This paragraph is body text", {"Times New Roman"}, {"Courier"}}},
+       {"font_family"}},
+  };
+}
+
+}  // namespace blocks
+
+TEST(BodyLook, ListsBlocksCodeAndTableNotesKeepTheirLookThroughFixCheckAndSecondFix) {
+  for (const LookCase& c : blocks::cases()) check_look_case(c);
 }
 
 }  // namespace

@@ -108,11 +108,14 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
   return finish(doc, changed);
 }
 
-bool apply_abstract_indent(ooxml::Document& doc, double indent_in) {
+bool apply_abstract_indent(ooxml::Document& doc, double indent_in, const ParaSet* kept) {
   if (!usable(indent_in)) return false;
   const ooxml::Length want = ooxml::Length::inches(indent_in);
   bool changed = false;
   for (ooxml::Paragraph para : abstract_body_paragraphs(doc)) {
+    // A list in the abstract keeps the indents that hang its numbers, as blocks and code keep theirs.
+    if (ooxml::is_numbered(para, doc.styles()) || (kept != nullptr && kept->contains(para.element())))
+      continue;
     core::absorb("a paragraph whose indent cannot be written keeps its own", [&] {
       const std::optional<ooxml::Length> own = para.properties().first_line_indent();
       if (own && std::fabs(own->in() - indent_in) <= INDENT_TOL_IN) return;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ooxml/wml/document.hpp"
@@ -24,8 +25,9 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
                            std::optional<std::string> alignment, std::optional<double> space_after_pt);
 
 // The first-line indent in inches on every abstract body paragraph whose own indent is unset or more than
-// 0.001 in off (a negative value is a hanging indent).
-bool apply_abstract_indent(ooxml::Document& doc, double indent_in);
+// 0.001 in off (a negative value is a hanging indent). Numbered paragraphs and those in `kept` keep theirs.
+bool apply_abstract_indent(ooxml::Document& doc, double indent_in,
+                           const std::unordered_set<const xmlNode*>* kept = nullptr);
 
 // Sets or clears the abstract heading's own page break before; true only when that setting changed. A page
 // break at the end of the paragraph above, or one its style gives, stays.

@@ -68,7 +68,8 @@ void step_abstract(FixContext& ctx) {
 void step_abstract_indent(FixContext& ctx) {
   const std::optional<double>& want = ctx.target.abstract_first_line_indent_in;
   if (!ctx.wants("abstract_indent") || !want) return;
-  if (apply_abstract_indent(ctx.doc, *want)) ctx.record("abstract_first_line_indent_in", core::Value(*want));
+  if (apply_abstract_indent(ctx.doc, *want, &ctx.indent_kept))
+    ctx.record("abstract_first_line_indent_in", core::Value(*want));
 }
 
 void step_abstract_new_page(FixContext& ctx) {

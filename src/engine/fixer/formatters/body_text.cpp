@@ -7,6 +7,7 @@
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -31,27 +32,6 @@ bool passed_over_for_font(const Run& run) {
                       [&] { return run.is_comment_reference(); }))
     return true;
   return is_note_mark_run(run);
-}
-
-// The fonts a run inherits: its character style's chain, then the paragraph's (already resolved).
-ooxml::FontPairing run_inherited(const ooxml::Styles& styles, const Run& run,
-                                 const ooxml::FontPairing& from_paragraph) {
-  ooxml::FontPairing out;
-  core::absorb("an unreadable character style adds no fonts", [&] {
-    if (auto id = run.properties().style_id()) {
-      if (auto st = styles.by_id(*id, "character")) {
-        styles.walk_chain(*st, [&](const ooxml::Style& s) {
-          ooxml::FontPairing own = ooxml::font_pairing(s.run_properties());
-          if (!out.latin) out.latin = own.latin;
-          if (!out.east_asia) out.east_asia = own.east_asia;
-          return !(out.latin && out.east_asia);
-        });
-      }
-    }
-  });
-  if (!out.latin) out.latin = from_paragraph.latin;
-  if (!out.east_asia) out.east_asia = from_paragraph.east_asia;
-  return out;
 }
 
 LineSpacing own_line_spacing(const ooxml::ParagraphProperties& pf) {
@@ -108,9 +88,15 @@ bool apply_font_and_size(const PageMap& page, const std::vector<Paragraph>& para
   if (font_v.is_none() && size.is_none()) return false;
   std::optional<std::string> font;
   if (core::py_truth(font_v)) font = core::py_str(font_v);
-  bool changed = false;
   // The pairing a paragraph style gives, resolved once per style.
   std::unordered_map<std::string, ooxml::FontPairing> by_style;
+  struct Target {
+    Run run;
+    ooxml::FontPairing inherited;
+    bool typewriter = false;
+  };
+  std::vector<Target> targets;
+  std::size_t typewriter_chars = 0, all_chars = 0;
   for (const Paragraph& para : paras) {
     ooxml::FontPairing para_pairing;
     if (styles != nullptr && font) {
@@ -123,11 +109,28 @@ bool apply_font_and_size(const PageMap& page, const std::vector<Paragraph>& para
     }
     for (const Run& run : para.runs()) {
       if (passed_over_for_font(run)) continue;
-      ooxml::FontPairing inherited =
-          styles != nullptr && font ? run_inherited(*styles, run, para_pairing) : ooxml::FontPairing{};
-      changed |= set_run_font(run, font, size, inherited);
+      Target t{run, {}, false};
+      if (styles != nullptr && font) {
+        t.inherited = reader::run_inherited_pairing(*styles, run, para_pairing);
+        ooxml::FontPairing shown = t.inherited;
+        core::absorb("unreadable run fonts state nothing", [&] {
+          ooxml::FontPairing own = ooxml::font_pairing(run.properties());
+          if (own.latin) shown.latin = own.latin;
+        });
+        t.typewriter = reader::shows_monospaced(shown);
+        const std::size_t n = core::cp_len(run.text());
+        all_chars += n;
+        if (t.typewriter) typewriter_chars += n;
+      }
+      targets.push_back(std::move(t));
     }
   }
+  // Code set in a typewriter face keeps it, since its columns line up only in a monospaced font; a paper
+  // typed all in Courier is no code and takes the body font.
+  const bool keep_typewriter = typewriter_chars * 2 < all_chars;
+  bool changed = false;
+  for (const Target& t : targets)
+    changed |= set_run_font(t.run, keep_typewriter && t.typewriter ? std::nullopt : font, size, t.inherited);
   return changed;
 }
 

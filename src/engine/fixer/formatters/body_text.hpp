@@ -51,8 +51,9 @@ bool set_run_font(ooxml::Run run, const std::optional<std::string>& font, const 
 
 // "font_family" and "font_size_pt" of `page` on every direct run of the paragraphs, comment-reference and
 // note-reference runs passed over. `styles` (optional) gives the fonts the runs inherit, so that an East
-// Asian font a style pairs with the Latin one is kept. False without looking at the paragraphs when both
-// values are absent.
+// Asian font a style pairs with the Latin one is kept, and so that runs shown in a monospaced face (code)
+// keep their face, unless such runs hold half the text or more. False without looking at the paragraphs
+// when both values are absent.
 bool apply_font_and_size(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
                          const ooxml::Styles* styles = nullptr);
 

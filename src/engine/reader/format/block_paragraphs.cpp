@@ -1,0 +1,298 @@
+#include "engine/reader/format/block_paragraphs.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/absorb.hpp"
+#include "core/unicode.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+
+namespace tess::engine::reader {
+
+namespace {
+
+constexpr double TWIPS_PER_INCH = 1440.0;
+// w:leftChars counts hundredths of a character; without the run size at hand a 12 pt character is taken.
+constexpr double CHAR_IN = 12.0 / 72.0;
+
+std::optional<double> number_of(const std::optional<std::string>& raw) {
+  if (!raw) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(raw->c_str(), &end);
+  if (end == raw->c_str() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+// The left indent one w:pPr states, in inches.
+std::optional<double> stated_left_in(const ooxml::ParagraphProperties& ppr) {
+  if (!ppr.present()) return std::nullopt;
+  if (std::optional<double> chars = number_of(ppr.ind_attr("leftChars")); chars && *chars != 0)
+    return *chars / 100.0 * CHAR_IN;
+  std::optional<double> out;
+  core::absorb("an unreadable left indent counts as unset", [&] {
+    if (std::optional<ooxml::Length> left = ppr.left_indent()) out = left->in();
+  });
+  if (!out) {
+    if (std::optional<double> start = number_of(ppr.ind_attr("start"))) out = *start / TWIPS_PER_INCH;
+  }
+  return out;
+}
+
+// Whether one w:pPr hangs its first line: unset when it states neither a first-line nor a hanging indent.
+std::optional<bool> stated_hanging(const ooxml::ParagraphProperties& ppr) {
+  if (!ppr.present()) return std::nullopt;
+  for (std::string_view attr : {"hangingChars", "hanging"}) {
+    if (std::optional<double> v = number_of(ppr.ind_attr(attr))) return *v > 0;
+  }
+  for (std::string_view attr : {"firstLineChars", "firstLine"}) {
+    if (std::optional<double> v = number_of(ppr.ind_attr(attr))) return *v < 0;
+  }
+  return std::nullopt;
+}
+
+bool is_code_style_name(const std::string& lower) {
+  static constexpr std::array<std::string_view, 8> KEYS{
+      "code", "listing", "preformatted", "verbatim", "plain text", "macro text", "代码", "程序清单"};
+  for (std::string_view k : KEYS)
+    if (lower.find(k) != std::string::npos) return true;
+  return false;
+}
+
+bool is_roman(std::string_view token) {
+  if (token.empty() || token.size() > 7) return false;
+  const bool upper = token[0] >= 'A' && token[0] <= 'Z';
+  const std::string_view digits = upper ? "IVXLCDM" : "ivxlcdm";
+  for (char c : token)
+    if (digits.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+const BlockLooks::ByStyle& BlockLooks::style_of(const ooxml::Paragraph& para) {
+  std::optional<std::string> sid;
+  core::absorb("a w:pStyle without w:val names the default style", [&] { sid = para.style_id(); });
+  auto [it, fresh] = by_style_.try_emplace(sid.value_or(std::string()));
+  if (!fresh) return it->second;
+  ByStyle& out = it->second;
+  core::absorb("a style chain that cannot be read gives what was found", [&] {
+    if (std::optional<ooxml::Style> style = styles_.paragraph_style(sid)) {
+      styles_.walk_chain(*style, [&](const ooxml::Style& s) {
+        const ooxml::ParagraphProperties ppr = s.paragraph_properties();
+        if (!out.left) out.left = stated_left_in(ppr);
+        if (!out.hanging) out.hanging = stated_hanging(ppr);
+        // Only a style the paragraph names can make it code: the default style's name says nothing.
+        if (sid && !out.code) out.code = is_code_style_name(core::py_lower(s.name().value_or("")));
+        return true;
+      });
+    }
+  });
+  core::absorb("unreadable document defaults add nothing", [&] {
+    const ooxml::ParagraphProperties defaults = styles_.default_paragraph_properties();
+    if (!out.left) out.left = stated_left_in(defaults);
+    if (!out.hanging) out.hanging = stated_hanging(defaults);
+  });
+  out.fonts = ooxml::inherited_font_pairing(styles_, sid);
+  return out;
+}
+
+double BlockLooks::left_indent_in(const ooxml::Paragraph& para) {
+  std::optional<double> own;
+  core::absorb("an unreadable own indent counts as unset", [&] { own = stated_left_in(para.properties()); });
+  return own ? *own : style_of(para).left.value_or(0.0);
+}
+
+bool BlockLooks::hanging(const ooxml::Paragraph& para) {
+  std::optional<bool> own;
+  core::absorb("an unreadable own indent counts as unset", [&] { own = stated_hanging(para.properties()); });
+  return own ? *own : style_of(para).hanging.value_or(false);
+}
+
+bool BlockLooks::in_code_style(const ooxml::Paragraph& para) {
+  return style_of(para).code;
+}
+
+bool BlockLooks::set_in_monospace(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph whose runs cannot be read is no code", false, [&]() -> bool {
+    const ooxml::FontPairing& from_paragraph = style_of(para).fonts;
+    bool any = false;
+    for (const ooxml::Run& run : para.text_runs()) {
+      if (core::py_strip(run.text()).empty()) continue;
+      if (!shows_monospaced(run_font_pairing(styles_, run, from_paragraph))) return false;
+      any = true;
+    }
+    return any;
+  });
+}
+
+double block_left_indent_in(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).left_indent_in(para);
+}
+
+bool has_hanging_indent(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).hanging(para);
+}
+
+bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).in_code_style(para);
+}
+
+bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return BlockLooks(styles).set_in_monospace(para);
+}
+
+double common_left_indent_in(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras,
+                             const std::unordered_set<const xmlNode*>* skip) {
+  std::map<long, std::size_t> counts;  // hundredths of an inch -> characters
+  for (const ooxml::Paragraph& p : paras) {
+    if (skip != nullptr && skip->contains(p.element())) continue;
+    core::absorb("a paragraph that cannot be read is left out", [&] {
+      const std::string text = p.text();
+      if (core::py_strip(text).empty() || ooxml::is_numbered(p, looks.styles())) return;
+      counts[std::lround(looks.left_indent_in(p) * 100.0)] += core::cp_len(text);
+    });
+  }
+  long common = 0;
+  std::size_t most = 0;
+  for (const auto& [hundredths, n] : counts)
+    if (n > most) most = n, common = hundredths;
+  return static_cast<double>(common) / 100.0;
+}
+
+bool is_indented_block(BlockLooks& looks, const ooxml::Paragraph& para, double body_left_in) {
+  return looks.left_indent_in(para) >= body_left_in + BLOCK_INDENT_IN - 1e-9;
+}
+
+bool is_monospaced_font(std::string_view name) {
+  const std::string lower = core::py_lower(core::py_strip(name));
+  static constexpr std::array<std::string_view, 16> FACES{
+      "courier",     "consolas",  "menlo",       "monaco",       "lucida console", "lucida sans typewriter",
+      "source code", "fira code", "inconsolata", "cascadia",     "ocr a",          "letter gothic",
+      "fixedsys",    "monospace", "andale mono", "anonymous pro"};
+  for (std::string_view f : FACES)
+    if (lower.rfind(f, 0) == 0) return true;
+  // "DejaVu Sans Mono", "Liberation Mono", "Roboto Mono", "JetBrains Mono NL": a word "Mono" of its own
+  // ("Monotype Corsiva" is no typewriter face).
+  std::size_t start = 0;
+  while (start <= lower.size()) {
+    std::size_t end = lower.find_first_of(" -", start);
+    if (end == std::string::npos) end = lower.size();
+    if (lower.substr(start, end - start) == "mono") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+ooxml::FontPairing run_inherited_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                         const ooxml::FontPairing& from_paragraph) {
+  ooxml::FontPairing out;
+  core::absorb("an unreadable character style adds no fonts", [&] {
+    if (auto id = run.properties().style_id()) {
+      if (auto st = styles.by_id(*id, "character")) {
+        styles.walk_chain(*st, [&](const ooxml::Style& s) {
+          ooxml::FontPairing own = ooxml::font_pairing(s.run_properties());
+          if (!out.latin) out.latin = own.latin;
+          if (!out.east_asia) out.east_asia = own.east_asia;
+          return !(out.latin && out.east_asia);
+        });
+      }
+    }
+  });
+  if (!out.latin) out.latin = from_paragraph.latin;
+  if (!out.east_asia) out.east_asia = from_paragraph.east_asia;
+  return out;
+}
+
+ooxml::FontPairing run_font_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
+                                    const ooxml::FontPairing& from_paragraph) {
+  ooxml::FontPairing out;
+  core::absorb("unreadable run fonts state nothing", [&] { out = ooxml::font_pairing(run.properties()); });
+  const ooxml::FontPairing inherited = run_inherited_pairing(styles, run, from_paragraph);
+  if (!out.latin) out.latin = inherited.latin;
+  if (!out.east_asia) out.east_asia = inherited.east_asia;
+  return out;
+}
+
+bool shows_monospaced(const ooxml::FontPairing& pairing) {
+  return pairing.latin && !pairing.latin->theme && is_monospaced_font(pairing.latin->value);
+}
+
+std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras) {
+  std::unordered_set<const xmlNode*> out, monospaced;
+  std::vector<char> blank(paras.size(), 1);
+  // Counted in characters: a listing's many short lines are little of the text.
+  std::size_t chars = 0, monospaced_chars = 0;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const ooxml::Paragraph& p = paras[i];
+    core::absorb("a paragraph that cannot be read is no code", [&] {
+      const std::string text = p.text();
+      blank[i] = core::py_strip(text).empty();
+      // An empty line in a code style belongs to its listing as much as the lines around it.
+      if (looks.in_code_style(p)) out.insert(p.element());
+      if (blank[i]) return;
+      const std::size_t n = core::cp_len(text);
+      chars += n;
+      if (!out.contains(p.element()) && looks.set_in_monospace(p)) {
+        monospaced.insert(p.element());
+        monospaced_chars += n;
+      }
+    });
+  }
+  if (monospaced_chars * 2 < chars) out.merge(monospaced);
+  // Empty lines between two lines of code are part of the listing.
+  std::vector<const xmlNode*> gap;
+  bool after_code = false;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const xmlNode* el = paras[i].element();
+    if (blank[i]) {
+      if (after_code) gap.push_back(el);
+      continue;
+    }
+    after_code = out.contains(el);
+    if (after_code) out.insert(gap.begin(), gap.end());
+    gap.clear();
+  }
+  return out;
+}
+
+bool opens_with_list_label(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const std::size_t start = i;
+  while (i < text.size() && (is_ascii_letter(text[i]) || (text[i] >= '0' && text[i] <= '9'))) ++i;
+  const std::string_view token = text.substr(start, i - start);
+  if (token.empty()) return false;
+  const bool number = token.size() <= 3 && token.find_first_not_of("0123456789") == std::string_view::npos;
+  const bool letter = token.size() == 1 && is_ascii_letter(token[0]);
+  if (!number && !letter && !is_roman(token)) return false;
+  if (i >= text.size() || (text[i] != '.' && text[i] != ')')) return false;
+  ++i;
+  // A space, a tab or a no-break space, then more text.
+  std::size_t gap = i;
+  if (text.substr(gap, 1) == " " || text.substr(gap, 1) == "\t")
+    ++gap;
+  else if (text.substr(gap, 2) == "\u00a0")
+    gap += 2;
+  else
+    return false;
+  return !core::py_strip(text.substr(gap)).empty();
+}
+
+bool opens_with_table_note_label(std::string_view text) {
+  const std::string_view t = core::py_strip(text);
+  for (std::string_view label : {"注：", "注:"})
+    if (t.rfind(label, 0) == 0) return true;
+  const std::string head = core::py_lower(t.substr(0, 6));
+  for (std::string_view label : {"note.", "note:", "notes.", "notes:"})
+    if (head.rfind(label, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,112 @@
+#include "engine/reader/format/block_paragraphs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/reader/format/format_fixture.hpp"
+
+namespace tess::engine::reader::test {
+namespace {
+
+// Typed list labels, and sentences that only look like one.
+TEST(BlockParagraphs, TypedListLabels) {
+  const std::pair<const char*, bool> cases[] = {
+      {"I. The purpose of the study", true},
+      {"XIV) Fourteenth item", true},
+      {"iii. Model Training - Logistic Regression", true},
+      {"A. Why it matters", true},
+      {"b) second", true},
+      {"12. Item twelve", true},
+      {"  1.\tTabbed after the label", true},
+      {"2.\u00a0No-break space", true},
+      {"1234. Too many digits", false},
+      {"IIVXLCDM. Too long for a numeral", false},
+      {"Ab. Two letters, no numeral", false},
+      {"e.g. a sentence", false},
+      {"U.S. policy", false},
+      {"3.5 million people", false},
+      {"IV.", false},
+      {"A.   ", false},
+      {"Results", false},
+      {"", false},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(opens_with_list_label(text), want) << text;
+}
+
+TEST(BlockParagraphs, MonospacedFacesAndTableNoteLabels) {
+  for (const char* face :
+       {"Courier New", "Courier", "Consolas", "Menlo", "DejaVu Sans Mono", "Liberation Mono",
+        "JetBrains Mono NL", "Source Code Pro", "Lucida Console", " consolas "})
+    EXPECT_TRUE(is_monospaced_font(face)) << face;
+  for (const char* face : {"Times New Roman", "Monotype Corsiva", "Arial", "SimSun", "Lucida Sans", ""})
+    EXPECT_FALSE(is_monospaced_font(face)) << face;
+
+  for (const char* text : {"Note. Values are means.", "NOTES: see below", "Note: n = 12",
+                           "注：数据来自三个站点。", "  注:样本量"})
+    EXPECT_TRUE(opens_with_table_note_label(text)) << text;
+  for (const char* text : {"Notebooks were collected.", "Notes may be read later.", "注意事项", "A note."})
+    EXPECT_FALSE(opens_with_table_note_label(text)) << text;
+}
+
+// Left and hanging indents through the paragraph, its style chain and the document defaults; code by its
+// style or by the faces of all its runs.
+TEST(BlockParagraphs, IndentsAndCodeThroughStylesAndDefaults) {
+  const std::string styles =
+      pstyle("Normal", "Normal", "", true) +
+      pstyle("ListParagraph", "List Paragraph",
+             R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/></w:pPr>)") +
+      pstyle("Inner", "Inner", R"(<w:basedOn w:val="ListParagraph"/>)") +
+      pstyle("Bib", "Bibliography",
+             R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr>)") +
+      pstyle("SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)") +
+      pstyle("Mono", "Mono Body", R"(<w:rPr><w:rFonts w:ascii="Consolas" w:hAnsi="Consolas"/></w:rPr>)") +
+      cstyle("Verbatim", R"(<w:rPr><w:rFonts w:ascii="Courier New" w:hAnsi="Courier New"/></w:rPr>)");
+  const std::string courier = R"(<w:rPr><w:rFonts w:ascii="Courier New"/></w:rPr>)";
+  struct Case {
+    const char* name;
+    std::string para;
+    double left;
+    bool hanging;
+    bool code_style;
+    bool monospace;
+  };
+  const Case cases[] = {
+      {"plain", para_xml("", "<w:r><w:t>Text</w:t></w:r>"), 0.0, false, false, false},
+      {"own left", para_xml(R"(<w:ind w:left="1440"/>)", "<w:r><w:t>Text</w:t></w:r>"), 1.0, false, false,
+       false},
+      {"left through a based-on style", para_xml(style_ref("Inner"), "<w:r><w:t>Text</w:t></w:r>"), 0.5,
+       false, false, false},
+      {"own left wins over the style's",
+       para_xml(style_ref("ListParagraph") + R"(<w:ind w:left="0"/>)", "<w:r><w:t>Text</w:t></w:r>"), 0.0,
+       false, false, false},
+      {"left in characters", para_xml(R"(<w:ind w:leftChars="200"/>)", "<w:r><w:t>Text</w:t></w:r>"),
+       2.0 * 12.0 / 72.0, false, false, false},
+      {"hanging from the style", para_xml(style_ref("Bib"), "<w:r><w:t>Text</w:t></w:r>"), 0.5, true, false,
+       false},
+      {"own first line undoes the style's hanging",
+       para_xml(style_ref("Bib") + R"(<w:ind w:firstLine="360"/>)", "<w:r><w:t>Text</w:t></w:r>"), 0.5, false,
+       false, false},
+      {"code style", para_xml(style_ref("SourceCode"), "<w:r><w:t>x = 1</w:t></w:r>"), 0.0, false, true,
+       false},
+      {"every run in Courier",
+       para_xml("", "<w:r>" + courier + "<w:t>x = 1</w:t></w:r><w:r>" + courier + "<w:t> # y</w:t></w:r>"),
+       0.0, false, false, true},
+      {"Consolas from the paragraph style", para_xml(style_ref("Mono"), "<w:r><w:t>x = 1</w:t></w:r>"), 0.0,
+       false, false, true},
+      {"Courier from a character style",
+       para_xml("", R"(<w:r><w:rPr><w:rStyle w:val="Verbatim"/></w:rPr><w:t>x = 1</w:t></w:r>)"), 0.0, false,
+       false, true},
+      {"inline code in a sentence",
+       para_xml("", "<w:r><w:t>Call </w:t></w:r><w:r>" + courier + "<w:t>f()</w:t></w:r>"), 0.0, false, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    const Loaded l = load_body(c.para, styles);
+    EXPECT_NEAR(block_left_indent_in(l.styles(), l.para()), c.left, 1e-9) << c.name;
+    EXPECT_EQ(has_hanging_indent(l.styles(), l.para()), c.hanging) << c.name;
+    EXPECT_EQ(in_code_style(l.styles(), l.para()), c.code_style) << c.name;
+    EXPECT_EQ(set_in_monospace(l.styles(), l.para()), c.monospace) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::reader::test
