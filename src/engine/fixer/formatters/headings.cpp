@@ -361,6 +361,22 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   return true;
 }
 
+// An unreadable chain counts as off, so the heading gets its own.
+bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
+  return core::absorb_or("an unreadable keep-with-next counts as off", false, [&]() -> bool {
+    std::optional<bool> found = para.properties().keep_next();
+    if (!found && styles != nullptr) {
+      if (std::optional<ooxml::Style> style = reader::paragraph_style_of(*styles, para))
+        styles->walk_chain(*style, [&](const ooxml::Style& st) {
+          found = st.paragraph_properties().keep_next();
+          return !found.has_value();
+        });
+      if (!found) found = styles->default_paragraph_properties().keep_next();
+    }
+    return found.value_or(false);
+  });
+}
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
@@ -380,12 +396,20 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
   if (f.run_in && !reach) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
   if (f.page_break_before) {
     core::absorb("a heading whose page break cannot be read or written keeps it", [&] {
-      if (para.properties().page_break_before().value_or(false) != *f.page_break_before) {
+      // A heading that a break or section already puts at the top of a page would get a blank page before it.
+      const bool begins_page = *f.page_break_before && reader::para_begins_page(para);
+      if (para.properties().page_break_before().value_or(false) != *f.page_break_before && !begins_page) {
         para.set_page_break_before(*f.page_break_before);
         changed = true;
       }
     });
   }
+  // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
+  // shares its paragraph with that text and needs nothing.
+  if (!f.run_in && !reach && !keeps_with_next(para, styles))
+    changed = core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
+                              [&] { return ooxml::update_on_off(para, "w:keepNext", true); }) ||
+              changed;
   if (!held.before) changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
   if (!held.after) changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
   if (f.line_spacing) {

@@ -104,6 +104,8 @@ Value TitlePageLayoutResult::to_value() const {
 
 bool set_page_break_before(Paragraph para, bool want, const ooxml::Styles* styles) {
   if (reader::para_page_break_before(para, styles) == want) return false;
+  // A paragraph that a break or section already puts at the top of a page would get a blank page before it.
+  if (want && reader::para_begins_page(para)) return false;
   return core::absorb("a paragraph whose page break cannot be written is left as it is",
                       [&] { para.set_page_break_before(want); });
 }

@@ -149,6 +149,16 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
   });
 }
 
+bool para_begins_page(const ooxml::Paragraph& para) {
+  if (para_starts_with_page_break(para) || para_opens_document(para)) return true;
+  const xmlNode* prev = nullptr;
+  for (const xmlNode* s = para.element()->prev; s != nullptr && prev == nullptr; s = s->prev)
+    if (s->type == XML_ELEMENT_NODE) prev = s;
+  if (prev == nullptr || !x::is(prev, "w:p")) return false;
+  const ooxml::Paragraph before(const_cast<xmlNode*>(prev));
+  return para_ends_with_page_break(before) || section_break_starts_page(before);
+}
+
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para, const ooxml::Styles* styles) {
   if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||

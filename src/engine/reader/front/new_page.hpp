@@ -34,6 +34,11 @@ const xmlNode* section_properties_of(const ooxml::Paragraph& para);
 // that section's own w:sectPr (the next one; absent means a new page; continuous and new-column do not).
 bool section_break_starts_page(const ooxml::Paragraph& prev_para);
 
+// The paragraph begins a page whatever its own page-break setting says: it opens the document, a run ahead
+// of its text breaks the page, or the body paragraph right before it holds a page break or ends a section
+// after which a new page starts. A page break asked of such a paragraph would print a blank page.
+bool para_begins_page(const ooxml::Paragraph& para);
+
 // cur starts a new page by its own evidence (opening the document included) (its style's page break included
 // when styles are given), or prev holds a page break or ends a section after which a new page starts.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,

@@ -1,0 +1,148 @@
+// A fixed copy prints no blank page its input did not print (no page break added to a heading that a break
+// or a section already puts at the top of a page), and every heading it formats keeps with its next paragraph.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::p;
+
+// The printed text of each page LibreOffice lays the document out on; empty when it cannot print it.
+std::vector<std::string> printed_pages(const std::string& docx, const testing::TempDir& dir) {
+  const std::string d = dir.path().string();
+  testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
+                       " soffice -env:UserInstallation=file://" + d +
+                       "/profile --headless --convert-to pdf --outdir pdf " + testing::shell_quote(docx) +
+                       " >/dev/null 2>&1");
+  const std::string pdf = (fs::path(d) / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  std::vector<std::string> pages;
+  const auto all = testing::run_command("pdftotext -layout " + testing::shell_quote(pdf) + " - 2>/dev/null");
+  if (all.status != 0) return pages;
+  // pdftotext ends every page with a form feed.
+  std::string page;
+  for (char c : all.output) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else {
+      page += c;
+    }
+  }
+  return pages;
+}
+
+// Pages with no body text: nothing printed but a page number.
+int blank_pages(const std::vector<std::string>& pages) {
+  int blank = 0;
+  for (const std::string& page : pages) {
+    bool words = false;
+    for (const std::string& w : core::py_split(page))
+      if (w.find_first_not_of("0123456789") != std::string::npos) words = true;
+    if (!words) ++blank;
+  }
+  return blank;
+}
+
+// Level-1 headings that must start a page: the built-in APA rules with a page break before level 1.
+targets::TargetProfile apa_with_chapters_on_new_pages() {
+  targets::TargetProfile t = targets::target_from_spec("APA-Student");
+  core::Dict level1;
+  level1.set("alignment", core::Value(std::string("center")));
+  level1.set("bold", core::Value(true));
+  level1.set("page_break_before", core::Value(true));
+  t.heading_formats.set(1, level1);
+  return t;
+}
+
+// Headings of the document (as the target levels them) that do not keep with their next paragraph.
+int headings_without_keep_next(const std::string& docx, const targets::TargetProfile& target) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  const LevelMap map = assign_heading_levels(doc, target);
+  int loose = 0;
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (map.get(para.element()) != nullptr && !keeps_with_next(para, &doc.styles())) ++loose;
+  return loose;
+}
+
+TEST(InteropPageStarts, HeadingsAfterBreaksAndSectionsPrintNoBlankPageAndKeepWithTheirText) {
+  testing::TempDir dir;
+  std::string body = p("A Study of Sleep") + p("Body text of the opening part, plain and short.");
+  body += testing::page_break() + testing::heading(1, "Method") + p("Participants were students.");
+  body += testing::section_break(R"(<w:pgSz w:w="12240" w:h="15840"/>)") + testing::heading(1, "Results") +
+          p("Sleep grew longer.");
+  body += p("Discussion text follows on the same page before the next head.");
+  // A heading without a heading style, known by its look, then one in the running text.
+  body += testing::heading(1, "Discussion") + p("Sleep matters.");
+  body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  // Heading styles that do not keep with the next paragraph, as some exports write them.
+  std::string styles = testing::basic_styles();
+  for (std::string::size_type at = styles.find("<w:keepNext/>"); at != std::string::npos;
+       at = styles.find("<w:keepNext/>"))
+    styles.erase(at, 13);
+  b.styles(styles).body(body);
+  const std::string in = dir.file("paper.docx");
+  b.write(in);
+  const targets::TargetProfile target = apa_with_chapters_on_new_pages();
+  const std::string out = dir.file("paper_fixed.docx");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(blank_pages(before), 0);
+  EXPECT_EQ(blank_pages(after), 0);
+  // Method and Results already began pages; Discussion is the one the fix moves to a page of its own.
+  EXPECT_EQ(after.size(), before.size() + 1);
+
+  EXPECT_EQ(headings_without_keep_next(in, target), 3);
+  EXPECT_EQ(headings_without_keep_next(out, target), 0);
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInStyle) {
+  TESS_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+      SCOPED_TRACE(e.path().string() + " " + spec);
+      const targets::TargetProfile target = targets::target_from_spec(spec);
+      testing::TempDir dir;
+      const std::string out = dir.file("fixed.docx");
+      int before = 0;
+      try {
+        before = headings_without_keep_next(e.path().string(), target);
+        fix_docx(e.path().string(), out, target);
+      } catch (const std::exception&) {
+        continue;  // unreadable or refused papers are other tests' concern
+      }
+      if (!fs::exists(out)) continue;
+      ++checked;
+      EXPECT_LE(headings_without_keep_next(out, target), before);
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
