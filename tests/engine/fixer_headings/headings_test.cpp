@@ -221,88 +221,20 @@ TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
        rule_with([](auto& r) { r.alignment = "justify"; }), true,
        R"(<w:pPr><w:pStyle w:val="Heading1"/><w:spacing w:after="0"/><w:jc w:val="both"/></w:pPr>)", ""},
   };
-  // Every case's heading already keeps with the next paragraph, so only the rule's own values are written.
-  const auto with_keep_next = [](const std::string& ppr) {
-    const std::string style = R"(<w:pStyle w:val="Heading1"/>)";
-    if (ppr.starts_with(style)) return style + "<w:keepNext/>" + ppr.substr(style.size());
-    return "<w:keepNext/>" + ppr;
-  };
-  const auto wanted_ppr = [&](const std::string& want) {
-    if (want == "<none>") return std::string("<w:pPr><w:keepNext/></w:pPr>");
-    return "<w:pPr>" + with_keep_next(want.substr(7));
-  };
   for (const OneCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Loaded l = doc_of(para_xml(with_keep_next(c.ppr), testing::run("Method", c.rpr)));
-    EXPECT_EQ(format_heading_one(l.para(), c.rule), c.changed);
+    // Not the document's first paragraph, which begins a page without a break.
+    const Loaded l = doc_of(testing::p("Before.") + para_xml(c.ppr, testing::run("Method", c.rpr)));
+    EXPECT_EQ(format_heading_one(l.para(1), c.rule), c.changed);
     if (!c.want_ppr.empty()) {
-      EXPECT_EQ(ppr_of(l.para()), wanted_ppr(c.want_ppr));
+      EXPECT_EQ(ppr_of(l.para(1)), c.want_ppr);
     }
     if (!c.want_rpr.empty()) {
-      EXPECT_EQ(rpr_of(l.runs()[0]), c.want_rpr);
+      EXPECT_EQ(rpr_of(l.runs(1)[0]), c.want_rpr);
     }
     // What holds the rule's value as written holds it the next time too.
-    EXPECT_FALSE(format_heading_one(l.para(), c.rule));
+    EXPECT_FALSE(format_heading_one(l.para(1), c.rule));
   }
-}
-
-TEST(FormatHeadingOne, AHeadingKeepsWithTheNextParagraphUnlessItsStyleDoesOrItIsRunIn) {
-  HeadingLevelFormat run_in;
-  run_in.run_in = true;
-  struct Case {
-    const char* name;
-    std::string ppr;
-    HeadingLevelFormat rule;
-    bool styles;
-    bool changed;
-    std::string want_ppr;
-  };
-  const std::vector<Case> cases = {
-      {"a plain paragraph gets its own", "", {}, true, true, "<w:pPr><w:keepNext/></w:pPr>"},
-      {"its own switched off is switched on", R"(<w:keepNext w:val="0"/>)", {}, true, true,
-       "<w:pPr><w:keepNext/></w:pPr>"},
-      {"a heading style that keeps it needs nothing", R"(<w:pStyle w:val="Heading1"/>)", {}, true, false,
-       R"(<w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)"},
-      {"without the styles the style's setting is not seen", R"(<w:pStyle w:val="Heading1"/>)", {}, false,
-       true, R"(<w:pPr><w:pStyle w:val="Heading1"/><w:keepNext/></w:pPr>)"},
-      {"a run-in head shares its paragraph with its text", "", run_in, true, false, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Loaded l = doc_of(para_xml(c.ppr, testing::run("Method.", "")) + testing::p("Body text."));
-    const ooxml::Styles* styles = c.styles ? &l.doc->styles() : nullptr;
-    EXPECT_EQ(format_heading_one(l.para(0), c.rule, {}, std::nullopt, styles), c.changed);
-    if (!c.want_ppr.empty()) EXPECT_EQ(ppr_of(l.para(0)), c.want_ppr);
-    EXPECT_FALSE(format_heading_one(l.para(0), c.rule, {}, std::nullopt, styles));
-  }
-}
-
-TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {
-  TargetProfile t;
-  t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));
-  const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/>)";
-  const std::string continuous = R"(<w:type w:val="continuous"/><w:pgSz w:w="12240" w:h="15840"/>)";
-  const Loaded l = doc_of(
-      testing::heading(1, "Opening") + testing::p("Body text.") +                        // 0, 1
-      testing::page_break() + testing::heading(1, "After a page break") +                // 2, 3
-      testing::section_break(next_page) + testing::heading(1, "After a section") +       // 4, 5
-      testing::section_break(continuous) + testing::heading(1, "After a continuous") +   // 6, 7
-      R"(<w:p><w:r><w:br w:type="page"/></w:r><w:r><w:t>Own break</w:t></w:r></w:p>)" +  // 8
-      testing::p("Body text.") + testing::heading(1, "In the text"));                    // 9, 10
-  LevelMap map;
-  for (std::size_t i : {0u, 3u, 5u, 7u, 8u, 10u}) map.set(l.para(i).element(), {1, false});
-  StyleSpec spec;
-  spec.key = "APA-Student";
-  apply_heading_format(*l.doc, t, spec, &map);
-  for (std::size_t i : {0u, 3u, 5u, 8u}) {
-    SCOPED_TRACE(i);
-    EXPECT_FALSE(l.para(i).properties().page_break_before().has_value());
-    // The check reads it as starting a page, so the copy passes and a second fix has nothing to do.
-    EXPECT_EQ(reader::sample_heading_format(l.doc->styles(), l.para(i), {}, std::nullopt).page_break_before,
-              true);
-  }
-  for (std::size_t i : {7u, 10u}) EXPECT_EQ(l.para(i).properties().page_break_before(), true) << i;
-  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
 }
 
 TEST(FormatHeadingOne, RunsWithACommentMarkAndRunsInsideLinksAreNotFormatted) {
@@ -471,6 +403,62 @@ TEST(ApplyHeadingFormat, WithTheLockOffHeadingsAreNumberedPerLevelAndCapitalised
   EXPECT_NE(std::find(comments.begin(), comments.end(),
                       "IEEE-Conference Level 1 heading: caps. Applied. Uppercased. Numbered 'I.'."),
             comments.end());
+}
+
+TEST(ApplyHeadingFormat, AFormattedHeadingKeepsWithTheNextParagraphUnlessItsStyleDoesOrItIsRunIn) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"bold", true}}));
+  t.heading_formats.set(2, rule_dict({{"bold", true}, {"run_in", true}}));
+  const std::string loose_style =
+      testing::style("paragraph", "Loose", "Loose", R"(<w:pPr><w:outlineLvl w:val="0"/></w:pPr>)");
+  const Loaded l = doc_of(testing::p("Opening text.") + testing::heading(1, "Styled") +  // 0, 1
+                              testing::p("Own", R"(<w:outlineLvl w:val="0"/>)") +       // 2
+                              testing::p("Off", R"(<w:keepNext w:val="0"/><w:outlineLvl w:val="0"/>)") +
+                              testing::p("Loosely styled", R"(<w:pStyle w:val="Loose"/>)") +  // 4
+                              testing::p("Run in. Body text follows.") + testing::p("Body text."),
+                          loose_style);
+  LevelMap map;
+  for (std::size_t i : {1u, 2u, 3u, 4u}) map.set(l.para(i).element(), {1, false});
+  map.set(l.para(5).element(), {2, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  apply_heading_format(*l.doc, t, spec, &map);
+  // The heading style keeps it already: nothing of its own.
+  EXPECT_FALSE(l.para(1).properties().keep_next().has_value());
+  for (std::size_t i : {2u, 3u, 4u}) EXPECT_EQ(l.para(i).properties().keep_next(), true) << i;
+  EXPECT_FALSE(l.para(5).properties().keep_next().has_value());
+  for (std::size_t i : {1u, 2u, 3u, 4u}) EXPECT_TRUE(keeps_with_next(l.para(i), &l.doc->styles())) << i;
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
+}
+
+TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));
+  const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/>)";
+  const std::string continuous = R"(<w:type w:val="continuous"/><w:pgSz w:w="12240" w:h="15840"/>)";
+  // A section's own w:type, on the break that ends it, says whether it starts on a new page.
+  const Loaded l = doc_of(
+      testing::heading(1, "Opening") + testing::p("Body text.") +                        // 0, 1
+      testing::page_break() + testing::heading(1, "After a page break") +                // 2, 3
+      testing::section_break(next_page) + testing::heading(1, "After a section") +       // 4, 5
+      testing::section_break(next_page) + testing::heading(1, "After a continuous") +    // 6, 7
+      R"(<w:p><w:r><w:br w:type="page"/></w:r><w:r><w:t>Own break</w:t></w:r></w:p>)" +  // 8
+      testing::p("Body text.") + testing::heading(1, "In the text") +                    // 9, 10
+      testing::section_break(continuous));                                               // 11
+  LevelMap map;
+  for (std::size_t i : {0u, 3u, 5u, 7u, 8u, 10u}) map.set(l.para(i).element(), {1, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  apply_heading_format(*l.doc, t, spec, &map);
+  for (std::size_t i : {0u, 3u, 5u, 8u}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(l.para(i).properties().page_break_before().has_value());
+    // The check reads it as starting a page, so the copy passes and a second fix has nothing to do.
+    EXPECT_EQ(reader::sample_heading_format(l.doc->styles(), l.para(i), {}, std::nullopt).page_break_before,
+              true);
+  }
+  for (std::size_t i : {7u, 10u}) EXPECT_EQ(l.para(i).properties().page_break_before(), true) << i;
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
 }
 
 TEST(HeadingCommentText, LabelLevelDescriptionAndTheTextNotes) {

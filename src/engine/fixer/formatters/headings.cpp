@@ -24,6 +24,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/section_numbers.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "engine/report/comments.hpp"
@@ -404,12 +405,6 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
       }
     });
   }
-  // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
-  // shares its paragraph with that text and needs nothing.
-  if (!f.run_in && !reach && !keeps_with_next(para, styles))
-    changed = core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
-                              [&] { return ooxml::update_on_off(para, "w:keepNext", true); }) ||
-              changed;
   if (!held.before) changed = format_space(para, ooxml::SpacingSide::Before, f.space_before_pt) || changed;
   if (!held.after) changed = format_space(para, ooxml::SpacingSide::After, f.space_after_pt) || changed;
   if (f.line_spacing) {
@@ -487,6 +482,12 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
+    // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
+    // shares its paragraph with that text and needs nothing.
+    if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()))
+      changed = core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
+                                [&] { return ooxml::update_on_off(para, "w:keepNext", true); }) ||
+                changed;
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken

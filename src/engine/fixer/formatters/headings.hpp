@@ -57,7 +57,7 @@ bool keeps_with_next(const ooxml::Paragraph& para, const ooxml::Styles* styles);
 // Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
 // `reach` (see reader::heading_reach) the runs after the heading's own text keep their look and no separator
 // is added. With `styles`, a rule without indent outweighs an indent the paragraph's style gives. True when
-// anything changed. A heading not run in also keeps with the next paragraph.
+// anything changed.
 bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
                         const HeldSides& held = {}, std::optional<std::int64_t> reach = std::nullopt,
                         const ooxml::Styles* styles = nullptr);

@@ -11,6 +11,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/new_page.hpp"
 
 namespace tess::engine::reader {
 
