@@ -1,5 +1,6 @@
 // A fixed copy prints no blank page its input did not print (no page break added to a heading that a break
-// or a section already puts at the top of a page), and every heading it formats keeps with its next paragraph.
+// or a section already puts at the top of a page), and every heading it formats keeps with its next
+// paragraph.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +116,45 @@ TEST(InteropPageStarts, HeadingsAfterBreaksAndSectionsPrintNoBlankPageAndKeepWit
 
   EXPECT_EQ(headings_without_keep_next(in, target), 3);
   EXPECT_EQ(headings_without_keep_next(out, target), 0);
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+TEST(InteropPageStarts, RunsOfEmptyLinesKeepTheirSpacingUnderDoubleSpacing) {
+  testing::TempDir dir;
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  std::string body = p("Sleep and Memory") + p("Student Name") + p("University");
+  // Lines typed to push the next part down, and a bookmark and a field that only look empty.
+  for (int i = 0; i < 30; ++i) body += p("", single);
+  body += R"(<w:p><w:pPr>)" + single +
+          R"(</w:pPr><w:bookmarkStart w:id="0" w:name="intro"/><w:bookmarkEnd w:id="0"/></w:p>)";
+  body += "<w:p><w:pPr>" + single + "</w:pPr>" + testing::simple_field("PAGE", "") + "</w:p>";
+  for (int i = 0; i < 6; ++i)
+    body += p("Body text of the paper that goes on for a while so that it is a line of its own.", single);
+  body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("pushed.docx");
+  b.write(in);
+  const std::string out = dir.file("pushed_fixed.docx");
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  ASSERT_GE(paras.size(), 41u);
+  for (std::size_t i = 3; i < 33; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(paras[i].properties().line_spacing_multiple(), 1.0);
+  }
+  // What holds a bookmark or a field is not a blank line: it takes the body's spacing like the text.
+  for (std::size_t i : {33u, 34u, 35u}) EXPECT_EQ(paras[i].properties().line_spacing_multiple(), 2.0) << i;
+
+  const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+  ASSERT_FALSE(after.empty());
+  EXPECT_LE(blank_pages(after), blank_pages(before));
   EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }

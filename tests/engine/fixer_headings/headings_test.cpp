@@ -412,7 +412,7 @@ TEST(ApplyHeadingFormat, AFormattedHeadingKeepsWithTheNextParagraphUnlessItsStyl
   const std::string loose_style =
       testing::style("paragraph", "Loose", "Loose", R"(<w:pPr><w:outlineLvl w:val="0"/></w:pPr>)");
   const Loaded l = doc_of(testing::p("Opening text.") + testing::heading(1, "Styled") +  // 0, 1
-                              testing::p("Own", R"(<w:outlineLvl w:val="0"/>)") +       // 2
+                              testing::p("Own", R"(<w:outlineLvl w:val="0"/>)") +        // 2
                               testing::p("Off", R"(<w:keepNext w:val="0"/><w:outlineLvl w:val="0"/>)") +
                               testing::p("Loosely styled", R"(<w:pStyle w:val="Loose"/>)") +  // 4
                               testing::p("Run in. Body text follows.") + testing::p("Body text."),
@@ -437,14 +437,14 @@ TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage)
   const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/>)";
   const std::string continuous = R"(<w:type w:val="continuous"/><w:pgSz w:w="12240" w:h="15840"/>)";
   // A section's own w:type, on the break that ends it, says whether it starts on a new page.
-  const Loaded l = doc_of(
-      testing::heading(1, "Opening") + testing::p("Body text.") +                        // 0, 1
-      testing::page_break() + testing::heading(1, "After a page break") +                // 2, 3
-      testing::section_break(next_page) + testing::heading(1, "After a section") +       // 4, 5
-      testing::section_break(next_page) + testing::heading(1, "After a continuous") +    // 6, 7
-      R"(<w:p><w:r><w:br w:type="page"/></w:r><w:r><w:t>Own break</w:t></w:r></w:p>)" +  // 8
-      testing::p("Body text.") + testing::heading(1, "In the text") +                    // 9, 10
-      testing::section_break(continuous));                                               // 11
+  const Loaded l =
+      doc_of(testing::heading(1, "Opening") + testing::p("Body text.") +                        // 0, 1
+             testing::page_break() + testing::heading(1, "After a page break") +                // 2, 3
+             testing::section_break(next_page) + testing::heading(1, "After a section") +       // 4, 5
+             testing::section_break(next_page) + testing::heading(1, "After a continuous") +    // 6, 7
+             R"(<w:p><w:r><w:br w:type="page"/></w:r><w:r><w:t>Own break</w:t></w:r></w:p>)" +  // 8
+             testing::p("Body text.") + testing::heading(1, "In the text") +                    // 9, 10
+             testing::section_break(continuous));                                               // 11
   LevelMap map;
   for (std::size_t i : {0u, 3u, 5u, 7u, 8u, 10u}) map.set(l.para(i).element(), {1, false});
   StyleSpec spec;

@@ -204,12 +204,11 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
                                                [&] { return all_caps_on(styles, style, text_runs); }))
     out.uppercase = true;
 
-  if (!core::absorb("an unreadable page-break setting leaves it unset",
-                    [&] {
-                      out.page_break_before = para.properties().page_break_before();
-                      // A break or section before it starts the page as well as its own setting would.
-                      if (out.page_break_before != true && para_begins_page(para)) out.page_break_before = true;
-                    })) {
+  if (!core::absorb("an unreadable page-break setting leaves it unset", [&] {
+        out.page_break_before = para.properties().page_break_before();
+        // A break or section before it starts the page as well as its own setting would.
+        if (out.page_break_before != true && para_begins_page(para)) out.page_break_before = true;
+      })) {
     out.page_break_before = std::nullopt;
   }
 

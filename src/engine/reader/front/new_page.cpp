@@ -149,6 +149,19 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
   });
 }
 
+bool para_is_empty_line(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph that cannot be walked is no empty line", false, [&]() -> bool {
+    const xmlNode* p = para.element();
+    if (own_section_break(p) != nullptr || shows_content(p)) return false;
+    for (const char* holds : {"w:fldSimple", "w:fldChar", "w:instrText", "w:bookmarkStart", "m:oMath",
+                              "w:object", "w:sym", "w:footnoteReference", "w:endnoteReference"})
+      if (!x::descendants(const_cast<xmlNode*>(p), holds).empty()) return false;
+    for (xmlNode* br : x::descendants(const_cast<xmlNode*>(p), "w:br"))
+      if (is_page_break(br)) return false;
+    return true;
+  });
+}
+
 bool para_begins_page(const ooxml::Paragraph& para) {
   if (para_starts_with_page_break(para) || para_opens_document(para)) return true;
   const xmlNode* prev = nullptr;

@@ -34,6 +34,10 @@ const xmlNode* section_properties_of(const ooxml::Paragraph& para);
 // that section's own w:sectPr (the next one; absent means a new page; continuous and new-column do not).
 bool section_break_starts_page(const ooxml::Paragraph& prev_para);
 
+// A blank line a writer typed: no text, picture, table, equation, field, bookmark, page break or section
+// break. Spaced like the body, a run of them can fill a page.
+bool para_is_empty_line(const ooxml::Paragraph& para);
+
 // The paragraph begins a page whatever its own page-break setting says: it opens the document, a run ahead
 // of its text breaks the page, or the body paragraph right before it holds a page break or ends a section
 // after which a new page starts. A page break asked of such a paragraph would print a blank page.
