@@ -30,6 +30,7 @@
 #include "engine/targets/target_profile.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -124,6 +125,8 @@ struct FixContext {
   core::Dict applied;  // step key -> what the step applied, only for real changes, in step order
   std::optional<ReferenceFormatResult> ref_info;  // set when the reference step ran
   HeadingFormatResult head_info = HeadingFormatResult::not_run();
+  // Paragraphs a step took out, kept alive while the paragraph lists made before it may still hold them.
+  ooxml::xml::Graveyard taken_out;
   TitlePageFormatResult tp_info;
 
   // The target's page settings (empty when it regulates none). The page-settings steps do nothing when

@@ -461,6 +461,40 @@ TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage)
   EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
 }
 
+TEST(ApplyHeadingFormat, BlankLinesAboveAHeadingTheFixStartsOnANewPageAreTakenOut) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));
+  const std::string blank = testing::p("");
+  const Loaded l = doc_of(
+      testing::p("Body text.") + blank + blank + blank + testing::heading(1, "Method") +         // 0-4
+      testing::p("Body text.") + testing::page_break() + blank + blank +                         // 5-8
+      testing::heading(1, "Results") + testing::p("Body text.") +                                // 9, 10
+      R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:bookmarkEnd w:id="0"/></w:p>)" + blank +  // 11, 12
+      testing::heading(1, "Discussion"));                                                        // 13
+  LevelMap map;
+  for (std::size_t i : {4u, 9u, 13u}) map.set(l.para(i).element(), {1, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, spec, &map);
+  EXPECT_EQ(r.formatted, 3);
+  std::vector<std::string> texts;
+  for (const ooxml::Paragraph& p : l.doc->paragraphs()) texts.push_back(p.text());
+  // The bookmark's paragraph is no blank line: it stays, and the taking out stops at it.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Body text.", "Method", "Body text.", "", "Results",
+                                             "Body text.", "", "Discussion"}));
+  const auto paras = l.doc->paragraphs();
+  EXPECT_EQ(paras[1].properties().page_break_before(), true);
+  // Right after the page break once the blank lines are gone: no break of its own.
+  EXPECT_FALSE(paras[4].properties().page_break_before().has_value());
+  EXPECT_EQ(paras[7].properties().page_break_before(), true);
+  const std::vector<std::string> comments = comment_texts(*l.doc);
+  ASSERT_EQ(comments.size(), 3u);
+  EXPECT_NE(comments[0].find("3 empty lines above it taken out."), std::string::npos) << comments[0];
+  EXPECT_NE(comments[1].find("2 empty lines above it taken out."), std::string::npos) << comments[1];
+  EXPECT_NE(comments[2].find("1 empty line above it taken out."), std::string::npos) << comments[2];
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
+}
+
 TEST(HeadingCommentText, LabelLevelDescriptionAndTheTextNotes) {
   HeadingLevelFormat f;
   f.desc = "centered, bold";

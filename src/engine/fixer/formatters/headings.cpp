@@ -424,9 +424,21 @@ std::string heading_comment_text(const targets::StyleSpec* spec, int lvl, const 
   return out;
 }
 
+int take_out_empty_lines_above(const Paragraph& para, ooxml::xml::Graveyard& graveyard) {
+  std::vector<xmlNode*> empty;
+  for (xmlNode* n = para.element()->prev; n != nullptr; n = n->prev) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (!ooxml::xml::is(n, "w:p") || !reader::para_is_empty_line(Paragraph(n))) break;
+    empty.push_back(n);
+  }
+  for (xmlNode* n : empty) graveyard.bury(n);
+  return static_cast<int>(empty.size());
+}
+
 HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                          const targets::StyleSpec& spec, const LevelMap* level_map,
-                                         const std::optional<std::set<int>>& only_levels, bool text_locked) {
+                                         const std::optional<std::set<int>>& only_levels, bool text_locked,
+                                         ooxml::xml::Graveyard* taken_out) {
   HeadingFormatResult result;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return result;
   const HeadingFormatTable spec_rules =
@@ -452,6 +464,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   // The space between a heading and a table that touches it is the table gap's.
   const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
+  ooxml::xml::Graveyard own_graveyard;
+  ooxml::xml::Graveyard& graveyard = taken_out != nullptr ? *taken_out : own_graveyard;
   for (const Paragraph& para : doc.paragraphs()) {
     const HeadingLevel* entry = map.get(para.element());
     if (entry == nullptr || entry->keep_look) continue;
@@ -481,7 +495,13 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
-    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
+    // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts
+    // a page of its own.
+    int empty_lines = 0;
+    if (rule->page_break_before == true && !para.properties().page_break_before().value_or(false) &&
+        !reader::para_begins_page(para))
+      empty_lines = take_out_empty_lines_above(para, graveyard);
+    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
     // shares its paragraph with that text and needs nothing.
     if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()))
@@ -496,8 +516,11 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;
-    report::add_comment(doc, para,
-                        heading_comment_text(&spec, level, *rule, text_locked ? std::nullopt : prefix));
+    std::string comment = heading_comment_text(&spec, level, *rule, text_locked ? std::nullopt : prefix);
+    if (empty_lines > 0)
+      comment += " " + std::to_string(empty_lines) + (empty_lines == 1 ? " empty line" : " empty lines") +
+                 " above it taken out.";
+    report::add_comment(doc, para, comment);
     ++result.comments;
   }
   return result;
@@ -510,7 +533,8 @@ LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
 void step_headings(FixContext& ctx) {
   if (!ctx.wants("heading") || !ctx.heading_reported) return;
   ctx.head_info = apply_heading_format(ctx.doc, ctx.target, ctx.spec, &ctx.level_map,
-                                       std::optional<std::set<int>>(ctx.heading_only_levels));
+                                       std::optional<std::set<int>>(ctx.heading_only_levels),
+                                       targets::TEXT_IS_LOCKED, &ctx.taken_out);
 }
 
 }  // namespace tess::engine::fixer
