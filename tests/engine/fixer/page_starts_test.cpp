@@ -82,14 +82,22 @@ int headings_without_keep_next(const std::string& docx, const targets::TargetPro
   return loose;
 }
 
-TEST(InteropPageStarts, HeadingsAfterBreaksAndSectionsPrintNoBlankPageAndKeepWithTheirText) {
+// The lines of the body that hold words: blank lines the fix takes out are no words.
+std::vector<std::string> words(const std::string& docx) {
+  std::vector<std::string> out = testing::text_lines(docx);
+  std::erase_if(out, [](const std::string& line) { return core::py_strip(line).empty(); });
+  return out;
+}
+
+TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPageAndKeepWithTheirText) {
   testing::TempDir dir;
   std::string body = p("A Study of Sleep") + p("Body text of the opening part, plain and short.");
   body += testing::page_break() + testing::heading(1, "Method") + p("Participants were students.");
   body += testing::section_break(R"(<w:pgSz w:w="12240" w:h="15840"/>)") + testing::heading(1, "Results") +
           p("Sleep grew longer.");
   body += p("Discussion text follows on the same page before the next head.");
-  // A heading without a heading style, known by its look, then one in the running text.
+  // Blank lines typed to push the last heading down the page.
+  for (int i = 0; i < 8; ++i) body += p("");
   body += testing::heading(1, "Discussion") + p("Sleep matters.");
   body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
   testing::DocxBuilder b;
@@ -116,7 +124,8 @@ TEST(InteropPageStarts, HeadingsAfterBreaksAndSectionsPrintNoBlankPageAndKeepWit
 
   EXPECT_EQ(headings_without_keep_next(in, target), 3);
   EXPECT_EQ(headings_without_keep_next(out, target), 0);
-  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }
 
