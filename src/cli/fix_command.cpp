@@ -160,6 +160,8 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     if (is_true(*tl, "zeroed"))
       parts.emplace_back("extra paragraph spacing on the title page cleared to 0 pt");
     if (is_true(*tl, "kept_page_two")) parts.emplace_back("page 2 kept in place with a page break");
+    if (is_set(*tl, "spread_lines"))
+      parts.push_back("lines it had kept apart spaced " + general_or_text(get(*tl, "spread_lines")));
     // Only the gap after the title was set.
     if (parts.empty() && is_set(*tl, "after_pt"))
       parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");

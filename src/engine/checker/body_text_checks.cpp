@@ -41,22 +41,31 @@ void check_body_font(CheckContext& ctx) {
   if (!exp.is_str() || exp.as_str().empty()) return;
   const std::string& exp_font = exp.as_str();
   const std::string origin = ctx.origin("font_family", "spec");
-  // Fonts are compared per slot: an East Asian face with the face of the body's East Asian text, and a
-  // body without such text has nothing to hold it against.
-  const bool east_asian = reader::is_east_asian_font(exp_font);
-  if (east_asian && !ctx.prof.east_asian_font_family) return;
-  const std::optional<std::string>& measured =
-      east_asian ? ctx.prof.east_asian_font_family : ctx.prof.font_family;
-  const std::string act_font = measured && !measured->empty() ? *measured : "unknown";
-  const std::string act_low = core::py_lower(act_font);
-  const std::string exp_low = core::py_lower(exp_font);
-  // "Times New Roman PS" satisfies "Times New Roman": the expected name may sit inside the measured one.
-  bool ok = act_low == exp_low || act_low.find(exp_low) != std::string::npos;
-  if (!ok && origin == "spec") {
-    // Against the built-in style, any font of its allow-list is accepted.
-    for (const std::string& allowed : ctx.spec.font_allowlist)
-      if (core::py_lower(allowed) == act_low) ok = true;
-  }
+  // Fonts are compared per slot: an East Asian face with the face of the body's East Asian text (a body
+  // without such text has nothing to hold it against), any other with the Latin face. A value naming both
+  // passes when both agree.
+  std::optional<reader::FontFaces> faces = reader::split_font_value(exp_font);
+  if (!faces) faces = reader::FontFaces{exp_font, std::nullopt};
+  if (faces->east_asia && !ctx.prof.east_asian_font_family) faces->east_asia.reset();
+  if (!faces->latin && !faces->east_asia) return;
+  bool ok = true;
+  std::string act_font;
+  auto compare = [&](const std::string& want, const std::optional<std::string>& measured) {
+    const std::string act = measured && !measured->empty() ? *measured : "unknown";
+    const std::string act_low = core::py_lower(act);
+    const std::string exp_low = core::py_lower(want);
+    // "Times New Roman PS" satisfies "Times New Roman": the expected name may sit inside the measured one.
+    bool same = act_low == exp_low || act_low.find(exp_low) != std::string::npos;
+    if (!same && origin == "spec") {
+      // Against the built-in style, any font of its allow-list is accepted.
+      for (const std::string& allowed : ctx.spec.font_allowlist)
+        if (core::py_lower(allowed) == act_low) same = true;
+    }
+    ok = ok && same;
+    act_font += (act_font.empty() ? "" : ", ") + act;
+  };
+  if (faces->east_asia) compare(*faces->east_asia, ctx.prof.east_asian_font_family);
+  if (faces->latin) compare(*faces->latin, ctx.prof.font_family);
   ctx.add("font", ctx.soften(ok ? Severity::Pass : Severity::Warn, origin, "font"), "Body font", exp_font,
           act_font, origin);
 }

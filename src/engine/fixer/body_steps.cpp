@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/absorb.hpp"
+#include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/captions.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
@@ -97,6 +98,10 @@ ParaSet own_rule_paragraphs(const FixContext& ctx, BodyDim dim) {
         });
       }
     }
+    // The front-matter labels take the abstract heading's look: no body alignment, no indent under it.
+    if ((dim == BodyDim::Alignment || dim == BodyDim::FirstLineIndent) &&
+        has_rule(ctx, t.abstract_heading_alignment, sp.abstract_heading_alignment))
+      for (const Paragraph& label : front_matter_labels(ctx)) out.insert(label.element());
     if (dim == BodyDim::Alignment) {
       if (has_rule(ctx, t.reference_heading_centered, sp.reference_heading_centered))
         for (std::size_t i : ctx.ref_set)

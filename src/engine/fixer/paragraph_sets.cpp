@@ -198,6 +198,11 @@ void select_fix_paragraphs(FixContext& ctx) {
   ctx.body_only.clear();
   select_both(ctx.reads, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
+  // A caption is placed by its own alignment: the body's would move a centred "Fig. 1." under a centred
+  // figure flush left.
+  core::absorb("without readable captions every paragraph takes the body alignment", [&] {
+    ctx.align_targets = without(ctx.align_targets, ctx.reads.heading_lookalikes().captions);
+  });
   // A reference heading whose centring the target sets is aligned by the reference step alone.
   if (ctx.target.reference_heading_centered) {
     ParaSet ref_heading;

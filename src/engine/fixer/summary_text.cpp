@@ -153,6 +153,9 @@ std::string title_page_layout_line(const Value& v) {
     if (is_set(d, "kept_page_two"))
       actions.emplace_back(
           "a page break keeps the next page's text on page 2, where the empty lines had put it");
+    if (is_set(d, "spread_lines"))
+      actions.push_back("lines that only their spacing had kept apart are now spaced " +
+                        general(get(d, "spread_lines")) + " instead");
   }
   const std::string what = actions.empty() ? "position and spacing set" : core::join(actions, "; ");
   return "Title page layout: " + what +

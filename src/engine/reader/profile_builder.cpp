@@ -573,10 +573,11 @@ class Pass {
       double sz = size ? *size : doc_default_size_.value_or(10.0);
       bool named = font && !font->empty();
       // Counted by characters: a code listing set one token per run must not outvote the prose around it.
-      const int chars = static_cast<int>(core::cp_len(r.text()));
+      const std::string run_text = r.text();
+      const int chars = static_cast<int>(core::cp_len(run_text));
       if (named) (into_body ? font_counter_ : table_font_counter_).add(*font, chars);
       // East Asian text shows in the eastAsia slot's face, whatever the Latin slots name.
-      if (into_body && has_east_asian(r.text()))
+      if (into_body && has_east_asian(run_text))
         if (auto ea = latin_fonts_.east_asian_of_run(r, st); ea && !ea->empty())
           east_asian_font_counter_.add(*ea, chars);
       if (into_body) {

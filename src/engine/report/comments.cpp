@@ -97,7 +97,65 @@ xmlNode* add_with_id(xmlNode* context, const xml::QName& name, const std::string
   return n;
 }
 
+// The first paragraph after `from` (document order, within the body) that shows something; with `backward`,
+// the last one before it.
+xmlNode* nearest_shown_paragraph(const xmlNode* from, bool backward) {
+  auto step = [backward](const xmlNode* n) {
+    return backward ? xml::previous_element(n) : xml::next_element(n);
+  };
+  auto inner = [backward](const xmlNode* n) {
+    return backward ? xml::last_element_child(n) : xml::first_element_child(n);
+  };
+  // Tables, rows, cells and content controls are looked into; a paragraph's own text boxes are not.
+  auto container = [](const xmlNode* n) {
+    return xml::is(n, qn("w:tbl")) || xml::is(n, qn("w:tr")) || xml::is(n, qn("w:tc")) ||
+           xml::is(n, qn("w:sdt")) || xml::is(n, qn("w:sdtContent")) || xml::is(n, qn("w:customXml"));
+  };
+  // The next element in that direction that is not inside n, within the body.
+  auto past = [&](const xmlNode* n) -> xmlNode* {
+    for (const xmlNode* up = n; up != nullptr && up->type == XML_ELEMENT_NODE && !xml::is(up, qn("w:body"));
+         up = up->parent)
+      if (xmlNode* s = step(up)) return s;
+    return nullptr;
+  };
+  xmlNode* cur = past(from);
+  while (cur != nullptr) {
+    if (xml::is(cur, qn("w:p")) && !holds_nothing(cur)) return cur;
+    xmlNode* in = container(cur) ? inner(cur) : nullptr;
+    cur = in != nullptr ? in : past(cur);
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+namespace {
+
+// Whether anything under `n` prints: a character other than an ASCII space, tab or line end (a non-breaking
+// or wide space included), a picture, an object, an equation, a symbol, a note mark or a field. Paragraph and
+// run properties hold none of these and are skipped whole; the walk stops at the first thing shown.
+bool shows_something(const xmlNode* n) {
+  for (const xmlNode* c = n->children; c != nullptr; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    if (xml::is(c, qn("w:pPr")) || xml::is(c, qn("w:rPr"))) continue;
+    if (xml::is(c, qn("w:t"))) {
+      for (const char ch : xml::text(c))
+        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') return true;
+      continue;
+    }
+    for (const char* name : {"w:drawing", "w:pict", "w:object", "m:oMath", "m:oMathPara", "w:sym",
+                             "w:footnoteReference", "w:endnoteReference", "w:fldSimple", "w:instrText"})
+      if (xml::is(c, qn(name))) return true;
+    if (shows_something(c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool holds_nothing(const xmlNode* p) {
+  return !shows_something(p);
+}
 
 std::string format_comment_date(std::chrono::system_clock::time_point when) {
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -131,6 +189,14 @@ std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para
   ooxml::Part& part = comments_part(document);
   xmlNode* root = comments_root(part);
   xmlNode* p = para.element();
+  if (holds_nothing(p) && (xml::first_descendant(p, qn("w:br")) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:sectPr")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:pStyle")}) != nullptr ||
+                           xml::child_path(p, {qn("w:pPr"), qn("w:numPr")}) != nullptr)) {
+    xmlNode* shown = nearest_shown_paragraph(p, false);
+    if (shown == nullptr) shown = nearest_shown_paragraph(p, true);
+    if (shown != nullptr) p = shown;
+  }
 
   std::optional<std::int64_t> top = highest_id_in_use(document, root);
   if (top && *top == INT64_MAX) throw core::ValueError("no comment id is left above " + std::to_string(*top));

@@ -22,11 +22,18 @@ inline constexpr std::string_view COMMENT_PARTNAME = "/word/comments.xml";
 // a part name no other part uses. Its root is w:comments.
 ooxml::Part& comments_part(ooxml::Document& document);
 
+// True when the paragraph shows nothing: no word, picture, object, equation, symbol or note mark. Such a
+// paragraph may still hold a page or section break.
+bool holds_nothing(const xmlNode* p);
+
 // Attaches one comment by COMMENT_AUTHOR holding `text` (one paragraph, one run, line feeds kept) to the
 // whole of `para`, a paragraph of the main document part, and returns its id: one more than every comment id
-// of the comments part and every comment mark in the main document (0 when there is none).
-// Throws core::ValueError, before anything changes, when an existing comment's id is missing or no integer
-// and when `text` holds characters XML cannot carry.
+// of the comments part and every comment mark in the main document (0 when there is none). A paragraph that
+// holds nothing but a break, a style or numbering passes the comment to the next paragraph that shows
+// something (the one before when none follows): LibreOffice numbers an empty numbered heading that carries a
+// comment and drops the page break of a break-only one. A bare empty line keeps it, as moving it would
+// change the print. Throws core::ValueError, before anything changes, when an existing comment's id is
+// missing or no integer and when `text` holds characters XML cannot carry.
 std::int64_t add_comment(ooxml::Document& document, const ooxml::Paragraph& para, std::string_view text);
 
 // Removes every comment by COMMENT_AUTHOR (exact, case-sensitive) with its range marks and reference runs in

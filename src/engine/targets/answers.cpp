@@ -9,6 +9,7 @@
 #include "core/errors.hpp"
 #include "core/number.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/specs.hpp"
@@ -162,6 +163,13 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
       if (const Value* v = answered(key)) admit(key, *v);
   };
 
+  // A body font names one face, or a CJK face and a Latin face for the two slots; anything else would be
+  // written as one unknown font name into every run.
+  if (const Value* v = answered("font_family"); v && v->is_str() && !reader::split_font_value(v->as_str()))
+    throw core::ValueError(
+        "font_family: \"" + v->as_str() +
+        "\" names more faces than one Chinese and one Latin font. Give one font, or a Chinese "
+        "and a Latin font separated by a comma, e.g. \"宋体, Times New Roman\".");
   for (auto key : TargetProfile::PAGE_KEYS) {
     if (const Value* v = answered(key)) {
       t.page.set(std::string(key), *v);

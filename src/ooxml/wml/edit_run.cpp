@@ -106,14 +106,24 @@ FontPairing inherited_font_pairing(const Styles& styles, const std::optional<std
 }
 
 bool update_run_font(Run run, std::string_view name, const FontPairing& inherited) {
-  FontPairing old = font_pairing(run.properties());
-  fill_open(old, inherited);
-  bool keep_east_asia = old.east_asia && old.latin && !same_font(*old.east_asia, *old.latin);
+  return update_run_fonts(run, name, std::nullopt, false, inherited);
+}
+
+bool update_run_fonts(Run run, std::optional<std::string_view> latin,
+                      std::optional<std::string_view> east_asia, bool east_asian_text,
+                      const FontPairing& inherited) {
   bool changed = false;
-  changed |= update_font_slot(run, FontSlot::Ascii, name);
-  changed |= update_font_slot(run, FontSlot::HAnsi, name);
-  changed |= update_font_slot(run, FontSlot::Cs, name);
-  if (!keep_east_asia) changed |= update_font_slot(run, FontSlot::EastAsia, name);
+  if (latin) {
+    FontPairing old = font_pairing(run.properties());
+    fill_open(old, inherited);
+    bool keep_east_asia = old.east_asia && old.latin && !same_font(*old.east_asia, *old.latin);
+    changed |= update_font_slot(run, FontSlot::Ascii, *latin);
+    changed |= update_font_slot(run, FontSlot::HAnsi, *latin);
+    changed |= update_font_slot(run, FontSlot::Cs, *latin);
+    if (!east_asia && !east_asian_text && !keep_east_asia)
+      changed |= update_font_slot(run, FontSlot::EastAsia, *latin);
+  }
+  if (east_asia) changed |= update_font_slot(run, FontSlot::EastAsia, *east_asia);
   return changed;
 }
 

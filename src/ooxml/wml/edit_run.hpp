@@ -43,6 +43,12 @@ FontPairing inherited_font_pairing(const Styles& styles, const std::optional<std
 // different East Asian font with its Latin one (a Chinese paper's SimSun beside Times New Roman): the
 // run's own slots decide, slots it leaves open are taken from `inherited`. True when anything changed.
 bool update_run_font(Run run, std::string_view name, const FontPairing& inherited = {});
+// The same per slot: `latin` into ascii, hAnsi and cs; `east_asia` into eastAsia. Without an East Asian
+// face the eastAsia slot of a run holding East Asian text keeps its font (a Latin face has no glyphs for
+// it); other runs take the Latin face there as above.
+bool update_run_fonts(Run run, std::optional<std::string_view> latin,
+                      std::optional<std::string_view> east_asia, bool east_asian_text,
+                      const FontPairing& inherited = {});
 
 // w:sz set to size in whole half-points (truncated) unless it already reads as that; likewise w:szCs.
 bool update_size(Run run, Length size);

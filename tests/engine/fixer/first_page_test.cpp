@@ -128,6 +128,21 @@ std::string ppr_of(const std::string& docx, std::string_view text) {
   return {};
 }
 
+// Whether the body paragraph with that text in a written file is set apart from the next line: by its own
+// space after or a line spacing above single.
+bool kept_apart(const std::string& docx, std::string_view text) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    if (core::py_strip(para.text()) != text) continue;
+    const ooxml::ParagraphProperties pf = para.properties();
+    const std::optional<ooxml::Length> after = pf.space_after();
+    return (after && after->pt() > 0.0) || pf.line_spacing_multiple().value_or(1.0) > 1.0;
+  }
+  ADD_FAILURE() << "no paragraph " << text;
+  return false;
+}
+
 std::vector<FirstPageCase> first_page_cases() {
   std::vector<FirstPageCase> cases;
   // Word's style break: the abstract's style starts a page.
@@ -282,6 +297,51 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_EQ(title_text(o.in), "none");
          EXPECT_EQ(ppr_of(o.out, "Table of Contents"), "jc ");
        }});
+  // A professional title page, single-spaced and laid out with space after: byline, affiliations and the
+  // author note keep their gaps, and the abstract stays on page 2.
+  cases.push_back(
+      {"apa-professional-spaced", "APA-Professional",
+       [] {
+         auto line = [](int before, int after, const std::string& extra = CENTER) {
+           return "<w:spacing w:before=\"" + std::to_string(before) + "\" w:after=\"" +
+                  std::to_string(after) + "\" w:line=\"240\" w:lineRule=\"auto\"/>" + extra;
+         };
+         return styled(
+             p(PAPER_TITLE, line(1440, 480), BOLD) + p("Jane Smith and Robert Lee", line(0, 240)) +
+             p("Department of Psychology, Example University", line(0, 240)) +
+             p("Department of Education, Sample College", line(0, 2880)) +
+             p("Author Note", line(0, 240), BOLD) +
+             p("Jane Smith https://orcid.org/0000-0002-1825-0097",
+               line(0, 240, "<w:ind w:firstLine=\"720\"/>")) +
+             p("Correspondence concerning this article should be addressed to Jane Smith, Department of "
+               "Psychology, Example University, 1 Main Street, Springfield. Email: jsmith@example.edu",
+               line(0, 240, "<w:ind w:firstLine=\"720\"/>")) +
+             testing::page_break() + apa_abstract() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) +
+             body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.out), PAPER_TITLE);
+         for (const char* line : {"Jane Smith and Robert Lee", "Department of Psychology, Example University",
+                                  "Department of Education, Sample College", "Author Note"})
+           EXPECT_TRUE(kept_apart(o.out, line)) << line;
+       }});
+  // A thesis with no abstract written under the heading its template left, and a chapter label typed as body
+  // text: the chapter's opening paragraph is no abstract, and no abstract page is made.
+  cases.push_back({"thesis-empty-abstract", "APA-Student",
+                   [] {
+                     return styled(p(PAPER_TITLE, CENTER, BOLD) + p("A Thesis by Jane Smith", CENTER) +
+                                   p("Example University", CENTER) + testing::page_break() +
+                                   testing::heading(1, "Abstract") +
+                                   p("CHAPTER 1 INTRODUCTION", CENTER, BOLD) + body(4) +
+                                   testing::heading(1, "Chapter 2 Methods") + body(3));
+                   },
+                   [](const Outcome& o) {
+                     const core::Value* applied = o.summary.find(core::Value("applied"));
+                     ASSERT_NE(applied, nullptr);
+                     ASSERT_TRUE(applied->is_dict());
+                     EXPECT_EQ(applied->as_dict().find(core::Value("abstract_new_page")), nullptr);
+                     EXPECT_EQ(ppr_of(o.out, "CHAPTER 1 INTRODUCTION"), "jc ");
+                   }});
   return cases;
 }
 
@@ -366,10 +426,11 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
     return (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
   };
   // The running head and page number the fix writes into the header print first; they are no words of the
-  // paper's page.
-  auto body_words = [](std::vector<std::string> copy, const std::vector<std::string>& paper) {
+  // paper's page. A professional running head is the title in capitals.
+  constexpr std::size_t HEADER_WORDS = 12;
+  auto body_words = [&](std::vector<std::string> copy, const std::vector<std::string>& paper) {
     if (paper.empty()) return copy;
-    for (std::size_t skip = 0; skip <= 3 && skip < copy.size(); ++skip)
+    for (std::size_t skip = 0; skip <= HEADER_WORDS && skip < copy.size(); ++skip)
       if (copy[skip] == paper.front() && (skip == 0 || copy.size() - skip >= paper.size()) &&
           std::equal(copy.begin() + static_cast<std::ptrdiff_t>(skip), copy.end(), paper.begin(),
                      paper.begin() + static_cast<std::ptrdiff_t>(std::min(paper.size(), copy.size() - skip))))
@@ -385,7 +446,8 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
     std::vector<std::string> next_before = pdf_page_words(pdf_of(o.in), 2);
     next_before.resize(std::min<std::size_t>(next_before.size(), 3));
     std::vector<std::string> next_after = pdf_page_words(pdf_of(o.out), 2);
-    for (std::size_t skip = 0; skip <= 3 && skip < next_after.size() && !next_before.empty(); ++skip)
+    for (std::size_t skip = 0; skip <= HEADER_WORDS && skip < next_after.size() && !next_before.empty();
+         ++skip)
       if (next_after[skip] == next_before.front()) {
         next_after.erase(next_after.begin(), next_after.begin() + static_cast<std::ptrdiff_t>(skip));
         break;

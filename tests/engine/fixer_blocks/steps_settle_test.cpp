@@ -211,11 +211,13 @@ std::vector<SettleCase> cases() {
            testing::p("2 Results", "", R"(<w:sz w:val="24"/>)") + body_text(1) +
            testing::p("2.1 Scores", "", R"(<w:sz w:val="24"/>)") + body_text(1) +
            testing::p("Closing Thoughts", "", R"(<w:b/><w:sz w:val="28"/>)") + body_text(2),
+       // Bold, larger headings typed by hand keep their look: the first fix leaves them as they are, so the
+       // copy's check may still name their format, and the second fix has nothing more to do.
        [](TargetProfile&) {},
-       {"heading"},
-       "1.1 Sample",
        {},
-       {}},
+       "Background",
+       {},
+       {"<w:jc", "<w:outlineLvl"}},
   };
 }
 

@@ -198,6 +198,23 @@ std::vector<LookCase> cases() {
        {{"Results Overview", {R"(<w:sz w:val="32"/>)"}, {}},
         {"This paragraph", {R"(<w:sz w:val="24"/>)"}, {}}},
        {"font_size_pt"}},
+      {"sub-headings typed by hand in bold and larger type, no heading style",
+       p("Introduction", "", R"(<w:b/><w:sz w:val="32"/>)") + body(2) +
+           p("Sampling Plan", "", R"(<w:b/><w:i/><w:sz w:val="28"/>)") + body(2) +
+           p("Discussion", "", R"(<w:b/><w:sz w:val="32"/>)") + body(2),
+       "APA-Student",
+       {},
+       {{"Introduction", {"<w:b/>"}, {"w:jc", "w:outlineLvl", "w:firstLine"}},
+        {"Sampling Plan", {"<w:b/>", "<w:i/>"}, {"w:jc", "w:outlineLvl", "w:firstLine"}}}},
+      {"a thesis front matter whose labels are set flush left",
+       p("Abstract", R"(<w:jc w:val="left"/>)") + body(1) + p("Keywords: sampling, method") +
+           p("Table of Contents") + p("Introduction\t1") + p("Method\t4") + p("List of Figures") +
+           p("Figure 1. Sample sizes\t5") + testing::heading(1, "Introduction") + body(3),
+       "APA-Student",
+       {"abstract_heading"},
+       {{"Abstract", {R"(<w:jc w:val="center"/>)", "<w:b/>"}, {}},
+        {"Table of Contents", {R"(<w:jc w:val="center"/>)", "<w:b/>"}, {"w:firstLine"}},
+        {"List of Figures", {R"(<w:jc w:val="center"/>)", "<w:b/>"}, {"w:firstLine"}}}},
       {"a flush-left heading whose style indents its first line",
        testing::heading(1, "Method") + body(2) +
            p("Participants", R"(<w:pStyle w:val="Heading2"/>)", R"(<w:b w:val="0"/>)") + body(2),

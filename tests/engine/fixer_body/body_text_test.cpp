@@ -101,6 +101,51 @@ TEST(FontAndSize, AChinesePaperKeepsItsEastAsianFont) {
             R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:cs="Times New Roman"/>)");
 }
 
+// The body font per slot: a Latin face never reaches the East Asian slot of Chinese text, a CJK face
+// never reaches the Latin slots, and a value naming both sets each.
+TEST(FontAndSize, EachFaceGoesToItsOwnSlot) {
+  const std::string song_tnr =
+      R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="宋体" w:cs="Times New Roman"/>)";
+  const std::string same = R"(<w:rFonts w:ascii="宋体" w:hAnsi="宋体" w:eastAsia="宋体" w:cs="宋体"/>)";
+  struct Case {
+    std::string font, text, fonts_before, want;
+  };
+  const Case cases[] = {
+      // Both slots held one Chinese face: the Latin target takes the Latin slots only.
+      {"Times New Roman", "中文", same,
+       R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="宋体" w:cs="Times New Roman"/>)"},
+      // English text still takes the Latin face everywhere, as before.
+      {"Times New Roman", "text", R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="Arial"/>)",
+       R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="Times New Roman" w:cs="Times New Roman"/>)"},
+      // A CJK target: the East Asian slot only, the Latin text keeps Times New Roman.
+      {"宋体", "English title",
+       R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="黑体"/>)",
+       R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="宋体"/>)"},
+      {"SimSun", "中文", song_tnr,
+       R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="SimSun" w:cs="Times New Roman"/>)"},
+      // Two faces, in any order and with any of the separators.
+      {"宋体, Times New Roman", "中文 text", same, song_tnr},
+      {"Times New Roman/宋体", "中文", same, song_tnr},
+      {"宋体、Times New Roman", "text", same, song_tnr},
+      {"宋体，Times New Roman", "中文", R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="黑体"/>)",
+       song_tnr},
+      // A malformed value is refused where it is read; here it writes nothing.
+      {"宋体, 黑体", "中文", same, same},
+      {"Arial, Times New Roman, 宋体", "中文", same, same},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(p(c.text, "", c.fonts_before));
+    auto o = open_built(b);
+    auto paras = o.paras();
+    apply_font_and_size(page_of({{"font_family", c.font}}), paras, &o.doc->styles());
+    EXPECT_EQ(xml_at(paras[0].runs()[0].element(), {"w:rPr", "w:rFonts"}), c.want)
+        << c.font << " / " << c.text;
+    // Nothing left to change.
+    EXPECT_FALSE(apply_font_and_size(page_of({{"font_family", c.font}}), paras, &o.doc->styles())) << c.font;
+  }
+}
+
 const char* LINE_STYLES = R"(
   <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
   <w:style w:type="paragraph" w:styleId="Base"><w:name w:val="Base"/><w:pPr><w:spacing w:line="480"/></w:pPr></w:style>

@@ -278,6 +278,47 @@ TEST(FixThenCheck, ThemeFontAndChinesePaper) {
   EXPECT_EQ(c.document_xml.find("Calibri"), std::string::npos);
 }
 
+// A Chinese thesis whose body runs set one face in both slots, fixed to a Latin, a Chinese and a two-face
+// body font: each face lands in its own slot, the check of the copy agrees, and a second fix finds nothing.
+TEST(FixThenCheck, ChineseThesisFontsPerSlot) {
+  auto thesis = [](const std::string& face) {
+    return paper(replace_all(replace_all(paper_body(), RFONTS,
+                                         "<w:rFonts w:ascii=\"" + face + "\" w:hAnsi=\"" + face +
+                                             "\" w:eastAsia=\"" + face + "\"/>"),
+                             "A body paragraph", "正文段落，中文文字 A body paragraph"));
+  };
+  struct Case {
+    std::string in_face, target_font, must_hold, must_not_hold;
+  };
+  const Case cases[] = {
+      {"宋体", "Times New Roman", R"(w:eastAsia="宋体")", R"(w:eastAsia="Times New Roman")"},
+      {"Times New Roman", "宋体", R"(w:ascii="Times New Roman")", R"(w:ascii="宋体")"},
+      {"黑体", "宋体, Times New Roman",
+       R"(w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="宋体")", "黑体"},
+  };
+  for (const Case& c : cases) {
+    TargetProfile t = target();
+    t.page.set("font_family", c.target_font);
+    Fixed f = fix_and_check(thesis(c.in_face), t, "thesis-fonts");
+    EXPECT_NE(finding_of(f.before, "font"), nullptr) << c.target_font;
+    EXPECT_EQ(finding_of(f.after, "font"), nullptr) << c.target_font;
+    EXPECT_NE(f.document_xml.find(c.must_hold), std::string::npos) << c.target_font;
+    // Every run of Chinese text, one by one.
+    for (std::size_t at = f.document_xml.find("<w:r>"); at != std::string::npos;
+         at = f.document_xml.find("<w:r>", at + 1)) {
+      const std::string r = f.document_xml.substr(at, f.document_xml.find("</w:r>", at) - at);
+      if (r.find("正文") != std::string::npos) {
+        EXPECT_EQ(r.find(c.must_not_hold), std::string::npos) << c.target_font << ": " << r;
+      }
+    }
+    // A second fix of the copy writes the same fonts.
+    DocxBuilder again = thesis(c.in_face);
+    again.raw_entry("word/document.xml", f.document_xml);
+    Fixed g = fix_and_check(again, t, "thesis-fonts-again");
+    EXPECT_EQ(g.document_xml, f.document_xml) << c.target_font;
+  }
+}
+
 // Google Docs writes measures as decimal numbers of twips. Such a paper reads exactly as its twin with the
 // whole numbers does, and its fix writes a copy that reads again.
 TEST(FixThenCheck, DecimalMeasuresReadAsTheirWholeNumberTwin) {

@@ -107,6 +107,23 @@ TEST(SelectFixParagraphs, ExemptionsQuotesAndTableNeighbours) {
   EXPECT_EQ(f.ctx->quote_ps.size(), 2u);
 }
 
+// A centred caption under a centred figure stays centred: the body alignment would put it flush left.
+TEST(SelectFixParagraphs, CaptionsKeepTheirOwnAlignment) {
+  DocxBuilder b;
+  b.styles(STYLES);
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  b.body(p("Body text before the figure.") +
+         R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:drawing/></w:r></w:p>)" +
+         p("Fig. 1. Sediment at the two stations.", centred) + p("Body text after the figure.") +
+         p("TABLE I. Seasonal Means", centred) + table({{"a", "b"}, {"1", "2"}}) +
+         p("Body text after the table."));
+  Fixture f(b);
+  select_fix_paragraphs(*f.ctx);
+  EXPECT_EQ(texts(f.ctx->align_targets),
+            (std::vector<std::string>{"Body text before the figure.", "", "Body text after the figure.",
+                                      "Body text after the table."}));
+}
+
 TEST(SelectFixParagraphs, BlockQuoteCandidateIndents) {
   struct Case {
     std::optional<double> left;

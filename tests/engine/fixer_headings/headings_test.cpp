@@ -349,6 +349,60 @@ TEST(ApplyHeadingFormat, ScopeCountersDeepestRuleAndComments) {
   EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map, std::set<int>{}).formatted, 0);
 }
 
+// An empty heading paragraph, or one that holds only a page or section break, takes no separator (a lone "."
+// would print), no look and no comment (LibreOffice would number it as a chapter of its own, or drop its page
+// break); a heading that shares its paragraph with a picture keeps its look too. A Word list item is never a
+// heading by its look.
+TEST(ApplyHeadingFormat, EmptyBreakOnlyAndPictureHeadingParagraphsAndListItemsKeepTheirLook) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"alignment", "center"}, {"bold", true}}));
+  t.heading_formats.set(3, rule_dict({{"alignment", "center"}, {"bold", true}, {"italic", true}}));
+  t.heading_formats.set(2, rule_dict({{"bold", true}, {"run_in", true}}));
+  const std::string numbered =
+      R"(<w:pStyle w:val="Heading1"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
+  const std::vector<std::string> kept = {
+      testing::heading(2, ""),
+      "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr>" + testing::run("  ") + "</w:p>",
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/></w:pPr><w:r><w:br w:type="page"/></w:r></w:p>)",
+      "<w:p><w:pPr>" + numbered + "<w:sectPr/></w:pPr></w:p>",
+      "<w:p><w:pPr><w:pStyle w:val=\"Heading3\"/></w:pPr>" + testing::run("2.2.2 用例说明") +
+          "<w:r><w:drawing/></w:r></w:p>",
+  };
+  std::string body;
+  for (const std::string& e : kept) body += e;
+  body += testing::heading(1, "Conclusion") + testing::heading(2, "Findings") + testing::p("Body text.");
+  // A bold item of a Word list is no heading; the same line without the numbering is one.
+  const std::string list_ppr = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr>)";
+  body += bold_para("Overview of the method") + testing::p("Body text.") +
+          para_xml(list_ppr, testing::run("Scope of the method", "<w:b/><w:sz w:val=\"28\"/>")) +
+          testing::p("Body text.");
+  const Loaded l = doc_of(body);
+  std::vector<std::string> before;
+  for (std::size_t i = 0; i < kept.size(); ++i) before.push_back(xml_of(l.para(i).element()));
+
+  const LevelMap map = assign_heading_levels(*l.doc, t);
+  // They stay headings for the other steps (no body look either), but keep the look they have.
+  const std::vector<Entry> got = entries(l, map);
+  ASSERT_GE(got.size(), 7u);
+  EXPECT_EQ(std::vector<Entry>(got.begin(), got.begin() + 7), (std::vector<Entry>{{0, 2, false},
+                                                                                  {1, 2, false},
+                                                                                  {2, 3, false},
+                                                                                  {3, 1, false},
+                                                                                  {4, 3, false},
+                                                                                  {5, 1, false},
+                                                                                  {6, 2, false}}));
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(map.get(l.para(i).element())->keep_look, i < 5) << i;
+  EXPECT_NE(map.get(l.para(8).element()), nullptr);
+  EXPECT_EQ(map.get(l.para(10).element()), nullptr);
+
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  apply_heading_format(*l.doc, t, spec, &map);
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(xml_of(l.para(i).element()), before[i]) << i;
+  EXPECT_EQ(l.para(6).text(), "Findings. ");
+  EXPECT_EQ(l.para(10).text(), "Scope of the method");
+}
+
 TEST(ApplyHeadingFormat, ASingleRuleLeavesOtherLevelsAloneAndPseudoHeadingsCount) {
   TargetProfile t;
   t.heading_formats.set(1, rule_dict({{"bold", true}}));

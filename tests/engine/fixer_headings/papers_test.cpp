@@ -212,7 +212,9 @@ TEST(HeadingPapers, IeeeRomanNumeralHeadsKeepTheirWords) {
 // --- Hand-made headings
 // --------------------------------------------------------------------------------------
 
-TEST(HeadingPapers, HandMadeBoldHeadingsWithoutAStyle) {
+// The report promises that sub-headings made by hand (bold, larger type, no heading style) are left as they
+// are: the heading step leaves them, and the body steps stay off them too.
+TEST(HeadingPapers, HandMadeBoldHeadingsWithoutAStyleKeepTheirLook) {
   auto hand = [](std::string_view text, std::string_view size, std::string_view ppr = "") {
     return para_xml(ppr, testing::run(text, "<w:b/><w:sz w:val=\"" + std::string(size) + "\"/>"));
   };
@@ -224,9 +226,13 @@ TEST(HeadingPapers, HandMadeBoldHeadingsWithoutAStyle) {
       with_rules(std::nullopt, {rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 16.0}}),
                                 rule({{"alignment", "left"}, {"bold", true}, {"size_pt", 14.0}})});
   const Outcome o = fix_paper(b, t, {1, 3, 5, 7}, "hand");
-  expect_heading_fixed(o);
+  bool failing = false;
+  for (const Finding& f : level_findings(o.before)) failing |= f.severity != Severity::Pass;
+  EXPECT_TRUE(failing) << "the paper has no heading deviation the step could take up";
+  EXPECT_EQ(o.body_after, o.body_before);
   EXPECT_EQ(o.text_after, o.text_before);
-  EXPECT_GT(o.summary.find(core::Value("headings_pseudo_formatted"))->as_int(), 0);
+  EXPECT_EQ(*o.summary.find(core::Value("headings_formatted")), core::Value(0));
+  EXPECT_EQ(*o.summary.find(core::Value("headings_pseudo_formatted")), core::Value(0));
   EXPECT_EQ(*o.summary.find(core::Value("headings_hierarchy_inferred")), core::Value(false));
 }
 

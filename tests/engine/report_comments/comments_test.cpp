@@ -232,6 +232,54 @@ TEST(AddComment, AnchorsAroundTheWholeParagraph) {
   EXPECT_EQ(shape(paras[2].element()), "start:3 end:3 ref:3");
 }
 
+// LibreOffice numbers an empty numbered heading that carries a comment (a phantom chapter) and drops the
+// page break of a break-only paragraph: their comments stand on the next paragraph that shows something.
+TEST(AddComment, AParagraphThatShowsNothingPassesItsCommentOn) {
+  const std::string heading_ppr =
+      "<w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+      "<w:numId w:val=\"1\"/></w:numPr>";
+  const std::string styled_empty = "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr></w:p>";
+  DocxBuilder b;
+  b.body("<w:p><w:pPr>" + heading_ppr + "<w:sectPr/></w:pPr></w:p>")  // 0: a section break only
+      .body(
+          "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t xml:space=\"preserve\">  "
+          "</w:t></w:r></w:p>")                               // 1: blanks
+      .body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>")  // 2: a page break only
+      .body(testing::p("Chapter text"))                       // 3
+      .body(styled_empty)                                     // 4
+      .body(
+          "<w:tbl><w:tr><w:tc><w:p><w:pPr><w:numPr><w:numId "
+          "w:val=\"2\"/></w:numPr></w:pPr></w:p></w:tc><w:tc>" +
+          testing::p("Cell") + "</w:tc></w:tr></w:tbl>")  // 5, 6
+      .body("<w:p><w:r><w:drawing/></w:r></w:p>")         // 7: a picture
+      .body("<w:p><w:r><w:t>\xC2\xA0</w:t></w:r></w:p>")  // 8: a non-breaking space
+      .body(styled_empty)                                 // 9
+      .body("<w:p/>");                                    // 10: a bare empty line
+  Opened o = open(b);
+  std::vector<ooxml::Paragraph> paras;
+  for (xmlNode* el : xml::descendants(o.doc->paragraphs()[0].element()->parent, qn("w:p")))
+    paras.emplace_back(el);
+  ASSERT_EQ(paras.size(), 11u);
+  for (int i : {0, 1, 2}) add_comment(*o.doc, paras[i], "heading");
+  add_comment(*o.doc, paras[4], "empty before a table");
+  add_comment(*o.doc, paras[5], "empty cell");
+  add_comment(*o.doc, paras[7], "picture");
+  add_comment(*o.doc, paras[8], "nbsp");
+  add_comment(*o.doc, paras[9], "styled, nothing after it");
+  add_comment(*o.doc, paras[10], "bare");
+  for (int i : {0, 1, 2, 4, 5, 9})
+    EXPECT_TRUE(
+        xml::descendants(paras[static_cast<std::size_t>(i)].element(), qn("w:commentReference")).empty())
+        << i;
+  EXPECT_EQ(shape(paras[2].element()), "r");
+  EXPECT_EQ(shape(paras[3].element()), "start:2 start:1 start:0 r end:0 ref:0 end:1 ref:1 end:2 ref:2");
+  EXPECT_EQ(xml::descendants(paras[6].element(), qn("w:commentReference")).size(), 2u);
+  EXPECT_EQ(shape(paras[7].element()), "start:5 r end:5 ref:5");
+  // Only empty lines follow the last styled one: its comment goes to the paragraph before.
+  EXPECT_EQ(shape(paras[8].element()), "start:7 start:6 r end:6 ref:6 end:7 ref:7");
+  EXPECT_EQ(shape(paras[10].element()), "start:8 end:8 ref:8");
+}
+
 TEST(AddComment, TakesAFreeNameWhenTheUsualOneIsTaken) {
   DocxBuilder b;
   b.part("word/comments.xml", "application/xml", "<other/>").body(testing::p("Text"));

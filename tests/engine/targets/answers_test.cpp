@@ -108,6 +108,26 @@ TEST(Answers, UnreadableOnlyAnswersAreRefused) {
   EXPECT_THROW(target_from_dict(Value("margin_top_in")), core::ValueError);
 }
 
+// A body font may name a Chinese and a Latin face; a value naming more, or two of one kind, is refused with
+// the field named.
+TEST(Answers, BodyFontNamesAtMostOneFacePerSlot) {
+  for (const char* ok : {"宋体, Times New Roman", "Times New Roman/宋体", "宋体、Times New Roman",
+                         "宋体，Times New Roman", "宋体", "Times New Roman"}) {
+    TargetProfile t = from_json(std::string(R"({"font_family": ")") + ok + "\"}");
+    EXPECT_EQ(t.page.get("font_family")->as_str(), ok);
+  }
+  for (const char* bad : {"宋体, 黑体", "Arial, Times New Roman", "宋体, Times New Roman, Arial", "宋体,",
+                          ", Times New Roman"}) {
+    SCOPED_TRACE(bad);
+    try {
+      from_json(std::string(R"({"font_family": ")") + bad + "\"}", "ai");
+      ADD_FAILURE() << "accepted";
+    } catch (const core::ValueError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(std::string("font_family: \"") + bad + "\"")) << e.what();
+    }
+  }
+}
+
 TEST(Answers, WrappersAndPageNesting) {
   // Only the wrapped answers are read.
   TargetProfile t = from_json(R"({"line_spacing": 2.0, "filled": {"margin_top_in": 1.0}})");

@@ -126,6 +126,8 @@ bool apply_abstract_new_page(ooxml::Document& doc, bool new_page) {
   std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const AbstractSection sec = find_abstract_section(doc.styles(), paras);
   if (!sec.head || *sec.head < 0 || static_cast<std::size_t>(*sec.head) >= paras.size()) return false;
+  // A heading with no abstract under it (one a template left) opens no abstract page.
+  if (sec.body.empty()) return false;
   ooxml::Paragraph head = paras[static_cast<std::size_t>(*sec.head)];
   if (!set_page_break_before(head, new_page, &doc.styles())) return false;
   return finish(doc, true);

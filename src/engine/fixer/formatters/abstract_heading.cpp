@@ -11,6 +11,7 @@
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
+#include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
@@ -48,12 +49,10 @@ std::optional<T> with_spec(bool baseline, const std::optional<T>& own, const std
 
 }  // namespace
 
-bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
-                            std::optional<bool> bold, std::optional<bool> italic) {
-  const std::optional<int> head = abstract_section(doc).first;
-  const std::vector<Paragraph> paras = doc.paragraphs();
-  if (!head || *head < 0 || static_cast<std::size_t>(*head) >= paras.size()) return false;
-  Paragraph para = paras[static_cast<std::size_t>(*head)];
+namespace {
+
+bool format_label(Paragraph para, const std::optional<std::string>& alignment, std::optional<bool> bold,
+                  std::optional<bool> italic) {
   bool changed = false;
   if (alignment && !alignment->empty()) {
     if (const std::optional<ooxml::Alignment> a = align_enum(*alignment)) {
@@ -68,8 +67,43 @@ bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::strin
     changed = apply_tri_state(run, "w:b", bold) || changed;
     changed = apply_tri_state(run, "w:i", italic) || changed;
   }
+  return changed;
+}
+
+}  // namespace
+
+bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
+                            std::optional<bool> bold, std::optional<bool> italic) {
+  const std::optional<int> head = abstract_section(doc).first;
+  const std::vector<Paragraph> paras = doc.paragraphs();
+  if (!head || *head < 0 || static_cast<std::size_t>(*head) >= paras.size()) return false;
+  const bool changed = format_label(paras[static_cast<std::size_t>(*head)], alignment, bold, italic);
   if (changed) doc.mark_dirty();
   return changed;
+}
+
+std::vector<Paragraph> front_matter_labels(const FixContext& ctx) {
+  std::vector<Paragraph> out;
+  core::absorb("front-matter labels that cannot be read keep their look", [&] {
+    const reader::AbstractSection& abstract = ctx.reads.abstract_section();
+    if (!abstract.head) return;  // with no abstract heading there is no look to share
+    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+    const xmlNode* abstract_el = paras.at(static_cast<std::size_t>(*abstract.head)).element();
+    const xmlNode* contents = ctx.reads.heading_lookalikes().contents_heading;
+    for (const Paragraph& p : paras) {
+      const xmlNode* el = p.element();
+      if (el == abstract_el || ctx.level_map.contains(el) || ctx.tp_ps.contains(el)) continue;
+      if (el == contents) {
+        out.push_back(p);
+        continue;
+      }
+      const std::string text = p.text();
+      if (core::cp_len(text) > 40) continue;
+      const std::string norm = reader::norm_matter_title(text);
+      if (norm == "listoffigures" || norm == "tableoffigures" || norm == "listoftables") out.push_back(p);
+    }
+  });
+  return out;
 }
 
 std::optional<Run> split_run(Paragraph /*para*/, Run run, std::int64_t offset) {
@@ -186,7 +220,11 @@ void step_abstract_heading(FixContext& ctx) {
       with_spec(baseline, ctx.target.abstract_heading_bold, ctx.spec.abstract_heading_bold);
   const std::optional<bool> italic =
       with_spec(baseline, ctx.target.abstract_heading_italic, ctx.spec.abstract_heading_italic);
-  if (!apply_abstract_heading(ctx.doc, alignment, bold, italic)) return;
+  bool changed = apply_abstract_heading(ctx.doc, alignment, bold, italic);
+  for (const Paragraph& label : front_matter_labels(ctx))
+    changed = format_label(label, alignment, bold, italic) || changed;
+  if (!changed) return;
+  ctx.doc.mark_dirty();
   core::Dict d;
   d.set("alignment", core::opt_value(alignment));
   d.set("bold", core::opt_value(bold));

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/value.hpp"
 #include "engine/fixer/fix_context.hpp"
@@ -35,6 +36,10 @@ bool set_keywords_label_italic(ooxml::Paragraph para, bool want);
 // the line changed.
 bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_italic,
                            const core::Value& indent_in = core::Value());
+
+// The other labels of the front matter ("Table of Contents", "List of Figures", "Table of Figures", "List of
+// Tables") that no heading rule reaches: they take the abstract heading's look, so the labels look alike.
+std::vector<ooxml::Paragraph> front_matter_labels(const FixContext& ctx);
 
 void step_abstract_heading(FixContext& ctx);
 void step_keywords(FixContext& ctx);

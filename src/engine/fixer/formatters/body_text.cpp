@@ -79,8 +79,16 @@ bool set_run_font(Run run, const std::optional<std::string>& font, const core::V
                   const ooxml::FontPairing& inherited) {
   bool changed = false;
   if (font && !font->empty()) {
-    core::absorb("what was written stays; the size part still runs",
-                 [&] { changed |= ooxml::update_run_font(run, *font, inherited); });
+    core::absorb("what was written stays; the size part still runs", [&] {
+      // A value that names its faces badly was refused where it was read; nothing is guessed here.
+      std::optional<reader::FontFaces> faces = reader::split_font_value(*font);
+      if (!faces || (!faces->latin && !faces->east_asia)) return;
+      auto view = [](const std::optional<std::string>& s) {
+        return s ? std::optional<std::string_view>(*s) : std::nullopt;
+      };
+      changed |= ooxml::update_run_fonts(run, view(faces->latin), view(faces->east_asia),
+                                         reader::has_east_asian(run.text()), inherited);
+    });
   }
   if (!size.is_none()) {
     core::absorb("a stored size that cannot be read, or a size that cannot be written: left as it is", [&] {

@@ -33,9 +33,11 @@ namespace tess::engine::fixer {
 // The value of a page key; None when absent.
 core::Value page_get(const targets::PageMap& page, std::string_view key);
 
-// One run's font and size. A non-empty font sets the ascii, hAnsi and cs slots (dropping their theme
-// attributes) and the eastAsia slot unless the run pairs a different East Asian font with its Latin one
-// (its own fonts, open slots from `inherited`). A size (points, a number or text holding one) sets w:sz.
+// One run's font and size. A non-empty font is split into its faces (split_font_value): a Latin face sets
+// the ascii, hAnsi and cs slots (dropping their theme attributes), a CJK face the eastAsia slot. Without a
+// CJK face the eastAsia slot is left alone in a run holding East Asian text, and elsewhere takes the Latin
+// face unless the run pairs a different East Asian font with its Latin one (its own fonts, open slots from
+// `inherited`). A size (points, a number or text holding one) sets w:sz.
 // Errors of the font part and of the size part are contained separately. True when the run changed.
 bool set_run_font(ooxml::Run run, const std::optional<std::string>& font, const core::Value& size,
                   const ooxml::FontPairing& inherited = {});

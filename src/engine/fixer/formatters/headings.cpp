@@ -282,6 +282,21 @@ bool is_centred_section_label(std::string_view text) {
   return reader::is_appendix_title(text);
 }
 
+bool holds_picture(const Paragraph& p) {
+  for (const char* name : {"w:drawing", "w:pict", "w:object"})
+    if (ooxml::xml::first_descendant(p.element(), ooxml::xml::qn(name)) != nullptr) return true;
+  return false;
+}
+
+// A paragraph numbered by Word's own list numbering (numbering id 0 takes it away) is a list item.
+bool is_word_list_item(const Paragraph& p) {
+  const xmlNode* num_id = ooxml::xml::child_path(
+      p.element(), {ooxml::xml::qn("w:pPr"), ooxml::xml::qn("w:numPr"), ooxml::xml::qn("w:numId")});
+  if (num_id == nullptr) return false;
+  const std::optional<std::string> v = ooxml::xml::attr(num_id, ooxml::xml::qn("w:val"));
+  return v && core::py_strip(*v) != "0";
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
@@ -307,9 +322,15 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
   std::vector<Paragraph> candidates;
   for (const Paragraph& p : paras) {
     if (excl.contains(p.element())) continue;
+    // An empty heading paragraph (a page or section break at most) keeps its look: a separator would print
+    // alone, and its break must stay its last content. A paragraph that holds a picture is the picture's: a
+    // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
+    const bool shows_no_heading = report::holds_nothing(p.element()) || holds_picture(p);
     if (const std::optional<int> level = reader::heading_level(styles, p))
-      out.set(p.element(), HeadingLevel{*level, false});
-    else if (!lookalikes.captions.contains(p.element()))
+      out.set(p.element(), HeadingLevel{*level, false, shows_no_heading});
+    else if (shows_no_heading)
+      continue;
+    else if (!lookalikes.captions.contains(p.element()) && !is_word_list_item(p))
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;
@@ -527,7 +548,21 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
 }
 
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
-  return assign_heading_levels(ctx.reads, ctx.target, &exclude);
+  LevelMap map = assign_heading_levels(ctx.reads, ctx.target, &exclude);
+  // A sub-heading the student set apart by hand (bold, underlined, centred or larger, no heading style) keeps
+  // the look it was given: the report promises so. It still stays out of the body steps. A section title
+  // known by its wording ("References", "Contents") is formatted as the section it opens.
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const std::optional<double> body_size = ctx.prof ? ctx.prof->font_size_pt : std::nullopt;
+  for (const Paragraph& p : ctx.reads.paragraphs()) {
+    HeadingLevel* entry = map.get(p.element());
+    if (entry == nullptr || !entry->pseudo || entry->keep_look) continue;
+    const std::string text = p.text();
+    if (reader::may_be_matter_title(text) && is_formattable_matter_title(reader::norm_matter_title(text)))
+      continue;
+    if (reader::is_set_apart_line(styles, p, body_size)) entry->keep_look = true;
+  }
+  return map;
 }
 
 void step_headings(FixContext& ctx) {

@@ -16,6 +16,7 @@
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/report/comments.hpp"
@@ -99,6 +100,7 @@ Value TitlePageLayoutResult::to_value() const {
   d.set("after_pt", core::opt_value(after_pt));
   d.set("zeroed", Value(zeroed));
   if (kept_page_two) d.set("kept_page_two", Value(true));
+  if (spread_lines) d.set("spread_lines", Value(*spread_lines));
   return Value(std::move(d));
 }
 
@@ -253,11 +255,25 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     }
   }
   if (plan.author_zero) {
+    // A title page laid out single-spaced with space after would jam once that space is cleared: its spaced
+    // lines take the target's line spacing instead.
+    const Value want_spacing = target.page_value("line_spacing");
+    const std::optional<double> spread =
+        core::py_truth(want_spacing) ? core::py_float(want_spacing) : std::optional<double>{};
     // Every line of the title page below and beside the title: the author lines and an author note.
     for (int i : reader::title_page_paragraphs(*tp, paras)) {
       if (i >= tp->title && i <= reader::last_title_line(*tp)) continue;
       const std::optional<Paragraph> author = paragraph_at(paras, i);
       if (!author) continue;
+      const bool spaced = own_space_pt(*author, ooxml::SpacingSide::Before) > 0.0 ||
+                          own_space_pt(*author, ooxml::SpacingSide::After) > 0.0;
+      if (spread && spaced && !core::py_strip(author->text()).empty()) {
+        const std::optional<double> got = reader::line_spacing_of_para(doc.styles(), *author);
+        if (got && *got < *spread - 0.01 && ooxml::update_line_spacing_multiple(*author, *spread)) {
+          changed = true;
+          result.spread_lines = spread;
+        }
+      }
       changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;
       changed = write_one_spacing(*author, ooxml::SpacingSide::After, Value(0.0)) || changed;
     }
@@ -279,6 +295,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
     parts.push_back("one blank line (" + core::fmt_g(*result.after_pt) + " pt) kept after the title");
   if (result.zeroed)
     parts.emplace_back("extra paragraph spacing between the remaining title page elements set to 0");
+  if (result.spread_lines)
+    parts.push_back("lines it had kept apart spaced " + core::fmt_g(*result.spread_lines) + " instead");
   if (result.kept_page_two) parts.emplace_back(TITLE_PAGE_KEPT_TEXT);
   const std::string source = plan.baseline ? "per " + spec_label(&spec) : "per the requirement you set";
   if (title)

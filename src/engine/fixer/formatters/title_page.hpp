@@ -38,7 +38,9 @@ struct TitlePageLayoutResult {
   bool zeroed = false;
   // The title page was ended by empty lines filling it, and a page break now starts page 2 where it started.
   bool kept_page_two = false;
-  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}, and "kept_page_two" when set
+  // Lines that only their cleared space kept apart now take this line spacing, so the block is not jammed.
+  std::optional<double> spread_lines;
+  // {"changed", "want_pt", "lines", "after_pt", "zeroed"}, and "kept_page_two" and "spread_lines" when set
   core::Value to_value() const;
 };
 

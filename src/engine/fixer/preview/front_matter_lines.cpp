@@ -108,15 +108,20 @@ void title_page_new_page_line(ChangeContext& cx) {
   cx.add(cx.label("title_page_new_page") + ": " + std::string(text));
 }
 
+// One item of the title-page layout record of the fix run in memory (nullptr when it is not there).
+const core::Value* layout_record_item(const ChangeContext& cx, std::string_view key) {
+  if (cx.plan == nullptr) return nullptr;
+  const core::Value* applied = cx.plan->summary.find(core::Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return nullptr;
+  const core::Value* layout = applied->as_dict().find(core::Value("title_page_layout"));
+  if (layout == nullptr || !layout->is_dict()) return nullptr;
+  const core::Value* item = layout->as_dict().find(core::Value(std::string(key)));
+  return item != nullptr && core::py_truth(*item) ? item : nullptr;
+}
+
 // The fix run in memory kept page 2 in place with a page break.
 bool layout_kept_page_two(const ChangeContext& cx) {
-  if (cx.plan == nullptr) return false;
-  const core::Value* applied = cx.plan->summary.find(core::Value("applied"));
-  if (applied == nullptr || !applied->is_dict()) return false;
-  const core::Value* layout = applied->as_dict().find(core::Value("title_page_layout"));
-  if (layout == nullptr || !layout->is_dict()) return false;
-  const core::Value* kept = layout->as_dict().find(core::Value("kept_page_two"));
-  return kept != nullptr && core::py_truth(*kept);
+  return layout_record_item(cx, "kept_page_two") != nullptr;
 }
 
 void title_page_layout_line(ChangeContext& cx) {
@@ -150,6 +155,11 @@ void title_page_layout_line(ChangeContext& cx) {
                           : "extra paragraph spacing between the remaining elements cleared");
   if (layout_kept_page_two(cx))
     parts.push_back(zh ? std::string("插入分页符，第 2 页内容保持不变") : std::string(TITLE_PAGE_KEPT_TEXT));
+  if (const core::Value* spread = layout_record_item(cx, "spread_lines")) {
+    const std::string n = core::fmt_g(core::py_float(*spread).value_or(0.0));
+    parts.push_back(zh ? "原靠段距分开的行改为 " + n + " 倍行距"
+                       : "lines kept apart by spacing set to " + n + " line spacing");
+  }
   add_parts(cx, "title_page_layout", parts, zh ? "；" : "; ");
 }
 

@@ -50,7 +50,8 @@ int roman_digit(char c) {
 }
 
 struct Forms {
-  core::Regex decimal{R"(^(\d+(?:\.\d+)*)\.?\s+\S)"};
+  // Chinese headings often set the title straight after the number ("1.2问题提出").
+  core::Regex decimal{R"(^(\d+(?:\.\d+)*)\.?(?:\s+\S|(?=[\p{Han}\p{Hiragana}\p{Katakana}\p{Hangul}])))"};
   core::Regex word_number{R"((?i)^(?:chapter|section|part)\s+(\d+)\b)"};
   core::Regex word_roman{R"((?i)^(?:chapter|section|part)\s+([IVXLC]+)\b)"};
   core::Regex roman{R"(^([IVXLC]+)\.\s+\S)"};

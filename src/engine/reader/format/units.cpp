@@ -196,7 +196,11 @@ std::optional<std::string> run_font_name(const ooxml::Run& run) {
 
 bool has_east_asian(std::optional<std::string_view> text) {
   if (!text || text->empty()) return false;
+  // Every range starts at U+2E80 or above, so only a three- or four-byte sequence (lead byte 0xE2 or more)
+  // can fall in one: skip to the first such lead byte without decoding.
   std::size_t pos = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+  while (pos < text->size() && bytes[pos] < 0xE2) ++pos;
   while (pos < text->size()) {
     auto c = core::decode_utf8_at(*text, pos);
     if (!c) continue;  // a stray byte is no character of any range
@@ -214,6 +218,35 @@ bool is_east_asian_font(std::optional<std::string_view> name) {
       if (std::string_view(n).starts_with(prefix)) return true;
     return false;
   });
+}
+
+std::optional<FontFaces> split_font_value(std::string_view value) {
+  std::vector<std::string> parts{std::string()};
+  for (size_t i = 0; i < value.size();) {
+    size_t sep = 0;
+    if (value[i] == ',' || value[i] == '/') sep = 1;
+    for (std::string_view wide : {std::string_view("\u3001"), std::string_view("\uFF0C")})
+      if (value.substr(i, wide.size()) == wide) sep = wide.size();
+    if (sep != 0) {
+      parts.emplace_back();
+      i += sep;
+    } else {
+      parts.back() += value[i++];
+    }
+  }
+  FontFaces out;
+  if (parts.size() > 2) return std::nullopt;
+  for (const std::string& raw : parts) {
+    std::string face(core::py_strip(raw));
+    if (face.empty()) {
+      if (parts.size() == 1) return out;
+      return std::nullopt;
+    }
+    std::optional<std::string>& slot = is_east_asian_font(face) ? out.east_asia : out.latin;
+    if (slot) return std::nullopt;
+    slot = std::move(face);
+  }
+  return out;
 }
 
 std::optional<std::string> ref_entry_font_name(const ooxml::Run& run) {

@@ -80,6 +80,16 @@ inline constexpr std::array<std::string_view, 33> EAST_ASIAN_FONT_NAMES{
 // whose trimmed, lower-cased name begins with an EAST_ASIAN_FONT_NAMES entry ("SimSun", "KaiTi_GB2312").
 bool is_east_asian_font(std::optional<std::string_view> name);
 
+// The faces a font value names for each slot: a CJK face for the East Asian slot, any other for the Latin
+// slots. "宋体, Times New Roman" (also "/", "、" or "，" between them) names one of each; a single name
+// names one slot.
+struct FontFaces {
+  std::optional<std::string> latin;
+  std::optional<std::string> east_asia;
+};
+// Nullopt for a value naming more than two faces, two of one kind, or an empty one beside a separator.
+std::optional<FontFaces> split_font_value(std::string_view value);
+
 // The font that counts as evidence for a reference entry's font: none for blank runs and runs holding only a
 // number marker; else ascii, hAnsi or cs; else eastAsia, but only when the run's text holds East Asian
 // characters.

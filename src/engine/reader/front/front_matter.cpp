@@ -55,6 +55,8 @@ class BlockEnds {
     const ooxml::Paragraph& p = paras_[j];
     if (heading_level(styles_, p)) return true;
     if (is_pseudo_heading(p)) return true;
+    // A chapter's own label ("CHAPTER 1 INTRODUCTION") typed as body text: what follows is the chapter.
+    if (is_section_heading_line(p)) return true;
     if (!structural_) structural_ = structural_heading_map(paras_);
     return structural_->contains(p.element());
   }

@@ -56,6 +56,13 @@ TEST(AbstractSection, StyledHeadingStopsAtKeywordsAndHandMadeHeadings) {
   EXPECT_EQ(
       find(h1("Abstract") + p("Text.") + p("1 Introduction") + p("Body.") + p("2 Methods") + p("Body.")),
       (AbstractSection{0, {1}}));
+  // A chapter label typed as body text ends it: the chapter's opening paragraph is never the abstract, also
+  // under a heading a template left with no abstract written.
+  EXPECT_EQ(find(h1("Abstract") + p("CHAPTER 1 INTRODUCTION", "", "<w:b/>") + p("Body.") +
+                 h1("Chapter 2 Methods") + p("Body.")),
+            (AbstractSection{0, {}}));
+  EXPECT_EQ(find(h1("Abstract") + p("Text.") + p("Chapter 1 Introduction") + p("Body.")),
+            (AbstractSection{0, {1}}));
 }
 
 TEST(AbstractSection, InlineAbstractInAnAbstractStyle) {

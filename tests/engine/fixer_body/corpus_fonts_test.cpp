@@ -1,0 +1,85 @@
+// The corpus papers with Chinese text, fixed to every built-in style: a Latin face never lands in the East
+// Asian slot of a run with CJK characters.
+#include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
+
+#include <array>
+#include <filesystem>
+
+#include "core/unicode.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/reader/format/units.hpp"
+#include "engine/targets/specs.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/edit_run.hpp"
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+// Faces without CJK glyphs: the built-in styles' body fonts and the common Latin faces of Word and
+// LibreOffice.
+constexpr std::array<std::string_view, 14> LATIN_ONLY = {
+    "times new roman", "arial",    "calibri",          "cambria",        "georgia",
+    "helvetica",       "garamond", "courier new",      "book antiqua",   "palatino linotype",
+    "verdana",         "tahoma",   "liberation serif", "liberation sans"};
+
+bool latin_only(std::string_view face) {
+  const std::string low = core::py_lower(core::py_strip(face));
+  for (std::string_view f : LATIN_ONLY)
+    if (low == f) return true;
+  return false;
+}
+
+// Runs with CJK text whose own East Asian slot names a Latin-only face.
+int latin_east_asian_runs(const std::string& path, bool* has_cjk) {
+  auto pkg = ooxml::Package::open(path);
+  ooxml::Document doc(*pkg);
+  int n = 0;
+  for (const auto& para : doc.paragraphs()) {
+    for (const auto& run : para.runs()) {
+      if (!reader::has_east_asian(run.text())) continue;
+      *has_cjk = true;
+      auto ea = ooxml::font_pairing(run.properties()).east_asia;
+      if (ea && !ea->theme && latin_only(ea->value)) ++n;
+    }
+  }
+  return n;
+}
+
+TEST(CorpusFonts, ChineseTextNeverGetsALatinOnlyEastAsianFont) {
+  TESS_REQUIRE_CORPUS();
+  int papers = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    const std::string in = e.path().string();
+    bool has_cjk = false;
+    int before = 0;
+    try {
+      before = latin_east_asian_runs(in, &has_cjk);
+    } catch (const std::exception&) {
+      continue;  // unreadable files are the reader's concern
+    }
+    if (!has_cjk) continue;
+    ++papers;
+    for (const targets::StyleSpec* spec : targets::list_specs()) {
+      const std::string out = tess::testing::test_temp_dir().file("corpus-fonts-" + spec->key + ".docx");
+      std::filesystem::remove(out);
+      try {
+        fix_docx(in, out, targets::target_from_spec(spec->key));
+      } catch (const std::exception&) {
+        continue;  // a paper the fix refuses writes nothing
+      }
+      if (!std::filesystem::exists(out)) continue;
+      bool ignored = false;
+      EXPECT_LE(latin_east_asian_runs(out, &ignored), before) << in << " under " << spec->key;
+    }
+  }
+  EXPECT_GT(papers, 0);
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
