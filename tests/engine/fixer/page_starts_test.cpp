@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/unicode.hpp"
+#include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -166,6 +167,79 @@ TEST(InteropPageStarts, RunsOfEmptyLinesKeepTheirSpacingUnderDoubleSpacing) {
   EXPECT_LE(blank_pages(after), blank_pages(before));
   EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+// Whether the check finds level-1 headings short of the page break before that the target asks for.
+bool complains_of_page_break(const std::string& docx, const targets::TargetProfile& target) {
+  for (const checker::Finding& f : checker::run_check(docx, target).findings)
+    if (f.dimension == "heading" && f.severity != checker::Severity::Pass &&
+        (f.expected + f.actual).find("page break before") != std::string::npos)
+      return true;
+  return false;
+}
+
+// A level-1 heading that prints at a page's top passes as having its page break; the first paragraph of the
+// document does so without making its level pass for the headings after it.
+TEST(PageStarts, TheCheckPassesHeadingsThatPrintAtAPagesTopAndTheFixAddsOnlyMissingBreaks) {
+  targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  core::Dict level1;
+  level1.set("page_break_before", core::Value(true));
+  target.heading_formats.set(1, level1);
+  // Headings as Google Docs exports them: every paragraph says "no page break before".
+  auto head = [](std::string_view text, std::string_view ahead = "", std::string_view own_break = "0") {
+    return R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:pageBreakBefore w:val=")" + std::string(own_break) +
+           R"("/></w:pPr>)" + std::string(ahead) + testing::run(text) + "</w:p>";
+  };
+  const std::string blank_lines = p("") + p("") + p("") + p("");
+  struct Case {
+    const char* what;
+    std::string before_method, method;
+    bool complains;
+    // How the section after the last break starts.
+    std::string last_section = "";
+  };
+  const Case cases[] = {
+      {"text above", "", head("Method"), true},
+      {"page break", testing::page_break(), head("Method"), false},
+      {"page break in the heading's first run", "", head("Method", R"(<w:r><w:br w:type="page"/></w:r>)"),
+       false},
+      {"next-page section", testing::section_break(""), head("Method"), false},
+      {"continuous section", testing::section_break(""), head("Method"), true,
+       R"(<w:type w:val="continuous"/>)"},
+      {"own page break", "", head("Method", "", "1"), false},
+      {"blank lines the last layout filled the page with", blank_lines,
+       head("Method", "<w:r><w:lastRenderedPageBreak/></w:r>"), false},
+      {"blank lines short of the page's end", blank_lines, head("Method"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(head("Introduction") + p("Sleep is studied here.") + c.before_method + c.method +
+              p("Participants were students.") + "<w:sectPr>" + c.last_section + "</w:sectPr>");
+    const std::string in = dir.file("paper.docx");
+    b.write(in);
+    EXPECT_EQ(complains_of_page_break(in, target), c.complains);
+    if (!c.complains) continue;
+    const std::string out = dir.file("paper_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_FALSE(complains_of_page_break(out, target));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    // The opening heading gets no break; Method gets one, with the blank lines above it taken out.
+    EXPECT_EQ(paras.front().properties().page_break_before(), false);
+    EXPECT_EQ(words(out), words(in));
+    for (const ooxml::Paragraph& para : paras)
+      if (para.text() == "Method") {
+        EXPECT_EQ(para.properties().page_break_before(), true);
+      }
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              c.before_method == blank_lines ? 4u : 0u);
+  }
 }
 
 TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInStyle) {

@@ -11,7 +11,6 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
-#include "engine/reader/front/new_page.hpp"
 
 namespace tess::engine::reader {
 
@@ -204,11 +203,8 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
                                                [&] { return all_caps_on(styles, style, text_runs); }))
     out.uppercase = true;
 
-  if (!core::absorb("an unreadable page-break setting leaves it unset", [&] {
-        out.page_break_before = para.properties().page_break_before();
-        // A break or section before it starts the page as well as its own setting would.
-        if (out.page_break_before != true && para_begins_page(para)) out.page_break_before = true;
-      })) {
+  if (!core::absorb("an unreadable page-break setting leaves it unset",
+                    [&] { out.page_break_before = para.properties().page_break_before(); })) {
     out.page_break_before = std::nullopt;
   }
 

@@ -172,6 +172,13 @@ bool para_begins_page(const ooxml::Paragraph& para) {
   return para_ends_with_page_break(before) || section_break_starts_page(before);
 }
 
+bool para_prints_at_page_top(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  if (para_page_break_before(para, styles) || para_begins_page(para)) return true;
+  const xmlNode* prev = x::previous_element(para.element());
+  return prev != nullptr && x::is(prev, "w:p") &&
+         para_is_empty_line(ooxml::Paragraph(const_cast<xmlNode*>(prev))) && para_rendered_at_page_top(para);
+}
+
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para, const ooxml::Styles* styles) {
   if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||

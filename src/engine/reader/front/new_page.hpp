@@ -43,6 +43,11 @@ bool para_is_empty_line(const ooxml::Paragraph& para);
 // after which a new page starts. A page break asked of such a paragraph would print a blank page.
 bool para_begins_page(const ooxml::Paragraph& para);
 
+// What a reader of the print sees: the paragraph begins a page (para_begins_page), its own or its style's
+// page break puts it there, or blank lines typed above it filled the page before it, as the last layout
+// that the file records shows (a rendered page break ahead of its text).
+bool para_prints_at_page_top(const ooxml::Paragraph& para, const ooxml::Styles* styles);
+
 // cur starts a new page by its own evidence (opening the document included) (its style's page break included
 // when styles are given), or prev holds a page break or ends a section after which a new page starts.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
