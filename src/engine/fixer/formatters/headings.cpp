@@ -445,21 +445,10 @@ std::string heading_comment_text(const targets::StyleSpec* spec, int lvl, const 
   return out;
 }
 
-int take_out_empty_lines_above(const Paragraph& para, ooxml::xml::Graveyard& graveyard) {
-  std::vector<xmlNode*> empty;
-  for (xmlNode* n = para.element()->prev; n != nullptr; n = n->prev) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (!ooxml::xml::is(n, "w:p") || !reader::para_is_empty_line(Paragraph(n))) break;
-    empty.push_back(n);
-  }
-  for (xmlNode* n : empty) graveyard.bury(n);
-  return static_cast<int>(empty.size());
-}
-
 HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                          const targets::StyleSpec& spec, const LevelMap* level_map,
                                          const std::optional<std::set<int>>& only_levels, bool text_locked,
-                                         ooxml::xml::Graveyard* taken_out) {
+                                         EmptyLinesTakenOut* taken_out) {
   HeadingFormatResult result;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return result;
   const HeadingFormatTable spec_rules =
@@ -485,8 +474,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   // The space between a heading and a table that touches it is the table gap's.
   const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
-  ooxml::xml::Graveyard own_graveyard;
-  ooxml::xml::Graveyard& graveyard = taken_out != nullptr ? *taken_out : own_graveyard;
+  EmptyLinesTakenOut own_lines;
+  EmptyLinesTakenOut& lines = taken_out != nullptr ? *taken_out : own_lines;
   for (const Paragraph& para : doc.paragraphs()) {
     const HeadingLevel* entry = map.get(para.element());
     if (entry == nullptr || entry->keep_look) continue;
@@ -521,7 +510,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     int empty_lines = 0;
     if (rule->page_break_before == true && !para.properties().page_break_before().value_or(false) &&
         !reader::para_begins_page(para))
-      empty_lines = take_out_empty_lines_above(para, graveyard);
+      empty_lines = lines.above(para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
     // shares its paragraph with that text and needs nothing.
@@ -570,6 +559,7 @@ void step_headings(FixContext& ctx) {
   ctx.head_info = apply_heading_format(ctx.doc, ctx.target, ctx.spec, &ctx.level_map,
                                        std::optional<std::set<int>>(ctx.heading_only_levels),
                                        targets::TEXT_IS_LOCKED, &ctx.taken_out);
+  ctx.record_empty_lines();
 }
 
 }  // namespace tess::engine::fixer

@@ -18,7 +18,6 @@
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/run.hpp"
-#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -52,10 +51,6 @@ struct HeldSides {
   bool after = false;
 };
 
-// Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph, keeping them in
-// `graveyard`; returns how many.
-int take_out_empty_lines_above(const ooxml::Paragraph& para, ooxml::xml::Graveyard& graveyard);
-
 // w:keepNext as the paragraph reads it: its own setting, else its style chain's, else the document defaults'.
 bool keeps_with_next(const ooxml::Paragraph& para, const ooxml::Styles* styles);
 
@@ -81,7 +76,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
                                          const targets::StyleSpec& spec, const LevelMap* level_map = nullptr,
                                          const std::optional<std::set<int>>& only_levels = std::nullopt,
                                          bool text_locked = targets::TEXT_IS_LOCKED,
-                                         ooxml::xml::Graveyard* taken_out = nullptr);
+                                         EmptyLinesTakenOut* taken_out = nullptr);
 
 // The fix's heading level hook: assign_heading_levels on the document being fixed.
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude);
