@@ -9,6 +9,7 @@
 
 #include "core/unicode.hpp"
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/empty_lines.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/targets/target_from_spec.hpp"
@@ -112,8 +113,12 @@ TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPage
   b.write(in);
   const targets::TargetProfile target = apa_with_chapters_on_new_pages();
   const std::string out = dir.file("paper_fixed.docx");
-  fix_docx(in, out, target);
+  const FixSummary summary = fix_docx(in, out, target);
   ASSERT_TRUE(fs::exists(out));
+  const core::Value* taken =
+      summary.find(core::Value("applied"))->as_dict().find(core::Value("empty_lines_taken_out"));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(empty_lines_phrases(*taken), std::vector<std::string>{"8 taken out above \"Discussion\""});
 
   const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
   ASSERT_FALSE(before.empty());
@@ -240,6 +245,43 @@ TEST(PageStarts, TheCheckPassesHeadingsThatPrintAtAPagesTopAndTheFixAddsOnlyMiss
     EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
               c.before_method == blank_lines ? 4u : 0u);
   }
+}
+
+// Twelve blank lines typed to push "References" to the next page: the fix starts it on a new page and takes
+// them out, and says so in its lines and its summary comment.
+TEST(PageStarts, BlankLinesAboveTheReferencesTheFixStartsOnANewPageAreTakenOutAndNamed) {
+  testing::TempDir dir;
+  std::string body = p("Sleep and Memory") + p("Students who sleep longer remember more of what they learn.");
+  for (int i = 0; i < 12; ++i) body += p("");
+  body += p("References") + p("Alder, T. (2020). Parsing references. North Press.") +
+          p("Birch, R. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.");
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("refs.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("refs_fixed.docx");
+  const FixSummary summary = fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  const core::Value* applied = summary.find(core::Value("applied"));
+  ASSERT_NE(applied, nullptr);
+  const core::Value* taken = applied->as_dict().find(core::Value("empty_lines_taken_out"));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(empty_lines_phrases(*taken), std::vector<std::string>{"12 taken out above \"References\""});
+  const std::optional<std::string> comments = testing::read_zip_entry_file(out, "word/comments.xml");
+  ASSERT_TRUE(comments.has_value());
+  EXPECT_NE(comments->find("Empty lines: 12 taken out above"), std::string::npos);
+
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (para.text() == "References") {
+      EXPECT_EQ(para.properties().page_break_before(), true);
+    }
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 12u);
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }
 
 TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInStyle) {
