@@ -7,6 +7,7 @@
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/fixer_headings/headings_fixture.hpp"
 #include "engine/reader/format/heading_format.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/run_text.hpp"
@@ -508,8 +509,7 @@ TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage)
     SCOPED_TRACE(i);
     EXPECT_FALSE(l.para(i).properties().page_break_before().has_value());
     // The check reads it as starting a page, so the copy passes and a second fix has nothing to do.
-    EXPECT_EQ(reader::sample_heading_format(l.doc->styles(), l.para(i), {}, std::nullopt).page_break_before,
-              true);
+    EXPECT_TRUE(reader::para_prints_at_page_top(l.para(i), &l.doc->styles()));
   }
   for (std::size_t i : {7u, 10u}) EXPECT_EQ(l.para(i).properties().page_break_before(), true) << i;
   EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
