@@ -3,6 +3,7 @@
 // paragraph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/fixer/empty_lines.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/preview/preview.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -261,6 +263,10 @@ TEST(PageStarts, BlankLinesAboveTheReferencesTheFixStartsOnANewPageAreTakenOutAn
   b.write(in);
   const targets::TargetProfile target = targets::target_from_spec("APA-Student");
   const std::string out = dir.file("refs_fixed.docx");
+  const std::vector<std::string> preview = preview_fix(in, target, "en");
+  EXPECT_NE(std::find(preview.begin(), preview.end(),
+                      "Empty lines: 12 taken out above \"References\" (it starts a new page)"),
+            preview.end());
   const FixSummary summary = fix_docx(in, out, target);
   ASSERT_TRUE(fs::exists(out));
 
