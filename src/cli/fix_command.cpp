@@ -14,6 +14,7 @@
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
+#include "engine/fixer/empty_lines.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/preview/preview.hpp"
@@ -194,6 +195,9 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
                       plain(get(summary, "reference_numbering_added")) +
                       " unnumbered entries (prefix only, text unchanged)");
   }
+  if (const Value* taken = entry(a, "empty_lines_taken_out"))
+    for (const std::string& phrase : engine::fixer::empty_lines_phrases(*taken))
+      lines.push_back("Empty lines" + std::string(ARROW) + phrase + " (it starts a new page)");
   if (is_set(a, "tab_stops_moved"))
     lines.push_back("Right tab stops" + std::string(ARROW) + plain(get(a, "tab_stops_moved")) +
                     " moved to the new right edge of the text");

@@ -302,6 +302,21 @@ TEST(FixSummaryLines, EveryLineFromItsRecord) {
             }));
 }
 
+// Every paragraph that blank lines were taken out above has a line of its own.
+TEST(FixSummaryLines, EmptyLinesTakenOutAreNamedPerParagraph) {
+  using tess::core::Dict;
+  using tess::core::List;
+  using tess::core::Value;
+  const List taken{Value(Dict{{"before", "References"}, {"count", 12}}),
+                   Value(Dict{{"before", "Chapter 2 Method"}, {"count", 1}})};
+  const Dict summary{{"applied", Dict{{"empty_lines_taken_out", taken}}}};
+  EXPECT_EQ(tess::cli::summary_lines(summary),
+            (std::vector<std::string>{
+                "Empty lines \u2192 12 taken out above \"References\" (it starts a new page)",
+                "Empty lines \u2192 1 taken out above \"Chapter 2 Method\" (it starts a new page)",
+                "Headings excluded from body-text formatting (hierarchy preserved)"}));
+}
+
 TEST(FixSummaryLines, EdgeCases) {
   using tess::cli::summary_lines;
   using tess::core::Dict;
@@ -390,6 +405,11 @@ std::vector<std::string> without_run_in_separators(std::vector<std::string> fixe
     if (fixed[i] == base + ". " || fixed[i] == base + ": ") fixed[i] = original[i];
   }
   return fixed;
+}
+
+std::vector<std::string> without_blank_lines(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& line) { return tess::core::py_strip(line).empty(); });
+  return lines;
 }
 
 // The fix command run in-process on one document, its standard output and error captured.
@@ -547,10 +567,10 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
     ++r.fixed;
     EXPECT_EQ(j["mode"], "fix");
     // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-    // with its separator.
-    EXPECT_EQ(without_run_in_separators(tess::testing::text_lines(out, true),
-                                        tess::testing::text_lines(path, true)),
-              tess::testing::text_lines(path, true));
+    // with its separator; blank lines above a paragraph the fix starts on a new page go.
+    const std::vector<std::string> original = tess::testing::text_lines(path, true);
+    EXPECT_EQ(without_blank_lines(without_run_in_separators(tess::testing::text_lines(out, true), original)),
+              without_blank_lines(original));
     r.pairs += path + "\t" + out + "\n";
     if (r.fixed % 40 == 1) r.office_sample.push_back(out);
 

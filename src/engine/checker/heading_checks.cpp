@@ -176,7 +176,11 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
     else
       cmp.differ("uppercase", "not uppercased");
   }
-  if (want.page_break_before) {
+  // A heading that a break, a section or the blank lines above it already put at a page's top needs no
+  // break of its own (one would print a blank page); every heading of the level must print there.
+  const bool on_new_pages =
+      want.page_break_before == true && ctx.prof.heading_levels_on_new_pages.contains(lvl);
+  if (want.page_break_before && !on_new_pages) {
     if (!got.page_break_before) {
       cmp.unreadable.emplace_back("page break before");
     } else if (*got.page_break_before != *want.page_break_before) {

@@ -14,6 +14,7 @@
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
@@ -132,6 +133,12 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
   return out;
 }
 
+// Blank lines keep the spacing they have: given the body's double spacing, a run of them fills whole pages.
+std::vector<Paragraph> without_empty_lines(std::vector<Paragraph> paras) {
+  std::erase_if(paras, [](const Paragraph& p) { return reader::para_is_empty_line(p); });
+  return paras;
+}
+
 std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Paragraph>& paras, BodyDim dim) {
   return without(paras, own_rule_paragraphs(ctx, dim));
 }
@@ -179,7 +186,7 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   for (std::size_t i : extra)
     if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
   // A code listing keeps its spacing: double-spaced code doubles its pages.
-  return without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps);
+  return without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
 }
 
 void step_margins(FixContext& ctx) {
@@ -252,8 +259,9 @@ void step_first_line_indent(FixContext& ctx) {
 
 void step_space_after(FixContext& ctx) {
   if (!page_step(ctx, "space_after")) return;
-  if (!apply_space_after(ctx.page(),
-                         without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps)))
+  if (!apply_space_after(
+          ctx.page(), without_empty_lines(
+                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_after_pt", "space_after_pt");
@@ -261,8 +269,9 @@ void step_space_after(FixContext& ctx) {
 
 void step_space_before(FixContext& ctx) {
   if (!page_step(ctx, "space_before")) return;
-  if (!apply_space_before(ctx.page(),
-                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps)))
+  if (!apply_space_before(
+          ctx.page(), without_empty_lines(
+                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_before_pt", "space_before_pt");

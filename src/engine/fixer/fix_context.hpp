@@ -24,12 +24,14 @@
 #include "core/ordered_map.hpp"
 #include "core/value.hpp"
 #include "engine/checker/finding.hpp"
+#include "engine/fixer/empty_lines.hpp"
 #include "engine/fixer/fix_reads.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -127,6 +129,8 @@ struct FixContext {
   core::Dict applied;  // step key -> what the step applied, only for real changes, in step order
   std::optional<ReferenceFormatResult> ref_info;  // set when the reference step ran
   HeadingFormatResult head_info = HeadingFormatResult::not_run();
+  // Blank lines the steps took out above the paragraphs they started on a new page.
+  EmptyLinesTakenOut taken_out;
   TitlePageFormatResult tp_info;
 
   // The target's page settings (empty when it regulates none). The page-settings steps do nothing when
@@ -136,6 +140,10 @@ struct FixContext {
   bool wants(std::string_view dim) const { return fix_dims.find(dim) != fix_dims.end(); }
   // Records a real change of a step (the first write of a key fixes its position).
   void record(std::string_view key, core::Value value) { applied.set(core::Value(key), std::move(value)); }
+  // Records every blank line taken out so far, each paragraph they stood above named.
+  void record_empty_lines() {
+    if (!taken_out.empty()) record("empty_lines_taken_out", taken_out.to_value());
+  }
 };
 
 }  // namespace tess::engine::fixer

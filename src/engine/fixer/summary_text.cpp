@@ -10,6 +10,7 @@
 #include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/finding.hpp"
+#include "engine/fixer/empty_lines.hpp"
 #include "engine/targets/spec_tables.hpp"
 
 namespace tess::engine::fixer {
@@ -292,8 +293,10 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
     if (np == true)
       lines.emplace_back(
           "Title page: a page break was set after the title page block, so the title page now occupies its "
-          "own "
-          "page (no paragraph or character was added or removed).");
+          "own page (" +
+          std::string(entry(applied, "empty_lines_taken_out") != nullptr ? "no character"
+                                                                         : "no paragraph or character") +
+          " was added or removed).");
     else if (np == false)
       lines.emplace_back(
           "Title page: the page break after the title page block was removed (no paragraph or character was "
@@ -313,6 +316,11 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   if (entry(applied, "margins") != nullptr)
     lines.push_back("Page margins: " + margins_before(prof) + std::string(ARROW) +
                     margins_after(target, get(applied, "margins")));
+  if (const Value* taken = entry(applied, "empty_lines_taken_out"))
+    for (const std::string& phrase : empty_lines_phrases(*taken))
+      lines.push_back("Empty lines: " + phrase +
+                      ", which now starts a new page (typed to push it down, they would have printed a blank "
+                      "page)");
   if (is_set(applied, "tab_stops_moved"))
     lines.push_back("Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
                     " moved to the new right edge of the text");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -496,6 +497,9 @@ struct DocumentProfile {
   // of a table next to it: that side is the table gap's, and the level's sample leaves it unset. Derived,
   // so it is not written to JSON.
   std::map<int, std::pair<bool, bool>> heading_spacing_at_tables;
+  // The levels every heading of which prints at the top of a page, whatever their own setting says (see
+  // para_prints_at_page_top): such a level has its page break before. Derived, so it is not written to JSON.
+  std::set<int> heading_levels_on_new_pages;
 
   // Document title paragraph
   std::optional<int> doc_title_index;

@@ -757,6 +757,9 @@ class Pass {
         at_tables.second = other == nullptr;
       }
       if (at_tables.first || at_tables.second) prof_.heading_spacing_at_tables.emplace(lvl, at_tables);
+      if (std::all_of(all.begin(), all.end(),
+                      [&](const Paragraph& p) { return para_prints_at_page_top(p, &styles_); }))
+        prof_.heading_levels_on_new_pages.insert(lvl);
       prof_.heading_formats.emplace(lvl, std::move(sample));
     }
   }

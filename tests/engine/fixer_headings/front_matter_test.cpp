@@ -95,6 +95,48 @@ TEST(TextNewPage, TheBreakGoesAfterTheKeywordsLine) {
   EXPECT_FALSE(apply_text_new_page(*no_abstract.doc, true).changed);
 }
 
+// Blank lines typed to push the next part onto a page of its own would fill that page above the break: the
+// break goes to the first paragraph after them, and they are taken out and counted.
+TEST(TitlePageNewPage, BlankLinesBeforeTheNewPageAreTakenOutAndTheBreakGoesPastThem) {
+  std::string body = paper();
+  const std::string blank = testing::p("") + testing::p("") + testing::p("");
+  const std::string after_authors = "Some University</w:t></w:r></w:p>";
+  body.insert(body.find(after_authors) + after_authors.size(), blank);
+  const Loaded l = doc_of(body);
+  EmptyLinesTakenOut lines;
+  const NewPageResult r = apply_title_page_new_page(*l.doc, true, &lines);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.anchor, 3);
+  EXPECT_EQ(l.doc->paragraphs().at(3).text(), "Abstract");
+  EXPECT_EQ(l.doc->paragraphs().at(3).properties().page_break_before(), true);
+  EXPECT_EQ(lines.to_value(),
+            core::Value(core::List{core::Value(core::Dict{{"before", "Abstract"}, {"count", 3}})}));
+  EXPECT_FALSE(apply_title_page_new_page(*l.doc, true, &lines).changed);
+
+  // After the abstract: the lines below the Keywords line go, Introduction takes the break.
+  std::string after_keywords = paper();
+  const std::string keywords_end = "Keywords: sleep, memory</w:t></w:r></w:p>";
+  after_keywords.insert(after_keywords.find(keywords_end) + keywords_end.size(), blank);
+  const Loaded k = doc_of(after_keywords);
+  EmptyLinesTakenOut text_lines;
+  const NewPageResult t = apply_text_new_page(*k.doc, true, &text_lines);
+  EXPECT_TRUE(t.changed);
+  EXPECT_EQ(k.doc->paragraphs().at(static_cast<std::size_t>(*t.anchor)).text(), "Introduction");
+  EXPECT_EQ(empty_lines_phrases(text_lines.to_value()),
+            std::vector<std::string>{"3 taken out above \"Introduction\""});
+
+  // Blank lines that end at a table are not skipped: the table is what follows the title page.
+  std::string with_table = paper();
+  with_table.insert(with_table.find(after_authors) + after_authors.size(),
+                    blank + testing::table({{"Cell"}}));
+  const Loaded table = doc_of(with_table);
+  ASSERT_EQ(tp_block_last_index(*table.doc), 2);
+  EmptyLinesTakenOut none;
+  EXPECT_TRUE(apply_title_page_new_page(*table.doc, true, &none).changed);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(table.para(3).properties().page_break_before(), true);
+}
+
 // --- Title-page format
 // ---------------------------------------------------------------------------------------
 

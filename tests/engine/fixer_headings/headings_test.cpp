@@ -6,6 +6,8 @@
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/fixer_headings/headings_fixture.hpp"
+#include "engine/reader/format/heading_format.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/run_text.hpp"
@@ -222,16 +224,17 @@ TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
   };
   for (const OneCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Loaded l = doc_of(para_xml(c.ppr, testing::run("Method", c.rpr)));
-    EXPECT_EQ(format_heading_one(l.para(), c.rule), c.changed);
+    // Not the document's first paragraph, which begins a page without a break.
+    const Loaded l = doc_of(testing::p("Before.") + para_xml(c.ppr, testing::run("Method", c.rpr)));
+    EXPECT_EQ(format_heading_one(l.para(1), c.rule), c.changed);
     if (!c.want_ppr.empty()) {
-      EXPECT_EQ(ppr_of(l.para()), c.want_ppr);
+      EXPECT_EQ(ppr_of(l.para(1)), c.want_ppr);
     }
     if (!c.want_rpr.empty()) {
-      EXPECT_EQ(rpr_of(l.runs()[0]), c.want_rpr);
+      EXPECT_EQ(rpr_of(l.runs(1)[0]), c.want_rpr);
     }
     // What holds the rule's value as written holds it the next time too.
-    EXPECT_FALSE(format_heading_one(l.para(), c.rule));
+    EXPECT_FALSE(format_heading_one(l.para(1), c.rule));
   }
 }
 
@@ -455,6 +458,95 @@ TEST(ApplyHeadingFormat, WithTheLockOffHeadingsAreNumberedPerLevelAndCapitalised
   EXPECT_NE(std::find(comments.begin(), comments.end(),
                       "IEEE-Conference Level 1 heading: caps. Applied. Uppercased. Numbered 'I.'."),
             comments.end());
+}
+
+TEST(ApplyHeadingFormat, AFormattedHeadingKeepsWithTheNextParagraphUnlessItsStyleDoesOrItIsRunIn) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"bold", true}}));
+  t.heading_formats.set(2, rule_dict({{"bold", true}, {"run_in", true}}));
+  const std::string loose_style =
+      testing::style("paragraph", "Loose", "Loose", R"(<w:pPr><w:outlineLvl w:val="0"/></w:pPr>)");
+  const Loaded l = doc_of(testing::p("Opening text.") + testing::heading(1, "Styled") +  // 0, 1
+                              testing::p("Own", R"(<w:outlineLvl w:val="0"/>)") +        // 2
+                              testing::p("Off", R"(<w:keepNext w:val="0"/><w:outlineLvl w:val="0"/>)") +
+                              testing::p("Loosely styled", R"(<w:pStyle w:val="Loose"/>)") +  // 4
+                              testing::p("Run in. Body text follows.") + testing::p("Body text."),
+                          loose_style);
+  LevelMap map;
+  for (std::size_t i : {1u, 2u, 3u, 4u}) map.set(l.para(i).element(), {1, false});
+  map.set(l.para(5).element(), {2, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  apply_heading_format(*l.doc, t, spec, &map);
+  // The heading style keeps it already: nothing of its own.
+  EXPECT_FALSE(l.para(1).properties().keep_next().has_value());
+  for (std::size_t i : {2u, 3u, 4u}) EXPECT_EQ(l.para(i).properties().keep_next(), true) << i;
+  EXPECT_FALSE(l.para(5).properties().keep_next().has_value());
+  for (std::size_t i : {1u, 2u, 3u, 4u}) EXPECT_TRUE(keeps_with_next(l.para(i), &l.doc->styles())) << i;
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
+}
+
+TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));
+  const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/>)";
+  const std::string continuous = R"(<w:type w:val="continuous"/><w:pgSz w:w="12240" w:h="15840"/>)";
+  // A section's own w:type, on the break that ends it, says whether it starts on a new page.
+  const Loaded l =
+      doc_of(testing::heading(1, "Opening") + testing::p("Body text.") +                        // 0, 1
+             testing::page_break() + testing::heading(1, "After a page break") +                // 2, 3
+             testing::section_break(next_page) + testing::heading(1, "After a section") +       // 4, 5
+             testing::section_break(next_page) + testing::heading(1, "After a continuous") +    // 6, 7
+             R"(<w:p><w:r><w:br w:type="page"/></w:r><w:r><w:t>Own break</w:t></w:r></w:p>)" +  // 8
+             testing::p("Body text.") + testing::heading(1, "In the text") +                    // 9, 10
+             testing::section_break(continuous));                                               // 11
+  LevelMap map;
+  for (std::size_t i : {0u, 3u, 5u, 7u, 8u, 10u}) map.set(l.para(i).element(), {1, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  apply_heading_format(*l.doc, t, spec, &map);
+  for (std::size_t i : {0u, 3u, 5u, 8u}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(l.para(i).properties().page_break_before().has_value());
+    // The check reads it as starting a page, so the copy passes and a second fix has nothing to do.
+    EXPECT_TRUE(reader::para_prints_at_page_top(l.para(i), &l.doc->styles()));
+  }
+  for (std::size_t i : {7u, 10u}) EXPECT_EQ(l.para(i).properties().page_break_before(), true) << i;
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
+}
+
+TEST(ApplyHeadingFormat, BlankLinesAboveAHeadingTheFixStartsOnANewPageAreTakenOut) {
+  TargetProfile t;
+  t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));
+  const std::string blank = testing::p("");
+  const Loaded l = doc_of(
+      testing::p("Body text.") + blank + blank + blank + testing::heading(1, "Method") +         // 0-4
+      testing::p("Body text.") + testing::page_break() + blank + blank +                         // 5-8
+      testing::heading(1, "Results") + testing::p("Body text.") +                                // 9, 10
+      R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:bookmarkEnd w:id="0"/></w:p>)" + blank +  // 11, 12
+      testing::heading(1, "Discussion"));                                                        // 13
+  LevelMap map;
+  for (std::size_t i : {4u, 9u, 13u}) map.set(l.para(i).element(), {1, false});
+  StyleSpec spec;
+  spec.key = "APA-Student";
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, spec, &map);
+  EXPECT_EQ(r.formatted, 3);
+  std::vector<std::string> texts;
+  for (const ooxml::Paragraph& p : l.doc->paragraphs()) texts.push_back(p.text());
+  // The bookmark's paragraph is no blank line: it stays, and the taking out stops at it.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Body text.", "Method", "Body text.", "", "Results",
+                                             "Body text.", "", "Discussion"}));
+  const auto paras = l.doc->paragraphs();
+  EXPECT_EQ(paras[1].properties().page_break_before(), true);
+  // Right after the page break once the blank lines are gone: no break of its own.
+  EXPECT_FALSE(paras[4].properties().page_break_before().has_value());
+  EXPECT_EQ(paras[7].properties().page_break_before(), true);
+  const std::vector<std::string> comments = comment_texts(*l.doc);
+  ASSERT_EQ(comments.size(), 3u);
+  EXPECT_NE(comments[0].find("3 empty lines above it taken out."), std::string::npos) << comments[0];
+  EXPECT_NE(comments[1].find("2 empty lines above it taken out."), std::string::npos) << comments[1];
+  EXPECT_NE(comments[2].find("1 empty line above it taken out."), std::string::npos) << comments[2];
+  EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
 }
 
 TEST(HeadingCommentText, LabelLevelDescriptionAndTheTextNotes) {

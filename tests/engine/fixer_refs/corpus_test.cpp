@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/unicode.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer_refs/refs_fixture.hpp"
 #include "engine/reader/blocks/references.hpp"
@@ -57,13 +58,19 @@ TEST(ReferenceCorpus, EveryPartOverEveryReadableFile) {
       t.reference_heading_centered = true;
       const auto before = test::texts(doc->paragraphs());
       ASSERT_NO_THROW(apply_reference_format(*doc, t, idx, all)) << e.path();
-      const auto after = test::texts(doc->paragraphs());
-      ASSERT_EQ(after.size(), before.size()) << e.path();
-      for (std::size_t i = 0; i < before.size(); ++i) {
+      // Only blank lines go (those above the heading that now starts a page); the rest keep their order.
+      std::vector<std::size_t> kept;
+      for (std::size_t i = 0; i < before.size(); ++i)
+        if (!core::py_strip(before[i]).empty()) kept.push_back(i);
+      std::vector<std::string> after = test::texts(doc->paragraphs());
+      std::erase_if(after, [](const std::string& text) { return core::py_strip(text).empty(); });
+      ASSERT_EQ(after.size(), kept.size()) << e.path();
+      for (std::size_t j = 0; j < kept.size(); ++j) {
+        const std::size_t i = kept[j];
         const bool entry = std::find(idx.begin(), idx.end(), i) != idx.end();
         // An entry may change by its mark and, through the opt-in rewrite, by its wording.
         if (!entry) {
-          EXPECT_EQ(after[i], before[i]) << e.path() << " paragraph " << i;
+          EXPECT_EQ(after[j], before[i]) << e.path() << " paragraph " << i;
         }
       }
       const std::string bytes = pkg->save_to_memory();

@@ -290,13 +290,26 @@ TEST(ReferenceFormat, HeadingPageBreak) {
     EXPECT_EQ(d.heading().runs().size(), 2u);
   }
   {
-    auto d = ref_doc({APA_A});
+    // Wanted after the text: a bare page break before.
+    const std::string text = test::para_xml("", testing::run("The last words of the text."));
+    auto d = ref_doc({APA_A}, text + testing::heading(1, "References"));
     TargetProfile t;
     t.reference_new_page = true;
     EXPECT_TRUE(apply_reference_format(*d.l.doc, t, d.idx, {.new_page = true}).new_page_applied);
-    EXPECT_EQ(d.heading().properties().page_break_before(), true);
-    EXPECT_EQ(x::attr_by_local(x::child_path(d.heading().element(), {"w:pPr", "w:pageBreakBefore"}), "val"),
+    const ooxml::Paragraph heading = d.l.para(1);
+    EXPECT_EQ(heading.properties().page_break_before(), true);
+    EXPECT_EQ(x::attr_by_local(x::child_path(heading.element(), {"w:pPr", "w:pageBreakBefore"}), "val"),
               std::nullopt);
+  }
+  // Wanted where the page already begins: a break there would print a blank page, so none is written.
+  const std::string page_end = test::para_xml("", testing::run("Text.") + page_run);
+  const std::string section_end = test::para_xml("<w:sectPr/>", testing::run("Text."));
+  for (const std::string& before : {std::string(), page_end, section_end}) {
+    auto d = ref_doc({APA_A}, before + testing::heading(1, "References"));
+    TargetProfile t;
+    t.reference_new_page = true;
+    EXPECT_FALSE(apply_reference_format(*d.l.doc, t, d.idx, {.new_page = true}).new_page_applied) << before;
+    EXPECT_EQ(d.l.para(before.empty() ? 0 : 1).properties().page_break_before(), std::nullopt) << before;
   }
 }
 

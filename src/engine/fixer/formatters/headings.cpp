@@ -25,6 +25,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/section_numbers.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "engine/report/comments.hpp"
@@ -429,6 +430,22 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   return true;
 }
 
+// An unreadable chain counts as off, so the heading gets its own.
+bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
+  return core::absorb_or("an unreadable keep-with-next counts as off", false, [&]() -> bool {
+    std::optional<bool> found = para.properties().keep_next();
+    if (!found && styles != nullptr) {
+      if (std::optional<ooxml::Style> style = reader::paragraph_style_of(*styles, para))
+        styles->walk_chain(*style, [&](const ooxml::Style& st) {
+          found = st.paragraph_properties().keep_next();
+          return !found.has_value();
+        });
+      if (!found) found = styles->default_paragraph_properties().keep_next();
+    }
+    return found.value_or(false);
+  });
+}
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
@@ -453,7 +470,9 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
   if (f.run_in && !reach) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
   if (f.page_break_before) {
     core::absorb("a heading whose page break cannot be read or written keeps it", [&] {
-      if (para.properties().page_break_before().value_or(false) != *f.page_break_before) {
+      // A heading that a break or section already puts at the top of a page would get a blank page before it.
+      const bool begins_page = *f.page_break_before && reader::para_begins_page(para);
+      if (para.properties().page_break_before().value_or(false) != *f.page_break_before && !begins_page) {
         para.set_page_break_before(*f.page_break_before);
         changed = true;
       }
@@ -480,7 +499,8 @@ std::string heading_comment_text(const targets::StyleSpec* spec, int lvl, const 
 
 HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                          const targets::StyleSpec& spec, const LevelMap* level_map,
-                                         const std::optional<std::set<int>>& only_levels, bool text_locked) {
+                                         const std::optional<std::set<int>>& only_levels, bool text_locked,
+                                         EmptyLinesTakenOut* taken_out) {
   HeadingFormatResult result;
   if (target.heading_levels.value_or(0) == 0 && target.heading_formats.empty()) return result;
   const HeadingFormatTable spec_rules =
@@ -508,6 +528,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   // The space between a heading and a table that touches it is the table gap's.
   const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
+  EmptyLinesTakenOut own_lines;
+  EmptyLinesTakenOut& lines = taken_out != nullptr ? *taken_out : own_lines;
   for (const Paragraph& para : doc.paragraphs()) {
     const HeadingLevel* entry = map.get(para.element());
     if (entry == nullptr || entry->keep_look) continue;
@@ -549,7 +571,19 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
-    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
+    // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts
+    // a page of its own.
+    int empty_lines = 0;
+    if (rule->page_break_before == true && !para.properties().page_break_before().value_or(false) &&
+        !reader::para_begins_page(para))
+      empty_lines = lines.above(para);
+    bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
+    // shares its paragraph with that text and needs nothing.
+    if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()))
+      changed = core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
+                                [&] { return ooxml::update_on_off(para, "w:keepNext", true); }) ||
+                changed;
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
@@ -558,8 +592,11 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;
-    report::add_comment(doc, para,
-                        heading_comment_text(&spec, level, *rule, text_locked ? std::nullopt : prefix));
+    std::string comment = heading_comment_text(&spec, level, *rule, text_locked ? std::nullopt : prefix);
+    if (empty_lines > 0)
+      comment += " " + std::to_string(empty_lines) + (empty_lines == 1 ? " empty line" : " empty lines") +
+                 " above it taken out.";
+    report::add_comment(doc, para, comment);
     ++result.comments;
   }
   return result;
@@ -586,7 +623,9 @@ LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude) {
 void step_headings(FixContext& ctx) {
   if (!ctx.wants("heading") || !ctx.heading_reported) return;
   ctx.head_info = apply_heading_format(ctx.doc, ctx.target, ctx.spec, &ctx.level_map,
-                                       std::optional<std::set<int>>(ctx.heading_only_levels));
+                                       std::optional<std::set<int>>(ctx.heading_only_levels),
+                                       targets::TEXT_IS_LOCKED, &ctx.taken_out);
+  ctx.record_empty_lines();
 }
 
 }  // namespace tess::engine::fixer

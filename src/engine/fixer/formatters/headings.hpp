@@ -51,6 +51,9 @@ struct HeldSides {
   bool after = false;
 };
 
+// w:keepNext as the paragraph reads it: its own setting, else its style chain's, else the document defaults'.
+bool keeps_with_next(const ooxml::Paragraph& para, const ooxml::Styles* styles);
+
 // Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
 // `reach` (see reader::heading_reach) the runs after the heading's own text keep their look and no separator
 // is added. With `styles`, a rule without indent outweighs an indent the paragraph's style gives. True when
@@ -72,7 +75,8 @@ std::string heading_comment_text(const targets::StyleSpec* spec, int lvl,
 HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                          const targets::StyleSpec& spec, const LevelMap* level_map = nullptr,
                                          const std::optional<std::set<int>>& only_levels = std::nullopt,
-                                         bool text_locked = targets::TEXT_IS_LOCKED);
+                                         bool text_locked = targets::TEXT_IS_LOCKED,
+                                         EmptyLinesTakenOut* taken_out = nullptr);
 
 // The fix's heading level hook: assign_heading_levels on the document being fixed.
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude);

@@ -90,8 +90,9 @@ bool regulated(const std::optional<double>& v) {
 }
 
 // The heading's page break before and the page-break runs that would start a page a second time.
-bool format_heading_page_break(ooxml::Paragraph heading, bool wanted, const ooxml::Styles& styles) {
-  if (wanted) return set_page_break_before(heading, true, &styles);
+bool format_heading_page_break(ooxml::Paragraph heading, bool wanted, const ooxml::Styles& styles,
+                               EmptyLinesTakenOut& lines) {
+  if (wanted) return start_new_page(heading, &styles, lines);
   bool changed = set_page_break_before(heading, false, &styles);
   x::Graveyard removed;
   for (const ooxml::Run& run : heading.runs()) {
@@ -193,8 +194,9 @@ bool apply_entry_spacing(ooxml::Paragraph para, std::optional<double> before_pt,
 
 ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetProfile& target,
                                              const std::vector<std::size_t>& ref_indices,
-                                             const ReferenceFixSwitches& sw) {
+                                             const ReferenceFixSwitches& sw, EmptyLinesTakenOut* lines) {
   ReferenceFormatResult res;
+  EmptyLinesTakenOut own_lines;
   if (ref_indices.empty()) return res;
   bool dirty = false;
   std::vector<ooxml::Paragraph> entries;
@@ -262,7 +264,8 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     if (section.heading) {
       const ooxml::Paragraph heading = paras.at(*section.heading);
       if (sw.new_page && target.reference_new_page)
-        res.new_page_applied = format_heading_page_break(heading, *target.reference_new_page, doc.styles());
+        res.new_page_applied = format_heading_page_break(heading, *target.reference_new_page, doc.styles(),
+                                                         lines != nullptr ? *lines : own_lines);
       if (sw.heading && format_heading_emphasis(heading, target)) res.heading_formatted = 1;
       dirty |= res.new_page_applied || res.heading_formatted > 0;
     }
@@ -291,7 +294,8 @@ void step_references(FixContext& ctx) {
       .body_space_after_pt = core::py_float(page_get(ctx.target.page, "space_after_pt")),
       .cited_by_number = ctx.prof && ctx.prof->reference_cited_by_number,
   };
-  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw);
+  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw, &ctx.taken_out);
+  ctx.record_empty_lines();
 }
 
 }  // namespace tess::engine::fixer

@@ -43,12 +43,13 @@ struct ReferenceFixSwitches {
 // the reference heading, in this order: IEEE rewrite (style exactly "IEEE", reference_rewrite and
 // sw.rewrite), hanging indent (written whatever the entries had, so hanging_applied is true whenever it
 // runs), numbering (true: normalise then add; false: strip; unset: nothing), font/size/line spacing, space
-// before/after, then the heading's page break and its bold and alignment. An empty index list does nothing at
-// all. Catches nothing: an index outside the list throws std::out_of_range, an unreadable present value
-// ValueError.
+// before/after, then the heading's page break (the blank lines typed above a heading it starts on a new
+// page go into `lines`) and its bold and alignment. An empty index list does nothing at all. Catches nothing:
+// an index outside the list throws std::out_of_range, an unreadable present value ValueError.
 ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const targets::TargetProfile& target,
                                              const std::vector<std::size_t>& ref_indices,
-                                             const ReferenceFixSwitches& sw);
+                                             const ReferenceFixSwitches& sw,
+                                             EmptyLinesTakenOut* lines = nullptr);
 
 // One entry's line spacing (a multiple), and the font and size of its runs other than comment-reference
 // runs. Unset, empty or non-positive values are not regulated. True when anything changed.

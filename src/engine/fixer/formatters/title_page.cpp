@@ -21,6 +21,7 @@
 #include "engine/reader/front/title_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -29,6 +30,8 @@ using ooxml::Paragraph;
 using targets::HeadingLevelFormat;
 
 namespace {
+
+namespace x = ooxml::xml;
 
 std::optional<Paragraph> paragraph_at(const std::vector<Paragraph>& paras, std::int64_t i) {
   if (i < 0 || static_cast<std::size_t>(i) >= paras.size()) return std::nullopt;
@@ -40,18 +43,33 @@ std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
   return std::string(*centered ? "center" : "left");
 }
 
-// Sets or clears the page break before the paragraph at `index`, with the comment for each direction.
+// Sets or clears the page break before the paragraph at `index`, with the comment for each direction. A
+// break wanted skips the blank lines that stand there and goes to the paragraph after them.
 NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_page, std::string_view on_text,
-                           std::string_view off_text) {
+                           std::string_view off_text, EmptyLinesTakenOut* lines) {
   NewPageResult result;
   result.new_page = new_page;
   const std::vector<Paragraph> paras = doc.paragraphs();
-  const std::optional<Paragraph> para = paragraph_at(paras, index);
-  if (!para || !set_page_break_before(*para, new_page, &doc.styles())) return result;
+  if (!paragraph_at(paras, index)) return result;
+  std::size_t at = static_cast<std::size_t>(index);
+  if (new_page)
+    while (at + 1 < paras.size() && reader::para_is_empty_line(paras[at]) &&
+           paras[at + 1].element() == x::next_element(paras[at].element()))
+      ++at;
+  // Blank lines up to a table stay: the break stays on the first of them.
+  if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
+  const Paragraph para = paras[at];
+  EmptyLinesTakenOut own_lines;
+  EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
+  const int taken_before = taken.total();
+  const bool changed = new_page && !reader::para_is_empty_line(para)
+                           ? start_new_page(para, &doc.styles(), taken)
+                           : set_page_break_before(para, new_page, &doc.styles());
+  if (!changed) return result;
   doc.mark_dirty();
   result.changed = true;
-  result.anchor = static_cast<int>(index);
-  report::add_comment(doc, *para, new_page ? on_text : off_text);
+  result.anchor = static_cast<int>(at) - (taken.total() - taken_before);
+  report::add_comment(doc, para, new_page ? on_text : off_text);
   return result;
 }
 
@@ -106,8 +124,16 @@ Value TitlePageLayoutResult::to_value() const {
 
 bool set_page_break_before(Paragraph para, bool want, const ooxml::Styles* styles) {
   if (reader::para_page_break_before(para, styles) == want) return false;
+  // A paragraph that a break or section already puts at the top of a page would get a blank page before it.
+  if (want && reader::para_begins_page(para)) return false;
   return core::absorb("a paragraph whose page break cannot be written is left as it is",
                       [&] { para.set_page_break_before(want); });
+}
+
+bool start_new_page(Paragraph para, const ooxml::Styles* styles, EmptyLinesTakenOut& lines) {
+  if (reader::para_page_break_before(para, styles) || reader::para_begins_page(para)) return false;
+  const int taken = lines.above(para);
+  return set_page_break_before(para, true, styles) || taken > 0;
 }
 
 std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
@@ -120,7 +146,7 @@ std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
   return reader::title_page_last_index(*tp);
 }
 
-NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page) {
+NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page, EmptyLinesTakenOut* lines) {
   const std::optional<int> last = tp_block_last_index(doc);
   if (!last) {
     NewPageResult result;
@@ -130,7 +156,8 @@ NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page) {
   return break_before(doc, static_cast<std::int64_t>(*last) + 1, new_page,
                       "Title page kept on its own page: a page break starts at this paragraph.",
                       "Page break after the title page removed: the next section may continue on the title "
-                      "page.");
+                      "page.",
+                      lines);
 }
 
 TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const targets::TargetProfile& target,
@@ -302,7 +329,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   return result;
 }
 
-NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page) {
+NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page, EmptyLinesTakenOut* lines) {
   const std::vector<int> body = abstract_section(doc).second;
   if (body.empty()) {
     NewPageResult result;
@@ -311,14 +338,16 @@ NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page) {
   }
   const std::int64_t after = static_cast<std::int64_t>(*std::max_element(body.begin(), body.end())) + 1;
   return break_before(doc, after, new_page, "Body text starts on a new page after the abstract.",
-                      "Page break after the abstract removed: the body may continue on the abstract page.");
+                      "Page break after the abstract removed: the body may continue on the abstract page.",
+                      lines);
 }
 
 void step_title_page_new_page(FixContext& ctx) {
   if (!ctx.wants("title_page_new_page")) return;
   const bool want = ctx.target.title_page_new_page.value_or(ctx.spec.title_page_new_page.value_or(false));
-  const NewPageResult r = apply_title_page_new_page(ctx.doc, want);
+  const NewPageResult r = apply_title_page_new_page(ctx.doc, want, &ctx.taken_out);
   if (r.changed) ctx.record("title_page_new_page", r.to_value());
+  ctx.record_empty_lines();
 }
 
 void step_title_page_layout(FixContext& ctx) {
@@ -331,8 +360,9 @@ void step_title_page_layout(FixContext& ctx) {
 void step_text_new_page(FixContext& ctx) {
   if (!ctx.wants("text_new_page")) return;
   const bool want = ctx.target.text_new_page.value_or(ctx.spec.text_new_page.value_or(false));
-  const NewPageResult r = apply_text_new_page(ctx.doc, want);
+  const NewPageResult r = apply_text_new_page(ctx.doc, want, &ctx.taken_out);
   if (r.changed) ctx.record("text_new_page", r.to_value());
+  ctx.record_empty_lines();
 }
 
 void step_title_page_format(FixContext& ctx) {

@@ -50,12 +50,18 @@ struct TitlePageLayoutResult {
 // change.
 bool set_page_break_before(ooxml::Paragraph para, bool want, const ooxml::Styles* styles = nullptr);
 
+// Starts the paragraph on a new page: a page break before it, unless it already breaks the page or begins
+// one; the blank lines typed directly above it are taken out into `lines`. True when it changed anything.
+bool start_new_page(ooxml::Paragraph para, const ooxml::Styles* styles, EmptyLinesTakenOut& lines);
+
 // The index of the last paragraph of the title-page block (title and author lines); unset without a title
 // page or when it cannot be detected.
 std::optional<int> tp_block_last_index(const ooxml::Document& doc);
 
 // Sets or clears the page break before the paragraph that follows the title-page block, with a comment.
-NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page);
+// A break wanted goes to the first paragraph past the blank lines there, and those lines go into `lines`.
+NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page,
+                                        EmptyLinesTakenOut* lines = nullptr);
 
 // The title's alignment, bold, size, font and spacing and the author lines' alignment and font, from the
 // target and (for a built-in specification) its title-page rule; one comment on the title when anything
@@ -71,8 +77,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
                                               const targets::StyleSpec& spec);
 
 // Sets or clears the page break before the paragraph that follows the abstract (its Keywords line
-// included), with a comment.
-NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page);
+// included), with a comment; a break wanted takes out the blank lines above it, as the title page's does.
+NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page, EmptyLinesTakenOut* lines = nullptr);
 
 void step_title_page_new_page(FixContext& ctx);
 void step_title_page_layout(FixContext& ctx);

@@ -68,6 +68,7 @@ std::vector<std::string> compute_changes(const DocumentProfile& prof, const Targ
   add_front_matter_lines(cx);
   add_reference_layout_lines(cx);
   add_heading_lines(cx);
+  add_empty_lines_step_lines(cx);
   add_reference_rewrite_line(cx);
   return std::move(cx.lines);
 }

@@ -42,6 +42,7 @@ constexpr KeyedText STEP_LABELS[] = {
     {"equation_line_spacing", {"Equation line spacing", "公式行距"}},
     {"tab_stops_moved", {"Right tab stops", "右对齐制表位"}},
     {"pictures_scaled", {"Pictures", "图片"}},
+    {"empty_lines_taken_out", {"Empty lines", "空行"}},
 };
 
 std::string step_label(const ChangeContext& cx, std::string_view key) {
@@ -205,6 +206,24 @@ void add_text_width_step_lines(ChangeContext& cx) {
     add_parts(cx, "pictures_scaled",
               {zh(cx) ? std::to_string(*n) + " 张按栏宽等比缩小"
                       : std::to_string(*n) + " scaled down to the column width, proportions kept"});
+}
+
+void add_empty_lines_step_lines(ChangeContext& cx) {
+  // Only a fix run in memory knows which paragraphs it starts on a new page.
+  if (cx.plan == nullptr) return;
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return;
+  const Value* taken = applied->as_dict().find(Value("empty_lines_taken_out"));
+  if (taken == nullptr || !taken->is_list()) return;
+  for (const Value& entry : taken->as_list()) {
+    const Value* before = entry.is_dict() ? entry.as_dict().find(Value("before")) : nullptr;
+    const Value* count = entry.is_dict() ? entry.as_dict().find(Value("count")) : nullptr;
+    if (before == nullptr || count == nullptr) continue;
+    add_parts(
+        cx, "empty_lines_taken_out",
+        {zh(cx) ? "删去“" + plain(*before) + "”前的 " + plain(*count) + " 个空行（它从新页开始）"
+                : plain(*count) + " taken out above \"" + plain(*before) + "\" (it starts a new page)"});
+  }
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {

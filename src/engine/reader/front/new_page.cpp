@@ -149,6 +149,36 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
   });
 }
 
+bool para_is_empty_line(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph that cannot be walked is no empty line", false, [&]() -> bool {
+    const xmlNode* p = para.element();
+    if (own_section_break(p) != nullptr || shows_content(p)) return false;
+    for (const char* holds : {"w:fldSimple", "w:fldChar", "w:instrText", "w:bookmarkStart", "m:oMath",
+                              "w:object", "w:sym", "w:footnoteReference", "w:endnoteReference"})
+      if (!x::descendants(const_cast<xmlNode*>(p), holds).empty()) return false;
+    for (xmlNode* br : x::descendants(const_cast<xmlNode*>(p), "w:br"))
+      if (is_page_break(br)) return false;
+    return true;
+  });
+}
+
+bool para_begins_page(const ooxml::Paragraph& para) {
+  if (para_starts_with_page_break(para) || para_opens_document(para)) return true;
+  const xmlNode* prev = nullptr;
+  for (const xmlNode* s = para.element()->prev; s != nullptr && prev == nullptr; s = s->prev)
+    if (s->type == XML_ELEMENT_NODE) prev = s;
+  if (prev == nullptr || !x::is(prev, "w:p")) return false;
+  const ooxml::Paragraph before(const_cast<xmlNode*>(prev));
+  return para_ends_with_page_break(before) || section_break_starts_page(before);
+}
+
+bool para_prints_at_page_top(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  if (para_page_break_before(para, styles) || para_begins_page(para)) return true;
+  const xmlNode* prev = x::previous_element(para.element());
+  return prev != nullptr && x::is(prev, "w:p") &&
+         para_is_empty_line(ooxml::Paragraph(const_cast<xmlNode*>(prev))) && para_rendered_at_page_top(para);
+}
+
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,
                                const std::optional<ooxml::Paragraph>& cur_para, const ooxml::Styles* styles) {
   if (cur_para && (para_page_break_before(*cur_para, styles) || para_starts_with_page_break(*cur_para) ||

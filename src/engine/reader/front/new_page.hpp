@@ -34,6 +34,20 @@ const xmlNode* section_properties_of(const ooxml::Paragraph& para);
 // that section's own w:sectPr (the next one; absent means a new page; continuous and new-column do not).
 bool section_break_starts_page(const ooxml::Paragraph& prev_para);
 
+// A blank line a writer typed: no text, picture, table, equation, field, bookmark, page break or section
+// break. Spaced like the body, a run of them can fill a page.
+bool para_is_empty_line(const ooxml::Paragraph& para);
+
+// The paragraph begins a page whatever its own page-break setting says: it opens the document, a run ahead
+// of its text breaks the page, or the body paragraph right before it holds a page break or ends a section
+// after which a new page starts. A page break asked of such a paragraph would print a blank page.
+bool para_begins_page(const ooxml::Paragraph& para);
+
+// What a reader of the print sees: the paragraph begins a page (para_begins_page), its own or its style's
+// page break puts it there, or blank lines typed above it filled the page before it, as the last layout
+// that the file records shows (a rendered page break ahead of its text).
+bool para_prints_at_page_top(const ooxml::Paragraph& para, const ooxml::Styles* styles);
+
 // cur starts a new page by its own evidence (opening the document included) (its style's page break included
 // when styles are given), or prev holds a page break or ends a section after which a new page starts.
 bool reference_starts_new_page(const std::optional<ooxml::Paragraph>& prev_para,

@@ -1,0 +1,37 @@
+// Blank lines typed to push a paragraph down the page: once the fix starts that paragraph on a new page of
+// its own, they would fill most of a page, or a whole one, above the break.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value.hpp"
+#include "ooxml/wml/paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+class EmptyLinesTakenOut {
+ public:
+  // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
+  // many. They stay alive here while paragraph lists made before may still hold them.
+  int above(const ooxml::Paragraph& para);
+  bool empty() const { return counts_.empty(); }
+  int total() const {
+    int n = 0;
+    for (const auto& entry : counts_) n += entry.second;
+    return n;
+  }
+  // One entry a paragraph, in the order taken out: {"before": its text, shortened, "count": lines}.
+  core::Value to_value() const;
+
+ private:
+  ooxml::xml::Graveyard graveyard_;
+  std::vector<std::pair<std::string, int>> counts_;
+};
+
+// One phrase an entry of EmptyLinesTakenOut::to_value: `12 taken out above "REFERENCES"`.
+std::vector<std::string> empty_lines_phrases(const core::Value& taken_out);
+
+}  // namespace tess::engine::fixer

@@ -1,0 +1,319 @@
+// A fixed copy prints no blank page its input did not print (no page break added to a heading that a break
+// or a section already puts at the top of a page), and every heading it formats keeps with its next
+// paragraph.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/unicode.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/empty_lines.hpp"
+#include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/preview/preview.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+#include "support/tools.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::p;
+
+// The printed text of each page LibreOffice lays the document out on; empty when it cannot print it.
+std::vector<std::string> printed_pages(const std::string& docx, const testing::TempDir& dir) {
+  const std::string d = dir.path().string();
+  testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
+                       " soffice -env:UserInstallation=file://" + d +
+                       "/profile --headless --convert-to pdf --outdir pdf " + testing::shell_quote(docx) +
+                       " >/dev/null 2>&1");
+  const std::string pdf = (fs::path(d) / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  std::vector<std::string> pages;
+  const auto all = testing::run_command("pdftotext -layout " + testing::shell_quote(pdf) + " - 2>/dev/null");
+  if (all.status != 0) return pages;
+  // pdftotext ends every page with a form feed.
+  std::string page;
+  for (char c : all.output) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else {
+      page += c;
+    }
+  }
+  return pages;
+}
+
+// Pages with no body text: nothing printed but a page number.
+int blank_pages(const std::vector<std::string>& pages) {
+  int blank = 0;
+  for (const std::string& page : pages) {
+    bool words = false;
+    for (const std::string& w : core::py_split(page))
+      if (w.find_first_not_of("0123456789") != std::string::npos) words = true;
+    if (!words) ++blank;
+  }
+  return blank;
+}
+
+// Level-1 headings that must start a page: the built-in APA rules with a page break before level 1.
+targets::TargetProfile apa_with_chapters_on_new_pages() {
+  targets::TargetProfile t = targets::target_from_spec("APA-Student");
+  core::Dict level1;
+  level1.set("alignment", core::Value(std::string("center")));
+  level1.set("bold", core::Value(true));
+  level1.set("page_break_before", core::Value(true));
+  t.heading_formats.set(1, level1);
+  return t;
+}
+
+// Headings of the document (as the target levels them) that do not keep with their next paragraph.
+int headings_without_keep_next(const std::string& docx, const targets::TargetProfile& target) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  const LevelMap map = assign_heading_levels(doc, target);
+  int loose = 0;
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (map.get(para.element()) != nullptr && !keeps_with_next(para, &doc.styles())) ++loose;
+  return loose;
+}
+
+// The lines of the body that hold words: blank lines the fix takes out are no words.
+std::vector<std::string> words(const std::string& docx) {
+  std::vector<std::string> out = testing::text_lines(docx);
+  std::erase_if(out, [](const std::string& line) { return core::py_strip(line).empty(); });
+  return out;
+}
+
+TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPageAndKeepWithTheirText) {
+  testing::TempDir dir;
+  std::string body = p("A Study of Sleep") + p("Body text of the opening part, plain and short.");
+  body += testing::page_break() + testing::heading(1, "Method") + p("Participants were students.");
+  body += testing::section_break(R"(<w:pgSz w:w="12240" w:h="15840"/>)") + testing::heading(1, "Results") +
+          p("Sleep grew longer.");
+  body += p("Discussion text follows on the same page before the next head.");
+  // Blank lines typed to push the last heading down the page.
+  for (int i = 0; i < 8; ++i) body += p("");
+  body += testing::heading(1, "Discussion") + p("Sleep matters.");
+  body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  // Heading styles that do not keep with the next paragraph, as some exports write them.
+  std::string styles = testing::basic_styles();
+  for (std::string::size_type at = styles.find("<w:keepNext/>"); at != std::string::npos;
+       at = styles.find("<w:keepNext/>"))
+    styles.erase(at, 13);
+  b.styles(styles).body(body);
+  const std::string in = dir.file("paper.docx");
+  b.write(in);
+  const targets::TargetProfile target = apa_with_chapters_on_new_pages();
+  const std::string out = dir.file("paper_fixed.docx");
+  const FixSummary summary = fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+  const core::Value* taken =
+      summary.find(core::Value("applied"))->as_dict().find(core::Value("empty_lines_taken_out"));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(empty_lines_phrases(*taken), std::vector<std::string>{"8 taken out above \"Discussion\""});
+
+  const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(blank_pages(before), 0);
+  EXPECT_EQ(blank_pages(after), 0);
+  // Method and Results already began pages; Discussion is the one the fix moves to a page of its own.
+  EXPECT_EQ(after.size(), before.size() + 1);
+
+  EXPECT_EQ(headings_without_keep_next(in, target), 3);
+  EXPECT_EQ(headings_without_keep_next(out, target), 0);
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+TEST(InteropPageStarts, RunsOfEmptyLinesKeepTheirSpacingUnderDoubleSpacing) {
+  testing::TempDir dir;
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  std::string body = p("Sleep and Memory") + p("Student Name") + p("University");
+  // Lines typed to push the next part down, and a bookmark and a field that only look empty.
+  for (int i = 0; i < 30; ++i) body += p("", single);
+  body += R"(<w:p><w:pPr>)" + single +
+          R"(</w:pPr><w:bookmarkStart w:id="0" w:name="intro"/><w:bookmarkEnd w:id="0"/></w:p>)";
+  body += "<w:p><w:pPr>" + single + "</w:pPr>" + testing::simple_field("PAGE", "") + "</w:p>";
+  for (int i = 0; i < 6; ++i)
+    body += p("Body text of the paper that goes on for a while so that it is a line of its own.", single);
+  body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("pushed.docx");
+  b.write(in);
+  const std::string out = dir.file("pushed_fixed.docx");
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  ASSERT_GE(paras.size(), 41u);
+  for (std::size_t i = 3; i < 33; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(paras[i].properties().line_spacing_multiple(), 1.0);
+  }
+  // What holds a bookmark or a field is not a blank line: it takes the body's spacing like the text.
+  for (std::size_t i : {33u, 34u, 35u}) EXPECT_EQ(paras[i].properties().line_spacing_multiple(), 2.0) << i;
+
+  const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+  ASSERT_FALSE(after.empty());
+  EXPECT_LE(blank_pages(after), blank_pages(before));
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+// Whether the check finds level-1 headings short of the page break before that the target asks for.
+bool complains_of_page_break(const std::string& docx, const targets::TargetProfile& target) {
+  for (const checker::Finding& f : checker::run_check(docx, target).findings)
+    if (f.dimension == "heading" && f.severity != checker::Severity::Pass &&
+        (f.expected + f.actual).find("page break before") != std::string::npos)
+      return true;
+  return false;
+}
+
+// A level-1 heading that prints at a page's top passes as having its page break; the first paragraph of the
+// document does so without making its level pass for the headings after it.
+TEST(PageStarts, TheCheckPassesHeadingsThatPrintAtAPagesTopAndTheFixAddsOnlyMissingBreaks) {
+  targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  core::Dict level1;
+  level1.set("page_break_before", core::Value(true));
+  target.heading_formats.set(1, level1);
+  // Headings as Google Docs exports them: every paragraph says "no page break before".
+  auto head = [](std::string_view text, std::string_view ahead = "", std::string_view own_break = "0") {
+    return R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:pageBreakBefore w:val=")" + std::string(own_break) +
+           R"("/></w:pPr>)" + std::string(ahead) + testing::run(text) + "</w:p>";
+  };
+  const std::string blank_lines = p("") + p("") + p("") + p("");
+  struct Case {
+    const char* what;
+    std::string before_method, method;
+    bool complains;
+    // How the section after the last break starts.
+    std::string last_section = "";
+  };
+  const Case cases[] = {
+      {"text above", "", head("Method"), true},
+      {"page break", testing::page_break(), head("Method"), false},
+      {"page break in the heading's first run", "", head("Method", R"(<w:r><w:br w:type="page"/></w:r>)"),
+       false},
+      {"next-page section", testing::section_break(""), head("Method"), false},
+      {"continuous section", testing::section_break(""), head("Method"), true,
+       R"(<w:type w:val="continuous"/>)"},
+      {"own page break", "", head("Method", "", "1"), false},
+      {"blank lines the last layout filled the page with", blank_lines,
+       head("Method", "<w:r><w:lastRenderedPageBreak/></w:r>"), false},
+      {"blank lines short of the page's end", blank_lines, head("Method"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(head("Introduction") + p("Sleep is studied here.") + c.before_method + c.method +
+              p("Participants were students.") + "<w:sectPr>" + c.last_section + "</w:sectPr>");
+    const std::string in = dir.file("paper.docx");
+    b.write(in);
+    EXPECT_EQ(complains_of_page_break(in, target), c.complains);
+    if (!c.complains) continue;
+    const std::string out = dir.file("paper_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_FALSE(complains_of_page_break(out, target));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    // The opening heading gets no break; Method gets one, with the blank lines above it taken out.
+    EXPECT_EQ(paras.front().properties().page_break_before(), false);
+    EXPECT_EQ(words(out), words(in));
+    for (const ooxml::Paragraph& para : paras)
+      if (para.text() == "Method") {
+        EXPECT_EQ(para.properties().page_break_before(), true);
+      }
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              c.before_method == blank_lines ? 4u : 0u);
+  }
+}
+
+// Twelve blank lines typed to push "References" to the next page: the fix starts it on a new page and takes
+// them out, and says so in its lines and its summary comment.
+TEST(PageStarts, BlankLinesAboveTheReferencesTheFixStartsOnANewPageAreTakenOutAndNamed) {
+  testing::TempDir dir;
+  std::string body = p("Sleep and Memory") + p("Students who sleep longer remember more of what they learn.");
+  for (int i = 0; i < 12; ++i) body += p("");
+  body += p("References") + p("Alder, T. (2020). Parsing references. North Press.") +
+          p("Birch, R. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.");
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("refs.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("refs_fixed.docx");
+  const std::vector<std::string> preview = preview_fix(in, target, "en");
+  EXPECT_NE(std::find(preview.begin(), preview.end(),
+                      "Empty lines: 12 taken out above \"References\" (it starts a new page)"),
+            preview.end());
+  const FixSummary summary = fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  const core::Value* applied = summary.find(core::Value("applied"));
+  ASSERT_NE(applied, nullptr);
+  const core::Value* taken = applied->as_dict().find(core::Value("empty_lines_taken_out"));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(empty_lines_phrases(*taken), std::vector<std::string>{"12 taken out above \"References\""});
+  const std::optional<std::string> comments = testing::read_zip_entry_file(out, "word/comments.xml");
+  ASSERT_TRUE(comments.has_value());
+  EXPECT_NE(comments->find("Empty lines: 12 taken out above"), std::string::npos);
+
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (para.text() == "References") {
+      EXPECT_EQ(para.properties().page_break_before(), true);
+    }
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 12u);
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
+TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInStyle) {
+  TESS_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
+    if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
+    for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+      SCOPED_TRACE(e.path().string() + " " + spec);
+      const targets::TargetProfile target = targets::target_from_spec(spec);
+      testing::TempDir dir;
+      const std::string out = dir.file("fixed.docx");
+      int before = 0;
+      try {
+        before = headings_without_keep_next(e.path().string(), target);
+        fix_docx(e.path().string(), out, target);
+      } catch (const std::exception&) {
+        continue;  // unreadable or refused papers are other tests' concern
+      }
+      if (!fs::exists(out)) continue;
+      ++checked;
+      EXPECT_LE(headings_without_keep_next(out, target), before);
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
