@@ -220,10 +220,14 @@ TEST(PageNumberPart, RemovalTakesOnlyPageNumbersTable) {
        "<w:p>" + run("Page ") + simple_field("PAGE", "1") + run(" of ") + simple_field("NUMPAGES", "9") +
            "</w:p>",
        1, "[]", ""},
-      {"page of count beside other text: only the fields go",
+      {"page of count beside other text: its words cannot go with it, so it stays whole",
        "<w:p>" + run("Draft, page ") + complex_field("PAGE", "1") + run(" of ") +
            complex_field("NUMPAGES", "9") + "</w:p>",
-       1, "[Draft, page  of ]", ""},
+       0, "[Draft, page 1 of 9]", "PAGE NUMPAGES"},
+      {"第 N 页 共 M 页 goes whole",
+       "<w:p>" + run("第 ") + complex_field("PAGE", "1") + run(" 页 共 ") + complex_field("NUMPAGES", "9") +
+           run(" 页") + "</w:p>",
+       1, "[]", ""},
       {"a chapter title field stays",
        "<w:p>" + complex_field("STYLEREF Heading1", "Intro") + run("\t") + complex_field("PAGE", "4") +
            "</w:p>",
@@ -297,6 +301,7 @@ TEST(PageNumberStep, OneSectionWithoutHeaderGetsOneNumberTopRight) {
 TEST(PageNumberStep, ThreeSectionsWithDifferentFirstPageAndUnlinkedHeaders) {
   // Section 1: title page with its own first-page header, a default header, and the number in the footer.
   // Section 2: its own (empty) header. Section 3: linked to section 2's header, but a different first page.
+  // The title pages print no number (no first-page footer): the number moves up, and they stay unnumbered.
   testing::DocxBuilder b;
   b.header("header1.xml", p(""), "")
       .header("header2.xml", p("Title page"), "")
@@ -312,17 +317,17 @@ TEST(PageNumberStep, ThreeSectionsWithDifferentFirstPageAndUnlinkedHeaders) {
       .sect_pr(sect("", true));
   FixedPaper paper(b);
   EXPECT_EQ(result_of(paper.doc(), "top-right"),
-            "{'location': 'header', 'alignment': 'right', 'added': 3, 'replaced': 0, 'aligned_only': 0, "
+            "{'location': 'header', 'alignment': 'right', 'added': 2, 'replaced': 0, 'aligned_only': 0, "
             "'removed_elsewhere': 1}");
   const std::vector<ooxml::Section> secs = paper.doc().sections();
   for (const ooxml::Section& s : secs) {
     EXPECT_EQ(page_fields(s.header()), 1);
     if (s.title_page()) {
-      EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), 1);
+      EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), 0);
     }
     EXPECT_EQ(page_fields(s.footer()), 0);
   }
-  EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)), "[Title page][1]");
+  EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)), "[Title page]");
   // No reference was added to a later section.
   EXPECT_FALSE(secs[2].header_reference());
   EXPECT_FALSE(secs[2].header_reference(HeaderFooterType::First));
