@@ -544,12 +544,11 @@ bool style_draws_rule(const ooxml::Styles& styles, const Paragraph& para) {
 
 }  // namespace
 
-HeaderFooter get_or_add_plain(ooxml::SectionHeaderFooters& table, std::size_t i, bool header,
-                              HeaderFooterType t, const ooxml::Styles* styles) {
-  const bool existed = core::absorb_or("a reference naming no part is resolved below", true,
-                                       [&] { return table.shown(i, header, t).exists(); });
-  HeaderFooter part = table.get_or_add(i, header, t);
-  if (existed || styles == nullptr) return part;
+namespace {
+
+// A part the fix made shows no rule or shading of its paragraphs' style.
+void clear_style_rule(const HeaderFooter& part, const ooxml::Styles* styles) {
+  if (styles == nullptr) return;
   core::absorb("a new part whose paragraphs cannot be read keeps its style's look", [&] {
     for (Paragraph para : part_paragraphs(part.root())) {
       if (!style_draws_rule(*styles, para)) continue;
@@ -564,6 +563,16 @@ HeaderFooter get_or_add_plain(ooxml::SectionHeaderFooters& table, std::size_t i,
       part.part()->mark_dirty();
     }
   });
+}
+
+}  // namespace
+
+HeaderFooter get_or_add_plain(ooxml::SectionHeaderFooters& table, std::size_t i, bool header,
+                              HeaderFooterType t, const ooxml::Styles* styles) {
+  const bool existed = core::absorb_or("a reference naming no part is resolved below", true,
+                                       [&] { return table.shown(i, header, t).exists(); });
+  HeaderFooter part = table.get_or_add(i, header, t);
+  if (!existed) clear_style_rule(part, styles);
   return part;
 }
 
@@ -915,53 +924,73 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   };
   // In a paper that numbers its pages, a number moves here from the other location with its words, and the
   // pages that show none (a cover, a first page, an unnumbered front section) stay unnumbered; a paper
-  // without any number gets one on every page.
-  bool numbered = false;
-  for (std::size_t j = 0; j < table.size() && !numbered; ++j)
-    for (HeaderFooterType t : {HeaderFooterType::Default, HeaderFooterType::First, HeaderFooterType::Even}) {
-      if ((t == HeaderFooterType::First && !shows_first(j)) || (t == HeaderFooterType::Even && !even_on))
-        continue;
-      if (shown_in(true, j, t) != nullptr || shown_in(false, j, t) != nullptr) numbered = true;
-    }
-  // A section shows a number when any of its pages does, in either location.
-  auto section_numbered = [&](std::size_t j) {
+  // without any number gets one on every page. A section shows a number when any of its pages does, in
+  // either location (read before anything is written).
+  std::vector<char> section_numbered(table.size(), 0);
+  for (std::size_t j = 0; j < table.size(); ++j)
     for (bool header : {true, false})
       for (HeaderFooterType t :
            {HeaderFooterType::Default, HeaderFooterType::First, HeaderFooterType::Even}) {
         if ((t == HeaderFooterType::First && !shows_first(j)) || (t == HeaderFooterType::Even && !even_on))
           continue;
-        if (shown_in(header, j, t) != nullptr) return true;
+        if (shown_in(header, j, t) != nullptr) section_numbered[j] = 1;
       }
-    return false;
-  };
-  // Whether a part that shows no number gets one, and the words it takes: a first page gets one only where
-  // the other location numbers it; a main or even page where its section shows a number. The number of the
-  // other location comes with its words, or stays there, with none added here, when its words cannot come.
+  const bool numbered =
+      std::any_of(section_numbered.begin(), section_numbered.end(), [](char n) { return n != 0; });
+  // Whether section i's part of the type gets a number when it shows none, and the words it takes: a first
+  // page only where the other location numbers it; a main or even page where its section shows a number.
+  // The number of the other location comes with its words, or stays there, with none added here, when its
+  // words cannot come.
   struct NewNumber {
     bool add = false;
     const NumberWords* words = nullptr;
   };
-  auto new_number = [&](std::size_t i, const Visit& v) {
-    NewNumber out;
-    for (std::size_t j = i; j < table.size(); ++j) {
-      if (j > i) {
-        HeaderFooter same;
-        if (!core::absorb("an unresolvable part is another part",
-                          [&] { same = table.shown(j, to_header, v.type); }) ||
-            !(same == v.part))
-          break;
-      }
-      if (v.type == HeaderFooterType::First && !shows_first(j)) continue;
-      if (const ShownNumber* n = shown_opposite(j, v.type)) {
-        if (!n->movable) return NewNumber{};
-        return NewNumber{true, &n->words};
-      }
-      if (v.type != HeaderFooterType::First && section_numbered(j)) out.add = true;
+  auto new_number = [&](std::size_t i, HeaderFooterType t) {
+    if (const ShownNumber* n = shown_opposite(i, t)) {
+      if (!n->movable) return NewNumber{};
+      return NewNumber{true, &n->words};
     }
-    return out;
+    return NewNumber{t != HeaderFooterType::First && section_numbered[i] != 0, nullptr};
+  };
+  auto count = [&](const PartOutcome& o) {
+    if (!o.changed) return;
+    if (o.action == "added")
+      ++stats.added;
+    else if (o.action == "replaced")
+      ++stats.replaced;
+    else if (o.action == "kept")
+      ++stats.aligned_only;
+    else
+      return;
+    changed = true;
+  };
+  // A section linked to the part of an earlier one that is numbered otherwise gets a part of its own: the
+  // unnumbered cover and the numbered chapters after it do not share one.
+  auto unlink_if_apart = [&](std::size_t i) {
+    HeaderFooter shared;
+    if (!core::absorb("an unresolvable part is left as it is",
+                      [&] { shared = table.shown(i, to_header, HeaderFooterType::Default); }))
+      return;
+    const NewNumber want = new_number(i, HeaderFooterType::Default);
+    bool now = false;
+    core::absorb("a part that cannot be read shows no number",
+                 [&] { now = shared.exists() && shown_number(shared).present; });
+    auto before = shared.exists() ? read_parts.find(shared.part()) : read_parts.end();
+    const bool had = before != read_parts.end() && before->second.present;
+    if (want.add == now || (!want.add && had)) return;
+    // The section's own part is then visited as any unlinked one.
+    if (core::absorb("a section that cannot take a part of its own shares its neighbour's", [&] {
+          clear_style_rule(table.add_own(i, to_header, HeaderFooterType::Default), placement.styles);
+        }))
+      changed = true;
   };
 
-  for (std::size_t i = 0; i < table.size(); ++i)
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (numbered && i > 0 && core::absorb_or("an unreadable link counts as not linked", false, [&] {
+          const ooxml::Section& sec = table.sections()[i];
+          return to_header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
+        }))
+      unlink_if_apart(i);
     for (const Visit& v : parts_of(to_header, i)) {
       if (v.unreadable) {
         try {
@@ -973,22 +1002,13 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       }
       PlacementOptions options = placement;
       if (numbered) {
-        const NewNumber n = new_number(i, v);
+        const NewNumber n = new_number(i, v.type);
         options.may_add = n.add;
         options.words = n.words;
       }
-      const PartOutcome o = ensure_page_number_in_part(v.part, layout.align, options);
-      if (!o.changed) continue;
-      if (o.action == "added")
-        ++stats.added;
-      else if (o.action == "replaced")
-        ++stats.replaced;
-      else if (o.action == "kept")
-        ++stats.aligned_only;
-      else
-        continue;
-      changed = true;
+      count(ensure_page_number_in_part(v.part, layout.align, options));
     }
+  }
   for (std::size_t i = 0; i < table.size(); ++i)
     for (const Visit& v : parts_of(!to_header, i)) {
       if (v.unreadable) continue;
