@@ -71,6 +71,68 @@ DocxBuilder numbered_in_header() {
   return b;
 }
 
+const std::string EXACT_19 = R"(<w:spacing w:line="380" w:lineRule="exact"/>)";
+const std::string EXACT_26 = R"(<w:spacing w:line="520" w:lineRule="exact"/>)";
+
+std::string fill_in(std::string_view label, std::string_view ppr) {
+  return "<w:p><w:pPr>" + std::string(ppr) + "</w:pPr>" + r(label) +
+         R"(<w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve">                              </w:t></w:r></w:p>)";
+}
+
+std::string sect_pr(std::string_view refs, bool title_pg = false) {
+  return std::string(refs) +
+         R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)" +
+         (title_pg ? "<w:titlePg/>" : "");
+}
+
+// A thesis in three sections: a designed cover (a table of the student's data, centred lines), a review
+// form and a task book at exact line heights with fill-in lines, then the abstract and the chapters, whose
+// footer alone reads "第 N 页"; the front sections' footers are empty.
+DocxBuilder thesis_with_forms() {
+  DocxBuilder b;
+  std::string cover = p("某某大学", CENTRED) + p("博士学位论文", CENTRED) +
+                      tess::testing::table({{"学号", "2020001"}, {"姓名", "张三"}, {"导师", "李四"}}) +
+                      p("题目：数据处理方法研究", CENTRED) + p("二〇二六年十二月", CENTRED);
+  std::string forms = p("论文评阅意见", CENTRED);
+  for (int i = 0; i < 14; ++i) forms += fill_in("评阅意见：", EXACT_26);
+  forms += fill_in("评阅人签名：", EXACT_19) + fill_in("日期：", EXACT_19) + tess::testing::page_break();
+  forms += p("毕业设计任务书", CENTRED);
+  for (int i = 0; i < 12; ++i) forms += fill_in("任务内容：", EXACT_26);
+  forms += fill_in("指导教师签字：", EXACT_19);
+  std::string body =
+      p("摘要", CENTRED) + p(CHAPTER_TEXT) + tess::testing::page_break() + p("第一章 绪论", CENTRED);
+  for (int i = 0; i < 10; ++i) body += p(CHAPTER_TEXT);
+  b.styles(thesis_styles())
+      .footer("footer1.xml", styled("Footer", ""), "")
+      .footer("footer2.xml", styled("Footer", ""), "")
+      .footer("footer3.xml", styled("Footer", r("第 ") + complex_field("PAGE", "1") + r(" 页"), CENTRED), "")
+      .body(cover +
+            tess::testing::section_break(
+                sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter1"/>)")) +
+            forms +
+            tess::testing::section_break(
+                sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter2"/>)")) +
+            body)
+      .sect_pr(sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter3"/>)"));
+  return b;
+}
+
+// Its school's template: an unnumbered cover section, then chapters numbered at the bottom centre.
+DocxBuilder school_template() {
+  DocxBuilder b;
+  std::string body =
+      p("某某大学博士学位论文", CENTRED) +
+      tess::testing::section_break(sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter1"/>)")) +
+      p("第一章 绪论", CENTRED);
+  for (int i = 0; i < 3; ++i) body += p(CHAPTER_TEXT);
+  b.styles(thesis_styles())
+      .footer("footer1.xml", styled("Footer", ""), "")
+      .footer("footer2.xml", styled("Footer", r("第 ") + complex_field("PAGE", "1") + r(" 页"), CENTRED), "")
+      .body(body)
+      .sect_pr(sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter2"/>)"));
+  return b;
+}
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -168,6 +230,41 @@ TEST_F(ThesisFront, InteropNumberMovesToTheFooterWithItsWords) {
       EXPECT_EQ(last_line(pages[i]), "第" + std::to_string(i + 1) + "页") << pages[i];
       EXPECT_EQ(first_line(pages[i]).find("页"), std::string::npos) << pages[i];
     }
+  }
+}
+
+TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
+  if (!tess::testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  thesis_with_forms().write(file("thesis.docx"));
+  school_template().write(file("template.docx"));
+  write("form.yaml",
+        "line_spacing: 1.5\nfont_family: 宋体\nfont_size_pt: 12\nfirst_line_indent_in: 0.33\n"
+        "page_number_position: bottom-center\n");
+  write("answers.json",
+        R"({"line_spacing": 1.5, "first_line_indent_in": 0.33, "page_number_position": "bottom-center"})");
+  const std::vector<std::string> before = printed_pages(dir_, file("thesis.docx"));
+  ASSERT_GE(before.size(), 5u);
+  ASSERT_EQ(first_line(before[3]), "摘要") << before[3];
+  for (const std::string target :
+       {"--ai form.yaml", "--questionnaire answers.json", "--template template.docx"}) {
+    SCOPED_TRACE(target);
+    const std::string out = fix_twice("thesis.docx", target);
+    const std::vector<std::string> pages = printed_pages(dir_, out);
+    ASSERT_GE(pages.size(), 5u);
+    // The cover, the review form and the task book print as before, each on its own page, unnumbered.
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<std::string> was, now;
+      for (const std::string& line : tess::core::py_splitlines(before[i]))
+        if (!tess::core::py_strip(line).empty()) was.push_back(squeezed(line));
+      for (const std::string& line : tess::core::py_splitlines(pages[i]))
+        if (!tess::core::py_strip(line).empty()) now.push_back(squeezed(line));
+      EXPECT_EQ(now, was) << pages[i];
+    }
+    EXPECT_EQ(first_line(pages[3]), "摘要") << pages[3];
+    // The abstract's and the chapters' pages keep "第 N 页" at their foot.
+    EXPECT_EQ(last_line(pages[3]), "第4页") << pages[3];
+    EXPECT_EQ(last_line(pages.back()), "第" + std::to_string(pages.size()) + "页") << pages.back();
   }
 }
 
