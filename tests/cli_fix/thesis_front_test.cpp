@@ -85,16 +85,20 @@ std::string sect_pr(std::string_view refs, bool title_pg = false) {
          (title_pg ? "<w:titlePg/>" : "");
 }
 
-// A thesis in three sections: a designed cover (a table of the student's data, centred lines), a review
+// A thesis in three sections: a designed cover (the school's codes, a table of the student's data, centred
+// lines; no title page to the reader), a review
 // form and a task book at exact line heights with fill-in lines, then the abstract and the chapters, whose
 // footer alone reads "第 N 页"; the front sections' footers are empty.
 DocxBuilder thesis_with_forms() {
   DocxBuilder b;
-  std::string cover = p("某某大学", CENTRED) + p("博士学位论文", CENTRED) +
+  std::string cover = p("学校代码：10001          分类号：TP391") +
+                      p("学    号：2020001        密  级：公开") + p("某某大学", CENTRED) +
+                      p("博士学位论文", CENTRED) +
                       tess::testing::table({{"学号", "2020001"}, {"姓名", "张三"}, {"导师", "李四"}}) +
                       p("题目：数据处理方法研究", CENTRED) + p("二〇二六年十二月", CENTRED);
+  // The review form fills its page at 19 pt a line: at 1.5 lines it would spill onto the next.
   std::string forms = p("论文评阅意见", CENTRED);
-  for (int i = 0; i < 14; ++i) forms += fill_in("评阅意见：", EXACT_26);
+  for (int i = 0; i < 30; ++i) forms += fill_in("评阅意见：", EXACT_19);
   forms += fill_in("评阅人签名：", EXACT_19) + fill_in("日期：", EXACT_19) + tess::testing::page_break();
   forms += p("毕业设计任务书", CENTRED);
   for (int i = 0; i < 12; ++i) forms += fill_in("任务内容：", EXACT_26);
@@ -124,7 +128,9 @@ DocxBuilder school_template() {
       p("某某大学博士学位论文", CENTRED) +
       tess::testing::section_break(sect_pr(R"(<w:footerReference w:type="default" r:id="rIdfooter1"/>)")) +
       p("第一章 绪论", CENTRED);
-  for (int i = 0; i < 3; ++i) body += p(CHAPTER_TEXT);
+  // Chapters at 1.5 lines with a two-character indent.
+  for (int i = 0; i < 3; ++i)
+    body += p(CHAPTER_TEXT, R"(<w:spacing w:line="360" w:lineRule="auto"/><w:ind w:firstLine="480"/>)");
   b.styles(thesis_styles())
       .footer("footer1.xml", styled("Footer", ""), "")
       .footer("footer2.xml", styled("Footer", r("第 ") + complex_field("PAGE", "1") + r(" 页"), CENTRED), "")
@@ -156,9 +162,11 @@ class ThesisFront : public ::testing::Test {
   // fix has nothing to change and the words are those of the input.
   std::string fix_twice(const std::string& paper, const std::string& target) {
     const std::string in = file(paper);
+    const std::string out = file("fixed.docx");
+    fs::remove(out);
     const RunResult first = run("fix " + paper + " " + target + " --out fixed.docx");
     EXPECT_EQ(first.status, 0) << first.out;
-    const std::string out = file("fixed.docx");
+    EXPECT_TRUE(fs::exists(out)) << first.out;
     EXPECT_EQ(tess::testing::text_lines(out), tess::testing::text_lines(in));
     const RunResult check = run("check fixed.docx " + target);
     EXPECT_NE(check.out.find("Page number"), std::string::npos) << check.out;
@@ -169,6 +177,18 @@ class ThesisFront : public ::testing::Test {
 
   tess::testing::TempDir dir_;
 };
+
+// The body of the main part up to `until`, its section properties (margins the fix may set) and the
+// program's comment marks taken out: the cover and the forms as the fix leaves them.
+std::string front_markup(const std::string& docx, std::string_view until) {
+  std::string xml = tess::testing::read_zip_entry_file(docx, "word/document.xml").value_or("");
+  // Up to the paragraph that holds it.
+  xml = xml.substr(0, xml.rfind("<w:p>", xml.find(until)));
+  static const tess::core::Regex marks(
+      R"(<w:sectPr\b.*?</w:sectPr>|<w:commentRange(?:Start|End)[^>]*/>|<w:r><w:commentReference[^>]*/></w:r>)",
+      tess::core::Regex::DOTALL);
+  return marks.sub("", xml);
+}
 
 // The printed pages of a PDF, one text per page (form feeds part them), or empty when a tool is missing.
 std::vector<std::string> printed_pages(const tess::testing::TempDir& dir, const std::string& docx) {
@@ -238,10 +258,10 @@ TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
   thesis_with_forms().write(file("thesis.docx"));
   school_template().write(file("template.docx"));
   write("form.yaml",
-        "line_spacing: 1.5\nfont_family: 宋体\nfont_size_pt: 12\nfirst_line_indent_in: 0.33\n"
-        "page_number_position: bottom-center\n");
-  write("answers.json",
-        R"({"line_spacing": 1.5, "first_line_indent_in": 0.33, "page_number_position": "bottom-center"})");
+        "paper_size: A4\nline_spacing: 1.5\nfont_family: 宋体\nfont_size_pt: 12\n"
+        "first_line_indent_in: 0.33\npage_number_position: bottom-center\n");
+  write("answers.json", R"({"paper_size": "A4", "line_spacing": 1.5, "first_line_indent_in": 0.33, )"
+                        R"("page_number_position": "bottom-center"})");
   const std::vector<std::string> before = printed_pages(dir_, file("thesis.docx"));
   ASSERT_GE(before.size(), 5u);
   ASSERT_EQ(first_line(before[3]), "摘要") << before[3];
@@ -262,6 +282,8 @@ TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
       EXPECT_EQ(now, was) << pages[i];
     }
     EXPECT_EQ(first_line(pages[3]), "摘要") << pages[3];
+    // Their paragraphs and the cover's table keep every property: spacing, indents, rules.
+    EXPECT_EQ(front_markup(out, "摘要"), front_markup(file("thesis.docx"), "摘要"));
     // The abstract's and the chapters' pages keep "第 N 页" at their foot.
     EXPECT_EQ(last_line(pages[3]), "第4页") << pages[3];
     EXPECT_EQ(last_line(pages.back()), "第" + std::to_string(pages.size()) + "页") << pages.back();

@@ -205,8 +205,9 @@ ParaSet designed_front_elements(FixContext& ctx) {
     for (const xmlNode* el : ctx.tp_ps)
       if (const std::optional<std::size_t> i = index(el)) title_page.insert(*i);
     const std::optional<std::size_t> start = reader::front_matter_start(paras, abstract, contents);
-    for (std::size_t i : reader::designed_front_paragraphs(ctx.doc, paras, start, title_page))
-      out.insert(paras[i].element());
+    const reader::DesignedPages pages = reader::designed_front_pages(ctx.doc, paras, start, title_page);
+    for (std::size_t i : pages.paras) out.insert(paras[i].element());
+    out.insert(pages.tables.begin(), pages.tables.end());
   });
   return out;
 }

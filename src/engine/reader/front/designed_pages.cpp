@@ -67,6 +67,7 @@ bool form_words(std::string_view text) {
 
 struct Page {
   std::vector<std::size_t> paras;
+  std::vector<const xmlNode*> tables;
   bool has_table = false;
   bool body_text = false;
   bool form = false;
@@ -101,11 +102,10 @@ std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& para
   return start;
 }
 
-std::set<std::size_t> designed_front_paragraphs(const ooxml::Document& doc,
-                                                const std::vector<Paragraph>& paras,
-                                                std::optional<std::size_t> front_start,
-                                                const std::set<std::size_t>& title_page) {
-  std::set<std::size_t> out;
+DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                                   std::optional<std::size_t> front_start,
+                                   const std::set<std::size_t>& title_page) {
+  DesignedPages out;
   core::absorb("a front that cannot be read is left to the steps", [&] {
     std::unordered_map<const xmlNode*, std::size_t> index_of;
     for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
@@ -117,7 +117,7 @@ std::set<std::size_t> designed_front_paragraphs(const ooxml::Document& doc,
     for (const ooxml::Block& block : doc.blocks()) {
       if (const ooxml::Table* table = std::get_if<ooxml::Table>(&block)) {
         pages.back().has_table = true;
-        (void)table;
+        pages.back().tables.push_back(table->element());
         continue;
       }
       const Paragraph& p = std::get<Paragraph>(block);
@@ -125,14 +125,16 @@ std::set<std::size_t> designed_front_paragraphs(const ooxml::Document& doc,
       if (it == index_of.end()) continue;
       const std::size_t i = it->second;
       if (front_start && i >= *front_start) break;
+      const std::string text = p.text();
+      // A paragraph that holds only its page break ends the page it stands on.
       if (!pages.back().paras.empty() &&
-          (para_page_break_before(p, styles) || para_starts_with_page_break(p))) {
+          (para_page_break_before(p, styles) ||
+           (para_starts_with_page_break(p) && !core::py_strip(text).empty()))) {
         pages.emplace_back();
         broke = true;
       }
       Page& page = pages.back();
       page.paras.push_back(i);
-      const std::string text = p.text();
       if (body_length(text)) page.body_text = true;
       if (!x::descendants(p.element(), "w:drawing").empty() || !x::descendants(p.element(), "w:pict").empty())
         page.picture = true;
@@ -163,7 +165,9 @@ std::set<std::size_t> designed_front_paragraphs(const ooxml::Document& doc,
       } else if (front_start) {
         keep = page.form || page.has_table;
       }
-      if (keep) out.insert(page.paras.begin(), page.paras.end());
+      if (!keep) continue;
+      out.paras.insert(page.paras.begin(), page.paras.end());
+      out.tables.insert(out.tables.end(), page.tables.begin(), page.tables.end());
     }
   });
   return out;

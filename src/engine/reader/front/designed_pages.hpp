@@ -21,7 +21,12 @@ std::optional<std::size_t> front_matter_start(const std::vector<ooxml::Paragraph
                                               std::optional<std::size_t> abstract_head,
                                               std::optional<std::size_t> contents_head);
 
-// The indices into paras (the body's paragraphs, doc.paragraphs()) of the designed pages' paragraphs:
+struct DesignedPages {
+  std::set<std::size_t> paras;         // indices into the body's paragraphs
+  std::vector<const xmlNode*> tables;  // the body tables on those pages
+};
+
+// The designed pages' paragraphs (indices into paras, the body's paragraphs, doc.paragraphs()) and tables:
 // - the first page, up to the first page or section break, when it is laid out as a cover (a picture, a
 //   table, or mostly centred lines) and holds no paragraph of body length and none of the title page's
 //   lines (`title_page`);
@@ -29,9 +34,8 @@ std::optional<std::size_t> front_matter_start(const std::vector<ooxml::Paragraph
 //   height, a fill-in line (underlined blanks or "____"), a signature, or a declaration's, task book's or
 //   review form's title at its top.
 // Nothing is found in a document without a page or section break. Never throws.
-std::set<std::size_t> designed_front_paragraphs(const ooxml::Document& doc,
-                                                const std::vector<ooxml::Paragraph>& paras,
-                                                std::optional<std::size_t> front_start,
-                                                const std::set<std::size_t>& title_page);
+DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                   std::optional<std::size_t> front_start,
+                                   const std::set<std::size_t>& title_page);
 
 }  // namespace tess::engine::reader

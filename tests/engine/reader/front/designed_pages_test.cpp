@@ -33,8 +33,10 @@ std::string found(std::string_view body, const std::set<std::size_t>& title_page
     if (paras[i].text() == "摘要" || paras[i].text() == "Abstract") abstract = i;
   const std::optional<std::size_t> start = front_matter_start(paras, abstract, std::nullopt);
   std::string out;
-  for (std::size_t i : designed_front_paragraphs(*l.doc, paras, start, title_page))
-    out += (out.empty() ? "" : "|") + paras[i].text();
+  const DesignedPages pages = designed_front_pages(*l.doc, paras, start, title_page);
+  for (std::size_t i : pages.paras) out += (out.empty() ? "" : "|") + paras[i].text();
+  // A table on those pages is theirs.
+  if (!pages.tables.empty()) out += "|tables " + std::to_string(pages.tables.size());
   return out;
 }
 
@@ -48,9 +50,9 @@ TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
       R"(<w:p><w:r><w:t>指导教师：</w:t></w:r><w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve">        </w:t></w:r></w:p>)";
   const std::vector<Case> cases = {
       {"a cover before a page break", cover() + page_break() + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究"},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
       {"a cover before a section break", cover() + section_break("") + p("第一章 绪论") + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究|"},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
       {"short flush-left lines before a break are no cover",
        p("Notes") + p("Draft two") + page_break() + p(BODY), ""},
       {"a first page with body text is no cover", p("题目", CENTRED) + p(BODY) + page_break() + p(BODY), ""},
@@ -61,18 +63,18 @@ TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
        cover() + page_break() + p("评阅意见", CENTRED) + p("", EXACT) + p("", EXACT) + fill_in +
            page_break() + p("原创性声明", CENTRED) + p("本人郑重声明：所呈交的论文是本人独立完成的成果。") +
            p("作者签名：        日期：") + page_break() + p("摘要", CENTRED) + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究|评阅意见|||指导教师：        |原创性声明|"
-       "本人郑重声明：所呈交的论文是本人独立完成的成果。|作者签名：        日期："},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||评阅意见|||指导教师：        ||原创性声明|"
+       "本人郑重声明：所呈交的论文是本人独立完成的成果。|作者签名：        日期：||tables 1"},
       {"a task book before the first chapter",
        cover() + page_break() + p("毕业设计任务书", CENTRED) + p("一、设计内容", "", "") + page_break() +
            p("第一章 绪论") + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究|毕业设计任务书|一、设计内容"},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||毕业设计任务书|一、设计内容||tables 1"},
       {"an acknowledgement page before the abstract is no form",
        cover() + page_break() + p("致谢", CENTRED) + p(BODY) + page_break() + p("摘要", CENTRED) + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究"},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
       {"without the abstract or a first chapter only the cover",
        cover() + page_break() + p("原创性声明", CENTRED) + p("作者签名：") + page_break() + p(BODY),
-       "某某大学|本科毕业论文|题目：数据处理方法研究"},
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +85,7 @@ TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
 TEST(DesignedPages, ATitlePageTheReaderKnowsIsNoCover) {
   const std::string body =
       p("Sleep and Memory", CENTRED) + p("Ann Lee", CENTRED) + page_break() + p(ENGLISH_BODY);
-  EXPECT_EQ(found(body), "Sleep and Memory|Ann Lee");
+  EXPECT_EQ(found(body), "Sleep and Memory|Ann Lee|");
   EXPECT_EQ(found(body, {0, 1}), "");
 }
 
