@@ -145,7 +145,10 @@ struct PageNumberResult {
 // (the first section's main part, a later section's only when not linked, the first-page part where the
 // section has a different first page, the even-page part when the settings separate even and odd pages),
 // then removal from the same parts of the other location. A part that no section up to the visited one
-// defines is created for the first section. nullopt when nothing changed.
+// defines is created for the first section. In a paper that numbers its pages, a number moves from the
+// other location with its words, a page that shows no number (a cover, a different first page, an
+// unnumbered front section) gets none, and a section linked to such a page's part gets a part of its own.
+// nullopt when nothing changed.
 // New numbers take `format`; in the headers, a number joins the running head's line.
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
                                                   const HeaderRunFormat& format = {});
