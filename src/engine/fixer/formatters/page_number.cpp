@@ -278,6 +278,14 @@ void trim_pieces(std::vector<NumberPiece>& pieces) {
   }
 }
 
+// The look the number's words take along: that of the paragraph's first run with text.
+void take_look(const Paragraph& para, NumberWords& words) {
+  const RunFormat f = format_source(para);
+  words.font = f.name;
+  words.size = f.size;
+  words.bold = f.bold;
+}
+
 ShownNumber field_number(const Paragraph& para) {
   ShownNumber out{true, true, {}};
   bool other_field = false;
@@ -300,10 +308,7 @@ ShownNumber field_number(const Paragraph& para) {
         out.movable = false;
     }
   }
-  const RunFormat f = format_source(para);
-  out.words.font = f.name;
-  out.words.size = f.size;
-  out.words.bold = f.bold;
+  take_look(para, out.words);
   return out;
 }
 
@@ -318,10 +323,7 @@ ShownNumber typed_shown_number(const Paragraph& para, const TypedNumber& typed) 
   }
   add_text_piece(pieces, typed.suffix);
   trim_pieces(pieces);
-  const RunFormat f = format_source(para);
-  out.words.font = f.name;
-  out.words.size = f.size;
-  out.words.bold = f.bold;
+  take_look(para, out.words);
   return out;
 }
 
@@ -541,10 +543,6 @@ bool style_draws_rule(const ooxml::Styles& styles, const Paragraph& para) {
   });
   return draws;
 }
-
-}  // namespace
-
-namespace {
 
 // A part the fix made shows no rule or shading of its paragraphs' style.
 void clear_style_rule(const HeaderFooter& part, const ooxml::Styles* styles) {
