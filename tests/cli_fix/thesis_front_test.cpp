@@ -169,7 +169,8 @@ class ThesisFront : public ::testing::Test {
     EXPECT_TRUE(fs::exists(out)) << first.out;
     EXPECT_EQ(tess::testing::text_lines(out), tess::testing::text_lines(in));
     const RunResult check = run("check fixed.docx " + target);
-    EXPECT_NE(check.out.find("Page number"), std::string::npos) << check.out;
+    // The copy's number stands where the target wants it.
+    EXPECT_NE(check.out.find("✅ **[page_number]**"), std::string::npos) << check.out;
     const RunResult second = run("fix fixed.docx " + target + " --out again.docx --json");
     EXPECT_NE(second.out.find("\"mode\": \"noop\""), std::string::npos) << second.out;
     return out;

@@ -76,9 +76,10 @@ struct Page {
   int centred = 0;  // of them centred
 };
 
-// A page laid out as a cover: a crest or a table, or mostly centred lines.
+// A page laid out as a cover: a crest, a table under a centred line, or mostly centred lines.
 bool designed(const Page& page) {
-  return page.picture || page.has_table || (page.lines > 0 && page.centred * 2 >= page.lines);
+  return page.picture || (page.has_table && page.centred > 0) ||
+         (page.lines > 0 && page.centred * 2 >= page.lines);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ struct DesignedPages {
 
 // The designed pages' paragraphs (indices into paras, the body's paragraphs, doc.paragraphs()) and tables:
 // - the first page, up to the first page or section break, when it is laid out as a cover (a picture, a
-//   table, or mostly centred lines) and holds no paragraph of body length and none of the title page's
-//   lines (`title_page`);
+//   table under a centred line, or mostly centred lines) and holds no paragraph of body length and none of
+//   the title page's lines (`title_page`);
 // - with a `front_start`, each later page before it that reads as a form: a table, a line at an exact
 //   height, a fill-in line (underlined blanks or "____"), a signature, or a declaration's, task book's or
 //   review form's title at its top.

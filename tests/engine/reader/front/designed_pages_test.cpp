@@ -53,6 +53,8 @@ TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
        "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
       {"a cover before a section break", cover() + section_break("") + p("第一章 绪论") + p(BODY),
        "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
+      {"a table under flush-left lines is no cover", p("P1") + table({{"T1", "T2"}}) + page_break() + p(BODY),
+       ""},
       {"short flush-left lines before a break are no cover",
        p("Notes") + p("Draft two") + page_break() + p(BODY), ""},
       {"a first page with body text is no cover", p("题目", CENTRED) + p(BODY) + page_break() + p(BODY), ""},
