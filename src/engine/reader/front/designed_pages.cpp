@@ -126,6 +126,8 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
       if (it == index_of.end()) continue;
       const std::size_t i = it->second;
       if (front_start && i >= *front_start) break;
+      // Without front matter to reach only the first page counts: the rest of the body is not read.
+      if (!front_start && broke) break;
       const std::string text = p.text();
       // A paragraph that holds only its page break ends the page it stands on.
       if (!pages.back().paras.empty() &&
