@@ -301,38 +301,47 @@ TEST(PageNumberStep, OneSectionWithoutHeaderGetsOneNumberTopRight) {
 TEST(PageNumberStep, ThreeSectionsWithDifferentFirstPageAndUnlinkedHeaders) {
   // Section 1: title page with its own first-page header, a default header, and the number in the footer.
   // Section 2: its own (empty) header. Section 3: linked to section 2's header, but a different first page.
-  // The title pages print no number (no first-page footer): the number moves up, and they stay unnumbered.
-  testing::DocxBuilder b;
-  b.header("header1.xml", p(""), "")
-      .header("header2.xml", p("Title page"), "")
-      .header("header3.xml", "<w:p/>", "")
-      .footer("footer1.xml", PAGE_ALONE, "")
-      .body(p("Title") +
-            testing::section_break(sect(ref("header", "default", "header1.xml") +
-                                            ref("header", "first", "header2.xml") +
-                                            ref("footer", "default", "footer1.xml"),
-                                        true)) +
-            p("Chapter one") + testing::section_break(sect(ref("header", "default", "header3.xml"))) +
-            p("Chapter two"))
-      .sect_pr(sect("", true));
-  FixedPaper paper(b);
-  EXPECT_EQ(result_of(paper.doc(), "top-right"),
-            "{'location': 'header', 'alignment': 'right', 'added': 2, 'replaced': 0, 'aligned_only': 0, "
-            "'removed_elsewhere': 1}");
-  const std::vector<ooxml::Section> secs = paper.doc().sections();
-  for (const ooxml::Section& s : secs) {
-    EXPECT_EQ(page_fields(s.header()), 1);
-    if (s.title_page()) {
-      EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), 0);
+  // The title pages print no number (no first-page footer): the number moves up. Under a school's form they
+  // stay unnumbered; a built-in style numbers them too.
+  for (const bool keep_unnumbered : {true, false}) {
+    SCOPED_TRACE(keep_unnumbered ? "pages left unnumbered stay so" : "every page numbered");
+    testing::DocxBuilder b;
+    b.header("header1.xml", p(""), "")
+        .header("header2.xml", p("Title page"), "")
+        .header("header3.xml", "<w:p/>", "")
+        .footer("footer1.xml", PAGE_ALONE, "")
+        .body(p("Title") +
+              testing::section_break(sect(ref("header", "default", "header1.xml") +
+                                              ref("header", "first", "header2.xml") +
+                                              ref("footer", "default", "footer1.xml"),
+                                          true)) +
+              p("Chapter one") + testing::section_break(sect(ref("header", "default", "header3.xml"))) +
+              p("Chapter two"))
+        .sect_pr(sect("", true));
+    FixedPaper paper(b);
+    auto fix_once = [&] {
+      auto r = apply_page_number(paper.doc(), "top-right", {}, keep_unnumbered);
+      return r ? core::py_repr(r->to_value()) : "{}";
+    };
+    EXPECT_EQ(fix_once(), std::string("{'location': 'header', 'alignment': 'right', 'added': ") +
+                              (keep_unnumbered ? "2" : "3") +
+                              ", 'replaced': 0, 'aligned_only': 0, 'removed_elsewhere': 1}");
+    const std::vector<ooxml::Section> secs = paper.doc().sections();
+    for (const ooxml::Section& s : secs) {
+      EXPECT_EQ(page_fields(s.header()), 1);
+      if (s.title_page()) {
+        EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), keep_unnumbered ? 0 : 1);
+      }
+      EXPECT_EQ(page_fields(s.footer()), 0);
     }
-    EXPECT_EQ(page_fields(s.footer()), 0);
+    EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)),
+              keep_unnumbered ? "[Title page]" : "[Title page][1]");
+    // No reference was added to a later section.
+    EXPECT_FALSE(secs[2].header_reference());
+    EXPECT_FALSE(secs[2].header_reference(HeaderFooterType::First));
+    expect_all_pass(paper.check_copy(apa_target(), "page_number"), "page_number");
+    EXPECT_EQ(fix_once(), "{}");
   }
-  EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)), "[Title page]");
-  // No reference was added to a later section.
-  EXPECT_FALSE(secs[2].header_reference());
-  EXPECT_FALSE(secs[2].header_reference(HeaderFooterType::First));
-  expect_all_pass(paper.check_copy(apa_target(), "page_number"), "page_number");
-  EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
 }
 
 TEST(PageNumberStep, FirstPageHeaderMissingEverywhereIsCreatedForTheFirstSection) {

@@ -837,7 +837,7 @@ core::Value PageNumberResult::to_value() const {
 }
 
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
-                                                  const HeaderRunFormat& format) {
+                                                  const HeaderRunFormat& format, bool keep_unnumbered) {
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
@@ -948,6 +948,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       if (!n->movable) return NewNumber{};
       return NewNumber{true, &n->words};
     }
+    if (!keep_unnumbered) return NewNumber{true, nullptr};
     return NewNumber{t != HeaderFooterType::First && section_numbered[i] != 0, nullptr};
   };
   auto count = [&](const PartOutcome& o) {
@@ -984,7 +985,8 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   };
 
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (numbered && i > 0 && core::absorb_or("an unreadable link counts as not linked", false, [&] {
+    if (numbered && keep_unnumbered && i > 0 &&
+        core::absorb_or("an unreadable link counts as not linked", false, [&] {
           const ooxml::Section& sec = table.sections()[i];
           return to_header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
         }))
@@ -1023,8 +1025,12 @@ void step_page_number(FixContext& ctx) {
   if (!ctx.wants("page_number")) return;
   const std::string position = ctx.target.page_number_position.value_or("");
   if (position.empty()) return;
+  // A school's template, form or questionnaire leaves the pages the paper leaves unnumbered (a cover, a
+  // declaration) so; a built-in style numbers every page, the title page included.
+  const std::string* origin = ctx.target.resolution.get("page_number_position");
+  const bool keep_unnumbered = origin != nullptr && targets::origin_of_source(*origin) != "spec";
   if (std::optional<PageNumberResult> result =
-          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target)))
+          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered))
     ctx.record("page_number", result->to_value());
 }
 

@@ -148,10 +148,12 @@ struct PageNumberResult {
 // defines is created for the first section. In a paper that numbers its pages, a number moves from the
 // other location with its words, a page that shows no number (a cover, a different first page, an
 // unnumbered front section) gets none, and a section linked to such a page's part gets a part of its own.
-// nullopt when nothing changed.
+// nullopt when nothing changed. Without `keep_unnumbered` every page gets a number, a cover and a
+// different first page included (the number of the other location still moves with its words).
 // New numbers take `format`; in the headers, a number joins the running head's line.
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
-                                                  const HeaderRunFormat& format = {});
+                                                  const HeaderRunFormat& format = {},
+                                                  bool keep_unnumbered = true);
 
 // The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
 // records the result under "page_number" when something changed.
