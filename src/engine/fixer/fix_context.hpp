@@ -108,8 +108,9 @@ struct FixContext {
 
   std::vector<std::size_t> ref_indices;  // reference entries, in document order
   std::set<std::size_t> ref_set;         // the entries and the reference heading
-  ParaSet tp_ps;       // the title-page title and author lines, or a recognised title opening the paper
-  LevelMap level_map;  // heading paragraphs with their levels
+  ParaSet tp_ps;        // the title-page title and author lines, or a recognised title opening the paper
+  ParaSet designed_ps;  // paragraphs and tables of a designed cover, forms, task books: left as they are
+  LevelMap level_map;   // heading paragraphs with their levels
   std::optional<ParaSet> heading_ps;  // the keys of level_map; unset when the map is empty
 
   // --- Paragraph sets, filled by the paragraph selection, read by the body steps ---

@@ -14,6 +14,7 @@
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/formatters/text_width.hpp"
 #include "engine/fixer/output_paths.hpp"
+#include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/saved_state.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer/summary_text.hpp"
@@ -263,7 +264,10 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
       }
     });
   }
+  // A designed cover and the forms before the front matter keep their look: no heading or body step.
+  ctx.designed_ps = designed_front_elements(ctx);
   ParaSet heading_exclude = ctx.tp_ps;
+  heading_exclude.insert(ctx.designed_ps.begin(), ctx.designed_ps.end());
   if (!ctx.ref_indices.empty()) {
     for (std::size_t i : ctx.ref_indices)
       if (const xmlNode* el = element_at(static_cast<std::int64_t>(i))) heading_exclude.insert(el);

@@ -1,5 +1,7 @@
 #include "engine/fixer/paragraph_sets.hpp"
 
+#include "engine/reader/front/designed_pages.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/front/byline.hpp"
+#include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/content_controls.hpp"
@@ -228,6 +231,33 @@ void hold_blocks(FixContext& ctx) {
 
 }  // namespace
 
+ParaSet designed_front_elements(FixContext& ctx) {
+  ParaSet out;
+  core::absorb("a front that cannot be read is left to the steps", [&] {
+    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+    std::unordered_map<const xmlNode*, std::size_t> index_of;
+    for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
+    auto index = [&](const xmlNode* el) -> std::optional<std::size_t> {
+      auto it = index_of.find(el);
+      return it == index_of.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    };
+    std::optional<std::size_t> abstract;
+    if (const std::optional<int> head = ctx.reads.abstract_section().head; head && *head >= 0)
+      abstract = static_cast<std::size_t>(*head);
+    std::optional<std::size_t> contents;
+    core::absorb("without a readable contents heading the front ends elsewhere",
+                 [&] { contents = index(ctx.reads.toc_heading()); });
+    std::set<std::size_t> title_page;
+    for (const xmlNode* el : ctx.tp_ps)
+      if (const std::optional<std::size_t> i = index(el)) title_page.insert(*i);
+    const std::optional<std::size_t> start = reader::front_matter_start(paras, abstract, contents);
+    const reader::DesignedPages pages = reader::designed_front_pages(ctx.doc, paras, start, title_page);
+    for (std::size_t i : pages.paras) out.insert(paras[i].element());
+    out.insert(pages.tables.begin(), pages.tables.end());
+  });
+  return out;
+}
+
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
   // Nothing here edits the document: one paragraph list serves every lookup.
@@ -236,13 +266,16 @@ void select_fix_paragraphs(FixContext& ctx) {
   // alignment, indent, spacing and size would make a centred 18 pt title a justified, indented body line.
   core::absorb("without a readable document title none is set apart", [&] {
     if (const std::optional<int> title = ctx.reads.doc_title_index()) {
-      if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size())
+      if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size() &&
+          !ctx.designed_ps.contains(paras[static_cast<std::size_t>(*title)].element()))
         ctx.tp_ps.insert(paras[static_cast<std::size_t>(*title)].element());
     }
   });
   ctx.no_heading.clear();
   ctx.body_only.clear();
   select_both(ctx.reads, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
+  ctx.no_heading = without(ctx.no_heading, ctx.designed_ps);
+  ctx.body_only = without(ctx.body_only, ctx.designed_ps);
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
   // A caption is placed by its own alignment: the body's would move a centred "Fig. 1." under a centred
   // figure flush left.

@@ -44,6 +44,10 @@ std::pair<std::optional<int>, std::vector<int>> abstract_section(const ooxml::Do
 std::vector<int> abstract_body_style_indices(const ooxml::Document& doc);
 std::set<int> abstract_body_indices(const ooxml::Document& doc);
 
+// The paragraphs and tables of the designed pages at the front (reader::designed_front_pages), which the
+// heading, body and table steps leave as they are; read before any step changes the document. Never throws.
+ParaSet designed_front_elements(FixContext& ctx);
+
 // Fills ctx.no_heading, body_only, align_targets, indent_targets, quote_ps, set_apart_ps, first_line_held,
 // indent_kept and code_ps from the working values the preparation made (ref_set, tp_ps, heading_ps, prof);
 // adds a recognised title outside a title page to tp_ps.

@@ -61,4 +61,15 @@ HeaderFooter SectionHeaderFooters::get_or_add(std::size_t i, bool header, Header
   return part;
 }
 
+HeaderFooter SectionHeaderFooters::add_own(std::size_t i, bool header, HeaderFooterType t) {
+  Section& sec = sections_.at(i);
+  HeaderFooter part = header ? sec.add_header(t) : sec.add_footer(t);
+  const std::size_t k = slot_index(header, t);
+  for (std::size_t j = i; j < sections_.size(); ++j) {
+    if (j > i && (header ? sections_[j].header_reference(t) : sections_[j].footer_reference(t))) break;
+    slots_[j][k] = Slot{part.part(), std::string(), true};
+  }
+  return part;
+}
+
 }  // namespace tess::ooxml

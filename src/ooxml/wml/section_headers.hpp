@@ -34,6 +34,9 @@ class SectionHeaderFooters {
   // For writing, as Section::get_or_add_header: the part shown, else a new part from the default template
   // referenced from the first section, which every section without a definition of that type then shows.
   HeaderFooter get_or_add(std::size_t i, bool header, HeaderFooterType t);
+  // A new part from the default template referenced from section i itself, which that section and the
+  // sections after it without a reference of their own of the type then show.
+  HeaderFooter add_own(std::size_t i, bool header, HeaderFooterType t);
 
  private:
   struct Slot {

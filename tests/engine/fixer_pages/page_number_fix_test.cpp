@@ -220,10 +220,14 @@ TEST(PageNumberPart, RemovalTakesOnlyPageNumbersTable) {
        "<w:p>" + run("Page ") + simple_field("PAGE", "1") + run(" of ") + simple_field("NUMPAGES", "9") +
            "</w:p>",
        1, "[]", ""},
-      {"page of count beside other text: only the fields go",
+      {"page of count beside other text: its words cannot go with it, so it stays whole",
        "<w:p>" + run("Draft, page ") + complex_field("PAGE", "1") + run(" of ") +
            complex_field("NUMPAGES", "9") + "</w:p>",
-       1, "[Draft, page  of ]", ""},
+       0, "[Draft, page 1 of 9]", "PAGE NUMPAGES"},
+      {"第 N 页 共 M 页 goes whole",
+       "<w:p>" + run("第 ") + complex_field("PAGE", "1") + run(" 页 共 ") + complex_field("NUMPAGES", "9") +
+           run(" 页") + "</w:p>",
+       1, "[]", ""},
       {"a chapter title field stays",
        "<w:p>" + complex_field("STYLEREF Heading1", "Intro") + run("\t") + complex_field("PAGE", "4") +
            "</w:p>",
@@ -297,37 +301,47 @@ TEST(PageNumberStep, OneSectionWithoutHeaderGetsOneNumberTopRight) {
 TEST(PageNumberStep, ThreeSectionsWithDifferentFirstPageAndUnlinkedHeaders) {
   // Section 1: title page with its own first-page header, a default header, and the number in the footer.
   // Section 2: its own (empty) header. Section 3: linked to section 2's header, but a different first page.
-  testing::DocxBuilder b;
-  b.header("header1.xml", p(""), "")
-      .header("header2.xml", p("Title page"), "")
-      .header("header3.xml", "<w:p/>", "")
-      .footer("footer1.xml", PAGE_ALONE, "")
-      .body(p("Title") +
-            testing::section_break(sect(ref("header", "default", "header1.xml") +
-                                            ref("header", "first", "header2.xml") +
-                                            ref("footer", "default", "footer1.xml"),
-                                        true)) +
-            p("Chapter one") + testing::section_break(sect(ref("header", "default", "header3.xml"))) +
-            p("Chapter two"))
-      .sect_pr(sect("", true));
-  FixedPaper paper(b);
-  EXPECT_EQ(result_of(paper.doc(), "top-right"),
-            "{'location': 'header', 'alignment': 'right', 'added': 3, 'replaced': 0, 'aligned_only': 0, "
-            "'removed_elsewhere': 1}");
-  const std::vector<ooxml::Section> secs = paper.doc().sections();
-  for (const ooxml::Section& s : secs) {
-    EXPECT_EQ(page_fields(s.header()), 1);
-    if (s.title_page()) {
-      EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), 1);
+  // The title pages print no number (no first-page footer): the number moves up. Under a school's form they
+  // stay unnumbered; a built-in style numbers them too.
+  for (const bool keep_unnumbered : {true, false}) {
+    SCOPED_TRACE(keep_unnumbered ? "pages left unnumbered stay so" : "every page numbered");
+    testing::DocxBuilder b;
+    b.header("header1.xml", p(""), "")
+        .header("header2.xml", p("Title page"), "")
+        .header("header3.xml", "<w:p/>", "")
+        .footer("footer1.xml", PAGE_ALONE, "")
+        .body(p("Title") +
+              testing::section_break(sect(ref("header", "default", "header1.xml") +
+                                              ref("header", "first", "header2.xml") +
+                                              ref("footer", "default", "footer1.xml"),
+                                          true)) +
+              p("Chapter one") + testing::section_break(sect(ref("header", "default", "header3.xml"))) +
+              p("Chapter two"))
+        .sect_pr(sect("", true));
+    FixedPaper paper(b);
+    auto fix_once = [&] {
+      auto r = apply_page_number(paper.doc(), "top-right", {}, keep_unnumbered);
+      return r ? core::py_repr(r->to_value()) : "{}";
+    };
+    EXPECT_EQ(fix_once(), std::string("{'location': 'header', 'alignment': 'right', 'added': ") +
+                              (keep_unnumbered ? "2" : "3") +
+                              ", 'replaced': 0, 'aligned_only': 0, 'removed_elsewhere': 1}");
+    const std::vector<ooxml::Section> secs = paper.doc().sections();
+    for (const ooxml::Section& s : secs) {
+      EXPECT_EQ(page_fields(s.header()), 1);
+      if (s.title_page()) {
+        EXPECT_EQ(page_fields(s.header(HeaderFooterType::First)), keep_unnumbered ? 0 : 1);
+      }
+      EXPECT_EQ(page_fields(s.footer()), 0);
     }
-    EXPECT_EQ(page_fields(s.footer()), 0);
+    EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)),
+              keep_unnumbered ? "[Title page]" : "[Title page][1]");
+    // No reference was added to a later section.
+    EXPECT_FALSE(secs[2].header_reference());
+    EXPECT_FALSE(secs[2].header_reference(HeaderFooterType::First));
+    expect_all_pass(paper.check_copy(apa_target(), "page_number"), "page_number");
+    EXPECT_EQ(fix_once(), "{}");
   }
-  EXPECT_EQ(visible(secs[0].header(HeaderFooterType::First)), "[Title page][1]");
-  // No reference was added to a later section.
-  EXPECT_FALSE(secs[2].header_reference());
-  EXPECT_FALSE(secs[2].header_reference(HeaderFooterType::First));
-  expect_all_pass(paper.check_copy(apa_target(), "page_number"), "page_number");
-  EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
 }
 
 TEST(PageNumberStep, FirstPageHeaderMissingEverywhereIsCreatedForTheFirstSection) {
@@ -379,6 +393,107 @@ TEST(PageNumberStep, TypedNumberInTheHeaderBecomesAFieldAndFooterNumberMovesUp) 
   EXPECT_EQ(codes_in(sec.header().root()), "PAGE");
   EXPECT_EQ(codes_in(sec.footer().root()), "");
   expect_all_pass(paper.check_copy(apa_target(), "page_number"), "page_number");
+}
+
+TEST(PageNumberStep, TheNumberMovesWithItsOwnWords) {
+  struct Case {
+    std::string name;
+    std::string position;
+    bool from_header;   // where the input's number stands
+    std::string part;   // that part's content
+    std::string moved;  // the wanted location's text afterwards
+    std::string codes;  // its field codes afterwards
+    std::string left;   // the other location's text afterwards
+  };
+  const std::string para_of = "<w:p>";
+  const std::vector<Case> cases = {
+      {"第 N 页 down to the footer", "bottom-center", true,
+       para_of + run("第 ") + complex_field("PAGE", "2") + run(" 页") + "</w:p>", "[第 1 页]", "PAGE", "[]"},
+      {"Page N of M up to the header", "top-right", false,
+       para_of + run("Page ") + complex_field("PAGE", "2") + run(" of ") + complex_field("NUMPAGES", "9") +
+           "</w:p>",
+       "[Page 1 of 1]", "PAGE NUMPAGES", "[]"},
+      {"第 N 页 共 M 页 as simple fields", "bottom-center", true,
+       para_of + run("第 ") + simple_field("PAGE", "2") + run(" 页 共 ") + simple_field("NUMPAGES", "9") +
+           run(" 页") + "</w:p>",
+       "[第 1 页 共 1 页]", "PAGE NUMPAGES", "[]"},
+      {"a typed number becomes a field with its words", "top-right", false, p("\t第 3 页"), "[第 1 页]",
+       "PAGE", "[]"},
+      {"dashes move too", "top-right", false,
+       para_of + run("- ") + complex_field("PAGE", "2") + run(" -") + "</w:p>", "[- 1 -]", "PAGE", "[]"},
+      {"a running head's number moves bare, the title stays", "bottom-center", true,
+       para_of + run("SHORT TITLE\t") + complex_field("PAGE", "2") + "</w:p>", "[1]", "PAGE",
+       "[SHORT TITLE\t]"},
+      {"words beside other text: the number stays, none is added", "bottom-center", true,
+       para_of + run("Draft, page ") + complex_field("PAGE", "2") + "</w:p>", "[]", "", "[Draft, page 2]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).body(p("Text"));
+    if (c.from_header)
+      b.header("header1.xml", c.part).footer("footer1.xml", "<w:p/>");
+    else
+      b.footer("footer1.xml", c.part).header("header1.xml", "<w:p/>");
+    FixedPaper paper(b);
+    apply_page_number(paper.doc(), c.position);
+    const ooxml::Section sec = paper.doc().sections()[0];
+    const ooxml::HeaderFooter wanted = c.from_header ? sec.footer() : sec.header();
+    const ooxml::HeaderFooter other = c.from_header ? sec.header() : sec.footer();
+    EXPECT_EQ(visible(wanted), c.moved);
+    EXPECT_EQ(codes_in(wanted.root()), c.codes);
+    EXPECT_EQ(visible(other), c.left);
+    EXPECT_EQ(result_of(paper.doc(), c.position), "{}");
+  }
+}
+
+TEST(PageNumberStep, PagesThePaperLeavesUnnumberedStaySo) {
+  // A cover section with its own empty header and footer, a declaration on the first page of the next
+  // section (a different first page, empty), and the number in the header of the pages after it; the next
+  // section's footer is linked to the cover's, as Word and WPS leave it.
+  testing::DocxBuilder b;
+  b.header("header1.xml", p(""), "")
+      .footer("footer1.xml", p(""), "")
+      .header("header2.xml", "<w:p>" + run("第 ") + complex_field("PAGE", "2") + run(" 页") + "</w:p>", "")
+      .header("header3.xml", p(""), "")
+      .body(p("Cover") +
+            testing::section_break(
+                sect(ref("header", "default", "header1.xml") + ref("footer", "default", "footer1.xml"))) +
+            p("Declaration") + testing::page_break() + p("Chapter one"))
+      .sect_pr(sect(ref("header", "default", "header2.xml") + ref("header", "first", "header3.xml"), true));
+  FixedPaper paper(b);
+  const std::string once = result_of(paper.doc(), "bottom-center");
+  // Only the numbered pages' footer gets the number; the cover's and the declaration's stay empty.
+  const std::vector<ooxml::Section> secs = paper.doc().sections();
+  EXPECT_EQ(visible(secs[0].footer()), "[]");
+  EXPECT_EQ(visible(secs[1].footer(HeaderFooterType::First)), "[]");
+  EXPECT_TRUE(secs[1].footer_reference());
+  EXPECT_EQ(codes_in(secs[1].footer().root()), "PAGE");
+  EXPECT_EQ(visible(secs[1].footer()), "[第 1 页]");
+  EXPECT_EQ(visible(secs[1].header()), "[]");
+  EXPECT_EQ(result_of(paper.doc(), "bottom-center"), "{}") << once;
+}
+
+TEST(PageNumberStep, APartTheFixCreatesDrawsNoRuleOfItsStyle) {
+  // The Header style of Chinese Word and WPS documents: a rule under the line, and shading.
+  const std::string ruled =
+      R"(<w:pPr><w:pBdr><w:bottom w:val="single" w:sz="6" w:space="1" w:color="auto"/></w:pBdr><w:shd w:val="clear" w:color="auto" w:fill="D9D9D9"/><w:jc w:val="center"/></w:pPr>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles() + testing::style("paragraph", "Header", "header", ruled) +
+           testing::style("paragraph", "Footer", "footer", ruled))
+      .body(p("Text"))
+      .footer("footer1.xml",
+              R"(<w:p><w:pPr><w:pStyle w:val="Footer"/></w:pPr>)" + complex_field("PAGE", "1") + "</w:p>");
+  FixedPaper paper(b);
+  ASSERT_TRUE(apply_page_number(paper.doc(), "top-right"));
+  const ooxml::Section sec = paper.doc().sections()[0];
+  const std::string made = testing::to_xml(sec.header().root());
+  EXPECT_NE(made.find(R"(<w:bottom w:val="nil"/>)"), std::string::npos) << made;
+  EXPECT_NE(made.find(R"(w:fill="auto")"), std::string::npos) << made;
+  // The footer the paper had keeps its own look.
+  const std::string kept = testing::to_xml(sec.footer().root());
+  EXPECT_EQ(kept.find("pBdr"), std::string::npos) << kept;
+  EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
 }
 
 TEST(PageNumberStep, PositionsTable) {

@@ -119,7 +119,8 @@ void step_table_spacing(FixContext& ctx) {
 
 void step_table_lines(FixContext& ctx) {
   if (!ctx.wants("table_lines") || ctx.target.table_lines != "three_line") return;
-  if (apply_three_line_tables(ctx.doc) != 0) ctx.record("table_lines", core::Value("three_line"));
+  if (apply_three_line_tables(ctx.doc, &ctx.designed_ps) != 0)
+    ctx.record("table_lines", core::Value("three_line"));
 }
 
 void step_equation_alignment(FixContext& ctx) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "ooxml/wml/section_headers.hpp"
 #include "ooxml/wml/values.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 
 namespace tess::engine::fixer {
 
@@ -186,7 +188,7 @@ RunSplit split_runs(const Paragraph& para) {
 // What is left of a field paragraph's visible text once "page", "of", "第", "页" and the separators are
 // taken out ("Page 3 of 12" leaves nothing).
 std::string residue_of(const Paragraph& para) {
-  static const core::Regex words(R"(\b(?:page|of)\b|第|页)", core::Regex::IGNORECASE);
+  static const core::Regex words(R"(\b(?:page|of)\b|第|页|共)", core::Regex::IGNORECASE);
   static const core::Regex separators(R"([\s\-–—./:：]+)");
   return separators.sub("", words.sub("", para_text_excl_fields(para)));
 }
@@ -195,6 +197,134 @@ std::string residue_of(const Paragraph& para) {
 // set in a table or a box is a number the page shows.
 std::vector<Paragraph> all_part_paragraphs(const HeaderFooter& part) {
   return reader::number_paragraphs(part.root());
+}
+
+// The number's own words on either side of it: "Page 3", "第 3 页", "- 3 -", "3 of 12", "3 / 12".
+bool words_before_number(std::string_view text) {
+  static const core::Regex re(R"((?:\bpage|\bp\.|第|[-–—])[\s\u00a0]*$)", core::Regex::IGNORECASE);
+  return core::absorb_or("a text that hits the regex limit counts as words", true,
+                         [&] { return re.search(text).has_value(); });
+}
+bool words_after_number(std::string_view text) {
+  static const core::Regex re(R"(^[\s\u00a0]*(?:页|of\b|/|[-–—]))", core::Regex::IGNORECASE);
+  return core::absorb_or("a text that hits the regex limit counts as words", true,
+                         [&] { return re.search(text).has_value(); });
+}
+
+void add_text_piece(std::vector<NumberPiece>& pieces, std::string_view text) {
+  if (text.empty()) return;
+  if (!pieces.empty() && pieces.back().field.empty())
+    pieces.back().text += text;
+  else
+    pieces.push_back({std::string(text), ""});
+}
+
+// The paragraph's text and fields in order: text outside fields as text pieces, a page-number field as a
+// field piece; `other_field` tells whether another field (a date, a chapter title) stands in it.
+std::vector<NumberPiece> pieces_of(const Paragraph& para, bool& other_field) {
+  std::unordered_map<const xmlNode*, std::string> codes;
+  for (const ooxml::Field& f : ooxml::fields(para.element()))
+    if (f.kind == ooxml::Field::Kind::Complex && f.depth == 0)
+      codes.emplace(f.begin, ooxml::field_code(f.instruction));
+  std::vector<NumberPiece> pieces;
+  int depth = 0;
+  for (xmlNode* c = x::first_element_child(para.element()); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:fldSimple")) {
+      const std::string code = ooxml::field_code(x::attr(c, "w:instr").value_or(""));
+      if (is_page_number_code(code))
+        pieces.push_back({"", code});
+      else
+        other_field = true;
+      continue;
+    }
+    if (x::is(c, "w:hyperlink")) {
+      if (depth == 0) add_text_piece(pieces, Paragraph(c).text());
+      continue;
+    }
+    if (!x::is(c, "w:r")) continue;
+    bool marks = false;
+    for (xmlNode* m = x::first_element_child(c); m != nullptr; m = x::next_element(m)) {
+      if (x::is(m, "w:instrText")) marks = true;
+      if (!x::is(m, "w:fldChar")) continue;
+      marks = true;
+      const std::optional<std::string> type = x::attr(m, "w:fldCharType");
+      if (type == "begin") {
+        if (depth == 0) {
+          auto it = codes.find(m);
+          if (it != codes.end() && is_page_number_code(it->second))
+            pieces.push_back({"", it->second});
+          else
+            other_field = true;
+        }
+        ++depth;
+      } else if (type == "end" && depth > 0) {
+        --depth;
+      }
+    }
+    if (!marks && depth == 0) add_text_piece(pieces, Run(c).text());
+  }
+  return pieces;
+}
+
+// Whitespace before the first word and after the last (tabs that pushed the number over) is no part of it.
+void trim_pieces(std::vector<NumberPiece>& pieces) {
+  if (!pieces.empty() && pieces.front().field.empty()) {
+    pieces.front().text = std::string(core::py_lstrip(pieces.front().text));
+    if (pieces.front().text.empty()) pieces.erase(pieces.begin());
+  }
+  if (!pieces.empty() && pieces.back().field.empty()) {
+    pieces.back().text = std::string(core::py_rstrip(pieces.back().text));
+    if (pieces.back().text.empty()) pieces.pop_back();
+  }
+}
+
+// The look the number's words take along: that of the paragraph's first run with text.
+void take_look(const Paragraph& para, NumberWords& words) {
+  const RunFormat f = format_source(para);
+  words.font = f.name;
+  words.size = f.size;
+  words.bold = f.bold;
+}
+
+ShownNumber field_number(const Paragraph& para) {
+  ShownNumber out{true, true, {}};
+  bool other_field = false;
+  std::vector<NumberPiece> pieces = pieces_of(para, other_field);
+  std::string residue;
+  if (!core::absorb("a paragraph whose words cannot be read moves its number bare",
+                    [&] { residue = residue_of(para); })) {
+    residue = "x";
+  }
+  if (residue.empty() && !other_field) {
+    trim_pieces(pieces);
+    out.words.pieces = std::move(pieces);
+  } else {
+    // Other text stands beside the number: it moves bare unless its own words stand next to it.
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].field.empty()) continue;
+      if (k > 0 && pieces[k - 1].field.empty() && words_before_number(pieces[k - 1].text))
+        out.movable = false;
+      if (k + 1 < pieces.size() && pieces[k + 1].field.empty() && words_after_number(pieces[k + 1].text))
+        out.movable = false;
+    }
+  }
+  take_look(para, out.words);
+  return out;
+}
+
+ShownNumber typed_shown_number(const Paragraph& para, const TypedNumber& typed) {
+  ShownNumber out{true, true, {}};
+  std::vector<NumberPiece>& pieces = out.words.pieces;
+  add_text_piece(pieces, typed.prefix);
+  pieces.push_back({"", "PAGE"});
+  if (typed.with_total) {
+    add_text_piece(pieces, typed.middle);
+    pieces.push_back({"", "NUMPAGES"});
+  }
+  add_text_piece(pieces, typed.suffix);
+  trim_pieces(pieces);
+  take_look(para, out.words);
+  return out;
 }
 
 // Nothing left that prints: no text, no field, no picture or box.
@@ -388,6 +518,62 @@ void add_right_stop(const ooxml::Styles* styles, Paragraph& para, ooxml::Length 
     if (pos < right_twips && !own.contains(pos)) para.add_tab_stop(ooxml::Length::twips(pos), "clear");
 }
 
+ShownNumber shown_number(const HeaderFooter& part) {
+  if (!part.exists()) return {};
+  for (const Paragraph& para : all_part_paragraphs(part)) {
+    if (para_has_page_field(para)) return field_number(para);
+    if (std::optional<TypedNumber> typed = typed_number(para.text())) return typed_shown_number(para, *typed);
+  }
+  return {};
+}
+
+namespace {
+
+// Whether the paragraph's style chain draws a border or shading.
+bool style_draws_rule(const ooxml::Styles& styles, const Paragraph& para) {
+  bool draws = false;
+  core::absorb("a style chain that cannot be read draws nothing", [&] {
+    std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
+    if (!st) return;
+    styles.walk_chain(*st, [&](const ooxml::Style& s) {
+      xmlNode* ppr = x::first_child(s.element(), "w:pPr");
+      if (x::first_child(ppr, "w:pBdr") != nullptr || x::first_child(ppr, "w:shd") != nullptr) draws = true;
+      return !draws;
+    });
+  });
+  return draws;
+}
+
+// A part the fix made shows no rule or shading of its paragraphs' style.
+void clear_style_rule(const HeaderFooter& part, const ooxml::Styles* styles) {
+  if (styles == nullptr) return;
+  core::absorb("a new part whose paragraphs cannot be read keeps its style's look", [&] {
+    for (Paragraph para : part_paragraphs(part.root())) {
+      if (!style_draws_rule(*styles, para)) continue;
+      xmlNode* ppr = para.get_or_add_properties();
+      xmlNode* borders = x::replace_child(ppr, "w:pBdr");
+      for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:between", "w:bar"})
+        x::set_attr(x::add_child(borders, side), "w:val", "nil");
+      xmlNode* shading = x::replace_child(ppr, "w:shd");
+      x::set_attr(shading, "w:val", "clear");
+      x::set_attr(shading, "w:color", "auto");
+      x::set_attr(shading, "w:fill", "auto");
+      part.part()->mark_dirty();
+    }
+  });
+}
+
+}  // namespace
+
+HeaderFooter get_or_add_plain(ooxml::SectionHeaderFooters& table, std::size_t i, bool header,
+                              HeaderFooterType t, const ooxml::Styles* styles) {
+  const bool existed = core::absorb_or("a reference naming no part is resolved below", true,
+                                       [&] { return table.shown(i, header, t).exists(); });
+  HeaderFooter part = table.get_or_add(i, header, t);
+  if (!existed) clear_style_rule(part, styles);
+  return part;
+}
+
 Run write_page_field(Paragraph para, const std::optional<std::string>& name,
                      const std::optional<ooxml::Length>& size, std::optional<bool> bold) {
   return write_field(para, " PAGE  \\* MERGEFORMAT ", "1", name, size, bold);
@@ -474,6 +660,25 @@ std::optional<bool> set_placed_align(Paragraph para, std::string_view align) {
 
 namespace {
 
+// A new number: the bare field in the format's look, or the words it had where it stood, around new
+// fields, in their own look where the format leaves one unset.
+void write_number(Paragraph para, const PlacementOptions& options) {
+  const HeaderRunFormat& look = options.format;
+  if (options.words == nullptr || options.words->pieces.empty()) {
+    write_page_field(para, look.font_family, look.font_size);
+    return;
+  }
+  const NumberWords& w = *options.words;
+  const RunFormat fmt{look.font_family ? look.font_family : w.font, look.font_size ? look.font_size : w.size,
+                      w.bold};
+  for (const NumberPiece& piece : w.pieces) {
+    if (piece.field.empty())
+      append_text_run(para, piece.text, fmt);
+    else
+      write_field(para, " " + piece.field + "  \\* MERGEFORMAT ", "1", fmt.name, fmt.size, fmt.bold);
+  }
+}
+
 // A frame or a box takes the alignment where it places the number; any other paragraph takes it itself.
 bool align_number(const Paragraph& para, std::string_view align) {
   if (std::optional<bool> placed = set_placed_align(para, align)) return *placed;
@@ -512,7 +717,7 @@ bool join_running_head(const std::vector<Paragraph>& paras, const PlacementOptio
     Run sep = head->add_run(separator);
     restore_run_fmt(sep, options.format.font_family, options.format.font_size, std::nullopt);
   }
-  write_page_field(*head, options.format.font_family, options.format.font_size);
+  write_number(*head, options);
   return true;
 }
 
@@ -551,6 +756,7 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
     align_number(para, align);
     return outcome("replaced", true);
   }
+  if (!options.may_add) return {"", false};
   if (options.join_running_head && core::absorb_or("a line that cannot take the number gets none", false,
                                                    [&] { return join_running_head(paras, options); }))
     return outcome("added", true);
@@ -566,7 +772,7 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
       return {"", false};
     }
   }
-  write_page_field(*target, options.format.font_family, options.format.font_size);
+  write_number(*target, options);
   set_para_align(*target, align);
   return outcome("added", true);
 }
@@ -586,6 +792,7 @@ int strip_page_numbers_in_part(const HeaderFooter& part) {
     const bool is_typed = typed_number(para.text()).has_value();
     const bool has_field = para_has_page_field(para);
     if (!is_typed && !has_field) continue;
+    if (!is_typed && !field_number(para).movable) continue;
     bool did = false;
     // Simple page-number fields, collected before any goes (one may sit inside another).
     std::vector<xmlNode*> simple;
@@ -630,7 +837,7 @@ core::Value PageNumberResult::to_value() const {
 }
 
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
-                                                  const HeaderRunFormat& format) {
+                                                  const HeaderRunFormat& format, bool keep_unnumbered) {
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
@@ -647,7 +854,6 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
                     [&] { even_on = doc.even_and_odd_headers(); })) {
     even_on = false;
   }
-  const std::string other_kind = layout.kind == "header" ? "footer" : "header";
   PlacementOptions placement{format, layout.kind == "header" && layout.align == "right", nullptr};
   if (!core::absorb("unreadable styles leave a running head's line alone",
                     [&] { placement.styles = &doc.styles(); })) {
@@ -659,6 +865,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   struct Visit {
     HeaderFooter part;
     std::exception_ptr unreadable;
+    HeaderFooterType type = HeaderFooterType::Default;
   };
 
   // The parts of one section that the step visits: the main part unless it is linked to the previous
@@ -676,9 +883,9 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
     }
     auto resolve = [&](HeaderFooterType t) {
       try {
-        out.push_back({table.get_or_add(i, header, t), nullptr});
+        out.push_back({get_or_add_plain(table, i, header, t, placement.styles), nullptr, t});
       } catch (const std::exception&) {
-        out.push_back({HeaderFooter(), std::current_exception()});
+        out.push_back({HeaderFooter(), std::current_exception(), t});
       }
     };
     if (!linked) resolve(HeaderFooterType::Default);
@@ -691,8 +898,100 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
     return out;
   };
 
-  for (std::size_t i = 0; i < table.size(); ++i)
-    for (const Visit& v : parts_of(layout.kind == "header", i)) {
+  // The numbers the sections show, read once per part.
+  const bool to_header = layout.kind == "header";
+  std::unordered_map<const ooxml::Part*, ShownNumber> read_parts;
+  auto shown_in = [&](bool header, std::size_t j, HeaderFooterType t) -> const ShownNumber* {
+    HeaderFooter part;
+    if (!core::absorb("a part that cannot be resolved shows no number",
+                      [&] { part = table.shown(j, header, t); }) ||
+        !part.exists())
+      return nullptr;
+    auto it = read_parts.find(part.part());
+    if (it == read_parts.end()) {
+      ShownNumber n;
+      core::absorb("a part that cannot be read shows no number", [&] { n = shown_number(part); });
+      it = read_parts.emplace(part.part(), std::move(n)).first;
+    }
+    return it->second.present ? &it->second : nullptr;
+  };
+  auto shown_opposite = [&](std::size_t j, HeaderFooterType t) { return shown_in(!to_header, j, t); };
+  auto shows_first = [&](std::size_t j) {
+    return core::absorb_or("an unreadable title-page setting counts as off", false,
+                           [&] { return table.sections()[j].title_page(); });
+  };
+  // In a paper that numbers its pages, a number moves here from the other location with its words, and the
+  // pages that show none (a cover, a first page, an unnumbered front section) stay unnumbered; a paper
+  // without any number gets one on every page. A section shows a number when any of its pages does, in
+  // either location (read before anything is written).
+  std::vector<char> section_numbered(table.size(), 0);
+  for (std::size_t j = 0; j < table.size(); ++j)
+    for (bool header : {true, false})
+      for (HeaderFooterType t :
+           {HeaderFooterType::Default, HeaderFooterType::First, HeaderFooterType::Even}) {
+        if ((t == HeaderFooterType::First && !shows_first(j)) || (t == HeaderFooterType::Even && !even_on))
+          continue;
+        if (shown_in(header, j, t) != nullptr) section_numbered[j] = 1;
+      }
+  const bool numbered =
+      std::any_of(section_numbered.begin(), section_numbered.end(), [](char n) { return n != 0; });
+  // Whether section i's part of the type gets a number when it shows none, and the words it takes: a first
+  // page only where the other location numbers it; a main or even page where its section shows a number.
+  // The number of the other location comes with its words, or stays there, with none added here, when its
+  // words cannot come.
+  struct NewNumber {
+    bool add = false;
+    const NumberWords* words = nullptr;
+  };
+  auto new_number = [&](std::size_t i, HeaderFooterType t) {
+    if (const ShownNumber* n = shown_opposite(i, t)) {
+      if (!n->movable) return NewNumber{};
+      return NewNumber{true, &n->words};
+    }
+    if (!keep_unnumbered) return NewNumber{true, nullptr};
+    return NewNumber{t != HeaderFooterType::First && section_numbered[i] != 0, nullptr};
+  };
+  auto count = [&](const PartOutcome& o) {
+    if (!o.changed) return;
+    if (o.action == "added")
+      ++stats.added;
+    else if (o.action == "replaced")
+      ++stats.replaced;
+    else if (o.action == "kept")
+      ++stats.aligned_only;
+    else
+      return;
+    changed = true;
+  };
+  // A section linked to the part of an earlier one that is numbered otherwise gets a part of its own: the
+  // unnumbered cover and the numbered chapters after it do not share one.
+  auto unlink_if_apart = [&](std::size_t i) {
+    HeaderFooter shared;
+    if (!core::absorb("an unresolvable part is left as it is",
+                      [&] { shared = table.shown(i, to_header, HeaderFooterType::Default); }))
+      return;
+    const NewNumber want = new_number(i, HeaderFooterType::Default);
+    bool now = false;
+    core::absorb("a part that cannot be read shows no number",
+                 [&] { now = shared.exists() && shown_number(shared).present; });
+    auto before = shared.exists() ? read_parts.find(shared.part()) : read_parts.end();
+    const bool had = before != read_parts.end() && before->second.present;
+    if (want.add == now || (!want.add && had)) return;
+    // The section's own part is then visited as any unlinked one.
+    if (core::absorb("a section that cannot take a part of its own shares its neighbour's", [&] {
+          clear_style_rule(table.add_own(i, to_header, HeaderFooterType::Default), placement.styles);
+        }))
+      changed = true;
+  };
+
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (numbered && keep_unnumbered && i > 0 &&
+        core::absorb_or("an unreadable link counts as not linked", false, [&] {
+          const ooxml::Section& sec = table.sections()[i];
+          return to_header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
+        }))
+      unlink_if_apart(i);
+    for (const Visit& v : parts_of(to_header, i)) {
       if (v.unreadable) {
         try {
           std::rethrow_exception(v.unreadable);
@@ -701,20 +1000,17 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         }
         continue;
       }
-      const PartOutcome o = ensure_page_number_in_part(v.part, layout.align, placement);
-      if (!o.changed) continue;
-      if (o.action == "added")
-        ++stats.added;
-      else if (o.action == "replaced")
-        ++stats.replaced;
-      else if (o.action == "kept")
-        ++stats.aligned_only;
-      else
-        continue;
-      changed = true;
+      PlacementOptions options = placement;
+      if (numbered) {
+        const NewNumber n = new_number(i, v.type);
+        options.may_add = n.add;
+        options.words = n.words;
+      }
+      count(ensure_page_number_in_part(v.part, layout.align, options));
     }
+  }
   for (std::size_t i = 0; i < table.size(); ++i)
-    for (const Visit& v : parts_of(other_kind == "header", i)) {
+    for (const Visit& v : parts_of(!to_header, i)) {
       if (v.unreadable) continue;
       const int n = strip_page_numbers_in_part(v.part);
       if (n == 0) continue;
@@ -729,8 +1025,12 @@ void step_page_number(FixContext& ctx) {
   if (!ctx.wants("page_number")) return;
   const std::string position = ctx.target.page_number_position.value_or("");
   if (position.empty()) return;
+  // A school's template, form or questionnaire leaves the pages the paper leaves unnumbered (a cover, a
+  // declaration) so; a built-in style numbers every page, the title page included.
+  const std::string* origin = ctx.target.resolution.get("page_number_position");
+  const bool keep_unnumbered = origin != nullptr && targets::origin_of_source(*origin) != "spec";
   if (std::optional<PageNumberResult> result =
-          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target)))
+          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered))
     ctx.record("page_number", result->to_value());
 }
 

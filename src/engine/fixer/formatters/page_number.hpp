@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.hpp"
 #include "engine/fixer/fix_context.hpp"
@@ -19,6 +20,7 @@
 #include "ooxml/wml/lengths.hpp"
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/run.hpp"
+#include "ooxml/wml/section_headers.hpp"
 
 namespace tess::engine::fixer {
 
@@ -73,14 +75,48 @@ struct PartOutcome {
   bool operator==(const PartOutcome&) const = default;
 };
 
-// How a number new to a part is written: in the format's font and size; with `join_running_head`, a part
-// whose one line of text holds no number (a running head) gets it on that line, flush right (after a space
-// in a right-aligned line, after a tab to a right stop at the text width in a left-aligned one).
+// A page number as its own paragraph shows it, to be written again in the other location: its words and
+// its fields (PAGE, NUMPAGES, SECTIONPAGES) in order ("第 ", PAGE, " 页"; "Page ", PAGE, " of ", NUMPAGES),
+// in the look of its first run with text. A piece is a field when `field` names its code, else text.
+struct NumberPiece {
+  std::string text;
+  std::string field;
+  bool operator==(const NumberPiece&) const = default;
+};
+struct NumberWords {
+  std::vector<NumberPiece> pieces;
+  std::optional<std::string> font;
+  std::optional<ooxml::Length> size;
+  std::optional<bool> bold;
+};
+
+// The page number a header or footer part shows (the first paragraph with a PAGE field or a typed number)
+// and whether its words can go with it: they cannot when the paragraph holds other text and the number's
+// own words ("第 … 页", "Page …") stand beside it. A number with no words of its own moves bare.
+struct ShownNumber {
+  bool present = false;
+  bool movable = false;
+  NumberWords words;
+};
+ShownNumber shown_number(const ooxml::HeaderFooter& part);
+
+// How a number new to a part is written: in the format's font and size, with the words it had where it
+// stood when `words` are given; with `join_running_head`, a part whose one line of text holds no number (a
+// running head) gets it on that line, flush right (after a space in a right-aligned line, after a tab to a
+// right stop at the text width in a left-aligned one). Without `may_add`, a part that shows no number
+// gets none.
 struct PlacementOptions {
   HeaderRunFormat format;
   bool join_running_head = false;
   const ooxml::Styles* styles = nullptr;
+  const NumberWords* words = nullptr;
+  bool may_add = true;
 };
+
+// For writing, as SectionHeaderFooters::get_or_add; a part made here shows no border or shading that its
+// paragraphs' style (Word's and WPS's Header style often has a bottom rule) would draw on every page.
+ooxml::HeaderFooter get_or_add_plain(ooxml::SectionHeaderFooters& table, std::size_t i, bool header,
+                                     ooxml::HeaderFooterType t, const ooxml::Styles* styles);
 
 // Makes one header or footer part show exactly one page number at the alignment. The part is marked
 // changed when something was written. Reading the part's paragraphs failing is recorded as a soft error.
@@ -88,7 +124,8 @@ PartOutcome ensure_page_number_in_part(const ooxml::HeaderFooter& part, std::str
                                        const PlacementOptions& options = {});
 
 // Removes the page numbers of one part (PAGE, NUMPAGES and SECTIONPAGES fields, typed numbers, and the
-// "Page"/dash text around a number when nothing else is left) and returns the number of paragraphs from
+// "Page"/dash text around a number when nothing else is left; a number whose words stand beside other text
+// stays whole) and returns the number of paragraphs from
 // which something was removed. Nothing that held the number stays visible: a layout table whose cells are
 // all empty afterwards goes with it, and so does an emptied text box or frame (a frame's paragraph is kept
 // as a plain empty paragraph when the part has no other).
@@ -108,10 +145,15 @@ struct PageNumberResult {
 // (the first section's main part, a later section's only when not linked, the first-page part where the
 // section has a different first page, the even-page part when the settings separate even and odd pages),
 // then removal from the same parts of the other location. A part that no section up to the visited one
-// defines is created for the first section. nullopt when nothing changed.
+// defines is created for the first section. In a paper that numbers its pages, a number moves from the
+// other location with its words, a page that shows no number (a cover, a different first page, an
+// unnumbered front section) gets none, and a section linked to such a page's part gets a part of its own.
+// nullopt when nothing changed. Without `keep_unnumbered` every page gets a number, a cover and a
+// different first page included (the number of the other location still moves with its words).
 // New numbers take `format`; in the headers, a number joins the running head's line.
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
-                                                  const HeaderRunFormat& format = {});
+                                                  const HeaderRunFormat& format = {},
+                                                  bool keep_unnumbered = true);
 
 // The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
 // records the result under "page_number" when something changed.

@@ -247,8 +247,8 @@ std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,
   bool wrote = false;
   visit_header_parts(
       doc,
-      [](ooxml::SectionHeaderFooters& table, std::size_t i, HeaderFooterType t) {
-        return table.get_or_add(i, true, t);
+      [&](ooxml::SectionHeaderFooters& table, std::size_t i, HeaderFooterType t) {
+        return get_or_add_plain(table, i, true, t, styles);
       },
       [&](const HeaderFooter& part) { wrote |= write_running_head_part(part, text, kind, band, styles); });
   if (!wrote) return std::nullopt;

@@ -31,7 +31,8 @@ core::Value TableGapResult::to_value() const {
   return core::Value(std::move(d));
 }
 
-TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optional<double> min_pt) {
+TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optional<double> min_pt,
+                               const ParaSet* leave) {
   if (!std::isfinite(gap_pt)) return {};
   TableGapWanted wanted{.gap_pt = gap_pt, .min_pt = std::nullopt};
   if (min_pt && std::isfinite(*min_pt)) wanted.min_pt = *min_pt;
@@ -41,6 +42,7 @@ TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optiona
         const ooxml::Styles& styles = doc.styles();
         for (std::size_t i = 0; i < seq.size(); ++i) {
           if (!xml::is(seq[i], "w:tbl") || reader::is_layout_table(doc, ooxml::Table(seq[i]))) continue;
+          if (leave != nullptr && leave->contains(seq[i])) continue;
           ++result.tables;
           for (const bool above : {true, false}) {
             core::absorb("a paragraph beside a table that cannot be read or written keeps its spacing", [&] {
@@ -69,7 +71,7 @@ void step_table_gap(FixContext& ctx) {
   if (!ctx.wants("table_gap")) return;
   const std::optional<TableGapWanted> wanted = table_gap_wanted(ctx.target);
   if (!wanted) return;
-  const TableGapResult result = apply_table_gap(ctx.doc, wanted->gap_pt, wanted->min_pt);
+  const TableGapResult result = apply_table_gap(ctx.doc, wanted->gap_pt, wanted->min_pt, &ctx.designed_ps);
   if (result.changed) ctx.record("table_gap_pt", result.to_value());
 }
 

@@ -24,9 +24,9 @@ struct TableGapResult {
 // Writes `gap_pt` on every side whose effective spacing is below the gap and below `min_pt` (each less a
 // millionth of a point; no minimum when unset). A gap that is not a finite number gives the failure result
 // without looking at the document; an error on one side skips that side, an error of the walk itself ends it
-// with the failure result (writes made before it stay).
+// with the failure result (writes made before it stay). Tables in `leave` (a designed cover's) are passed by.
 TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt,
-                               std::optional<double> min_pt = std::nullopt);
+                               std::optional<double> min_pt = std::nullopt, const ParaSet* leave = nullptr);
 
 // The fix's table-gap step: when a fix action asks for "table_gap" and the target (or the built-in
 // specification it follows) wants a gap, records the result under "table_gap_pt" when it changed something.

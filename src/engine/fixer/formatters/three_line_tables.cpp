@@ -38,9 +38,10 @@ bool table_is_three_line(const ooxml::Document& doc, const ooxml::Table& tbl) {
   return st && st->three_line;
 }
 
-int apply_three_line_tables(ooxml::Document& doc) {
+int apply_three_line_tables(ooxml::Document& doc, const std::unordered_set<const xmlNode*>* leave) {
   int updated = 0;
   for (const ooxml::Table& tbl : doc.tables()) {
+    if (leave != nullptr && leave->contains(tbl.element())) continue;
     xmlNode* tbl_pr = nullptr;
     std::size_t n_rows = 0;
     if (!core::absorb("a table whose properties or rows cannot be read is skipped", [&] {

@@ -3,6 +3,8 @@
 // and the fix judge every table alike and a corrected table is never rewritten.
 #pragma once
 
+#include <unordered_set>
+
 #include "ooxml/wml/document.hpp"
 
 namespace tess::engine::fixer {
@@ -20,6 +22,7 @@ bool table_is_three_line(const ooxml::Document& doc, const ooxml::Table& tbl);
 // cell loses its own border box, and each first-row cell gets a box holding only the thin bottom rule. The
 // grid is listed tolerantly (a first-row vertical-merge continuation stands for itself); a table whose first
 // row cannot be listed at all is left untouched. Returns the number of tables changed.
-int apply_three_line_tables(ooxml::Document& doc);
+// Tables in `leave` (a designed cover's) keep their rules.
+int apply_three_line_tables(ooxml::Document& doc, const std::unordered_set<const xmlNode*>* leave = nullptr);
 
 }  // namespace tess::engine::fixer

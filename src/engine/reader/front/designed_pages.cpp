@@ -1,0 +1,179 @@
+#include "engine/reader/front/designed_pages.hpp"
+
+#include <string>
+#include <unordered_map>
+
+#include "core/absorb.hpp"
+#include "core/regex.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::reader {
+
+namespace x = ooxml::xml;
+using ooxml::Paragraph;
+
+namespace {
+
+bool is_cjk(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// A paragraph as long as body text: a line of a cover or a form is a name, a title or a label.
+bool body_length(std::string_view text) {
+  const std::u32string t = core::utf8_to_u32(core::py_strip(text));
+  std::size_t cjk = 0;
+  for (char32_t c : t)
+    if (is_cjk(c)) ++cjk;
+  if (cjk * 2 >= t.size()) return t.size() >= 60;
+  return t.size() >= 120;
+}
+
+bool matches(const core::Regex& re, std::string_view text) {
+  return core::absorb_or("a text that hits the regex limit does not match", false,
+                         [&] { return re.search(text).has_value(); });
+}
+
+// A line at an exact height, as forms set their fill-in rows.
+bool exact_height(const xmlNode* p) {
+  const xmlNode* spacing = x::first_child(x::first_child(p, "w:pPr"), "w:spacing");
+  return x::attr(spacing, "w:lineRule") == "exact";
+}
+
+// Underlined blanks or a row of underscores: a line to write on.
+bool fill_in_line(const xmlNode* p) {
+  static const core::Regex underscores(R"(_{4,}|＿{2,})");
+  for (xmlNode* r : x::descendants(p, "w:r")) {
+    const xmlNode* u = x::first_child(x::first_child(r, "w:rPr"), "w:u");
+    if (u == nullptr || x::attr(u, "w:val") == "none") continue;
+    std::string text;
+    for (xmlNode* c = x::first_element_child(r); c != nullptr; c = x::next_element(c)) {
+      if (x::is(c, "w:t")) text += x::text(c);
+      if (x::is(c, "w:tab")) text += "\t";
+    }
+    if (!text.empty() && core::py_strip(text).empty()) return true;
+  }
+  return matches(underscores, Paragraph(const_cast<xmlNode*>(p)).text());
+}
+
+// What a form, a declaration or a task book prints: a signature, a date to fill in, its title.
+bool form_words(std::string_view text) {
+  static const core::Regex words(
+      R"((签名|签字|签章|(?i:signature)|声明|任务书|评阅|评审|审阅|答辩|审批|授权|(?i:declaration)|(?i:statement of originality)))");
+  return matches(words, text);
+}
+
+struct Page {
+  std::vector<std::size_t> paras;
+  std::vector<const xmlNode*> tables;
+  bool has_table = false;
+  bool body_text = false;
+  bool form = false;
+  bool picture = false;
+  int lines = 0;    // paragraphs with text
+  int centred = 0;  // of them centred
+};
+
+// A page laid out as a cover: a crest, a table under a centred line, or mostly centred lines.
+bool designed(const Page& page) {
+  return page.picture || (page.has_table && page.centred > 0) ||
+         (page.lines > 0 && page.centred * 2 >= page.lines);
+}
+
+}  // namespace
+
+std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& paras,
+                                              std::optional<std::size_t> abstract_head,
+                                              std::optional<std::size_t> contents_head) {
+  static const core::Regex chapter(
+      R"(^\s*(第\s*[一1１]\s*章|(?i:chapter\s+(1|one)\b)|1\s*(?i:introduction)\s*$|绪\s*论\s*$|引\s*言\s*$|前\s*言\s*$|(?i:introduction)\s*$))");
+  std::optional<std::size_t> start = abstract_head;
+  auto take = [&](std::size_t i) {
+    if (!start || i < *start) start = i;
+  };
+  if (contents_head) take(*contents_head);
+  for (std::size_t i = 0; i < paras.size() && (!start || i < *start); ++i) {
+    std::string text;
+    if (!core::absorb("an unreadable paragraph is no chapter heading", [&] { text = paras[i].text(); }))
+      continue;
+    if (core::cp_len(text) <= 40 && matches(chapter, text)) take(i);
+  }
+  return start;
+}
+
+DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                                   std::optional<std::size_t> front_start,
+                                   const std::set<std::size_t>& title_page) {
+  DesignedPages out;
+  core::absorb("a front that cannot be read is left to the steps", [&] {
+    std::unordered_map<const xmlNode*, std::size_t> index_of;
+    for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
+    const ooxml::Styles* styles = nullptr;
+    core::absorb("unreadable styles break no page", [&] { styles = &doc.styles(); });
+    // The pages up to the front matter, parted at page and section breaks.
+    std::vector<Page> pages(1);
+    bool broke = false;
+    for (const ooxml::Block& block : doc.blocks()) {
+      if (const ooxml::Table* table = std::get_if<ooxml::Table>(&block)) {
+        pages.back().has_table = true;
+        pages.back().tables.push_back(table->element());
+        continue;
+      }
+      const Paragraph& p = std::get<Paragraph>(block);
+      auto it = index_of.find(p.element());
+      if (it == index_of.end()) continue;
+      const std::size_t i = it->second;
+      if (front_start && i >= *front_start) break;
+      // Without front matter to reach only the first page counts: the rest of the body is not read.
+      if (!front_start && broke) break;
+      const std::string text = p.text();
+      // A paragraph that holds only its page break ends the page it stands on.
+      if (!pages.back().paras.empty() &&
+          (para_page_break_before(p, styles) ||
+           (para_starts_with_page_break(p) && !core::py_strip(text).empty()))) {
+        pages.emplace_back();
+        broke = true;
+      }
+      Page& page = pages.back();
+      page.paras.push_back(i);
+      if (body_length(text)) page.body_text = true;
+      if (!x::descendants(p.element(), "w:drawing").empty() || !x::descendants(p.element(), "w:pict").empty())
+        page.picture = true;
+      if (!core::py_strip(text).empty()) {
+        ++page.lines;
+        if (styles != nullptr && core::absorb_or("an unreadable alignment is not centred", false, [&] {
+              return effective_para_alignment(*styles, p) == "center";
+            }))
+          ++page.centred;
+      }
+      if (exact_height(p.element()) || fill_in_line(p.element()) || form_words(text)) page.form = true;
+      if (para_ends_with_page_break(p) || section_break_starts_page(p)) {
+        pages.emplace_back();
+        broke = true;
+      }
+    }
+    if (!broke) return;
+    // The last page stands open when the front matter was not reached: it runs on into the body.
+    if (!front_start) pages.pop_back();
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      const Page& page = pages[k];
+      bool keep = false;
+      if (k == 0) {
+        bool titled = false;
+        for (std::size_t i : page.paras)
+          if (title_page.contains(i)) titled = true;
+        keep = !page.body_text && !titled && !page.paras.empty() && designed(page);
+      } else if (front_start) {
+        keep = page.form || page.has_table;
+      }
+      if (!keep) continue;
+      out.paras.insert(page.paras.begin(), page.paras.end());
+      out.tables.insert(out.tables.end(), page.tables.begin(), page.tables.end());
+    }
+  });
+  return out;
+}
+
+}  // namespace tess::engine::reader

@@ -1,0 +1,41 @@
+// The designed pages at the front of a thesis, laid out by hand and printed as they stand: a cover (a crest,
+// centred lines, a table) that is no title page, and the forms, declarations and task books before the
+// abstract or the first chapter (fill-in lines, exact line heights, signatures). Spacing, indents or a
+// heading's look written over them push their lines apart and onto the next page.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "ooxml/wml/document.hpp"
+#include "ooxml/wml/paragraph.hpp"
+
+namespace tess::engine::reader {
+
+// Where the front matter that the fix formats begins: the first of the abstract heading, the contents
+// heading and a first chapter's heading ("第一章", "Chapter 1", "1 Introduction", "绪论", "引言"), as an
+// index into paras; nullopt when none of them is found.
+std::optional<std::size_t> front_matter_start(const std::vector<ooxml::Paragraph>& paras,
+                                              std::optional<std::size_t> abstract_head,
+                                              std::optional<std::size_t> contents_head);
+
+struct DesignedPages {
+  std::set<std::size_t> paras;         // indices into the body's paragraphs
+  std::vector<const xmlNode*> tables;  // the body tables on those pages
+};
+
+// The designed pages' paragraphs (indices into paras, the body's paragraphs, doc.paragraphs()) and tables:
+// - the first page, up to the first page or section break, when it is laid out as a cover (a picture, a
+//   table under a centred line, or mostly centred lines) and holds no paragraph of body length and none of
+//   the title page's lines (`title_page`);
+// - with a `front_start`, each later page before it that reads as a form: a table, a line at an exact
+//   height, a fill-in line (underlined blanks or "____"), a signature, or a declaration's, task book's or
+//   review form's title at its top.
+// Nothing is found in a document without a page or section break. Never throws.
+DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                                   std::optional<std::size_t> front_start,
+                                   const std::set<std::size_t>& title_page);
+
+}  // namespace tess::engine::reader

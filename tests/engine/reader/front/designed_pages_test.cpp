@@ -1,0 +1,107 @@
+#include "engine/reader/front/designed_pages.hpp"
+
+#include <gtest/gtest.h>
+
+#include "front_fixture.hpp"
+
+namespace tess::engine::reader {
+namespace {
+
+using namespace tess::testing;
+using test::load_body;
+
+const std::string CENTRED = R"(<w:jc w:val="center"/>)";
+const std::string EXACT = R"(<w:spacing w:line="520" w:lineRule="exact"/>)";
+const std::string BODY =
+    "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速发展，"
+    "数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+const std::string ENGLISH_BODY =
+    "The body of the essay runs on for several lines, well past the width of one line of the page, so that "
+    "nobody takes it for a line of a cover, and it says what the essay is about.";
+
+std::string cover() {
+  return p("某某大学", CENTRED) + table({{"学号", "2020001"}, {"姓名", "张三"}}) +
+         p("本科毕业论文", CENTRED) + p("题目：数据处理方法研究", CENTRED);
+}
+
+// The paragraphs' texts at the indices found, joined with "|".
+std::string found(std::string_view body, const std::set<std::size_t>& title_page = {}) {
+  auto l = load_body(body);
+  const std::vector<ooxml::Paragraph> paras = l.paras();
+  std::optional<std::size_t> abstract;
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (paras[i].text() == "摘要" || paras[i].text() == "Abstract") abstract = i;
+  const std::optional<std::size_t> start = front_matter_start(paras, abstract, std::nullopt);
+  std::string out;
+  const DesignedPages pages = designed_front_pages(*l.doc, paras, start, title_page);
+  for (std::size_t i : pages.paras) out += (out.empty() ? "" : "|") + paras[i].text();
+  // A table on those pages is theirs.
+  if (!pages.tables.empty()) out += "|tables " + std::to_string(pages.tables.size());
+  return out;
+}
+
+TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string want;
+  };
+  const std::string fill_in =
+      R"(<w:p><w:r><w:t>指导教师：</w:t></w:r><w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve">        </w:t></w:r></w:p>)";
+  const std::vector<Case> cases = {
+      {"a cover before a page break", cover() + page_break() + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
+      {"a cover before a section break", cover() + section_break("") + p("第一章 绪论") + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
+      {"a table under flush-left lines is no cover", p("P1") + table({{"T1", "T2"}}) + page_break() + p(BODY),
+       ""},
+      {"short flush-left lines before a break are no cover",
+       p("Notes") + p("Draft two") + page_break() + p(BODY), ""},
+      {"a first page with body text is no cover", p("题目", CENTRED) + p(BODY) + page_break() + p(BODY), ""},
+      {"an English first page with a paragraph of body length",
+       p("Title", CENTRED) + p(ENGLISH_BODY) + page_break() + p(ENGLISH_BODY), ""},
+      {"no break: nothing is a page of its own", p("某某大学", CENTRED) + p("第一章 绪论") + p(BODY), ""},
+      {"a review form at exact heights and a declaration before the abstract",
+       cover() + page_break() + p("评阅意见", CENTRED) + p("", EXACT) + p("", EXACT) + fill_in +
+           page_break() + p("原创性声明", CENTRED) + p("本人郑重声明：所呈交的论文是本人独立完成的成果。") +
+           p("作者签名：        日期：") + page_break() + p("摘要", CENTRED) + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||评阅意见|||指导教师：        ||原创性声明|"
+       "本人郑重声明：所呈交的论文是本人独立完成的成果。|作者签名：        日期：||tables 1"},
+      {"a task book before the first chapter",
+       cover() + page_break() + p("毕业设计任务书", CENTRED) + p("一、设计内容", "", "") + page_break() +
+           p("第一章 绪论") + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||毕业设计任务书|一、设计内容||tables 1"},
+      {"an acknowledgement page before the abstract is no form",
+       cover() + page_break() + p("致谢", CENTRED) + p(BODY) + page_break() + p("摘要", CENTRED) + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
+      {"without the abstract or a first chapter only the cover",
+       cover() + page_break() + p("原创性声明", CENTRED) + p("作者签名：") + page_break() + p(BODY),
+       "某某大学|本科毕业论文|题目：数据处理方法研究||tables 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(found(c.body), c.want);
+  }
+}
+
+TEST(DesignedPages, ATitlePageTheReaderKnowsIsNoCover) {
+  const std::string body =
+      p("Sleep and Memory", CENTRED) + p("Ann Lee", CENTRED) + page_break() + p(ENGLISH_BODY);
+  EXPECT_EQ(found(body), "Sleep and Memory|Ann Lee|");
+  EXPECT_EQ(found(body, {0, 1}), "");
+}
+
+TEST(DesignedPages, TheFrontMatterStartsAtTheAbstractContentsOrFirstChapter) {
+  auto l = load_body(p("Cover") + p("Declaration") + p("目 录") + p("第一章 绪论") + p("1.1 背景"));
+  const std::vector<ooxml::Paragraph> paras = l.paras();
+  EXPECT_EQ(front_matter_start(paras, std::nullopt, std::nullopt), 3u);
+  EXPECT_EQ(front_matter_start(paras, 1, std::nullopt), 1u);
+  EXPECT_EQ(front_matter_start(paras, std::nullopt, 2), 2u);
+  auto english = load_body(p("Cover") + p("Chapter 1") + p("Introduction"));
+  EXPECT_EQ(front_matter_start(english.paras(), std::nullopt, std::nullopt), 1u);
+  auto none = load_body(p("Cover") + p("Some text"));
+  EXPECT_EQ(front_matter_start(none.paras(), std::nullopt, std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tess::engine::reader
