@@ -483,7 +483,14 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
+    const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles());
+    // The separator is text the copy gains: it is counted for its own line.
+    if (rule->run_in && !reach && para.text() != text_before) {
+      SeparatorsAdded& added = result.separators_added[level];
+      added.separator = run_in_sep(*rule);
+      ++added.count;
+    }
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
