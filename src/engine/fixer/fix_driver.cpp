@@ -350,8 +350,12 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                      .reference_summary_holds = true,
                      .unchanged = false};
   outcome.summary.set(Value("applied"), Value(ctx.applied));
-  static const DocumentProfile unmeasured;
-  tag_change_lines(ctx.prof ? *ctx.prof : unmeasured, target, &the_findings, outcome);
+  {
+    // The profile was measured after the split: the split line takes the fix's own count.
+    DocumentProfile said = ctx.prof ? *ctx.prof : DocumentProfile{};
+    said.soft_break_splits = split_count;
+    tag_change_lines(said, target, &the_findings, outcome);
+  }
 
   // The summary comment at both ends of the document; it reports every step that changed something.
   const DocumentProfile* prof = ctx.prof ? &*ctx.prof : nullptr;
