@@ -117,6 +117,12 @@ std::vector<Row> rows() {
       R"(<w:r><w:t>This paper reports a small study of sleep and recall.</w:t></w:r></w:p>)";
   const std::string caption_in_link = R"(<w:p><w:hyperlink w:anchor="table1">)" +
                                       tt::run("Table 1. Mean recall by group") + "</w:hyperlink></w:p>";
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  const std::string title_page = tt::p("Sleep and Memory in First-Year Students", centred) +
+                                 tt::p("Jane Doe", centred) + tt::p("Some University", centred) +
+                                 R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)";
+  // The body as the builder's styles make it, so that the deviation of the row is the step's own.
+  const std::string apa_body_as_built = R"("line_spacing": 2.0, "first_line_indent_in": 0.0)";
   return {
       {"paper size A4 to Letter", plain_body(), a4, "Other", R"("paper_size": "Letter")",
        "Paper size: ", "Paper size: ", "纸张大小", "Paper size: "},
@@ -159,6 +165,11 @@ std::vector<Row> rows() {
        "Level 4 heading: run-in separator \".\" added after 1 heading(s)",
        "Level 4 heading: run-in separator \".\" added after 1 heading(s)", "第 4 级标题：1 个段内标题",
        "Level 4 heading: run-in separator"},
+      {"title made bold", title_page + plain_body(), "", "APA-Student", apa_body_as_built, "Title page: ",
+       "Title page: ", "标题页", "Title page: "},
+      {"running head", title_page + plain_body(), "", "APA-Professional", apa_body_as_built,
+       "Running head written into the header: ", "Running head → ", "页眉写入 running head",
+       "Running head: the header now reads"},
       {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."), "", "Other",
        R"("caption_font_size_pt": 10)", "", "", "", ""},
   };

@@ -128,6 +128,9 @@ std::string step_line(const ChangeContext& cx, std::string_view step) {
     if (row.step == step && !cx.page(row.page_key).is_none())
       return name + set_to + plain(cx.page(row.page_key)) + row.unit;
   if (step == "paper_size" && cx.target.paper_size) return name + set_to + *cx.target.paper_size;
+  if (step == "page_number" && cx.target.page_number_position)
+    if (const std::optional<LangText> place = keyed_text(PN_LABELS, *cx.target.page_number_position))
+      return name + set_to + std::string(place->in(cx.L));
   if (step == "alignment" && core::py_truth(cx.page("body_alignment")))
     return name + set_to + align_text(cx.L, cx.page("body_alignment"));
   if (step == "font_and_size") {
