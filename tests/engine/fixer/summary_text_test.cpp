@@ -26,6 +26,12 @@ const std::string HEADER =
     "Tessaline Pro (APA-Student) \u2014 Format adjustments applied to this document:\n";
 const std::string SCOPE = std::string(SUMMARY_SCOPE);
 
+// The scope of a fix that added or removed characters: it names them instead of claiming none changed.
+std::string scope_text_changed(const std::string& what) {
+  std::string out(SUMMARY_SCOPE_TEXT_CHANGED);
+  return out.replace(out.find("{what}"), 6, what);
+}
+
 core::Dict dict(std::initializer_list<std::pair<Value, Value>> items) {
   return core::Dict(items);
 }
@@ -116,14 +122,14 @@ TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied)
   r.numbering_added = 12;
   EXPECT_EQ(text({}, nullptr, &r, nullptr, ieee),
             HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" +
-                SCOPE + " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+                scope_text_changed("[n] added before 12 reference entries"));
   // Stripped numbers and a formatted heading are changes too; without a style the line names none.
   ReferenceFormatResult stripped;
   stripped.numbering_stripped = 3;
   stripped.heading_formatted = 1;
   EXPECT_EQ(text({}, nullptr, &stripped),
-            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" + SCOPE + " " +
-                std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" +
+                scope_text_changed("3 leading reference number(s) removed"));
   // Without changed numbers the scope stands alone.
   ReferenceFormatResult hung;
   hung.hanging_applied = true;

@@ -185,14 +185,6 @@ ChangeContext change_context(const DocumentProfile& prof, const TargetProfile& t
         std::any_of(kept.begin(), kept.end(), [&](const StepLine& t) { return t.step == step; });
     if (!said) kept.push_back(StepLine{.step = step, .aspect = step, .line = step_line(cx, step)});
   }
-  // In the order the steps ran; the lines of one step keep the order their section gave them.
-  std::stable_sort(kept.begin(), kept.end(), [&](const StepLine& a, const StepLine& b) {
-    auto rank = [&](const StepLine& t) -> std::ptrdiff_t {
-      if (t.step.empty()) return -1;
-      return std::find(changed.begin(), changed.end(), t.step) - changed.begin();
-    };
-    return rank(a) < rank(b);
-  });
   cx.lines.clear();
   for (const StepLine& t : kept) cx.lines.push_back(t.line);
   cx.tagged = std::move(kept);
