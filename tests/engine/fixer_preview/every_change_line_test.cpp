@@ -165,8 +165,8 @@ std::vector<Row> rows() {
        "Level 4 heading: run-in separator \".\" added after 1 heading(s)",
        "Level 4 heading: run-in separator \".\" added after 1 heading(s)", "第 4 级标题：1 个段内标题",
        "Level 4 heading: run-in separator"},
-      {"title made bold", title_page + plain_body(), "", "APA-Student", apa_body_as_built, "Title page: ",
-       "Title page: ", "标题页", "Title page: "},
+      {"title made bold", title_page + plain_body(), "", "APA-Student", apa_body_as_built,
+       "Title page: ", "Title page: ", "标题页", "Title page: "},
       {"running head", title_page + plain_body(), "", "APA-Professional", apa_body_as_built,
        "Running head written into the header: ", "Running head → ", "页眉写入 running head",
        "Running head: the header now reads"},
@@ -228,6 +228,56 @@ TEST(EveryChangeHasItsLine, InEveryListAndLanguageExactlyWhenTheCopyDiffers) {
     const checker::CheckResult again = checker::run_check(copy, target);
     EXPECT_EQ(fix_change_lines(copy, target, again, "en"), Lines{});
   }
+}
+
+// "References → APA (hanging indent 0.5″, Author-Year)" is a claim about the copy: on entries the fix left
+// numbered it would be false, and the lines of what the step did change stand in for it.
+TEST(EveryChangeHasItsLine, TheReferenceLineStandsOnlyWhereTheCopyBearsItOut) {
+  reader::DocumentProfile prof;
+  prof.reference_entries = {"1. Alder, T. (2020). Parsing references.", "2. Birch, R. (2019). Deep parsing."};
+  prof.reference_entries_numbered = {true, true};
+  prof.reference_hanging_indent_in = 0.0;
+  targets::TargetProfile target;
+  target.reference_style = "APA";
+  target.reference_numbered = false;
+  target.reference_hanging_indent_in = 0.5;
+  auto fix_with = [&](const ReferenceFormatResult& r) {
+    PlannedFix fix;
+    fix.changed_steps = {"references"};
+    fix.references = r;
+    fix.summary.set(core::Value("reference_style"), core::Value("APA"));
+    fix.summary.set(core::Value("reference_hanging_indent_in"), core::Value(0.5));
+    fix.summary.set(core::Value("reference_numbered"), core::Value(false));
+    fix.summary.set(core::Value("reference_numbering_added"), core::Value(0));
+    fix.summary.set(core::Value("applied"), core::Value(core::Dict{}));
+    tag_change_lines(prof, target, nullptr, fix);
+    return fix;
+  };
+  const std::string hanging_line = "Reference hanging indent: 0.0\" → 0.5\"";
+  const std::string kind_line = "References → APA (hanging indent 0.5″, Author-Year)";
+
+  ReferenceFormatResult hung_only;
+  hung_only.hanging_applied = true;
+  const PlannedFix left_numbered = fix_with(hung_only);
+  EXPECT_FALSE(left_numbered.reference_summary_holds);
+  EXPECT_EQ(cli::applied_lines(left_numbered.summary, &left_numbered), Lines{hanging_line});
+
+  ReferenceFormatResult stripped = hung_only;
+  stripped.numbering_stripped = 2;
+  const PlannedFix unnumbered = fix_with(stripped);
+  EXPECT_TRUE(unnumbered.reference_summary_holds);
+  EXPECT_EQ(cli::applied_lines(unnumbered.summary, &unnumbered),
+            (Lines{kind_line,
+                   "Reference numbering: remove the leading list number from 2 entries (APA does not number "
+                   "entries; entry text untouched)"}));
+
+  // A step that only set the entries' font leaves the hanging indent and the numbers as they were.
+  ReferenceFormatResult font_only;
+  font_only.entry_reformatted = 2;
+  target.reference_font_family = "Times New Roman";
+  prof.reference_font_family = "Arial";
+  const PlannedFix font = fix_with(font_only);
+  EXPECT_EQ(cli::applied_lines(font.summary, &font), Lines{"Reference entry font: Arial → Times New Roman"});
 }
 
 }  // namespace
