@@ -350,7 +350,9 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                      .reference_summary_holds = true,
                      .unchanged = false};
   outcome.summary.set(Value("applied"), Value(ctx.applied));
-  {
+  if (ctx.prof && ctx.prof->soft_break_splits == split_count) {
+    tag_change_lines(*ctx.prof, target, &the_findings, outcome);
+  } else {
     // The profile was measured after the split: the split line takes the fix's own count.
     DocumentProfile said = ctx.prof ? *ctx.prof : DocumentProfile{};
     said.soft_break_splits = split_count;
