@@ -230,6 +230,45 @@ TEST(EveryChangeHasItsLine, InEveryListAndLanguageExactlyWhenTheCopyDiffers) {
   }
 }
 
+// A step added to the table later, which knows nothing of change lines and records nothing: its change
+// still has a line, in both languages, under "Applied this run" and in the copy's comment.
+void step_widow_control(FixContext& ctx) {
+  for (const ooxml::Paragraph& p : ctx.doc.paragraphs()) {
+    xmlNode* ppr = xmlNewChild(p.element(), p.element()->ns, BAD_CAST "pPr", nullptr);
+    xmlNewChild(ppr, p.element()->ns, BAD_CAST "widowControl", nullptr);
+    xmlUnlinkNode(ppr);
+    xmlAddPrevSibling(p.element()->children, ppr);
+    break;
+  }
+  ctx.doc.mark_dirty();
+}
+
+TEST(EveryChangeHasItsLine, AStepWithoutLinesOfItsOwnIsNamed) {
+  const std::string path = tt::test_temp_dir().file("new-step.docx");
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles()).body(plain_body());
+  b.write(path);
+  targets::TargetSources src;
+  src.spec_key = "Other";
+  src.questionnaire = core::parse_json_text(R"({"line_spacing": 2.0})");
+  const targets::TargetProfile target = targets::build_target(src);
+  const checker::CheckResult check = checker::run_check(path, target);
+  std::vector<FixStep> steps = default_fix_steps();
+  steps.push_back({"widow_control", step_widow_control});
+  FixOptions options;
+  options.steps = &steps;
+  PlannedFix plan = plan_fix(path, target, &check.findings, nullptr, options);
+  ASSERT_EQ(plan.changed_steps, std::vector<std::string>{"widow_control"});
+  ASSERT_EQ(plan.change_lines.size(), 1u);
+  EXPECT_EQ(plan.change_lines[0].line, "Widow control: formatted to the target");
+  EXPECT_EQ(cli::applied_lines(plan.summary, &plan), Lines{"Widow control: formatted to the target"});
+  const Lines zh = compute_changes(check.profile, target, "zh", &check.findings, {}, &plan);
+  EXPECT_EQ(zh, Lines{"Widow control：已按目标格式调整"});
+  const std::string copy = tt::test_temp_dir().file("new-step-copy.docx");
+  save_planned_fix(std::move(plan), path, copy);
+  EXPECT_NE(summary_comment(copy).find("\u2022 Widow control: formatted to the target"), std::string::npos);
+}
+
 // "References → APA (hanging indent 0.5″, Author-Year)" is a claim about the copy: on entries the fix left
 // numbered it would be false, and the lines of what the step did change stand in for it.
 TEST(EveryChangeHasItsLine, TheReferenceLineStandsOnlyWhereTheCopyBearsItOut) {
