@@ -1,5 +1,6 @@
 #include "cli/fix_command.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/preview/preview.hpp"
+#include "engine/fixer/summary_text.hpp"
 #include "engine/targets/specs.hpp"
 
 namespace tess::cli {
@@ -102,8 +104,14 @@ std::string default_fixed_path(const std::string& docx_path) {
   return base + "_fixed" + ext;
 }
 
-std::vector<std::string> summary_lines(const core::Dict& summary) {
-  std::vector<std::string> lines;
+namespace {
+
+// The summary lines, each with the parts of the fix's changes it speaks of.
+std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary) {
+  std::vector<engine::fixer::OwnLine> lines;
+  auto say = [&](std::initializer_list<std::string_view> about, std::string line) {
+    lines.push_back({.aspects = {about.begin(), about.end()}, .line = std::move(line)});
+  };
   static const core::Dict empty;
   const core::Dict* page_p = record(summary, "page");
   const core::Dict* applied_p = record(summary, "applied");
@@ -121,22 +129,27 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
         if (!key.starts_with("margin_") || !key.ends_with("_in")) continue;
         items.push_back(key.substr(7, key.size() - 10) + " " + plain(v) + std::string(INCH));
       }
-      if (!items.empty()) lines.push_back("Margins" + std::string(ARROW) + core::join(items, ", "));
+      if (!items.empty()) say({"margins"}, "Margins" + std::string(ARROW) + core::join(items, ", "));
     }
     if (is_true(a, "font_family")) {
       std::string line = "Body font" + std::string(ARROW) + plain(get(a, "font_family"));
-      if (is_true(a, "font_size_pt")) line += " " + plain(get(a, "font_size_pt")) + "pt";
-      lines.push_back(line);
+      if (is_true(a, "font_size_pt")) {
+        line += " " + plain(get(a, "font_size_pt")) + "pt";
+        say({"font_family", "font_size_pt"}, line);
+      } else {
+        say({"font_family"}, line);
+      }
     }
     if (is_set(a, "line_spacing"))
-      lines.push_back("Line spacing" + std::string(ARROW) + plain(get(a, "line_spacing")) + "x");
+      say({"line_spacing"}, "Line spacing" + std::string(ARROW) + plain(get(a, "line_spacing")) + "x");
     if (is_true(a, "body_alignment"))
-      lines.push_back("Body alignment" + std::string(ARROW) + plain(get(a, "body_alignment")));
+      say({"body_alignment"}, "Body alignment" + std::string(ARROW) + plain(get(a, "body_alignment")));
     if (is_set(a, "first_line_indent_in"))
-      lines.push_back("Body first-line indent" + std::string(ARROW) + plain(get(a, "first_line_indent_in")) +
-                      std::string(INCH));
+      say({"first_line_indent_in"}, "Body first-line indent" + std::string(ARROW) +
+                                        plain(get(a, "first_line_indent_in")) + std::string(INCH));
     if (is_set(a, "space_after_pt"))
-      lines.push_back("Space after paragraph" + std::string(ARROW) + plain(get(a, "space_after_pt")) + "pt");
+      say({"space_after_pt"},
+          "Space after paragraph" + std::string(ARROW) + plain(get(a, "space_after_pt")) + "pt");
   }
   if (const core::Dict* pn = record(a, "page_number");
       pn != nullptr && (is_true(*pn, "added") || is_true(*pn, "replaced") || is_true(*pn, "aligned_only"))) {
@@ -145,13 +158,13 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     const std::string place = location == "header" && alignment == "right"
                                   ? "top-right of the header"
                                   : location + ", " + alignment + "-aligned";
-    lines.push_back("Page number" + std::string(ARROW) + place);
+    say({"page_number"}, "Page number" + std::string(ARROW) + place);
   }
   if (is_true(a, "running_head"))
-    lines.push_back("Running head" + std::string(ARROW) +
-                    "short title placed in the header next to the page number");
+    say({"running_head"},
+        "Running head" + std::string(ARROW) + "short title placed in the header next to the page number");
   if (sets_new_page(a, "title_page_new_page"))
-    lines.push_back("Title page" + std::string(ARROW) + "now on its own page");
+    say({"title_page_new_page"}, "Title page" + std::string(ARROW) + "now on its own page");
   if (const core::Dict* tl = record(a, "title_page_layout"); tl != nullptr && is_true(*tl, "changed")) {
     std::vector<std::string> parts;
     if (is_set(*tl, "lines"))
@@ -167,20 +180,20 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     if (parts.empty() && is_set(*tl, "after_pt"))
       parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");
     if (parts.empty()) parts.emplace_back("adjusted");
-    lines.push_back("Title page spacing" + std::string(ARROW) + core::join(parts, "; "));
+    say({"title_page_layout"}, "Title page spacing" + std::string(ARROW) + core::join(parts, "; "));
   }
   if (sets_new_page(a, "text_new_page"))
-    lines.push_back("Body text" + std::string(ARROW) +
-                    "the first paragraph after the abstract starts on a new page");
+    say({"text_new_page"},
+        "Body text" + std::string(ARROW) + "the first paragraph after the abstract starts on a new page");
   if (is_true(a, "abstract_new_page"))
-    lines.push_back("Abstract" + std::string(ARROW) + "starts on a new page");
+    say({"abstract_new_page"}, "Abstract" + std::string(ARROW) + "starts on a new page");
   if (const core::Dict* kw = record(a, "keywords")) {
     std::vector<std::string> parts;
     if (is_true(*kw, "label_italic")) parts.emplace_back("label set in italics");
     if (is_set(*kw, "indent_in"))
       parts.push_back(general_or_text(get(*kw, "indent_in")) + std::string(INCH) + " indent");
-    lines.push_back("Keywords line" + std::string(ARROW) +
-                    (parts.empty() ? "formatted" : core::join(parts, ", ")));
+    say({"keywords"},
+        "Keywords line" + std::string(ARROW) + (parts.empty() ? "formatted" : core::join(parts, ", ")));
   }
   if (is_true(summary, "reference_style")) {
     const std::string kind = is_true(summary, "reference_numbered") ? "Numbered [n]" : "Author-Year";
@@ -188,44 +201,74 @@ std::vector<std::string> summary_lines(const core::Dict& summary) {
     if (is_set(summary, "reference_hanging_indent_in"))
       clause = "hanging indent " + plain(get(summary, "reference_hanging_indent_in")) + std::string(INCH) +
                ", " + kind;
-    lines.push_back("References" + std::string(ARROW) + plain(get(summary, "reference_style")) + " (" +
-                    clause + ")");
+    say({"references", "reference_hanging"},
+        "References" + std::string(ARROW) + plain(get(summary, "reference_style")) + " (" + clause + ")");
     if (is_true(summary, "reference_numbering_added"))
-      lines.push_back("Reference numbering" + std::string(ARROW) + "added [n] prefix to " +
-                      plain(get(summary, "reference_numbering_added")) +
-                      " unnumbered entries (prefix only, text unchanged)");
+      say({"reference_numbering_added"}, "Reference numbering" + std::string(ARROW) + "added [n] prefix to " +
+                                             plain(get(summary, "reference_numbering_added")) +
+                                             " unnumbered entries (prefix only, text unchanged)");
   }
   if (const Value* taken = entry(a, "empty_lines_taken_out"))
     for (const std::string& phrase : engine::fixer::empty_lines_phrases(*taken))
-      lines.push_back("Empty lines" + std::string(ARROW) + phrase + " (it starts a new page)");
+      say({"empty_lines_taken_out"}, "Empty lines" + std::string(ARROW) + phrase + " (it starts a new page)");
   if (is_set(a, "tab_stops_moved"))
-    lines.push_back("Right tab stops" + std::string(ARROW) + plain(get(a, "tab_stops_moved")) +
-                    " moved to the new right edge of the text");
+    say({"tab_stops_moved"}, "Right tab stops" + std::string(ARROW) + plain(get(a, "tab_stops_moved")) +
+                                 " moved to the new right edge of the text");
   if (is_set(a, "pictures_scaled"))
-    lines.push_back("Pictures" + std::string(ARROW) + plain(get(a, "pictures_scaled")) +
-                    " scaled down to the column width, proportions kept");
+    say({"pictures_scaled"}, "Pictures" + std::string(ARROW) + plain(get(a, "pictures_scaled")) +
+                                 " scaled down to the column width, proportions kept");
   if (get(a, "table_lines") == Value("three_line"))
-    lines.push_back("Table rules" + std::string(ARROW) +
-                    "three-line (top / header / bottom, no vertical or inner rules)");
+    say({"table_lines"}, "Table rules" + std::string(ARROW) +
+                             "three-line (top / header / bottom, no vertical or inner rules)");
   if (is_set(a, "equation_space_before_pt") || is_set(a, "equation_space_after_pt")) {
     std::vector<std::string> parts;
     if (is_set(a, "equation_space_before_pt"))
       parts.push_back("before " + general_or_text(get(a, "equation_space_before_pt")) + " pt");
     if (is_set(a, "equation_space_after_pt"))
       parts.push_back("after " + general_or_text(get(a, "equation_space_after_pt")) + " pt");
-    lines.push_back("Equation spacing" + std::string(ARROW) + core::join(parts, ", "));
+    say({"equation_space_before_pt", "equation_space_after_pt"},
+        "Equation spacing" + std::string(ARROW) + core::join(parts, ", "));
   }
   if (is_true(a, "equation_alignment"))
-    lines.push_back("Equation alignment" + std::string(ARROW) + plain(get(a, "equation_alignment")));
+    say({"equation_alignment"},
+        "Equation alignment" + std::string(ARROW) + plain(get(a, "equation_alignment")));
   if (get(a, "equation_number_position") == Value("right"))
-    lines.push_back("Equation numbering" + std::string(ARROW) + "number pushed to the right margin");
+    say({"equation_number_position"},
+        "Equation numbering" + std::string(ARROW) + "number pushed to the right margin");
   if (is_set(a, "equation_size_pt"))
-    lines.push_back("Equation font size" + std::string(ARROW) + general_or_text(get(a, "equation_size_pt")) +
-                    " pt");
+    say({"equation_size_pt"},
+        "Equation font size" + std::string(ARROW) + general_or_text(get(a, "equation_size_pt")) + " pt");
   if (is_set(a, "equation_line_spacing"))
-    lines.push_back("Equation line spacing" + std::string(ARROW) +
-                    general_or_text(get(a, "equation_line_spacing")) + "x");
-  if (!a.empty()) lines.emplace_back("Headings excluded from body-text formatting (hierarchy preserved)");
+    say({"equation_line_spacing"}, "Equation line spacing" + std::string(ARROW) +
+                                       general_or_text(get(a, "equation_line_spacing")) + "x");
+  if (!a.empty()) say({}, "Headings excluded from body-text formatting (hierarchy preserved)");
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> summary_lines(const core::Dict& summary) {
+  std::vector<std::string> lines;
+  for (auto& own : own_summary_lines(summary)) lines.push_back(std::move(own.line));
+  return lines;
+}
+
+std::vector<std::string> applied_lines(const core::Dict& summary, const engine::fixer::PlannedFix* outcome) {
+  std::vector<engine::fixer::OwnLine> own = own_summary_lines(summary);
+  // The closing note speaks of the whole fix: it stays last, after the lines standing in for changes.
+  std::optional<std::string> closing;
+  if (!own.empty() && own.back().aspects.empty()) {
+    closing = std::move(own.back().line);
+    own.pop_back();
+  }
+  // A reference line that the copy would not bear out is left to the change lines.
+  if (outcome != nullptr && !outcome->reference_summary_holds)
+    std::erase_if(own, [](const engine::fixer::OwnLine& o) {
+      return std::find(o.aspects.begin(), o.aspects.end(), "references") != o.aspects.end() ||
+             std::find(o.aspects.begin(), o.aspects.end(), "reference_numbering_added") != o.aspects.end();
+    });
+  std::vector<std::string> lines = engine::fixer::with_stand_ins(own, outcome);
+  if (closing) lines.push_back(std::move(*closing));
   return lines;
 }
 
@@ -304,6 +347,15 @@ int cmd_fix(const ParsedArgs& args) {
   engine::fixer::FixOptions options;
   options.exclusive_output = derived;
   core::Dict summary;
+  // The change lines of the fix saved, kept for "Applied this run".
+  std::optional<engine::fixer::PlannedFix> said;
+  if (plan) {
+    said.emplace();
+    said->change_lines = plan->change_lines;
+    said->key_steps = plan->key_steps;
+    said->headings = plan->headings;
+    said->reference_summary_holds = plan->reference_summary_holds;
+  }
   try {
     if (plan)
       summary = engine::fixer::save_planned_fix(std::move(*plan), docx, out_path, options);
@@ -320,7 +372,7 @@ int cmd_fix(const ParsedArgs& args) {
     error_line(std::string("Error: ") + e.what());
     return 2;
   }
-  const std::vector<std::string> lines = summary_lines(summary);
+  const std::vector<std::string> lines = applied_lines(summary, said ? &*said : nullptr);
   if (args.json) {
     nlohmann::ordered_json j;
     j["ok"] = true;

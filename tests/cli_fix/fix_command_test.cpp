@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,21 @@ TEST_F(FixCommand, TheThreeJsonOutcomesHaveExactlyTheirKeysInOrder) {
   EXPECT_EQ(summary_keys.front(), "page");
   EXPECT_EQ(std::vector<std::string>(summary_keys.end() - 3, summary_keys.end()),
             (std::vector<std::string>{"comments_added", "applied", "headings_preserved"}));
-  // The changes are the summary lines of the result, the same the text output lists.
-  EXPECT_EQ(j["changes"].get<std::vector<std::string>>(),
-            tess::cli::summary_lines(tess::core::from_json(j["summary"]).as_dict()));
+  // The changes are the lines the text output lists under "Applied this run": the summary lines of the
+  // result, with the change lines of what they do not name (the split, the reference list's new page).
+  const RunResult text = run("fix paper.docx --out out-text.docx");
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::vector<std::string> listed;
+  const std::string head = "  Applied this run:\n";
+  std::istringstream rest(text.out.substr(text.out.find(head) + head.size()));
+  for (std::string line; std::getline(rest, line);) listed.push_back(line.substr(4));
+  const auto changes = j["changes"].get<std::vector<std::string>>();
+  EXPECT_EQ(changes, listed);
+  for (const std::string& own : tess::cli::summary_lines(tess::core::from_json(j["summary"]).as_dict()))
+    EXPECT_NE(std::find(changes.begin(), changes.end(), own), changes.end()) << own;
+  EXPECT_NE(std::find(changes.begin(), changes.end(),
+                      "Glued paragraphs split: 1 (Shift+Enter line breaks become real paragraphs)"),
+            changes.end());
 
   const RunResult preview = run("fix paper.docx --preview --json --out paper.docx");
   ASSERT_EQ(preview.status, 0) << preview.err;

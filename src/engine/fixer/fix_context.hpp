@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,14 +71,25 @@ struct ReferenceFormatResult {
 
 // What the heading formatter did. `hierarchy_inferred` is a truth value from the formatter (true unless the
 // level map held a pseudo heading); the record of a heading step that did not run holds the integer 0 there.
+// Run-in headings of one level that got a separator after their text.
+struct SeparatorsAdded {
+  std::string separator;
+  int count = 0;
+};
+
 struct HeadingFormatResult {
   int formatted = 0;         // headings really changed
   int comments = 0;          // comments added, one per formatted heading
   int pseudo_formatted = 0;  // of the formatted headings, those recognised without a style
   core::Value hierarchy_inferred = true;
+  std::map<int, SeparatorsAdded> separators_added;  // by level
 
   // The record of a heading step that did not run.
-  static HeadingFormatResult not_run() { return {0, 0, 0, core::Value(0)}; }
+  static HeadingFormatResult not_run() {
+    HeadingFormatResult r;
+    r.hierarchy_inferred = core::Value(0);
+    return r;
+  }
 };
 
 // What the title-page formatter did: both 0, or both 1 when the title page changed.

@@ -15,6 +15,7 @@
 #include "engine/fixer/formatters/text_width.hpp"
 #include "engine/fixer/output_paths.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
+#include "engine/fixer/preview/preview.hpp"
 #include "engine/fixer/saved_state.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/fixer/summary_text.hpp"
@@ -300,6 +301,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   const std::vector<FixStep>& steps = options.steps != nullptr ? *options.steps : default_fix_steps();
   ctx.widths_before = text_widths(ctx.doc);
   std::vector<std::string> changed_steps;
+  std::map<std::string, std::string, std::less<>> key_steps;
   std::uint64_t current = state.of(*opened.package);
   for (const FixStep& step : steps) {
     if (step.run == nullptr) continue;
@@ -311,6 +313,8 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
     const std::uint64_t after = state.of(*opened.package);
     if (after != current) {
       changed_steps.emplace_back(step.name);
+      for (const auto& [k, v] : ctx.applied)
+        if (k.is_str() && applied_before.find(k) == nullptr) key_steps.emplace(k.as_str(), step.name);
       current = after;
       continue;
     }
@@ -339,11 +343,31 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   ctx.summary.set(Value("headings_hierarchy_inferred"), ctx.head_info.hierarchy_inferred);
   ctx.summary.set(Value("title_page_formatted"), ctx.tp_info.title_formatted);
 
+  // Every change with its line: the change list of this very fix, in English.
+  PlannedFix outcome{.opened = {},
+                     .summary = ctx.summary,
+                     .changed_steps = changed_steps,
+                     .references = ctx.ref_info,
+                     .headings = ctx.head_info,
+                     .key_steps = std::move(key_steps),
+                     .change_lines = {},
+                     .reference_summary_holds = true,
+                     .unchanged = false};
+  outcome.summary.set(Value("applied"), Value(ctx.applied));
+  if (ctx.prof && ctx.prof->soft_break_splits == split_count) {
+    tag_change_lines(*ctx.prof, target, &the_findings, outcome);
+  } else {
+    // The profile was measured after the split: the split line takes the fix's own count.
+    DocumentProfile said = ctx.prof ? *ctx.prof : DocumentProfile{};
+    said.soft_break_splits = split_count;
+    tag_change_lines(said, target, &the_findings, outcome);
+  }
+
   // The summary comment at both ends of the document; it reports every step that changed something.
   const DocumentProfile* prof = ctx.prof ? &*ctx.prof : nullptr;
   const ReferenceFormatResult* ref_info = ctx.ref_info ? &*ctx.ref_info : nullptr;
   const std::string summary_text =
-      build_summary_text(target, ctx.applied, &the_spec, ref_info, prof, &ctx.head_info);
+      build_summary_text(target, ctx.applied, &the_spec, ref_info, prof, &ctx.head_info, &outcome);
   std::int64_t comments_added = ctx.head_info.comments + ctx.tp_info.comments;
   const std::vector<ooxml::Paragraph> final_paras = doc.paragraphs();
   if (!summary_text.empty() && !final_paras.empty()) {
@@ -389,11 +413,10 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   }
 
   const bool unchanged = state.of(*opened.package) == as_read;
-  return PlannedFix{.opened = std::move(opened),
-                    .summary = std::move(ctx.summary),
-                    .changed_steps = std::move(changed_steps),
-                    .references = ctx.ref_info,
-                    .unchanged = unchanged};
+  outcome.opened = std::move(opened);
+  outcome.summary = std::move(ctx.summary);
+  outcome.unchanged = unchanged;
+  return outcome;
 }
 
 }  // namespace

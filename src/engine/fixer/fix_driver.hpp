@@ -6,12 +6,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/value.hpp"
 #include "engine/checker/finding.hpp"
+#include "engine/fixer/fix_context.hpp"
 #include "engine/fixer/fix_steps.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "engine/targets/style_spec.hpp"
@@ -70,6 +72,14 @@ FixSummary fix_docx(const std::string& input_path, const std::string& output_pat
                     const std::vector<checker::Finding>* findings = nullptr,
                     const targets::StyleSpec* spec = nullptr, const FixOptions& options = {});
 
+// One change line of a fix, with the step that made the change and the part of it the line speaks of (the
+// `applied` key it reads, or a narrower name where one step makes changes of several kinds).
+struct StepLine {
+  std::string step;
+  std::string aspect;
+  std::string line;
+};
+
 // A fix carried out in memory: the corrected document and the result record, nothing written yet.
 struct PlannedFix {
   reader::OpenedDocx opened;
@@ -79,6 +89,16 @@ struct PlannedFix {
   std::vector<std::string> changed_steps;
   // The reference step's record, when it ran and changed the document.
   std::optional<ReferenceFormatResult> references;
+  // The heading step's record (its "not run" record when it changed nothing).
+  HeadingFormatResult headings = HeadingFormatResult::not_run();
+  // Each `applied` key with the step that recorded it.
+  std::map<std::string, std::string, std::less<>> key_steps;
+  // The English change line of every change the fix made (a step with no line of its own has a line
+  // naming it), as the copy's summary comment and "Applied this run" take them where they have none.
+  std::vector<StepLine> change_lines;
+  // The reference line of the fix summary ("References → style (hanging indent, kind)") is true of the
+  // copy: the hanging indent or the numbering was written, and the entries are numbered as it says.
+  bool reference_summary_holds = true;
   // Saving would write every part as the input holds it: there is no copy worth writing.
   bool unchanged = false;
 };

@@ -220,6 +220,31 @@ std::vector<std::string> reference_actions(const ReferenceFormatResult& r) {
   return parts;
 }
 
+std::string scope_with(const std::string& what) {
+  std::string out(SUMMARY_SCOPE_TEXT_CHANGED);
+  const std::size_t at = out.find("{what}");
+  return out.replace(at, 6, what);
+}
+
+// The characters the fix added or removed, said in the scope in place of "no text changed".
+std::vector<std::string> characters_changed(const ReferenceFormatResult* r, const HeadingFormatResult* h) {
+  std::vector<std::string> out;
+  if (r != nullptr) {
+    if (r->numbering_stripped != 0)
+      out.push_back(std::to_string(r->numbering_stripped) + " leading reference number(s) removed");
+    if (r->numbering_normalized != 0)
+      out.push_back(std::to_string(r->numbering_normalized) + " reference list marker(s) changed to [n]");
+    if (r->numbering_added != 0)
+      out.push_back("[n] added before " + std::to_string(r->numbering_added) + " reference entries");
+  }
+  if (h != nullptr) {
+    int n = 0;
+    for (const auto& [level, added] : h->separators_added) n += added.count;
+    if (n != 0) out.push_back("a run-in separator added after " + std::to_string(n) + " heading(s)");
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string spec_label(const StyleSpec* spec) {
@@ -272,88 +297,112 @@ std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document&
   return std::nullopt;
 }
 
+std::vector<std::string> with_stand_ins(const std::vector<OwnLine>& own, const PlannedFix* outcome) {
+  std::vector<std::string> out;
+  for (const OwnLine& o : own) out.push_back(o.line);
+  if (outcome == nullptr) return out;
+  auto step_of = [&](const std::string& aspect) -> std::string_view {
+    const auto it = outcome->key_steps.find(aspect);
+    return it != outcome->key_steps.end() ? std::string_view(it->second) : std::string_view(aspect);
+  };
+  auto covered = [&](const StepLine& s) {
+    for (const OwnLine& o : own)
+      for (const std::string& a : o.aspects)
+        if (a == s.aspect || (s.aspect == s.step && step_of(a) == s.step)) return true;
+    return false;
+  };
+  for (const StepLine& s : outcome->change_lines)
+    if (!covered(s)) out.push_back(s.line);
+  return out;
+}
+
 std::string build_summary_text(const TargetProfile& target, const core::Dict& applied, const StyleSpec* spec,
                                const ReferenceFormatResult* ref_info, const DocumentProfile* prof,
-                               const HeadingFormatResult* head_info) {
+                               const HeadingFormatResult* head_info, const PlannedFix* outcome) {
   const bool has_ref = ref_info != nullptr && reference_changed(*ref_info);
   const bool headings_changed = head_info != nullptr && head_info->formatted != 0;
-  if (applied.empty() && !has_ref && !headings_changed) return "";
+  const bool has_stand_ins = outcome != nullptr && !outcome->change_lines.empty();
+  if (applied.empty() && !has_ref && !headings_changed && !has_stand_ins) return "";
   const std::string name = spec_label(spec);
 
-  std::vector<std::string> lines;
+  std::vector<OwnLine> lines;
+  auto say = [&](std::initializer_list<std::string_view> about, std::string line) {
+    lines.push_back(OwnLine{.aspects = {about.begin(), about.end()}, .line = std::move(line)});
+  };
   if (is_set(applied, "paragraphs_split"))
-    lines.push_back("Paragraph structure: " + plain(get(applied, "paragraphs_split")) +
-                    " glued paragraph(s) split into separate paragraphs (Shift+Enter line breaks became real "
-                    "paragraph ends; no character of your text was changed)");
-  if (is_set(applied, "running_head")) lines.push_back(running_head_line(get(applied, "running_head")));
+    say({"paragraphs_split"},
+        "Paragraph structure: " + plain(get(applied, "paragraphs_split")) +
+            " glued paragraph(s) split into separate paragraphs (Shift+Enter line breaks became real "
+            "paragraph ends; no character of your text was changed)");
+  if (is_set(applied, "running_head")) say({"running_head"}, running_head_line(get(applied, "running_head")));
   if (is_set(applied, "page_number"))
-    if (auto line = page_number_line(get(applied, "page_number"))) lines.push_back(*line);
+    if (auto line = page_number_line(get(applied, "page_number"))) say({"page_number"}, *line);
   if (is_set(applied, "title_page_new_page")) {
     const auto np = new_page_of(get(applied, "title_page_new_page"));
     if (np == true)
-      lines.emplace_back(
+      say({"title_page_new_page"},
           "Title page: a page break was set after the title page block, so the title page now occupies its "
           "own page (" +
           std::string(entry(applied, "empty_lines_taken_out") != nullptr ? "no character"
                                                                          : "no paragraph or character") +
           " was added or removed).");
     else if (np == false)
-      lines.emplace_back(
+      say({"title_page_new_page"},
           "Title page: the page break after the title page block was removed (no paragraph or character was "
           "added or removed).");
   }
   if (is_set(applied, "title_page_layout"))
-    lines.push_back(title_page_layout_line(get(applied, "title_page_layout")));
+    say({"title_page_layout"}, title_page_layout_line(get(applied, "title_page_layout")));
   if (is_set(applied, "text_new_page")) {
     const auto np = new_page_of(get(applied, "text_new_page"));
     if (np == true)
-      lines.emplace_back("Body text: the first paragraph after the abstract now starts on a new page.");
+      say({"text_new_page"}, "Body text: the first paragraph after the abstract now starts on a new page.");
     else if (np == false)
-      lines.emplace_back(
+      say({"text_new_page"},
           "Body text: the page break before the first paragraph after the abstract was removed.");
   }
   // The margins step records the top margin; the line names every side the target set.
   if (entry(applied, "margins") != nullptr)
-    lines.push_back("Page margins: " + margins_before(prof) + std::string(ARROW) +
-                    margins_after(target, get(applied, "margins")));
+    say({"margins"}, "Page margins: " + margins_before(prof) + std::string(ARROW) +
+                         margins_after(target, get(applied, "margins")));
   if (const Value* taken = entry(applied, "empty_lines_taken_out"))
     for (const std::string& phrase : empty_lines_phrases(*taken))
-      lines.push_back("Empty lines: " + phrase +
-                      ", which now starts a new page (typed to push it down, they would have printed a blank "
-                      "page)");
+      say({"empty_lines_taken_out"},
+          "Empty lines: " + phrase +
+              ", which now starts a new page (typed to push it down, they would have printed a blank page)");
   if (is_set(applied, "tab_stops_moved"))
-    lines.push_back("Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
-                    " moved to the new right edge of the text");
+    say({"tab_stops_moved"}, "Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
+                                 " moved to the new right edge of the text");
   if (is_set(applied, "pictures_scaled"))
-    lines.push_back("Pictures: " + plain(get(applied, "pictures_scaled")) +
-                    " scaled down to the column width, proportions kept");
+    say({"pictures_scaled"}, "Pictures: " + plain(get(applied, "pictures_scaled")) +
+                                 " scaled down to the column width, proportions kept");
   if (is_set(applied, "font_family"))
-    lines.push_back("Body font: " + plain(before_value(prof, "font_family")) + std::string(ARROW) +
-                    plain(get(applied, "font_family")));
+    say({"font_family"}, "Body font: " + plain(before_value(prof, "font_family")) + std::string(ARROW) +
+                             plain(get(applied, "font_family")));
   if (is_present(applied, "font_size_pt")) {
     const Value before = before_value(prof, "font_size_pt");
     const std::string size = plain(get(applied, "font_size_pt"));
     if (is_unknown(before))
-      lines.push_back("Font size: set to " + size + " pt");
+      say({"font_size_pt"}, "Font size: set to " + size + " pt");
     else
-      lines.push_back("Font size: " + plain(before) + " pt" + std::string(ARROW) + size + " pt");
+      say({"font_size_pt"}, "Font size: " + plain(before) + " pt" + std::string(ARROW) + size + " pt");
   }
   if (is_present(applied, "line_spacing")) {
     const std::string before = line_spacing_label(before_value(prof, "line_spacing"));
     const std::string after = line_spacing_label(get(applied, "line_spacing"));
     if (before.empty())
-      lines.push_back("Line spacing: set to " + after);
+      say({"line_spacing"}, "Line spacing: set to " + after);
     else
-      lines.push_back("Line spacing: " + before + std::string(ARROW) + after);
+      say({"line_spacing"}, "Line spacing: " + before + std::string(ARROW) + after);
   }
   if (is_set(applied, "body_alignment"))
-    lines.push_back("Body alignment: " + align_label_of(before_value(prof, "body_alignment")) +
-                    std::string(ARROW) + align_label_of(get(applied, "body_alignment")));
+    say({"body_alignment"}, "Body alignment: " + align_label_of(before_value(prof, "body_alignment")) +
+                                std::string(ARROW) + align_label_of(get(applied, "body_alignment")));
   if (is_present(applied, "first_line_indent_in")) {
     const Value before = before_value(prof, "first_line_indent_in");
     const std::string b = is_unknown(before) ? "none" : two_decimals(before) + "\"";
-    lines.push_back("First-line indent: " + b + std::string(ARROW) +
-                    two_decimals(get(applied, "first_line_indent_in")) + "\"");
+    say({"first_line_indent_in"}, "First-line indent: " + b + std::string(ARROW) +
+                                      two_decimals(get(applied, "first_line_indent_in")) + "\"");
   }
   for (const auto& [key, label] :
        {std::pair<std::string_view, std::string_view>{"space_before_pt", "Space before paragraph"},
@@ -361,13 +410,13 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
     if (!is_present(applied, key)) continue;
     const Value before = before_value(prof, key);
     const std::string b = is_unknown(before) ? "0 pt" : plain(before) + " pt";
-    lines.push_back(std::string(label) + ": " + b + std::string(ARROW) + plain(get(applied, key)) + " pt");
+    say({key}, std::string(label) + ": " + b + std::string(ARROW) + plain(get(applied, key)) + " pt");
   }
   for (const auto& [key, label] : SPACING_LINES) {
     if (!is_present(applied, key)) continue;
     const Value before = before_value(prof, key);
     const std::string b = is_unknown(before) ? "not specified" : plain(before) + " pt";
-    lines.push_back(std::string(label) + ": " + b + std::string(ARROW) + plain(get(applied, key)) + " pt");
+    say({key}, std::string(label) + ": " + b + std::string(ARROW) + plain(get(applied, key)) + " pt");
   }
   if (has_ref) {
     const std::vector<std::string> actions = reference_actions(*ref_info);
@@ -375,38 +424,42 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       const std::string style = target.reference_style && !target.reference_style->empty()
                                     ? " (" + *target.reference_style + ")"
                                     : "";
-      lines.push_back("Reference list" + style + ": " + core::join(actions, "; "));
+      say({"references", "reference_format", "reference_hanging", "reference_numbering_stripped",
+           "reference_numbering_normalized", "reference_numbering_added"},
+          "Reference list" + style + ": " + core::join(actions, "; "));
     }
     if (ref_info->rewritten != 0)
-      lines.push_back(
+      say({"reference_rewritten"},
           "Reference entries best-effort rewritten to IEEE citation format: " +
-          std::to_string(ref_info->rewritten) +
-          " (PLEASE VERIFY each entry \u2014 heuristic, covers common journal/book APA patterns only)");
+              std::to_string(ref_info->rewritten) +
+              " (PLEASE VERIFY each entry \u2014 heuristic, covers common journal/book APA patterns only)");
   }
   if (headings_changed) {
-    lines.push_back("Section headings formatted per " + name +
-                    " (bold / alignment / numbering as applicable): " + std::to_string(head_info->formatted) +
-                    " heading(s)");
+    say({"headings", "headings_formatted"}, "Section headings formatted per " + name +
+                                                " (bold / alignment / numbering as applicable): " +
+                                                std::to_string(head_info->formatted) + " heading(s)");
     if (!core::py_truth(head_info->hierarchy_inferred))
-      lines.emplace_back(
+      say({},
           "Headings were detected as bold paragraphs WITHOUT heading styles, so section hierarchy was "
           "inferred "
           "best-effort (uniform-size bold titles were all treated as top-level). For correct I./A./1) "
           "sub-section numbering, apply Heading 1/2/3 styles or supply a template \u2014 PLEASE VERIFY the "
           "section levels.");
   }
-  if (lines.empty()) return "";
+  const std::vector<std::string> said = with_stand_ins(lines, outcome);
+  if (said.empty()) return "";
 
   std::string body;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < said.size(); ++i) {
     if (i > 0) body += "\n";
-    body += std::string(BULLET) + lines[i];
+    body += std::string(BULLET) + said[i];
   }
+  const std::vector<std::string> text_changes =
+      characters_changed(ref_info, outcome != nullptr ? &outcome->headings : head_info);
+  const std::string scope =
+      text_changes.empty() ? std::string(SUMMARY_SCOPE) : scope_with(core::join(text_changes, ", "));
   std::string text = "Tessaline Pro (" + name + ") \u2014 Format adjustments applied to this document:\n" +
-                     body + "\n\n" + std::string(SUMMARY_SCOPE);
-  if (ref_info != nullptr &&
-      ref_info->numbering_added + ref_info->numbering_normalized + ref_info->numbering_stripped != 0)
-    text += " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE);
+                     body + "\n\n" + scope;
   if (target.reference_style == "IEEE" && ref_info != nullptr && ref_info->rewritten != 0)
     text += "\n\n" + std::string(SUMMARY_IEEE_NOTE);
   return text;

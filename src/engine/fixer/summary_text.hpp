@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.hpp"
 #include "engine/fixer/fix_context.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
@@ -21,10 +23,12 @@ inline constexpr std::string_view SUMMARY_SCOPE =
     "Scope: these changes apply to all body paragraphs. Headings, the reference list, and tables are handled "
     "separately (see their own comments). Footnotes and endnotes were left untouched. No body text content "
     "was added, deleted, or rewritten.";
-// Said beside the scope when the reference step changed entry numbers: those are text, and the copy must
-// not claim that no text changed.
-inline constexpr std::string_view SUMMARY_REFERENCE_NUMBERS_NOTE =
-    "Text of the reference list: the entries' leading numbers were changed as listed above.";
+// The scope in place of SUMMARY_SCOPE when the fix added or removed characters (reference numbers, run-in
+// separators): "{what}" names them, and the copy must not claim that no text changed.
+inline constexpr std::string_view SUMMARY_SCOPE_TEXT_CHANGED =
+    "Scope: these changes apply to all body paragraphs. Headings, the reference list, and tables are handled "
+    "separately (see their own comments). Footnotes and endnotes were left untouched. Apart from {what}, no "
+    "body text content was added, deleted, or rewritten.";
 inline constexpr std::string_view SUMMARY_IEEE_NOTE =
     "Note: for IEEE, reference entries were best-effort reformatted to IEEE citation style (author initials, "
     "quoted title, vol./no./pp., year). This is a heuristic content change \u2014 please verify each entry, "
@@ -35,10 +39,24 @@ inline constexpr std::string_view SUMMARY_IEEE_NOTE =
 // `ref_info`: the reference step's result whenever that step ran, else nullptr. `prof`: the profile measured
 // before the fix, nullptr when it could not be read. `head_info`: the heading step's result, nullptr when
 // omitted. Throws core::ValueError when a recorded value that a line shows as a number is none.
+// `outcome`: the fix's own change lines, which stand in for every change that no line here names (and
+// whose run-in separators the scope names); nullptr when there are none.
 std::string build_summary_text(const targets::TargetProfile& target, const core::Dict& applied,
                                const targets::StyleSpec* spec, const ReferenceFormatResult* ref_info,
                                const reader::DocumentProfile* prof,
-                               const HeadingFormatResult* head_info = nullptr);
+                               const HeadingFormatResult* head_info = nullptr,
+                               const PlannedFix* outcome = nullptr);
+
+// A line of a summary with its own wording, and the parts of the fix's changes it speaks of (`applied` keys,
+// or the narrower names the change lines use).
+struct OwnLine {
+  std::vector<std::string> aspects;
+  std::string line;
+};
+// The own lines, followed by the fix's change lines that none of them covers: a change line is covered by
+// an own line of its part, and a line naming a whole step by an own line of that step. Without `outcome`,
+// the own lines alone.
+std::vector<std::string> with_stand_ins(const std::vector<OwnLine>& own, const PlannedFix* outcome);
 
 // The specification's key as comments name it: "Custom" for "Other", an empty key or no specification.
 std::string spec_label(const targets::StyleSpec* spec);

@@ -26,14 +26,20 @@ const std::string HEADER =
     "Tessaline Pro (APA-Student) \u2014 Format adjustments applied to this document:\n";
 const std::string SCOPE = std::string(SUMMARY_SCOPE);
 
+// The scope of a fix that added or removed characters: it names them instead of claiming none changed.
+std::string scope_text_changed(const std::string& what) {
+  std::string out(SUMMARY_SCOPE_TEXT_CHANGED);
+  return out.replace(out.find("{what}"), 6, what);
+}
+
 core::Dict dict(std::initializer_list<std::pair<Value, Value>> items) {
   return core::Dict(items);
 }
 
 std::string text(const core::Dict& applied, const DocumentProfile* prof = nullptr,
                  const ReferenceFormatResult* ref = nullptr, const HeadingFormatResult* head = nullptr,
-                 TargetProfile target = {}) {
-  return build_summary_text(target, applied, &get_spec("APA-Student"), ref, prof, head);
+                 TargetProfile target = {}, const PlannedFix* fix = nullptr) {
+  return build_summary_text(target, applied, &get_spec("APA-Student"), ref, prof, head, fix);
 }
 
 TEST(SummaryText, TheWorkedExampleReadsExactly) {
@@ -116,14 +122,14 @@ TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied)
   r.numbering_added = 12;
   EXPECT_EQ(text({}, nullptr, &r, nullptr, ieee),
             HEADER + "\u2022 Reference list (IEEE): hanging indent applied; 12 entries numbered [1]..\n\n" +
-                SCOPE + " " + std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+                scope_text_changed("[n] added before 12 reference entries"));
   // Stripped numbers and a formatted heading are changes too; without a style the line names none.
   ReferenceFormatResult stripped;
   stripped.numbering_stripped = 3;
   stripped.heading_formatted = 1;
   EXPECT_EQ(text({}, nullptr, &stripped),
-            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" + SCOPE + " " +
-                std::string(SUMMARY_REFERENCE_NUMBERS_NOTE));
+            HEADER + "\u2022 Reference list: 3 leading numbers removed; heading formatted\n\n" +
+                scope_text_changed("3 leading reference number(s) removed"));
   // Without changed numbers the scope stands alone.
   ReferenceFormatResult hung;
   hung.hanging_applied = true;
@@ -142,6 +148,44 @@ TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied)
             0u);
   head.hierarchy_inferred = true;
   EXPECT_EQ(text({}, nullptr, nullptr, &head).find("Headings were detected"), std::string::npos);
+}
+
+TEST(SummaryText, ChangesWithoutALineOfTheirOwnTakeTheFixsChangeLine) {
+  DocumentProfile prof;
+  prof.font_family = "Arial";
+  PlannedFix fix;
+  fix.key_steps = {{"font_family", "font_and_size"}};
+  fix.change_lines = {
+      {.step = "", .aspect = "paragraphs_split", .line = "Glued paragraphs split: 2 (Shift+Enter ...)"},
+      {.step = "font_and_size", .aspect = "font_family", .line = "Body font: Arial → Times New Roman"},
+      {.step = "font_and_size", .aspect = "font_size_pt", .line = "Font size: 11pt → 12pt"},
+      {.step = "paper_size", .aspect = "paper_size", .line = "Paper size: A4 → Letter"},
+      {.step = "headings", .aspect = "headings", .line = "Section headings: 2 heading(s) formatted"},
+      {.step = "headings", .aspect = "heading_separators", .line = "Level 4 heading: run-in separator"},
+  };
+  fix.headings.formatted = 2;
+  fix.headings.hierarchy_inferred = true;
+  fix.headings.separators_added[4] = SeparatorsAdded{.separator = ".", .count = 3};
+  const core::Dict applied = dict({{"font_family", "Times New Roman"}});
+  const std::string t =
+      build_summary_text({}, applied, &get_spec("APA-Student"), nullptr, &prof, &fix.headings, &fix);
+  // Its own lines first; then every change none of them names, in the change list's words: the size set
+  // with the font, the split, the paper size, the separators. The heading count has a line of its own.
+  EXPECT_EQ(t, HEADER +
+                   "\u2022 Body font: Arial  \u2192  Times New Roman\n"
+                   "\u2022 Section headings formatted per APA-Student (bold / alignment / numbering as "
+                   "applicable): 2 heading(s)\n"
+                   "\u2022 Glued paragraphs split: 2 (Shift+Enter ...)\n"
+                   "\u2022 Font size: 11pt → 12pt\n"
+                   "\u2022 Paper size: A4 → Letter\n"
+                   "\u2022 Level 4 heading: run-in separator\n\n" +
+                   scope_text_changed("a run-in separator added after 3 heading(s)"));
+  // A fix whose only changes have no line of their own still leaves its comment.
+  PlannedFix paper_only;
+  paper_only.change_lines = {
+      {.step = "paper_size", .aspect = "paper_size", .line = "Paper size: A4 → Letter"}};
+  EXPECT_EQ(text({}, nullptr, nullptr, nullptr, {}, &paper_only),
+            HEADER + "\u2022 Paper size: A4 → Letter\n\n" + SCOPE);
 }
 
 TEST(SummaryText, TheIeeeNoteFollowsTheScopeOnlyForTheExactStyle) {

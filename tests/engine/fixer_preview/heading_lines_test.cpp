@@ -46,6 +46,7 @@ TEST(PreviewHeadingLines, NoLineWhenTheFixRunInMemoryChangesNoHeading) {
   plan.summary.set(Value("headings_formatted"), Value(0));
   EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{});
   plan.summary.set(Value("headings_formatted"), Value(1));
+  plan.changed_steps = {"headings"};
   EXPECT_EQ(compute_changes(prof, target, "en", &f, {}, &plan), Lines{"Level 1 heading: Left → Center"});
 }
 

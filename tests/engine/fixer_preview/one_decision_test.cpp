@@ -64,7 +64,7 @@ struct Row {
   std::string body;           // the paper's body
   std::string questionnaire;  // the one regulated value, as the questionnaire gives it (JSON members)
   // The one step that changes the paper, the start of its preview line, and the start of its line in
-  // "Applied this run" (empty: that summary has no line for this step). An empty step: nothing can change.
+  // "Applied this run". An empty step: nothing can change.
   std::string step, preview, applied;
 };
 
@@ -107,14 +107,14 @@ std::vector<Row> rows() {
       {"space after", plain_body(), R"("space_after_pt": 12)", "space_after",
        "Space after paragraph: ", "Space after paragraph → "},
       {"space before", plain_body(), R"("space_before_pt": 6)", "space_before",
-       "Space before paragraph: ", ""},
+       "Space before paragraph: ", "Space before paragraph: "},
       {"left margin", plain_body(), R"("margin_left_in": 1.5)", "margins", "Left margin: ", "Margins → "},
       {"body font", plain_body(), R"("font_family": "Arial")", "font_and_size",
        "Body font: ", "Body font → "},
       {"three-line tables", plain_body() + table + tt::p("The table shows the means."),
        R"("table_lines": "three_line")", "table_lines", "Table rules (three-line): ", "Table rules → "},
       {"caption size", plain_body() + tt::p("Table 1. Mean recall by group") + table + tt::p("After."),
-       R"("caption_font_size_pt": 10)", "caption_size", "Caption font size: ", ""},
+       R"("caption_font_size_pt": 10)", "caption_size", "Caption font size: ", "Caption font size: "},
       {"reference numbers", plain_body() + references,
        R"("reference_style": "APA", "reference_numbered": false)", "references",
        "Reference numbering: ", "References → "},
@@ -156,7 +156,7 @@ TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
     std::optional<PlannedFix> plan;
     const Lines preview = fix_change_lines(path, target, check, "en", &plan);
     ASSERT_TRUE(plan.has_value());
-    const Lines applied = cli::summary_lines(plan->summary);
+    const Lines applied = cli::applied_lines(plan->summary, &*plan);
 
     // The fix changed exactly the one step of the row, or nothing.
     const std::vector<std::string> expected_steps =
@@ -168,10 +168,12 @@ TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
     for (const std::string& line : preview) EXPECT_TRUE(line.starts_with(row.preview)) << line;
     EXPECT_EQ(preview.empty(), row.step.empty()) << (preview.empty() ? "" : preview.front());
 
-    // "Applied this run": every line is that step's (or the one that follows any change), and a step the
-    // summary has a text for has its line.
+    // "Applied this run": every line is that step's, in its own wording or the preview's (or the one that
+    // follows any change), and the step has its line.
     for (const std::string& line : applied)
-      EXPECT_TRUE(line == HEADINGS_KEPT || (!row.applied.empty() && line.starts_with(row.applied))) << line;
+      EXPECT_TRUE(line == HEADINGS_KEPT || (!row.applied.empty() && line.starts_with(row.applied)) ||
+                  (!row.preview.empty() && line.starts_with(row.preview)))
+          << line;
     if (!row.applied.empty()) {
       EXPECT_TRUE(
           std::ranges::any_of(applied, [&](const std::string& l) { return l.starts_with(row.applied); }));

@@ -451,7 +451,8 @@ TEST(TypedReferenceLists, NumbersTakenOutAreSaidInTheCopyComments) {
       texts.end());
   bool summary = false, list_comment = false;
   for (const testing::CommentSeen& c : testing::comments_in(o.out)) {
-    summary |= c.text.find("the entries' leading numbers were changed") != std::string::npos;
+    summary |= c.text.find("Apart from 6 leading reference number(s) removed, no body text content") !=
+               std::string::npos;
     list_comment |= c.text.find("6 leading numbers removed") != std::string::npos;
   }
   EXPECT_TRUE(summary);

@@ -577,7 +577,14 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (rule->page_break_before == true && !para.properties().page_break_before().value_or(false) &&
         !reader::para_begins_page(para))
       empty_lines = lines.above(para);
+    const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    // The separator is text the copy gains: it is counted for its own line.
+    if (rule->run_in && !reach && para.text() != text_before) {
+      SeparatorsAdded& added = result.separators_added[level];
+      added.separator = run_in_sep(*rule);
+      ++added.count;
+    }
     // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
     // shares its paragraph with that text and needs nothing.
     if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()))

@@ -27,12 +27,30 @@ struct ChangeContext {
   // document has no line.
   const PlannedFix* plan = nullptr;
   std::vector<std::string> lines;
+  // Each line with the step and the part of it that it speaks of. A section asks whether the fix changed
+  // something before it adds a line about it: the question names the step and the part for the next lines.
+  std::vector<StepLine> tagged;
+  mutable std::string step;
+  mutable std::string aspect;
+
+  // The step and part the next lines speak of.
+  void about(std::string_view s, std::string_view a) const {
+    step = s;
+    aspect = a;
+  }
+  // The step that recorded an `applied` key in the fix run in memory (empty when none did).
+  std::string step_of(std::string_view applied_key) const {
+    if (plan == nullptr) return {};
+    const auto it = plan->key_steps.find(applied_key);
+    return it != plan->key_steps.end() ? it->second : std::string();
+  }
 
   // The page value of a key; None when absent.
   core::Value page(std::string_view key) const { return target.page_value(key); }
   bool gate(std::initializer_list<std::string_view> dims) const { return gate_open(fix_dims, dims); }
   // Whether the fix's step that records `applied_key` in `applied` changes something (true without a plan).
   bool step_changes(std::string_view applied_key) const {
+    about(step_of(applied_key), applied_key);
     if (plan == nullptr) return true;
     const core::Value* applied = plan->summary.find(core::Value("applied"));
     return applied != nullptr && applied->is_dict() && applied->as_dict().contains(core::Value(applied_key));
@@ -40,6 +58,7 @@ struct ChangeContext {
   // Whether the fix's step of this summary count (headings_formatted, title_page_formatted) changes
   // something (true without a plan).
   bool summary_count_changes(std::string_view summary_key) const {
+    about(summary_key == "headings_formatted" ? "headings" : "title_page_format", summary_key);
     if (plan == nullptr) return true;
     const core::Value* n = plan->summary.find(core::Value(summary_key));
     return n != nullptr && core::py_truth(*n);
@@ -48,14 +67,18 @@ struct ChangeContext {
   // What the fix's reference step changed: unset without a plan (every reference line stands), an empty
   // record when the step changed nothing.
   std::optional<ReferenceFormatResult> reference_changes() const {
+    about("references", "reference_format");
     if (plan == nullptr) return std::nullopt;
     return plan->references.value_or(ReferenceFormatResult{});
   }
   std::string label(std::string_view key) const { return dim_label(L, key); }
   std::string_view text(const LangText& t) const { return t.in(L); }
-  void add(std::string line) { lines.push_back(std::move(line)); }
+  void add(std::string line) {
+    tagged.push_back(StepLine{.step = step, .aspect = aspect, .line = line});
+    lines.push_back(std::move(line));
+  }
   void add(std::optional<std::string> line) {
-    if (line) lines.push_back(std::move(*line));
+    if (line) add(std::move(*line));
   }
 };
 

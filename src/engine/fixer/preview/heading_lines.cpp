@@ -105,6 +105,16 @@ void add_heading_lines(ChangeContext& cx) {
   if (!cx.gate({"heading"}) || !heading_problems_reported(cx.findings) || !cx.headings_change()) return;
   for (std::string& line : heading_change_lines(cx.prof, cx.target, cx.L, heading_scope(cx.findings)))
     cx.add(std::move(line));
+  // A run-in separator is text the copy gains: how many headings of which level got it.
+  if (cx.plan == nullptr) return;
+  cx.about("headings", "heading_separators");
+  const bool zh = cx.L == "zh";
+  for (const auto& [level, added] : cx.plan->headings.separators_added) {
+    const std::string label = core::py_format(dim_label(cx.L, "heading_lvl"), {core::Value(level)});
+    const std::string n = std::to_string(added.count);
+    cx.add(zh ? label + "：" + n + " 个段内标题末尾加上分隔符「" + added.separator + "」"
+              : label + ": run-in separator \"" + added.separator + "\" added after " + n + " heading(s)");
+  }
 }
 
 }  // namespace tess::engine::fixer

@@ -34,6 +34,12 @@ std::vector<std::string> compute_changes(const reader::DocumentProfile& prof,
                                          FindingList findings, std::string_view rh_text = {},
                                          const PlannedFix* plan = nullptr);
 
+// Fills the change lines of a fix run in memory (`outcome`, whose document is not needed) in English, each
+// with its step: `prof` and `findings` those the fix worked with. Also decides whether the fix summary's
+// reference line is true of the copy.
+void tag_change_lines(const reader::DocumentProfile& prof, const targets::TargetProfile& target,
+                      FindingList findings, PlannedFix& outcome);
+
 // The change lines a fix of the document at `input_path` would make after `check` against `target`: the
 // findings open the gates, the running head the fix would write has its line, and a page or body step is
 // listed only when the fix, run in memory first, changes something with it. What the fix command and the

@@ -25,6 +25,7 @@ void hanging_line(ChangeContext& cx) {
   const std::optional<double>& want = cx.target.reference_hanging_indent_in;
   const std::optional<double>& cur = cx.prof.reference_hanging_indent_in;
   if (!want || (cur && std::fabs(*cur - as_written(*want, WrittenAs::TwipsInches)) <= 1e-6)) return;
+  cx.about("references", "reference_hanging");
   const std::string cur_txt = cur ? plain(*cur) + "\"" : std::string(cx.text(UNREC));
   cx.add(cx.label("ref_hanging") + ": " + cur_txt + " → " + plain(*want) + "\"");
 }
@@ -46,18 +47,21 @@ void numbering_lines(ChangeContext& cx) {
   // Without a reference style there is no name to give; the line speaks of the target format.
   const std::string style = cx.target.reference_style.value_or(zh ? "目标格式" : "the target format");
   const std::string label = cx.label("ref_numbering");
+  cx.about("references", "reference_numbering_stripped");
   if (n.strip > 0) {
     const std::string c = std::to_string(n.strip);
     cx.add(zh ? label + "：去掉 " + c + " 条条目开头的序号（" + style + " 不加编号；条目正文不动）"
               : label + ": remove the leading list number from " + c + " " + entry_noun(n.strip) + " (" +
                     style + " does not number entries; entry text untouched)");
   }
+  cx.about("references", "reference_numbering_normalized");
   if (n.normalize > 0) {
     const std::string c = std::to_string(n.normalize);
     cx.add(zh ? label + "：把 " + c + " 条条目的「1.」式列表符号换成 [n]（" + style + "；条目文字不动）"
               : label + ": change " + c + " list marker(s) from \"1.\" to \"[n]\" (" + style +
                     "; entry text untouched)");
   }
+  cx.about("references", "reference_numbering_added");
   if (n.add > 0) {
     const std::string c = std::to_string(n.add);
     cx.add(zh ? label + "：为 " + c + " 条未编号条目补 [n] 顺序编码（" + style + "）"
@@ -185,6 +189,7 @@ void add_reference_rewrite_line(ChangeContext& cx) {
       !cx.target.reference_rewrite)
     return;
   const auto r = cx.reference_changes();
+  cx.about("references", "reference_rewritten");
   const int n = r ? r->rewritten : count_ieee_rewrites(cx.prof.reference_entries);
   if (n == 0) return;
   if (cx.L == "zh")

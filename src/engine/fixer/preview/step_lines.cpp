@@ -198,10 +198,12 @@ void add_text_width_step_lines(ChangeContext& cx) {
     if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
     return std::optional<std::int64_t>(v->as_int());
   };
+  cx.about(cx.step_of("tab_stops_moved"), "tab_stops_moved");
   if (const auto n = count("tab_stops_moved"))
     add_parts(cx, "tab_stops_moved",
               {zh(cx) ? std::to_string(*n) + " 个移到新的版心右边缘"
                       : std::to_string(*n) + " moved to the new right edge of the text"});
+  cx.about(cx.step_of("pictures_scaled"), "pictures_scaled");
   if (const auto n = count("pictures_scaled"))
     add_parts(cx, "pictures_scaled",
               {zh(cx) ? std::to_string(*n) + " 张按栏宽等比缩小"

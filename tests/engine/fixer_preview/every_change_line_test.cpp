@@ -1,0 +1,323 @@
+// Every change has its line, every line is a change: on built papers with one deviation each, the XML of
+// the copy differs from the input exactly when the step that made the difference has its line in the
+// preview, under "Applied this run" (the `--json` changes are the same lines), in the window's confirmation
+// in English and Chinese, and in the summary comment written into the copy; and the copy settles (a second
+// fix has nothing to change).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/fix_command.hpp"
+#include "cli/gui_host.hpp"
+#include "core/value_json.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/preview/preview.hpp"
+#include "engine/targets/merge.hpp"
+#include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace tt = tess::testing;
+using Lines = std::vector<std::string>;
+
+// The window's confirmation, asked for through the entry points the executable hands to the window.
+Lines window_confirmation(const std::string& docx, const std::string& sources_json, const char* lang) {
+  const TessHostApi api = cli::host_api();
+  TessEngineError error{};
+  TessEngineObject* target = api.build_target(sources_json.c_str(), &error);
+  EXPECT_NE(target, nullptr) << error.message;
+  TessEngineObject* check = api.run_check(docx.c_str(), target, &error);
+  EXPECT_NE(check, nullptr) << error.message;
+  char* text = api.compute_changes(check, target, lang, &error);
+  EXPECT_NE(text, nullptr) << error.message;
+  Lines lines;
+  if (text != nullptr) lines = nlohmann::json::parse(text).get<Lines>();
+  api.free_text(text);
+  api.release(check);
+  api.release(target);
+  return lines;
+}
+
+// The XML parts of the package with the program's comments taken out of them: what the fix changed in the
+// paper itself.
+std::vector<std::pair<std::string, std::string>> paper_parts(const std::string& path) {
+  static const std::regex anchors(
+      R"(<w:commentRange(Start|End) [^>]*/>|<w:r><w:rPr><w:rStyle w:val="CommentReference"/></w:rPr><w:commentReference [^>]*/></w:r>|<w:r>(<w:rPr>.*?</w:rPr>)?<w:commentReference [^>]*/></w:r>)");
+  const std::string bytes = tt::read_file(path);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& name : tt::zip_entry_names(bytes)) {
+    if (!name.starts_with("word/") || !name.ends_with(".xml") || name.find("comments") != std::string::npos)
+      continue;
+    out.emplace_back(name, std::regex_replace(tt::read_zip_entry(bytes, name).value_or(""), anchors, ""));
+  }
+  return out;
+}
+
+bool starts_any(const Lines& lines, const std::string& prefix) {
+  return std::ranges::any_of(lines, [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+// The summary comment the fix wrote into the copy ("" when none).
+std::string summary_comment(const std::string& copy) {
+  for (const tt::CommentSeen& c : tt::comments_in(copy))
+    if (c.text.find("Format adjustments applied") != std::string::npos) return c.text;
+  return "";
+}
+
+// APA's Level 4: a run-in heading, bold and indented, its paragraph going on after a period.
+std::string heading4_style() {
+  return tt::style("paragraph", "Heading4", "heading 4",
+                   R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:qFormat/>)"
+                   R"(<w:pPr><w:keepNext/><w:outlineLvl w:val="3"/></w:pPr><w:rPr><w:b/></w:rPr>)");
+}
+
+std::string plain_body() {
+  return tt::p("Sleep shapes memory in ways that students rarely notice during a busy term.") +
+         tt::p("This paper reports a small study of sleep and recall among first-year students.") +
+         tt::p("The results suggest that regular sleep helps more than extra hours of study.");
+}
+
+struct Row {
+  std::string name;
+  std::string body;
+  std::string sect_pr;  // children of the final sectPr; empty: the builder's Letter page
+  std::string spec;     // the built-in specification; the questionnaire is laid over it
+  std::string questionnaire;
+  // The start of the line of the deviation's step: in the preview and under "Applied this run" (English),
+  // in the window's Chinese confirmation, and in the summary comment. An empty preview: nothing can change.
+  std::string preview, applied, zh, comment;
+};
+
+std::vector<Row> rows() {
+  const std::string table = tt::table({{"Group", "Mean"}, {"Rested", "12"}});
+  const std::string hanging = R"(<w:ind w:left="720" w:hanging="720"/>)";
+  const std::string refs_unnumbered =
+      tt::p("Alder, T. (2020). Parsing references. North Press.", hanging) +
+      tt::p("Birch, R. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.", hanging);
+  const std::string refs_numbered =
+      tt::p("1. Alder, T. (2020). Parsing references. North Press.", hanging) +
+      tt::p("2. Birch, R. (2019). Deep parsing of entries. Journal of Tests, 12(3), 45-67.", hanging) +
+      tt::p("3. Cedar, F. (2018). Reading lists. South Press.", hanging);
+  const std::string a4 =
+      R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+      R"(w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>)";
+  const std::string high_header =
+      R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+      R"(w:left="1440" w:header="1440" w:footer="720" w:gutter="0"/>)";
+  const std::string spaced = R"(<w:spacing w:before="240"/>)";
+  const std::string glued =
+      R"(<w:p><w:r><w:t>Sleep shapes memory in ways students rarely notice.</w:t></w:r><w:r><w:br/></w:r>)"
+      R"(<w:r><w:t>This paper reports a small study of sleep and recall.</w:t></w:r></w:p>)";
+  const std::string caption_in_link = R"(<w:p><w:hyperlink w:anchor="table1">)" +
+                                      tt::run("Table 1. Mean recall by group") + "</w:hyperlink></w:p>";
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  const std::string title_page = tt::p("Sleep and Memory in First-Year Students", centred) +
+                                 tt::p("Jane Doe", centred) + tt::p("Some University", centred) +
+                                 R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)";
+  // The body as the builder's styles make it, so that the deviation of the row is the step's own.
+  const std::string apa_body_as_built = R"("line_spacing": 2.0, "first_line_indent_in": 0.0)";
+  return {
+      {"paper size A4 to Letter", plain_body(), a4, "Other", R"("paper_size": "Letter")",
+       "Paper size: ", "Paper size: ", "纸张大小", "Paper size: "},
+      {"header distance", plain_body(), high_header, "Other", R"("header_distance_in": 0.5)",
+       "Header distance from top: ", "Header distance from top: ", "页眉距页顶",
+       "Header distance from top: "},
+      {"space before set to 0",
+       tt::p("Sleep shapes memory in ways students rarely notice.", spaced) +
+           tt::p("This paper reports a small study of sleep and recall.", spaced),
+       "", "Other", R"("space_before_pt": 0)",
+       "Space before paragraph: ", "Space before paragraph: ", "段前间距", "Space before paragraph: "},
+      {"soft-break split", glued, "", "Other", R"("line_spacing": 2.0)",
+       "Glued paragraphs split: ", "Glued paragraphs split: ", "拆分粘连段落", "Paragraph structure: "},
+      {"body font", plain_body(), "", "Other", R"("font_family": "Arial")", "Body font: ", "Body font → ",
+       "正文字体", "Body font: "},
+      {"table gap", plain_body() + table + tt::p("The table shows the means."), "", "Other",
+       R"("table_gap_pt": 24)", "Spacing between tables and the text: ",
+       "Spacing between tables and the text: ", "表格与正文的间距", "Spacing between tables and the text: "},
+      {"three-line tables", plain_body() + table + tt::p("After."), "", "Other",
+       R"("table_lines": "three_line")", "Table rules (three-line): ", "Table rules → ", "表格线",
+       "Table rules (three-line): "},
+      {"reference numbers removed", plain_body() + tt::p("References") + refs_numbered, "", "Other",
+       R"("reference_style": "APA", "reference_numbered": false)",
+       "Reference numbering: ", "Reference numbering: ", "参考文献编号", "Reference list (APA): "},
+      {"references on a new page", plain_body() + tt::p("References") + refs_unnumbered, "", "Other",
+       R"("reference_style": "APA", "reference_new_page": true)",
+       "References on new page: ", "References on new page: ", "参考文献另起一页", "Reference list (APA): "},
+      {"reference heading centred", plain_body() + tt::p("References") + refs_unnumbered, "", "Other",
+       R"("reference_style": "APA", "reference_heading_centered": true)", "Reference heading format: ",
+       "Reference heading format: ", "参考文献标题格式", "Reference list (APA): "},
+      {"page number", plain_body(), "", "Other", R"("page_number_position": "top-right")",
+       "Page number: ", "Page number → ", "页码位置", "Page number: "},
+      {"heading alignment", tt::heading(1, "Method") + plain_body(), "", "APA-Student",
+       R"("line_spacing": 2.0, "first_line_indent_in": 0.0)",
+       "Level 1 heading: ", "Level 1 heading: ", "第 1 级标题", "Section headings formatted per APA-Student"},
+      {"run-in separator",
+       tt::heading(1, "Method") +
+           tt::p("Recall Test", R"(<w:pStyle w:val="Heading4"/><w:jc w:val="center"/>)") + plain_body(),
+       "", "APA-Student", R"("line_spacing": 2.0, "first_line_indent_in": 0.0)",
+       "Level 4 heading: run-in separator \".\" added after 1 heading(s)",
+       "Level 4 heading: run-in separator \".\" added after 1 heading(s)", "第 4 级标题：1 个段内标题",
+       "Level 4 heading: run-in separator"},
+      {"title made bold", title_page + plain_body(), "", "APA-Student", apa_body_as_built,
+       "Title page: ", "Title page: ", "标题页", "Title page: "},
+      {"running head", title_page + plain_body(), "", "APA-Professional", apa_body_as_built,
+       "Running head written into the header: ", "Running head → ", "页眉写入 running head",
+       "Running head: the header now reads"},
+      {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."), "", "Other",
+       R"("caption_font_size_pt": 10)", "", "", "", ""},
+  };
+}
+
+TEST(EveryChangeHasItsLine, InEveryListAndLanguageExactlyWhenTheCopyDiffers) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    const std::string path = tt::test_temp_dir().file("every-change.docx");
+    const std::string copy = tt::test_temp_dir().file("every-change-copy.docx");
+    std::filesystem::remove(copy);
+    tt::DocxBuilder b;
+    b.styles(tt::basic_styles() + heading4_style()).body(row.body);
+    if (!row.sect_pr.empty()) b.sect_pr(row.sect_pr);
+    b.write(path);
+    const std::string sources =
+        R"({"spec_key": ")" + row.spec + R"(", "questionnaire": {)" + row.questionnaire + "}}";
+    targets::TargetSources src;
+    src.spec_key = row.spec;
+    src.questionnaire = core::parse_json_text("{" + row.questionnaire + "}");
+    const targets::TargetProfile target = targets::build_target(src);
+
+    const checker::CheckResult check = checker::run_check(path, target);
+    std::optional<PlannedFix> plan;
+    const Lines preview = fix_change_lines(path, target, check, "en", &plan);
+    ASSERT_TRUE(plan.has_value());
+    const Lines applied = cli::applied_lines(plan->summary, &*plan);
+    const Lines en = window_confirmation(path, sources, "en");
+    const Lines zh = window_confirmation(path, sources, "zh");
+    fix_docx(path, copy, target, &check.findings);
+    const bool differs = paper_parts(path) != paper_parts(copy);
+
+    // No change without its line, no line without a change.
+    EXPECT_EQ(differs, !row.preview.empty());
+    EXPECT_EQ(preview.empty(), !differs);
+    EXPECT_EQ(en, preview);
+    EXPECT_EQ(zh.size(), preview.size());
+    EXPECT_EQ(summary_comment(copy).empty(), !differs);
+    if (!differs) {
+      EXPECT_EQ(applied, Lines{});
+      continue;
+    }
+    EXPECT_TRUE(starts_any(preview, row.preview)) << ::testing::PrintToString(preview);
+    EXPECT_TRUE(starts_any(applied, row.applied)) << ::testing::PrintToString(applied);
+    EXPECT_TRUE(starts_any(zh, row.zh)) << ::testing::PrintToString(zh);
+    EXPECT_NE(summary_comment(copy).find("\u2022 " + row.comment), std::string::npos)
+        << summary_comment(copy);
+
+    // Every step that changed the copy has its line under "Applied this run" too.
+    for (const std::string& step : plan->changed_steps) {
+      const bool said =
+          std::ranges::any_of(plan->change_lines, [&](const StepLine& l) { return l.step == step; });
+      EXPECT_TRUE(said) << step;
+    }
+    // The copy settles: what the lines claim is what the copy now reads.
+    const checker::CheckResult again = checker::run_check(copy, target);
+    EXPECT_EQ(fix_change_lines(copy, target, again, "en"), Lines{});
+  }
+}
+
+// A step added to the table later, which knows nothing of change lines and records nothing: its change
+// still has a line, in both languages, under "Applied this run" and in the copy's comment.
+void step_widow_control(FixContext& ctx) {
+  for (const ooxml::Paragraph& p : ctx.doc.paragraphs()) {
+    xmlNode* ppr = xmlNewChild(p.element(), p.element()->ns, BAD_CAST "pPr", nullptr);
+    xmlNewChild(ppr, p.element()->ns, BAD_CAST "widowControl", nullptr);
+    xmlUnlinkNode(ppr);
+    xmlAddPrevSibling(p.element()->children, ppr);
+    break;
+  }
+  ctx.doc.mark_dirty();
+}
+
+TEST(EveryChangeHasItsLine, AStepWithoutLinesOfItsOwnIsNamed) {
+  const std::string path = tt::test_temp_dir().file("new-step.docx");
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles()).body(plain_body());
+  b.write(path);
+  targets::TargetSources src;
+  src.spec_key = "Other";
+  src.questionnaire = core::parse_json_text(R"({"line_spacing": 2.0})");
+  const targets::TargetProfile target = targets::build_target(src);
+  const checker::CheckResult check = checker::run_check(path, target);
+  std::vector<FixStep> steps = default_fix_steps();
+  steps.push_back({"widow_control", step_widow_control});
+  FixOptions options;
+  options.steps = &steps;
+  PlannedFix plan = plan_fix(path, target, &check.findings, nullptr, options);
+  ASSERT_EQ(plan.changed_steps, std::vector<std::string>{"widow_control"});
+  ASSERT_EQ(plan.change_lines.size(), 1u);
+  EXPECT_EQ(plan.change_lines[0].line, "Widow control: formatted to the target");
+  EXPECT_EQ(cli::applied_lines(plan.summary, &plan), Lines{"Widow control: formatted to the target"});
+  const Lines zh = compute_changes(check.profile, target, "zh", &check.findings, {}, &plan);
+  EXPECT_EQ(zh, Lines{"Widow control：已按目标格式调整"});
+  const std::string copy = tt::test_temp_dir().file("new-step-copy.docx");
+  save_planned_fix(std::move(plan), path, copy);
+  EXPECT_NE(summary_comment(copy).find("\u2022 Widow control: formatted to the target"), std::string::npos);
+}
+
+// "References → APA (hanging indent 0.5″, Author-Year)" is a claim about the copy: on entries the fix left
+// numbered it would be false, and the lines of what the step did change stand in for it.
+TEST(EveryChangeHasItsLine, TheReferenceLineStandsOnlyWhereTheCopyBearsItOut) {
+  reader::DocumentProfile prof;
+  prof.reference_entries = {"1. Alder, T. (2020). Parsing references.", "2. Birch, R. (2019). Deep parsing."};
+  prof.reference_entries_numbered = {true, true};
+  prof.reference_hanging_indent_in = 0.0;
+  targets::TargetProfile target;
+  target.reference_style = "APA";
+  target.reference_numbered = false;
+  target.reference_hanging_indent_in = 0.5;
+  auto fix_with = [&](const ReferenceFormatResult& r) {
+    PlannedFix fix;
+    fix.changed_steps = {"references"};
+    fix.references = r;
+    fix.summary.set(core::Value("reference_style"), core::Value("APA"));
+    fix.summary.set(core::Value("reference_hanging_indent_in"), core::Value(0.5));
+    fix.summary.set(core::Value("reference_numbered"), core::Value(false));
+    fix.summary.set(core::Value("reference_numbering_added"), core::Value(0));
+    fix.summary.set(core::Value("applied"), core::Value(core::Dict{}));
+    tag_change_lines(prof, target, nullptr, fix);
+    return fix;
+  };
+  const std::string hanging_line = "Reference hanging indent: 0.0\" → 0.5\"";
+  const std::string kind_line = "References → APA (hanging indent 0.5″, Author-Year)";
+
+  ReferenceFormatResult hung_only;
+  hung_only.hanging_applied = true;
+  const PlannedFix left_numbered = fix_with(hung_only);
+  EXPECT_FALSE(left_numbered.reference_summary_holds);
+  EXPECT_EQ(cli::applied_lines(left_numbered.summary, &left_numbered), Lines{hanging_line});
+
+  ReferenceFormatResult stripped = hung_only;
+  stripped.numbering_stripped = 2;
+  const PlannedFix unnumbered = fix_with(stripped);
+  EXPECT_TRUE(unnumbered.reference_summary_holds);
+  EXPECT_EQ(cli::applied_lines(unnumbered.summary, &unnumbered),
+            (Lines{kind_line,
+                   "Reference numbering: remove the leading list number from 2 entries (APA does not number "
+                   "entries; entry text untouched)"}));
+
+  // A step that only set the entries' font leaves the hanging indent and the numbers as they were.
+  ReferenceFormatResult font_only;
+  font_only.entry_reformatted = 2;
+  target.reference_font_family = "Times New Roman";
+  prof.reference_font_family = "Arial";
+  const PlannedFix font = fix_with(font_only);
+  EXPECT_EQ(cli::applied_lines(font.summary, &font), Lines{"Reference entry font: Arial → Times New Roman"});
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
