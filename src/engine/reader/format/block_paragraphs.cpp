@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -26,9 +28,15 @@ std::optional<double> number_of(const std::optional<std::string>& raw) {
   return v;
 }
 
+// Whether one w:pPr states any indent: most paragraphs and styles state none, told without reading a value.
+bool states_indent(const ooxml::ParagraphProperties& ppr) {
+  static const ooxml::xml::QName IND = ooxml::xml::qn("w:ind");
+  return ppr.present() && ooxml::xml::first_child(ppr.element(), IND) != nullptr;
+}
+
 // The left indent one w:pPr states, in inches.
 std::optional<double> stated_left_in(const ooxml::ParagraphProperties& ppr) {
-  if (!ppr.present()) return std::nullopt;
+  if (!states_indent(ppr)) return std::nullopt;
   if (std::optional<double> chars = number_of(ppr.ind_attr("leftChars")); chars && *chars != 0)
     return *chars / 100.0 * CHAR_IN;
   std::optional<double> out;
@@ -43,7 +51,7 @@ std::optional<double> stated_left_in(const ooxml::ParagraphProperties& ppr) {
 
 // Whether one w:pPr hangs its first line: unset when it states neither a first-line nor a hanging indent.
 std::optional<bool> stated_hanging(const ooxml::ParagraphProperties& ppr) {
-  if (!ppr.present()) return std::nullopt;
+  if (!states_indent(ppr)) return std::nullopt;
   for (std::string_view attr : {"hangingChars", "hanging"}) {
     if (std::optional<double> v = number_of(ppr.ind_attr(attr))) return *v > 0;
   }
@@ -170,7 +178,9 @@ bool is_indented_block(BlockLooks& looks, const ooxml::Paragraph& para, double b
   return looks.left_indent_in(para) >= body_left_in + BLOCK_INDENT_IN - 1e-9;
 }
 
-bool is_monospaced_font(std::string_view name) {
+namespace {
+
+bool names_monospaced_face(std::string_view name) {
   const std::string lower = core::py_lower(core::py_strip(name));
   static constexpr std::array<std::string_view, 16> FACES{
       "courier",     "consolas",  "menlo",       "monaco",       "lucida console", "lucida sans typewriter",
@@ -188,6 +198,18 @@ bool is_monospaced_font(std::string_view name) {
     start = end + 1;
   }
   return false;
+}
+
+}  // namespace
+
+bool is_monospaced_font(std::string_view name) {
+  // Asked of every run's face; a paper names a handful of faces.
+  thread_local std::unordered_map<std::string, bool> known;
+  auto it = known.find(std::string(name));
+  if (it != known.end()) return it->second;
+  const bool mono = names_monospaced_face(name);
+  if (known.size() < 256) known.emplace(std::string(name), mono);
+  return mono;
 }
 
 ooxml::FontPairing run_inherited_pairing(const ooxml::Styles& styles, const ooxml::Run& run,
