@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,11 @@ std::vector<Row> rows() {
       {"running head", title_page + plain_body(), "", "APA-Professional", apa_body_as_built,
        "Running head written into the header: ", "Running head → ", "页眉写入 running head",
        "Running head: the header now reads"},
+      {"blank lines above a list started on a new page",
+       plain_body() + tt::p("") + tt::p("") + tt::p("") + tt::p("References") + refs_unnumbered, "", "Other",
+       R"("reference_style": "APA", "reference_new_page": true)",
+       "Empty lines: 3 taken out above \"References\"", "Empty lines → 3 taken out above \"References\"",
+       "空行：删去“References”前的 3 个空行", "Empty lines: 3 taken out above \"References\""},
       {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."), "", "Other",
        R"("caption_font_size_pt": 10)", "", "", "", ""},
   };
@@ -214,6 +220,14 @@ TEST(EveryChangeHasItsLine, InEveryListAndLanguageExactlyWhenTheCopyDiffers) {
     }
     EXPECT_TRUE(starts_any(preview, row.preview)) << ::testing::PrintToString(preview);
     EXPECT_TRUE(starts_any(applied, row.applied)) << ::testing::PrintToString(applied);
+    // Named once: a step's own line and a stand-in for it (the same words after ": " where the own line
+    // has an arrow) never both stand.
+    std::set<std::string> said_once;
+    for (std::string l : applied) {
+      if (const std::size_t arrow = l.find(" \u2192 "); arrow != std::string::npos)
+        l.replace(arrow, std::string(" \u2192 ").size(), ": ");
+      EXPECT_TRUE(said_once.insert(l).second) << l;
+    }
     EXPECT_TRUE(starts_any(zh, row.zh)) << ::testing::PrintToString(zh);
     EXPECT_NE(summary_comment(copy).find("\u2022 " + row.comment), std::string::npos)
         << summary_comment(copy);

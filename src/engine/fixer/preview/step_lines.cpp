@@ -217,6 +217,7 @@ void add_empty_lines_step_lines(ChangeContext& cx) {
   if (applied == nullptr || !applied->is_dict()) return;
   const Value* taken = applied->as_dict().find(Value("empty_lines_taken_out"));
   if (taken == nullptr || !taken->is_list()) return;
+  cx.about(cx.step_of("empty_lines_taken_out"), "empty_lines_taken_out");
   for (const Value& entry : taken->as_list()) {
     const Value* before = entry.is_dict() ? entry.as_dict().find(Value("before")) : nullptr;
     const Value* count = entry.is_dict() ? entry.as_dict().find(Value("count")) : nullptr;
