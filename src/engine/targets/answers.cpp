@@ -163,13 +163,17 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
       if (const Value* v = answered(key)) admit(key, *v);
   };
 
-  // A body font names one face, or a CJK face and a Latin face for the two slots; anything else would be
-  // written as one unknown font name into every run.
-  if (const Value* v = answered("font_family"); v && v->is_str() && !reader::split_font_value(v->as_str()))
-    throw core::ValueError(
-        "font_family: \"" + v->as_str() +
-        "\" names more faces than one Chinese and one Latin font. Give one font, or a Chinese "
-        "and a Latin font separated by a comma, e.g. \"宋体, Times New Roman\".");
+  // A font names one face, or a CJK face and a Latin face for the two slots; anything else would be written
+  // as one unknown font name into every run.
+  auto refuse_malformed_font = [](const std::string& field, const Value* v) {
+    if (v != nullptr && v->is_str() && !reader::split_font_value(v->as_str()))
+      throw core::ValueError(
+          field + ": \"" + v->as_str() +
+          "\" names more faces than one Chinese and one Latin font. Give one font, or a Chinese "
+          "and a Latin font separated by a comma, e.g. \"宋体, Times New Roman\".");
+  };
+  refuse_malformed_font("font_family", answered("font_family"));
+  refuse_malformed_font("reference_font_family", answered("reference_font_family"));
   for (auto key : TargetProfile::PAGE_KEYS) {
     if (const Value* v = answered(key)) {
       t.page.set(std::string(key), *v);
@@ -232,6 +236,8 @@ TargetProfile target_from_dict(const Value& data, std::string_view source) {
       std::optional<std::int64_t> level = core::py_int(k);
       if (!level || !v.is_dict()) continue;
       core::Dict rule = coerce_heading_level(v);
+      refuse_malformed_font("heading level " + std::to_string(*level) + " font_family",
+                            rule.find(Value("font_family")));
       if (!rule.empty()) t.heading_formats.set(*level, std::move(rule));
     }
   }

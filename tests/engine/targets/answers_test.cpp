@@ -108,8 +108,8 @@ TEST(Answers, UnreadableOnlyAnswersAreRefused) {
   EXPECT_THROW(target_from_dict(Value("margin_top_in")), core::ValueError);
 }
 
-// A body font may name a Chinese and a Latin face; a value naming more, or two of one kind, is refused with
-// the field named.
+// A font may name a Chinese and a Latin face; a value naming more, or two of one kind, is refused with the
+// field named: the body's, the reference list's and a heading level's.
 TEST(Answers, BodyFontNamesAtMostOneFacePerSlot) {
   for (const char* ok : {"宋体, Times New Roman", "Times New Roman/宋体", "宋体、Times New Roman",
                          "宋体，Times New Roman", "宋体", "Times New Roman"}) {
@@ -124,6 +124,21 @@ TEST(Answers, BodyFontNamesAtMostOneFacePerSlot) {
       ADD_FAILURE() << "accepted";
     } catch (const core::ValueError& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with(std::string("font_family: \"") + bad + "\"")) << e.what();
+    }
+  }
+  struct Field {
+    std::string json_before, json_after, named;
+  };
+  for (const Field& f : std::vector<Field>{
+           {R"({"line_spacing": 2.0, "reference_font_family": ")", "\"}", "reference_font_family"},
+           {R"({"heading_formats": {"2": {"font_family": ")", "\"}}}", "heading level 2 font_family"}}) {
+    SCOPED_TRACE(f.named);
+    EXPECT_NO_THROW(from_json(f.json_before + "黑体, Times New Roman" + f.json_after, "ai"));
+    try {
+      from_json(f.json_before + "宋体, 黑体" + f.json_after, "ai");
+      ADD_FAILURE() << "accepted";
+    } catch (const core::ValueError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(f.named + ": \"宋体, 黑体\"")) << e.what();
     }
   }
 }
