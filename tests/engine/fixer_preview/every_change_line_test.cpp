@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <set>
@@ -14,37 +13,19 @@
 #include <vector>
 
 #include "cli/fix_command.hpp"
-#include "cli/gui_host.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/targets/merge.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
+#include "window_confirmation.hpp"
 
 namespace tess::engine::fixer {
 namespace {
 
 namespace tt = tess::testing;
 using Lines = std::vector<std::string>;
-
-// The window's confirmation, asked for through the entry points the executable hands to the window.
-Lines window_confirmation(const std::string& docx, const std::string& sources_json, const char* lang) {
-  const TessHostApi api = cli::host_api();
-  TessEngineError error{};
-  TessEngineObject* target = api.build_target(sources_json.c_str(), &error);
-  EXPECT_NE(target, nullptr) << error.message;
-  TessEngineObject* check = api.run_check(docx.c_str(), target, &error);
-  EXPECT_NE(check, nullptr) << error.message;
-  char* text = api.compute_changes(check, target, lang, &error);
-  EXPECT_NE(text, nullptr) << error.message;
-  Lines lines;
-  if (text != nullptr) lines = nlohmann::json::parse(text).get<Lines>();
-  api.free_text(text);
-  api.release(check);
-  api.release(target);
-  return lines;
-}
 
 // The XML parts of the package with the program's comments taken out of them: what the fix changed in the
 // paper itself.

@@ -7,49 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/fix_command.hpp"
-#include "cli/gui_host.hpp"
 #include "core/value_json.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/targets/merge.hpp"
 #include "support/docx_builder.hpp"
+#include "window_confirmation.hpp"
 
 namespace tess::engine::fixer {
 namespace {
 
 namespace tt = tess::testing;
 using Lines = std::vector<std::string>;
-
-// The window's confirmation, asked for through the entry points the executable hands to the window.
-class WindowSeam {
- public:
-  WindowSeam() : api_(cli::host_api()) {}
-
-  Lines confirmation(const std::string& docx, const std::string& sources_json, const char* lang) {
-    TessEngineError error{};
-    TessEngineObject* target = api_.build_target(sources_json.c_str(), &error);
-    EXPECT_NE(target, nullptr) << error.message;
-    TessEngineObject* check = api_.run_check(docx.c_str(), target, &error);
-    EXPECT_NE(check, nullptr) << error.message;
-    char* text = api_.compute_changes(check, target, lang, &error);
-    EXPECT_NE(text, nullptr) << error.message;
-    Lines lines;
-    if (text != nullptr) lines = nlohmann::json::parse(text).get<Lines>();
-    api_.free_text(text);
-    api_.release(check);
-    api_.release(target);
-    return lines;
-  }
-
- private:
-  TessHostApi api_;
-};
 
 // A short paper in the builder's styles (Times New Roman 12 pt, double spaced, flush left, no indent).
 std::string plain_body() {
@@ -139,7 +113,6 @@ constexpr std::string_view HEADINGS_KEPT =
     "Headings excluded from body-text formatting (hierarchy preserved)";
 
 TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
-  WindowSeam window;
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
     const std::string path = tt::test_temp_dir().file("one-decision.docx");
@@ -183,8 +156,8 @@ TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
     }
 
     // The window's confirmation: the same decision, in each language.
-    EXPECT_EQ(window.confirmation(path, sources, "en"), preview);
-    const Lines zh = window.confirmation(path, sources, "zh");
+    EXPECT_EQ(window_confirmation(path, sources, "en"), preview);
+    const Lines zh = window_confirmation(path, sources, "zh");
     EXPECT_EQ(zh.size(), preview.size());
     EXPECT_EQ(zh, fix_change_lines(path, target, check, "zh"));
   }
