@@ -800,6 +800,7 @@ class Pass {
       if (i < paras_.size()) skip_ps.insert(paras_[i].element());
     if (lookalikes.contents_heading != nullptr) skip_ps.insert(lookalikes.contents_heading);
     skip_ps.insert(lookalikes.captions.begin(), lookalikes.captions.end());
+    skip_ps.insert(lookalikes.list_items.begin(), lookalikes.list_items.end());
     std::optional<int> dt;
     if (!core::absorb("a document title that cannot be found counts as none", [&] {
           if (s_.doc_title_index) dt = s_.doc_title_index(doc_);

@@ -252,6 +252,87 @@ TEST(ChineseThesis, ChaptersLevelsAndFacesThroughFixAndSecondFix) {
   }
 }
 
+// Lines that look set apart but are no headings: captions numbered like sections at their tables, a
+// continued table's line, a task sheet's numbered items and a typed list's items. They get no outline level
+// and no heading look; every outline level the copy gains stands on a heading with its comment and line.
+std::string jc_of(const std::string& xml) {
+  const std::size_t at = xml.find("<w:jc ");
+  return at == std::string::npos ? "" : xml.substr(at, xml.find("/>", at) - at);
+}
+
+TEST(ChineseThesis, CaptionsAtTablesAndListItemsGetNoOutlineLevel) {
+  auto chapter = [](std::string_view text) {
+    return testing::p(text, R"(<w:jc w:val="center"/>)", HEI + size(18));
+  };
+  auto bold = [](std::string_view text, std::string_view ppr = "") {
+    return testing::p(text, ppr, "<w:b/>" + HEI + size(14));
+  };
+  const std::string data = testing::table({{"组别", "平均值"}, {"A", "1.2"}});
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  const std::vector<std::string> no_headings = {"1.研究背景",
+                                                "2.研究内容",
+                                                "3.进度安排",
+                                                "4.5 各实验组的平均值表",
+                                                "续表 4.5",
+                                                "3.2 系统架构图",
+                                                "i. Data Collection - Survey",
+                                                "ii. Data Cleaning - Missing Answers",
+                                                "iii. Model Training - Logistic Regression"};
+  const std::string body = bold("任务书") + bold(no_headings[0]) + bold(no_headings[1]) +
+                           bold(no_headings[2]) + chapter("第1章 绪论") + body_text() +
+                           chapter("第2章 实验") + body_text() + bold(no_headings[3], centred) + data +
+                           bold(no_headings[4], centred) + data + body_text() +
+                           "<w:p><w:r><w:drawing/></w:r></w:p>" + bold(no_headings[5], centred) +
+                           body_text() + chapter("第3章 模型") + body_text() + testing::p(no_headings[6]) +
+                           testing::p(no_headings[7]) + bold(no_headings[8]) + body_text();
+  for (const Target& c : targets_to_try()) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string in = dir.file("thesis.docx"), out = dir.file("fixed.docx"),
+                      again = dir.file("again.docx");
+    testing::DocxBuilder b;
+    b.styles(thesis_styles()).body(body);
+    b.write(in);
+    const TargetProfile t = build(c, dir);
+    const std::map<std::string, int> levels = levels_of(in, t);
+    for (const std::string& text : no_headings) EXPECT_EQ(level_in(levels, text), 0) << text;
+
+    const std::vector<checker::Finding> before = run_check(in, t).findings;
+    const FixSummary first = fix_docx(in, out, t, &before);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_EQ(levels_of(out, t), levels);
+    const std::vector<Para> paras = paragraphs_of(out), inputs = paragraphs_of(in);
+    for (const std::string& text : no_headings) {
+      const Para& p = para_of(paras, text);
+      EXPECT_EQ(p.xml.find("w:outlineLvl"), std::string::npos) << p.xml;
+      // Captions keep their own alignment; list items may take the body's, never a heading's centring.
+      const std::string was = jc_of(para_of(inputs, text).xml);
+      if (!was.empty()) {
+        EXPECT_EQ(jc_of(p.xml), was) << p.xml;
+      } else {
+        EXPECT_EQ(p.xml.find(R"(<w:jc w:val="center"/>)"), std::string::npos) << p.xml;
+      }
+    }
+    bool outline_written = false;
+    for (const Para& p : paras)
+      if (p.xml.find("w:outlineLvl") != std::string::npos) {
+        outline_written = true;
+        EXPECT_GT(level_in(levels, p.text), 0) << p.text;
+        EXPECT_NE(p.xml.find("w:commentRangeStart"), std::string::npos) << p.xml;
+      }
+    if (outline_written) {
+      EXPECT_NE(first.at(core::Value("headings_formatted")), core::Value(0));
+    }
+
+    const std::vector<checker::Finding> after = run_check(out, t).findings;
+    const FixSummary second = fix_docx(out, again, t, &after);
+    EXPECT_EQ(second.at(core::Value("headings_formatted")), core::Value(0));
+    if (std::filesystem::exists(again)) {
+      EXPECT_EQ(document_without_comments(again), document_without_comments(out));
+    }
+  }
+}
+
 // A section head typed at the top of its paragraph and ended with a soft break ("1.2问题提出", then the
 // text): split off, it is a heading at its numbering's level and drops the paragraph's indent in characters,
 // which Word would otherwise still show.

@@ -142,6 +142,55 @@ TEST(AssignHeadingLevels, HandMadeBoldHeadingsAreLevelledAmongTheCandidatesOnly)
   EXPECT_EQ(got.front(), (Entry{0, 1, true}));
 }
 
+TEST(AssignHeadingLevels, CaptionsAtTablesAndTypedListItemsAreNoCandidates) {
+  const std::string data = testing::table({{"组别", "平均值"}, {"A", "1.2"}});
+  const std::string picture = "<w:p><w:r><w:drawing/></w:r></w:p>";
+  const std::string body_text =
+      testing::p("这一段是正文，足够长，读者不会把它当作标题来看待，它说明上面的结果。");
+  struct Case {
+    std::string text;
+    bool heading;  // still a candidate the map levels
+  };
+  // Each line set bold and larger, as the hand-made headings of these papers are.
+  const std::vector<Case> cases = {
+      {"4.5 各实验组的平均值表", false},
+      {"表 4.6 各组的方差", false},
+      {"续表", false},
+      {"续表 4.5", false},
+      {"3.2 系统架构图", false},
+      {"Table 4.5 Group means", false},
+      {"iii. Model Training - Logistic Regression", false},
+      {"1.研究背景", false},
+      {"4.6 实验结果分析", true},
+      {"I. INTRODUCTION", true},
+      {"A. Data Sources", true},
+  };
+  std::string body = bold_para(cases[8].text) + body_text;
+  body += bold_para(cases[0].text) + data + bold_para(cases[2].text) + data + body_text;
+  body += data + testing::p("") + bold_para(cases[1].text) + body_text;
+  body += bold_para(cases[3].text) + data + body_text;
+  body += picture + bold_para(cases[4].text) + body_text;
+  body += data + bold_para(cases[5].text) + body_text;
+  // Typed list items among their siblings; a typed heading with text under it stands alone.
+  body += bold_para(cases[9].text) + body_text + bold_para(cases[10].text) + body_text;
+  body += testing::p("i. Data Collection - Survey of three hundred students") + testing::p("") +
+          testing::p("ii. Data Cleaning - Removing incomplete answers") + bold_para(cases[6].text) +
+          body_text;
+  body += bold_para(cases[7].text) + testing::p("2.研究内容与方法") + testing::p("3.进度安排") + body_text;
+  const Loaded l = doc_of(body);
+  const LevelMap map = assign_heading_levels(*l.doc, levels(3));
+  for (const Case& c : cases) {
+    const HeadingLevel* got = nullptr;
+    for (const ooxml::Paragraph& para : l.paras())
+      if (para.text() == c.text) got = map.get(para.element());
+    EXPECT_EQ(got != nullptr, c.heading) << c.text;
+  }
+  // Without a table beside it, a line numbered like a section is judged by its look as before.
+  const Loaded alone =
+      doc_of(bold_para("4.5 各实验组的平均值表") + body_text + bold_para("4.6 小结") + body_text);
+  EXPECT_NE(assign_heading_levels(*alone.doc, levels(3)).get(alone.para(0).element()), nullptr);
+}
+
 // --- One heading's formatting
 // --------------------------------------------------------------------------------
 

@@ -374,7 +374,7 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
       out.set(p.element(), HeadingLevel{*level, false, shows_no_heading});
     else if (shows_no_heading)
       continue;
-    else if (!lookalikes.captions.contains(p.element()) && !is_word_list_item(p))
+    else if (!lookalikes.contains(p.element()) && !is_word_list_item(p))
       candidates.push_back(p);
   }
   if (candidates.empty()) return out;

@@ -6,10 +6,12 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/paragraph_facts.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -17,6 +19,9 @@ namespace tess::engine::reader {
 namespace xml = ooxml::xml;
 
 namespace {
+
+// Longest caption numbered like a section (code points): a longer line is text.
+constexpr std::size_t CAPTION_AT_TABLE_MAX_LEN = 60;
 
 const core::Regex& style_id_re() {
   static const core::Regex re(TOC_STYLE_ID_RE);
@@ -107,6 +112,38 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
   return loc;
 }
 
+namespace {
+
+// A caption numbered like a section whose name ends in 表 or 图 ("4.5 各实验组的平均值表"), or a table
+// continued ("续表", "续表 4.5"). Only a caption where it stands at a table or picture.
+bool names_table_or_figure(const ooxml::Paragraph& p) {
+  static const core::Regex numbered(R"(^\d+(?:[.．-]\d+)*\s*\S.*(?:表|图|表格|图示)$)");
+  static const core::Regex continued(R"(^续表(?:\s|\d|$))");
+  const std::string text(core::py_strip(p.text()));
+  if (text.empty() || core::cp_len(text) > CAPTION_AT_TABLE_MAX_LEN) return false;
+  return numbered.contains_match(text) || continued.contains_match(text);
+}
+
+// Whether the nearest block above or below the paragraph (blank lines passed over) is a table or a picture
+// paragraph.
+bool stands_at_table_or_picture(const ooxml::Paragraph& p) {
+  auto look = [](const xmlNode* n, bool up) {
+    int blanks = 0;
+    for (n = up ? n->prev : n->next; n != nullptr; n = up ? n->prev : n->next) {
+      if (n->type != XML_ELEMENT_NODE) continue;
+      if (xml::is(n, "w:tbl")) return true;
+      if (!xml::is(n, "w:p")) continue;
+      const ooxml::Paragraph q(const_cast<xmlNode*>(n));
+      if (ooxml::is_drawing_only(q)) return true;
+      if (!core::py_strip(q.text()).empty() || ++blanks > 2) return false;
+    }
+    return false;
+  };
+  return look(p.element(), true) || look(p.element(), false);
+}
+
+}  // namespace
+
 const ooxml::Paragraph* contents_heading_of(const std::vector<ooxml::Paragraph>& paras,
                                             const std::optional<TocLocation>& toc) {
   if (!toc || !toc->heading || *toc->heading >= paras.size()) return nullptr;
@@ -123,9 +160,16 @@ HeadingLookalikes heading_lookalikes_over(const ooxml::Document& doc,
     const ooxml::Styles& styles = doc.styles();
     for (const ooxml::Paragraph& p : paras) {
       core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
-        if (!heading_level(styles, p) && is_caption_paragraph(styles, p)) out.captions.insert(p.element());
+        if (heading_level(styles, p)) return;
+        if (is_caption_paragraph(styles, p) || (names_table_or_figure(p) && stands_at_table_or_picture(p)))
+          out.captions.insert(p.element());
       });
     }
+    for (const xmlNode* el : typed_list_items(paras))
+      if (!out.captions.contains(el))
+        core::absorb("a list item whose level cannot be read is no look-alike", [&] {
+          if (!heading_level(styles, ooxml::Paragraph(const_cast<xmlNode*>(el)))) out.list_items.insert(el);
+        });
   });
   return out;
 }

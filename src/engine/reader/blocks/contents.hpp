@@ -50,11 +50,16 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc);
 
 // Paragraphs that look like headings but never are heading candidates, whatever their look: the heading of
 // the detected contents (its own rule places it) and, among paragraphs without a heading level of their
-// own, every caption (a bold "Table 1" label is no heading). Unreadable content gives fewer or none.
+// own, every caption (a bold "Table 1" label is no heading; at a table or picture also a line numbered like
+// a section that names a table or figure, "4.5 各组平均值表", and a "续表" line) and every item of a list
+// typed by hand ("iii. Model Training" beside "ii. …"). Unreadable content gives fewer or none.
 struct HeadingLookalikes {
   const xmlNode* contents_heading = nullptr;
-  std::unordered_set<const xmlNode*> captions;  // captions without a heading level of their own
-  bool contains(const xmlNode* el) const { return el == contents_heading || captions.contains(el); }
+  std::unordered_set<const xmlNode*> captions;    // captions without a heading level of their own
+  std::unordered_set<const xmlNode*> list_items;  // typed list items without a heading level of their own
+  bool contains(const xmlNode* el) const {
+    return el == contents_heading || captions.contains(el) || list_items.contains(el);
+  }
 };
 HeadingLookalikes heading_lookalikes(const ooxml::Document& doc);
 // The same over the document's paragraphs `paras`, with its contents already located (detect_toc).

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/absorb.hpp"
@@ -284,27 +286,103 @@ std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vect
   return out;
 }
 
-bool opens_with_list_label(std::string_view text) {
+namespace {
+
+int roman_value(std::string_view token) {
+  auto digit = [](char c) {
+    switch (c | 0x20) {
+      case 'i':
+        return 1;
+      case 'v':
+        return 5;
+      case 'x':
+        return 10;
+      case 'l':
+        return 50;
+      case 'c':
+        return 100;
+      case 'd':
+        return 500;
+      default:
+        return 1000;
+    }
+  };
+  int total = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const int v = digit(token[i]);
+    total += i + 1 < token.size() && digit(token[i + 1]) > v ? -v : v;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::vector<ListLabelKey> list_label_keys(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool opened = i < text.size() && text[i] == '(';
+  if (opened) ++i;
   const std::size_t start = i;
   while (i < text.size() && (is_ascii_letter(text[i]) || (text[i] >= '0' && text[i] <= '9'))) ++i;
   const std::string_view token = text.substr(start, i - start);
-  if (token.empty()) return false;
+  if (token.empty()) return {};
   const bool number = token.size() <= 3 && token.find_first_not_of("0123456789") == std::string_view::npos;
   const bool letter = token.size() == 1 && is_ascii_letter(token[0]);
-  if (!number && !letter && !is_roman(token)) return false;
-  if (i >= text.size() || (text[i] != '.' && text[i] != ')')) return false;
+  const bool roman = is_roman(token);
+  if (!number && !letter && !roman) return {};
+  if (i >= text.size() || (text[i] != '.' && text[i] != ')') || (opened && text[i] != ')')) return {};
+  const std::string marks = opened ? "()" : std::string(1, text[i]);
   ++i;
-  // A space, a tab or a no-break space, then more text.
+  // A space, a tab or a no-break space, then more text; a number may run straight on into Chinese ("1.研究").
   std::size_t gap = i;
   if (text.substr(gap, 1) == " " || text.substr(gap, 1) == "\t")
     ++gap;
   else if (text.substr(gap, 2) == "\u00a0")
     gap += 2;
-  else
-    return false;
-  return !core::py_strip(text.substr(gap)).empty();
+  else if (!(number && gap < text.size() && static_cast<unsigned char>(text[gap]) >= 0xE3))
+    return {};
+  if (core::py_strip(text.substr(gap)).empty()) return {};
+  std::vector<ListLabelKey> keys;
+  if (number) keys.push_back({'1', marks, std::atoi(std::string(token).c_str())});
+  const bool upper = token[0] >= 'A' && token[0] <= 'Z';
+  if (roman) keys.push_back({upper ? 'I' : 'i', marks, roman_value(token)});
+  if (letter) keys.push_back({upper ? 'A' : 'a', marks, (token[0] | 0x20) - 'a' + 1});
+  return keys;
+}
+
+bool opens_with_list_label(std::string_view text) {
+  return !list_label_keys(text).empty();
+}
+
+std::unordered_set<const xmlNode*> typed_list_items(const std::vector<ooxml::Paragraph>& paras) {
+  std::unordered_set<const xmlNode*> out;
+  std::vector<std::pair<const xmlNode*, std::vector<ListLabelKey>>> run;
+  auto close_run = [&] {
+    std::set<std::tuple<char, std::string, int>> seen;
+    for (const auto& [el, keys] : run)
+      for (const ListLabelKey& k : keys) seen.emplace(k.counting, k.marks, k.value);
+    for (const auto& [el, keys] : run)
+      for (const ListLabelKey& k : keys)
+        if (seen.contains({k.counting, k.marks, k.value - 1}) ||
+            seen.contains({k.counting, k.marks, k.value + 1})) {
+          out.insert(el);
+          break;
+        }
+    run.clear();
+  };
+  for (const ooxml::Paragraph& p : paras) {
+    std::string text;
+    core::absorb("a paragraph that cannot be read ends a typed list", [&] { text = p.text(); });
+    if (core::py_strip(text).empty()) continue;  // blank lines do not part a list's items
+    std::vector<ListLabelKey> keys = list_label_keys(text);
+    if (keys.empty()) {
+      close_run();
+      continue;
+    }
+    run.emplace_back(p.element(), std::move(keys));
+  }
+  close_run();
+  return out;
 }
 
 bool opens_with_table_note_label(std::string_view text) {

@@ -82,8 +82,24 @@ bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para)
 std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras);
 
 // Whether the text opens with a typed list label: a Roman numeral, one letter or a number of up to three
-// digits, then "." or ")", then a space or tab and more text ("I. Purpose", "a) first", "12. Item").
+// digits, then "." or ")" (or the label in brackets), then a space or tab and more text ("I. Purpose",
+// "a) first", "(b) second", "12. Item"); a number may run straight on into Chinese ("1.研究内容").
 bool opens_with_list_label(std::string_view text);
+
+// The places a typed list label may count, one per way of counting it ("i" is the first Roman numeral and
+// the ninth letter), with its marks ("." ")" or "()"). Empty when the text opens with no label.
+struct ListLabelKey {
+  char counting = '1';  // '1' numbers, 'i'/'I' Roman numerals, 'a'/'A' letters
+  std::string marks;
+  int value = 0;
+};
+std::vector<ListLabelKey> list_label_keys(std::string_view text);
+
+// The items of lists typed by hand among paras: paragraphs that open with a label and stand among other
+// labelled paragraphs (blank lines between them aside), one of which counts one on or one back the same way
+// ("i." beside "ii.", "1." beside "2."). A typed heading ("II. Methods") with text under it stands alone.
+// Never fails.
+std::unordered_set<const xmlNode*> typed_list_items(const std::vector<ooxml::Paragraph>& paras);
 
 // Whether the text opens with the label of a note under a table: "Note.", "Notes.", "Note:", "注：", "注:".
 bool opens_with_table_note_label(std::string_view text);

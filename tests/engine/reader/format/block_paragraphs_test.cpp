@@ -18,6 +18,12 @@ TEST(BlockParagraphs, TypedListLabels) {
       {"12. Item twelve", true},
       {"  1.\tTabbed after the label", true},
       {"2.\u00a0No-break space", true},
+      {"(a) bracketed letter", true},
+      {"(12) bracketed number", true},
+      {"1.研究背景", true},
+      {"(a. half a bracket", false},
+      {"a.研究", false},
+      {"1.5研究", false},
       {"1234. Too many digits", false},
       {"IIVXLCDM. Too long for a numeral", false},
       {"Ab. Two letters, no numeral", false},
@@ -30,6 +36,22 @@ TEST(BlockParagraphs, TypedListLabels) {
       {"", false},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(opens_with_list_label(text), want) << text;
+}
+
+// Items of a typed list stand together and count on; typed headings with text under them stand alone.
+TEST(BlockParagraphs, TypedListItemsAreLabelsCountingOnAmongTheirNeighbours) {
+  const Loaded l = load_body(
+      testing::p("I. INTRODUCTION") + testing::p("A. Background") +
+      testing::p("Body text under the heading.") + testing::p("i. Data collection") + testing::p("") +
+      testing::p("ii. Data cleaning") + testing::p("iii. Model Training - Logistic Regression") +
+      testing::p("Body text.") + testing::p("(a) first") + testing::p("(c) third, no second") +
+      testing::p("1.研究背景") + testing::p("2.研究内容"));
+  const std::vector<ooxml::Paragraph> paras = l.paras();
+  const std::unordered_set<const xmlNode*> items = typed_list_items(paras);
+  const std::vector<bool> want = {false, false, false, true,  false, true,
+                                  true,  false, false, false, true,  true};
+  ASSERT_EQ(paras.size(), want.size());
+  for (std::size_t i = 0; i < paras.size(); ++i) EXPECT_EQ(items.contains(paras[i].element()), want[i]) << i;
 }
 
 TEST(BlockParagraphs, MonospacedFacesAndTableNoteLabels) {
