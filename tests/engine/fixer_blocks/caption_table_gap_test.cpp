@@ -120,6 +120,30 @@ TEST(CaptionTableGap, EachCaptionGetsItsOwnSideAndASecondFixChangesNothing) {
   EXPECT_EQ(befores(r.again), befores(r.out));
 }
 
+// A Chinese thesis names its tables without a label: "4.5 …表" above a table and "续表 4.5" above its
+// continuation are the table's captions, so the gap stands above them and never between them and their table.
+TEST(CaptionTableGap, SectionNumberedAndContinuedCaptionsHoldTheGapAboveThem) {
+  testing::TempDir dir;
+  TargetProfile t;
+  t.spec_key = "APA-Student";  // a gap of 24 pt around tables
+  const std::string paper = testing::p("正文在表格之前。", ZERO) +
+                            testing::p("4.5 各实验组的平均值表", ZERO) + TABLE +
+                            testing::p("续表 4.5", ZERO) + TABLE + testing::p("正文在表格之后。", ZERO);
+  const Round r = fix_twice(paper, t, dir);
+  EXPECT_TRUE(has_key(r.first, "table_gap_pt"));
+  EXPECT_EQ(befores(r.out), (std::vector<std::string>{"0", "480", "480", "480"}));
+  auto pkg = ooxml::Package::open(r.out);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& p : doc.paragraphs()) {
+    if (p.text() != "正文在表格之前。") {
+      EXPECT_EQ(p.properties().spacing_attr("after").value_or("0"), "0") << p.text();
+    }
+  }
+  EXPECT_TRUE(non_passing(r.after.findings, "table_gap").empty());
+  EXPECT_FALSE(has_key(r.second, "table_gap_pt"));
+  EXPECT_EQ(testing::text_lines(r.out), testing::text_lines(r.in));
+}
+
 TEST(CaptionTableGap, CaptionsThatAllHoldAGapAreLeftToTheGap) {
   testing::TempDir dir;
   const TargetProfile t = apa_with_caption_spacing();

@@ -143,6 +143,18 @@ bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& pa
   return is_caption_paragraph(styles ? *styles : no_styles, para);
 }
 
+bool is_section_numbered_caption(const ooxml::Paragraph& para) {
+  // Longest such caption (code points): a longer line is text.
+  constexpr std::size_t MAX_LEN = 60;
+  static const core::Regex numbered(R"(^\d+(?:[.．-]\d+)*\s*\S.*(?:表|图|表格|图示)$)");
+  static const core::Regex continued(R"(^续表(?:\s|\d|$))");
+  return core::absorb_or("a paragraph whose text cannot be read is no caption", false, [&] {
+    const std::string text(core::py_strip(para.text()));
+    if (text.empty() || core::cp_len(text) > MAX_LEN) return false;
+    return numbered.contains_match(text) || continued.contains_match(text);
+  });
+}
+
 CaptionSample sample_captions(const ooxml::Document& doc) {
   CaptionSample out;
   std::vector<ooxml::Paragraph> paras;

@@ -35,6 +35,11 @@ inline constexpr std::string_view CAPTION_PURE_LABEL_RE = R"(^\s*(?:Table|Figure
 bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para);
 
+// A caption as Chinese theses number them, which names no label first: a line numbered like a section whose
+// name ends in 表 or 图 ("4.5 各实验组的平均值表"), or a continued table ("续表", "续表 4.5"). Only a
+// paragraph standing at a table or a picture is such a caption. Never fails.
+bool is_section_numbered_caption(const ooxml::Paragraph& para);
+
 // Caption count, most common size, line spacing and spacing, and the caption/table positions ("top" when a
 // table follows the caption, "bottom" when one precedes it). Failures of the measurements reach the caller; a
 // failure of the position walk leaves the positions empty.

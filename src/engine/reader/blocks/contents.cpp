@@ -20,9 +20,6 @@ namespace xml = ooxml::xml;
 
 namespace {
 
-// Longest caption numbered like a section (code points): a longer line is text.
-constexpr std::size_t CAPTION_AT_TABLE_MAX_LEN = 60;
-
 const core::Regex& style_id_re() {
   static const core::Regex re(TOC_STYLE_ID_RE);
   return re;
@@ -114,16 +111,6 @@ std::optional<TocLocation> detect_toc(const ooxml::Document& doc) {
 
 namespace {
 
-// A caption numbered like a section whose name ends in 表 or 图 ("4.5 各实验组的平均值表"), or a table
-// continued ("续表", "续表 4.5"). Only a caption where it stands at a table or picture.
-bool names_table_or_figure(const ooxml::Paragraph& p) {
-  static const core::Regex numbered(R"(^\d+(?:[.．-]\d+)*\s*\S.*(?:表|图|表格|图示)$)");
-  static const core::Regex continued(R"(^续表(?:\s|\d|$))");
-  const std::string text(core::py_strip(p.text()));
-  if (text.empty() || core::cp_len(text) > CAPTION_AT_TABLE_MAX_LEN) return false;
-  return numbered.contains_match(text) || continued.contains_match(text);
-}
-
 // Whether the nearest block above or below the paragraph (blank lines passed over) is a table or a picture
 // paragraph.
 bool stands_at_table_or_picture(const ooxml::Paragraph& p) {
@@ -161,7 +148,8 @@ HeadingLookalikes heading_lookalikes_over(const ooxml::Document& doc,
     for (const ooxml::Paragraph& p : paras) {
       core::absorb("a paragraph whose level or caption test cannot be read is no look-alike", [&] {
         if (heading_level(styles, p)) return;
-        if (is_caption_paragraph(styles, p) || (names_table_or_figure(p) && stands_at_table_or_picture(p)))
+        if (is_caption_paragraph(styles, p) ||
+            (is_section_numbered_caption(p) && stands_at_table_or_picture(p)))
           out.captions.insert(p.element());
       });
     }

@@ -52,7 +52,8 @@ std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq,
   if (is_blank(next_to)) return std::nullopt;
   if (!above) return TableGapHolder{j, true};
   const std::size_t top = caption_block_top(seq, j, doc);
-  if (top != j || is_caption_paragraph(doc, next_to)) return TableGapHolder{top, true};
+  if (top != j || is_caption_paragraph(doc, next_to) || is_section_numbered_caption(next_to))
+    return TableGapHolder{top, true};
   return TableGapHolder{j, false};
 }
 
@@ -69,7 +70,9 @@ std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc
       core::absorb("a paragraph beside a table that cannot be read holds no gap", [&] {
         const std::optional<TableGapHolder> h = table_gap_holder(seq, i, above, doc);
         if (!h || !h->space_before) return;
-        if (above || is_caption_paragraph(doc, ooxml::Paragraph(seq[h->pos]))) out.insert(seq[h->pos]);
+        if (above || is_caption_paragraph(doc, ooxml::Paragraph(seq[h->pos])) ||
+            is_section_numbered_caption(ooxml::Paragraph(seq[h->pos])))
+          out.insert(seq[h->pos]);
       });
     }
   }
@@ -111,7 +114,7 @@ TableGapResult table_gap_samples(const ooxml::Document& doc) {
     if (is_blank(para)) return {std::nullopt, true, nullptr};
     if (above) {
       auto k = static_cast<std::ptrdiff_t>(caption_block_top(seq, static_cast<std::size_t>(j), doc));
-      if (k != j || is_caption_paragraph(styles, para)) {
+      if (k != j || is_caption_paragraph(styles, para) || is_section_numbered_caption(para)) {
         if (k - 1 >= 0 && xml::is(seq[k - 1], "w:p") && is_blank(ooxml::Paragraph(seq[k - 1])))
           return {std::nullopt, true, nullptr};
         ooxml::Paragraph top(seq[k]);
