@@ -329,37 +329,31 @@ bool names_no_font(const ooxml::RunProperties& rpr) {
 
 std::optional<std::string> LatinFonts::of_run(const ooxml::Run& run,
                                               const std::optional<ooxml::Style>& para_style) const {
-  // Most runs of a paper name no font of their own: theirs is their paragraph style's, worked out once.
-  ooxml::RunProperties own;
-  if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); }))
-    return std::nullopt;
-  if (!names_no_font(own)) return through_levels(own, para_style);
-  if (plain_edits_ != ooxml::edit_count()) {
-    plain_.clear();
-    plain_east_asian_.clear();
-    plain_edits_ = ooxml::edit_count();
-  }
-  const xmlNode* key = para_style ? para_style->element() : nullptr;
-  auto it = plain_.find(key);
-  if (it == plain_.end()) it = plain_.emplace(key, through_levels(own, para_style)).first;
-  return it->second;
+  return slot_of_run(run, para_style, false);
 }
 
 std::optional<std::string> LatinFonts::east_asian_of_run(
     const ooxml::Run& run, const std::optional<ooxml::Style>& para_style) const {
+  return slot_of_run(run, para_style, true);
+}
+
+std::optional<std::string> LatinFonts::slot_of_run(const ooxml::Run& run,
+                                                   const std::optional<ooxml::Style>& para_style,
+                                                   bool east_asian) const {
+  // Most runs of a paper name no font of their own: theirs is their paragraph style's, worked out once.
   ooxml::RunProperties own;
   if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); }))
     return std::nullopt;
-  if (!names_no_font(own)) return through_levels(own, para_style, true);
+  if (!names_no_font(own)) return through_levels(own, para_style, east_asian);
   if (plain_edits_ != ooxml::edit_count()) {
     plain_.clear();
     plain_east_asian_.clear();
     plain_edits_ = ooxml::edit_count();
   }
+  auto& plain = east_asian ? plain_east_asian_ : plain_;
   const xmlNode* key = para_style ? para_style->element() : nullptr;
-  auto it = plain_east_asian_.find(key);
-  if (it == plain_east_asian_.end())
-    it = plain_east_asian_.emplace(key, through_levels(own, para_style, true)).first;
+  auto it = plain.find(key);
+  if (it == plain.end()) it = plain.emplace(key, through_levels(own, para_style, east_asian)).first;
   return it->second;
 }
 

@@ -133,6 +133,9 @@ class LatinFonts {
                                                const std::optional<ooxml::Style>& para_style) const;
 
  private:
+  // The font of one slot of a run: the Latin slots, or the eastAsia slot.
+  std::optional<std::string> slot_of_run(const ooxml::Run& run, const std::optional<ooxml::Style>& para_style,
+                                         bool east_asian) const;
   std::optional<std::string> through_levels(const ooxml::RunProperties& own,
                                             const std::optional<ooxml::Style>& para_style,
                                             bool east_asian = false) const;
