@@ -294,7 +294,9 @@ void step_references(FixContext& ctx) {
       .body_space_after_pt = core::py_float(page_get(ctx.target.page, "space_after_pt")),
       .cited_by_number = ctx.prof && ctx.prof->reference_cited_by_number,
   };
-  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw, &ctx.taken_out);
+  // The steps before this one may have taken out or added paragraphs: the entries are where they are now.
+  const std::vector<std::size_t> entries = ctx.ref_positions_now(ctx.doc.paragraphs());
+  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, entries, sw, &ctx.taken_out);
   ctx.record_empty_lines();
 }
 
