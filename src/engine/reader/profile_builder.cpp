@@ -567,12 +567,17 @@ class Pass {
     std::optional<Style> st;
     bool style_read = false;
     for (const Run& r : p.runs()) {
-      if (blank(r.text())) continue;
+      // Counted by characters: a code listing set one token per run must not outvote the prose around it.
+      const std::string run_text = r.text();
+      if (blank(run_text)) continue;
       if (!style_read) {
         st = paragraph_style_of(styles_, p);
         style_read = true;
       }
-      std::optional<std::string> font = latin_fonts_.of_run(r, st);
+      // East Asian text shows in the eastAsia slot's face, whatever the Latin slots name.
+      const bool east_asian_text = into_body && has_east_asian(run_text);
+      LatinFonts::RunFonts faces = latin_fonts_.fonts_of_run(r, st, east_asian_text);
+      std::optional<std::string> font = std::move(faces.latin);
       if (!font || font->empty()) font = doc_default_font_;
       // An unreadable size value fails the read like any other unreadable run; only turning a size that
       // was read into points may fall back.
@@ -587,14 +592,10 @@ class Pass {
       }
       double sz = size ? *size : doc_default_size_.value_or(10.0);
       bool named = font && !font->empty();
-      // Counted by characters: a code listing set one token per run must not outvote the prose around it.
-      const std::string run_text = r.text();
       const int chars = static_cast<int>(core::cp_len(run_text));
       if (named) (into_body ? font_counter_ : table_font_counter_).add(*font, chars);
-      // East Asian text shows in the eastAsia slot's face, whatever the Latin slots name.
-      if (into_body && has_east_asian(run_text))
-        if (auto ea = latin_fonts_.east_asian_of_run(r, st); ea && !ea->empty())
-          east_asian_font_counter_.add(*ea, chars);
+      if (east_asian_text && faces.east_asia && !faces.east_asia->empty())
+        east_asian_font_counter_.add(*faces.east_asia, chars);
       if (into_body) {
         size_counter_.add(sz, chars);
         if (!is_symbol_font(named ? std::optional<std::string_view>(*font) : std::nullopt))

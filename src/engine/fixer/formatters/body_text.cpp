@@ -55,15 +55,35 @@ core::Value page_get(const PageMap& page, std::string_view key) {
   return v ? *v : core::Value();
 }
 
+namespace {
+
+// A step writes one font value into every run it touches: the value is split once, not once per run.
+const std::optional<reader::FontFaces>& faces_of(std::string_view font) {
+  thread_local std::string last;
+  thread_local std::optional<reader::FontFaces> faces;
+  thread_local bool known = false;
+  if (!known || last != font) {
+    std::optional<reader::FontFaces> split = reader::split_font_value(font);
+    known = false;
+    last.assign(font);
+    faces = std::move(split);
+    known = true;
+  }
+  return faces;
+}
+
+}  // namespace
+
 bool write_font_value(Run run, std::string_view font, const ooxml::FontPairing& inherited) {
   // A value that names its faces badly was refused where it was read; nothing is guessed here.
-  std::optional<reader::FontFaces> faces = reader::split_font_value(font);
+  const std::optional<reader::FontFaces>& faces = faces_of(font);
   if (!faces || (!faces->latin && !faces->east_asia)) return false;
   auto view = [](const std::optional<std::string>& s) {
     return s ? std::optional<std::string_view>(*s) : std::nullopt;
   };
-  return ooxml::update_run_fonts(run, view(faces->latin), view(faces->east_asia),
-                                 reader::has_east_asian(run.text()), inherited);
+  // Whether the run holds East Asian text matters only where a Latin face would fill the eastAsia slot.
+  const bool east_asian_text = faces->latin && !faces->east_asia && reader::has_east_asian(run.text());
+  return ooxml::update_run_fonts(run, view(faces->latin), view(faces->east_asia), east_asian_text, inherited);
 }
 
 bool set_run_font(Run run, const std::optional<std::string>& font, const core::Value& size,

@@ -345,6 +345,32 @@ std::optional<std::string> LatinFonts::slot_of_run(const ooxml::Run& run,
   if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); }))
     return std::nullopt;
   if (!names_no_font(own)) return through_levels(own, para_style, east_asian);
+  return plain_slot(own, para_style, east_asian);
+}
+
+LatinFonts::RunFonts LatinFonts::fonts_of_run(const ooxml::Run& run,
+                                              const std::optional<ooxml::Style>& para_style,
+                                              bool east_asian) const {
+  RunFonts out;
+  ooxml::RunProperties own;
+  if (!core::absorb("unreadable run properties name no font", [&] { own = run.properties(); })) return out;
+  if (names_no_font(own)) {
+    out.latin = plain_slot(own, para_style, false);
+    if (east_asian) out.east_asia = plain_slot(own, para_style, true);
+    return out;
+  }
+  std::vector<ooxml::RunProperties> levels;
+  if (!core::absorb("unreadable run fonts or styles name no font",
+                    [&] { levels = levels_of(own, para_style); }))
+    return out;
+  out.latin = slot_through(levels, false);
+  if (east_asian) out.east_asia = slot_through(levels, true);
+  return out;
+}
+
+std::optional<std::string> LatinFonts::plain_slot(const ooxml::RunProperties& own,
+                                                  const std::optional<ooxml::Style>& para_style,
+                                                  bool east_asian) const {
   if (plain_edits_ != ooxml::edit_count()) {
     plain_.clear();
     plain_east_asian_.clear();
@@ -357,35 +383,49 @@ std::optional<std::string> LatinFonts::slot_of_run(const ooxml::Run& run,
   return it->second;
 }
 
-std::optional<std::string> LatinFonts::through_levels(const ooxml::RunProperties& own,
-                                                      const std::optional<ooxml::Style>& para_style,
-                                                      bool east_asian) const {
+std::vector<ooxml::RunProperties> LatinFonts::levels_of(const ooxml::RunProperties& own,
+                                                        const std::optional<ooxml::Style>& para_style) const {
+  std::vector<ooxml::RunProperties> levels{own};
+  if (auto rstyle = levels.front().style_id())
+    if (auto cs = styles_.by_id(*rstyle, "character"))
+      styles_.walk_chain(*cs, [&](const ooxml::Style& s) {
+        levels.push_back(s.run_properties());
+        return true;
+      });
+  if (para_style) {
+    const xmlNode* key = para_style->element();
+    auto it = chains_.find(key);
+    if (it == chains_.end()) {
+      std::vector<ooxml::RunProperties> chain;
+      styles_.walk_chain(*para_style, [&](const ooxml::Style& s) {
+        chain.push_back(s.run_properties());
+        return true;
+      });
+      it = chains_.emplace(key, std::move(chain)).first;
+    }
+    levels.insert(levels.end(), it->second.begin(), it->second.end());
+  }
+  levels.push_back(styles_.default_run_properties());
+  return levels;
+}
+
+std::optional<std::string> LatinFonts::slot_through(const std::vector<ooxml::RunProperties>& levels,
+                                                    bool east_asian) const {
   return core::absorb_or("unreadable run fonts or styles name no font", std::nullopt,
                          [&]() -> std::optional<std::string> {
-                           std::vector<ooxml::RunProperties> levels{own};
-                           if (auto rstyle = levels.front().style_id())
-                             if (auto cs = styles_.by_id(*rstyle, "character"))
-                               styles_.walk_chain(*cs, [&](const ooxml::Style& s) {
-                                 levels.push_back(s.run_properties());
-                                 return true;
-                               });
-                           if (para_style) {
-                             const xmlNode* key = para_style->element();
-                             auto it = chains_.find(key);
-                             if (it == chains_.end()) {
-                               std::vector<ooxml::RunProperties> chain;
-                               styles_.walk_chain(*para_style, [&](const ooxml::Style& s) {
-                                 chain.push_back(s.run_properties());
-                                 return true;
-                               });
-                               it = chains_.emplace(key, std::move(chain)).first;
-                             }
-                             levels.insert(levels.end(), it->second.begin(), it->second.end());
-                           }
-                           levels.push_back(styles_.default_run_properties());
                            if (east_asian) return slots_through(levels, theme_root_, {"eastAsia"});
                            return latin_through(levels, theme_root_);
                          });
+}
+
+std::optional<std::string> LatinFonts::through_levels(const ooxml::RunProperties& own,
+                                                      const std::optional<ooxml::Style>& para_style,
+                                                      bool east_asian) const {
+  std::vector<ooxml::RunProperties> levels;
+  if (!core::absorb("unreadable run fonts or styles name no font",
+                    [&] { levels = levels_of(own, para_style); }))
+    return std::nullopt;
+  return slot_through(levels, east_asian);
 }
 
 }  // namespace tess::engine::reader

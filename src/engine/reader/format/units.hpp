@@ -131,11 +131,27 @@ class LatinFonts {
   // winning over the plain name beside it. No Latin slot stands in.
   std::optional<std::string> east_asian_of_run(const ooxml::Run& run,
                                                const std::optional<ooxml::Style>& para_style) const;
+  // Both at once: of_run's font and, when `east_asian` is set, east_asian_of_run's (else nullopt), the
+  // run's levels gathered once for the two.
+  struct RunFonts {
+    std::optional<std::string> latin;
+    std::optional<std::string> east_asia;
+  };
+  RunFonts fonts_of_run(const ooxml::Run& run, const std::optional<ooxml::Style>& para_style,
+                        bool east_asian) const;
 
  private:
   // The font of one slot of a run: the Latin slots, or the eastAsia slot.
   std::optional<std::string> slot_of_run(const ooxml::Run& run, const std::optional<ooxml::Style>& para_style,
                                          bool east_asian) const;
+  // The same for a run whose properties name no font of their own, by paragraph style.
+  std::optional<std::string> plain_slot(const ooxml::RunProperties& own,
+                                        const std::optional<ooxml::Style>& para_style, bool east_asian) const;
+  // The run's own properties, its character style chain, its paragraph style chain, the defaults.
+  std::vector<ooxml::RunProperties> levels_of(const ooxml::RunProperties& own,
+                                              const std::optional<ooxml::Style>& para_style) const;
+  std::optional<std::string> slot_through(const std::vector<ooxml::RunProperties>& levels,
+                                          bool east_asian) const;
   std::optional<std::string> through_levels(const ooxml::RunProperties& own,
                                             const std::optional<ooxml::Style>& para_style,
                                             bool east_asian = false) const;
