@@ -149,6 +149,12 @@ void check_reference_list(CheckContext& ctx) {
   } else if (ctx.target.reference_numbered == false && !entries.empty()) {
     if (auto f = numbering_forbidden(ctx, style, source)) ref_finding = std::move(*f);
   }
+  // A missing list is a problem only where something asks for one: a chosen built-in style, or a
+  // template or form that states a reference rule. A template without a list of its own states none.
+  const TargetProfile& t = ctx.target;
+  if (entries.empty() && ref_finding.severity == Severity::Warn && !ctx.baseline && !t.reference_style &&
+      !t.reference_numbered && !t.reference_hanging_indent_in)
+    ref_finding.severity = Severity::Info;
   ctx.add(std::move(ref_finding));
   if (ctx.spec.reference.style_key == "APA" && !entries.empty())
     for (Finding& f : apa_reference_content_hints(entries, ctx.prof.reference_entries_italic))

@@ -32,8 +32,6 @@ constexpr std::string_view SPEC_ORIGIN = "spec";
 constexpr double LINE_SPACING_TOLERANCE = 0.05;
 // The largest space between title-page author lines that still counts as none.
 constexpr double ZERO_SPACING_MAX_PT = 0.5;
-// The general default gap between a table and the text around it.
-constexpr double DEFAULT_TABLE_GAP_PT = 12.0;
 
 // The placements a measured page number can match.
 struct Placement {
@@ -264,7 +262,8 @@ void take_tables(TemplateTarget& t) {
   for (const auto& g : doc.table_gap_samples)
     for (const auto& gap : {g.before_pt, g.after_pt})
       if (gap && (!smallest_gap || *gap < *smallest_gap)) smallest_gap = gap;
-  if (smallest_gap) t.take("table_gap_pt", rounded(*smallest_gap, 1));
+  // Tables that stand straight against the text state no gap: a rule of 0 pt would ask nothing.
+  if (smallest_gap && rounded(*smallest_gap, 1) > 0) t.take("table_gap_pt", rounded(*smallest_gap, 1));
 }
 
 void take_contents(TemplateTarget& t) {
@@ -470,19 +469,6 @@ void take_equation_comments(TemplateTarget& t) {
     if (const Value* v = group_value(equation, key); is_set(v)) t.take_comment(key, *v);
 }
 
-// A template with tables but no usable gap gets the general default.
-void default_table_gap(TemplateTarget& t) {
-  if (t.doc.table_line_states.empty()) return;
-  Value gap = t.field("table_gap_pt");
-  if (gap.is_none() || gap.to_double() <= 0) {
-    t.take("table_gap_pt", DEFAULT_TABLE_GAP_PT, DEFAULT_ORIGIN);
-    t.notes.push_back(
-        "Table spacing: your template does not state how much space should separate tables from the text, "
-        "so the "
-        "general default is applied — at least 12 pt (about one blank line) above and below each table.");
-  }
-}
-
 }  // namespace
 
 bool starts_with_reference_number(std::string_view entry) {
@@ -544,7 +530,6 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   lay_comments_over_measurements(t);
   take_table_rules(t);
   take_equation_comments(t);
-  default_table_gap(t);
   if (!t.applied.empty())
     t.notes.push_back(
         std::to_string(t.applied.size()) +

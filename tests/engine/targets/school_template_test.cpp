@@ -237,17 +237,16 @@ TEST(SchoolTemplate, TableGapsAndRules) {
   EXPECT_EQ(t.table_lines, "three_line");
   EXPECT_TRUE(t.notes.empty());
 
+  // Tables straight against the text and no comment: the template states no gap, and none is invented.
   d.table_gap_samples = {gap(std::nullopt, 0.0)};
   d.table_line_states = lines({true, false, false, false});
   t = convert(d);
   EXPECT_FALSE(t.table_lines);
-  EXPECT_EQ(t.table_gap_pt, 12.0);
-  EXPECT_EQ(origin(t, "table_gap_pt"), "school-default");
-  ASSERT_EQ(t.notes.size(), 1u);
-  EXPECT_EQ(t.notes[0],
-            "Table spacing: your template does not state how much space should separate tables from the "
-            "text, so the "
-            "general default is applied — at least 12 pt (about one blank line) above and below each table.");
+  EXPECT_FALSE(t.table_gap_pt);
+  EXPECT_EQ(origin(t, "table_gap_pt"), "<none>");
+  EXPECT_FALSE(has_note(t, "Table spacing"));
+  d.table_gap_samples = {};
+  EXPECT_FALSE(convert(d).table_gap_pt);
 
   CommentRules rules;
   rules.table.set("table_gap_pt", 18.0);
