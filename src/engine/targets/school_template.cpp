@@ -240,15 +240,30 @@ void take_abstract_and_keywords(TemplateTarget& t) {
   if (doc.keywords_indent_in) t.take("keywords_indent_in", rounded(*doc.keywords_indent_in, 3));
 }
 
-// A caption spacing that rounds to nothing is no requirement.
+// The smallest gap measured around any table, rounded; tables that stand straight against the text
+// state no gap (a rule of 0 pt would ask nothing).
+std::optional<double> measured_table_gap(const DocumentProfile& doc) {
+  std::optional<double> smallest;
+  for (const auto& g : doc.table_gap_samples)
+    for (const auto& gap : {g.before_pt, g.after_pt})
+      if (gap && (!smallest || *gap < *smallest)) smallest = gap;
+  if (!smallest || rounded(*smallest, 1) <= 0) return std::nullopt;
+  return rounded(*smallest, 1);
+}
+
+// A caption spacing that rounds to nothing is no requirement. Where the template's tables keep a gap, a
+// caption's space before that holds a table's gap belongs to that gap (the check reads it so): the captions'
+// own space before is the one measured on the other captions.
 void take_captions(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
+  const std::optional<double> before = measured_table_gap(doc)
+                                           ? doc.captions.caption_space_before_off_table_pt
+                                           : doc.captions.caption_space_before_pt;
   if (doc.captions.caption_font_size_pt)
     t.take("caption_font_size_pt", rounded(*doc.captions.caption_font_size_pt, 1));
   if (doc.captions.caption_line_spacing)
     t.take("caption_line_spacing", rounded(*doc.captions.caption_line_spacing, 2));
-  if (doc.captions.caption_space_before_pt && rounded(*doc.captions.caption_space_before_pt, 1) != 0)
-    t.take("caption_space_before_pt", rounded(*doc.captions.caption_space_before_pt, 1));
+  if (before && rounded(*before, 1) != 0) t.take("caption_space_before_pt", rounded(*before, 1));
   if (doc.captions.caption_space_after_pt && rounded(*doc.captions.caption_space_after_pt, 1) != 0)
     t.take("caption_space_after_pt", rounded(*doc.captions.caption_space_after_pt, 1));
 }
@@ -258,12 +273,7 @@ void take_tables(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
   if (doc.table_space_before_pt) t.take("table_space_before_pt", rounded(*doc.table_space_before_pt, 1));
   if (doc.table_space_after_pt) t.take("table_space_after_pt", rounded(*doc.table_space_after_pt, 1));
-  std::optional<double> smallest_gap;
-  for (const auto& g : doc.table_gap_samples)
-    for (const auto& gap : {g.before_pt, g.after_pt})
-      if (gap && (!smallest_gap || *gap < *smallest_gap)) smallest_gap = gap;
-  // Tables that stand straight against the text state no gap: a rule of 0 pt would ask nothing.
-  if (smallest_gap && rounded(*smallest_gap, 1) > 0) t.take("table_gap_pt", rounded(*smallest_gap, 1));
+  if (const std::optional<double> gap = measured_table_gap(doc)) t.take("table_gap_pt", *gap);
 }
 
 void take_contents(TemplateTarget& t) {

@@ -212,6 +212,21 @@ TEST(SchoolTemplate, TitlePageAbstractCaptionsAndContents) {
   EXPECT_EQ(t.toc_heading_space_before_pt, 12.0);
 }
 
+// The captions' space before is read as the check will read it: where the tables keep a gap, captions
+// that hold a table's gap above them are the gap's, and the other captions give the rule.
+TEST(SchoolTemplate, CaptionSpaceBeforeBesideTableGaps) {
+  DocumentProfile d;
+  d.captions.caption_space_before_pt = 12.0;  // most captions sit above a table, holding its gap
+  d.captions.caption_space_before_off_table_pt = 4.0;
+  EXPECT_EQ(convert(d).caption_space_before_pt, 12.0);  // no gap measured: every caption counts
+  TableGapSample g;
+  g.before_pt = 12.0;
+  d.table_gap_samples = {g};
+  EXPECT_EQ(convert(d).caption_space_before_pt, 4.0);
+  d.captions.caption_space_before_off_table_pt.reset();  // every caption holds a gap: no rule of their own
+  EXPECT_FALSE(convert(d).caption_space_before_pt);
+}
+
 TEST(SchoolTemplate, TableGapsAndRules) {
   auto gap = [](std::optional<double> before, std::optional<double> after) {
     TableGapSample s;
