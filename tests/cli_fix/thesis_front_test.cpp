@@ -303,6 +303,13 @@ std::string squeezed(std::string_view line) {
     if (c != ' ') out += c;
   return out;
 }
+// The lines a page prints, each squeezed, blank ones left out.
+std::vector<std::string> printed_lines(const std::string& page) {
+  std::vector<std::string> out;
+  for (const std::string& line : tess::core::py_splitlines(page))
+    if (!tess::core::py_strip(line).empty()) out.push_back(squeezed(line));
+  return out;
+}
 std::string first_line(const std::string& page) {
   for (const std::string& line : tess::core::py_splitlines(page))
     if (!tess::core::py_strip(line).empty()) return squeezed(line);
@@ -357,12 +364,7 @@ TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
     // The cover, the review form and the task book print as before, each on its own page, unnumbered.
     for (std::size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
-      std::vector<std::string> was, now;
-      for (const std::string& line : tess::core::py_splitlines(before[i]))
-        if (!tess::core::py_strip(line).empty()) was.push_back(squeezed(line));
-      for (const std::string& line : tess::core::py_splitlines(pages[i]))
-        if (!tess::core::py_strip(line).empty()) now.push_back(squeezed(line));
-      EXPECT_EQ(now, was) << pages[i];
+      EXPECT_EQ(printed_lines(pages[i]), printed_lines(before[i])) << pages[i];
     }
     EXPECT_EQ(first_line(pages[3]), "摘要") << pages[3];
     // Their paragraphs and the cover's table keep every property: spacing, indents, rules.
@@ -400,12 +402,7 @@ TEST_F(ThesisFront, InteropDesignedCoverDeclarationAndPageFurnitureSurviveTempla
     // The cover and the declaration print as before: every line, no header, no number.
     for (std::size_t i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      std::vector<std::string> was, now;
-      for (const std::string& line : tess::core::py_splitlines(before[i]))
-        if (!tess::core::py_strip(line).empty()) was.push_back(squeezed(line));
-      for (const std::string& line : tess::core::py_splitlines(pages[i]))
-        if (!tess::core::py_strip(line).empty()) now.push_back(squeezed(line));
-      EXPECT_EQ(now, was) << pages[i];
+      EXPECT_EQ(printed_lines(pages[i]), printed_lines(before[i])) << pages[i];
     }
     // The cover's paragraphs and table keep every property: the title's size and face, the fill-in rules.
     EXPECT_EQ(front_markup(out, "原创性声明"), front_markup(file("thesis.docx"), "原创性声明"));
