@@ -33,9 +33,16 @@ void error_line(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::string> effective_spec_key(const ParsedArgs& args) {
+  if (args.spec) return args.spec;
+  auto named = [](const std::optional<std::string>& path) { return path && !path->empty(); };
+  if (named(args.template_path) || named(args.ai) || named(args.questionnaire)) return std::nullopt;
+  return std::string("APA-Student");
+}
+
 engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args) {
   engine::targets::TargetSources sources;
-  sources.spec_key = args.spec;
+  sources.spec_key = effective_spec_key(args);
   sources.template_path = args.template_path;
   sources.ai_path = args.ai;
   if (args.questionnaire && !args.questionnaire->empty())
@@ -43,7 +50,9 @@ engine::targets::TargetProfile build_target_from_args(const ParsedArgs& args) {
         core::parse_json_text(core::read_file_bytes(*args.questionnaire, MAX_QUESTIONNAIRE_BYTES));
   // A school template is measured by the document reader; register it when start-up has not.
   if (!engine::targets::template_services().read_docx)
-    engine::targets::template_services().read_docx = [](const std::string& path) { return engine::reader::read_docx(path); };
+    engine::targets::template_services().read_docx = [](const std::string& path) {
+      return engine::reader::read_docx(path);
+    };
   return engine::targets::build_target(sources);
 }
 
@@ -102,7 +111,8 @@ int cmd_check(const ParsedArgs& args) {
     return 0;
   }
 
-  const engine::report::Report rep = engine::report::build_report(docx, target, result.profile, result.findings);
+  const engine::report::Report rep =
+      engine::report::build_report(docx, target, result.profile, result.findings);
   write_stdout(rep.markdown + "\n");
   if (out.empty()) return 0;
   try {

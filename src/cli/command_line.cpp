@@ -32,7 +32,8 @@ std::string program_name() {
 }
 
 void add_source_options(ArgumentParser& p, const std::string& template_help) {
-  p.add_option("--spec", "Citation style (default APA-Student)", spec_keys(), std::string("APA-Student"));
+  // No parser default: without --spec the style depends on the other sources (effective_spec_key).
+  p.add_option("--spec", "Citation style (default APA-Student)", spec_keys());
   p.add_option("--template", template_help);
   p.add_option("--ai", "AI-filled questionnaire config (YAML/JSON, optional)");
   p.add_option("--questionnaire", "Manually filled questionnaire JSON (optional)");
@@ -42,7 +43,7 @@ ParsedArgs to_args(const ParsedValues& v) {
   ParsedArgs a;
   a.cmd = v.command;
   a.docx = v.get("docx");
-  if (auto spec = v.get("spec")) a.spec = *spec;
+  a.spec = v.get("spec");
   a.template_path = v.get("template");
   a.ai = v.get("ai");
   a.questionnaire = v.get("questionnaire");

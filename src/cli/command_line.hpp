@@ -13,12 +13,12 @@
 
 namespace tess::cli {
 
-// The values of a parsed command line. Texts are unset when not given; `spec` defaults to
-// "APA-Student"; `export-schema` fills only `out`.
+// The values of a parsed command line. Texts are unset when not given (`spec` too: its default depends on
+// the other sources, see effective_spec_key); `export-schema` fills only `out`.
 struct ParsedArgs {
   std::optional<std::string> cmd;  // unset when no command was given
   std::optional<std::string> docx;
-  std::string spec = "APA-Student";
+  std::optional<std::string> spec;           // --spec
   std::optional<std::string> template_path;  // --template
   std::optional<std::string> ai;
   std::optional<std::string> questionnaire;

@@ -41,31 +41,31 @@ class CommandLine : public ::testing::Test {
 // The parsed values in one line: cmd|docx|spec|template|ai|questionnaire|out|json|preview ("-" = unset).
 std::string summary(const ParsedArgs& a) {
   auto opt = [](const std::optional<std::string>& v) { return v ? *v : std::string("-"); };
-  return opt(a.cmd) + "|" + opt(a.docx) + "|" + a.spec + "|" + opt(a.template_path) + "|" + opt(a.ai) + "|" +
-         opt(a.questionnaire) + "|" + opt(a.out) + "|" + (a.json ? "json" : "") + "|" +
+  return opt(a.cmd) + "|" + opt(a.docx) + "|" + opt(a.spec) + "|" + opt(a.template_path) + "|" + opt(a.ai) +
+         "|" + opt(a.questionnaire) + "|" + opt(a.out) + "|" + (a.json ? "json" : "") + "|" +
          (a.preview ? "preview" : "");
 }
 
 TEST_F(CommandLine, AcceptedCommandLines) {
   const std::vector<std::pair<Args, std::string>> cases = {
-      {{"check", "a.docx"}, "check|a.docx|APA-Student|-|-|-|-||"},
+      {{"check", "a.docx"}, "check|a.docx|-|-|-|-|-||"},
       {{"check", "--spec", "IEEE-Journal", "a.docx"}, "check|a.docx|IEEE-Journal|-|-|-|-||"},
       {{"check", "a.docx", "--spec=MLA", "--json"}, "check|a.docx|MLA|-|-|-|-|json|"},
       // Unambiguous prefixes of long options, with and without '='.
       {{"check", "a.docx", "--sp", "Other", "--j", "--o=r.md"}, "check|a.docx|Other|-|-|-|r.md|json|"},
       {{"fix", "--pre", "a.docx", "--q", "q.json", "--a", "f.yaml", "--t", "s.docx"},
-       "fix|a.docx|APA-Student|s.docx|f.yaml|q.json|-||preview"},
+       "fix|a.docx|-|s.docx|f.yaml|q.json|-||preview"},
       // Repeated options: the last wins.
       {{"fix", "a.docx", "--out", "1.docx", "--out", "2.docx", "--spec", "MLA", "--spec", "Other"},
        "fix|a.docx|Other|-|-|-|2.docx||"},
       // After "--" everything is positional; an empty value after '=' is a value.
-      {{"check", "--out=", "--", "-odd.docx"}, "check|-odd.docx|APA-Student|-|-|-|||"},
+      {{"check", "--out=", "--", "-odd.docx"}, "check|-odd.docx|-|-|-|-|||"},
       // Negative-number-like texts are values.
-      {{"check", "-1", "--out", "-2"}, "check|-1|APA-Student|-|-|-|-2||"},
-      {{"export-schema", "schema.yaml"}, "export-schema|-|APA-Student|-|-|-|schema.yaml||"},
-      {{"gui"}, "gui|-|APA-Student|-|-|-|-||"},
-      {{"selfcheck"}, "selfcheck|-|APA-Student|-|-|-|-||"},
-      {{}, "-|-|APA-Student|-|-|-|-||"},
+      {{"check", "-1", "--out", "-2"}, "check|-1|-|-|-|-|-2||"},
+      {{"export-schema", "schema.yaml"}, "export-schema|-|-|-|-|-|schema.yaml||"},
+      {{"gui"}, "gui|-|-|-|-|-|-||"},
+      {{"selfcheck"}, "selfcheck|-|-|-|-|-|-||"},
+      {{}, "-|-|-|-|-|-|-||"},
   };
   for (const auto& [argv, expected] : cases) {
     EXPECT_EQ(summary(parsed(argv)), expected) << ::testing::PrintToString(argv);

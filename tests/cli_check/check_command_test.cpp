@@ -197,7 +197,7 @@ TEST_F(CheckCommand, InputErrorsGiveOneErrorLineAndExitTwo) {
 
 TEST_F(CheckCommand, QuestionnaireRequirementsShowInTheReport) {
   write("q.json", R"({"font_size_pt": 11, "body_alignment": "justify"})");
-  const RunResult r = run("check paper.docx --questionnaire q.json --json");
+  const RunResult r = run("check paper.docx --spec APA-Student --questionnaire q.json --json");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto j = nlohmann::ordered_json::parse(r.out);
   bool saw_font = false;
@@ -261,6 +261,103 @@ TEST_F(CheckCommand, SchoolTemplateCommentsSetTheTarget) {
     if (row["dimension"].get<std::string>().find("Left margin") != std::string::npos)
       left_from_school = row["source"].get<std::string>().find("School") != std::string::npos;
   EXPECT_TRUE(left_from_school) << j["resolution"].dump();
+}
+
+// Without --spec, APA-Student is the style only when no school template, form or questionnaire is named:
+// with one of them, what it leaves unset stays unregulated (an A4, 1.5-spaced, justified thesis is not
+// held to Letter, double spacing and ragged right). A chosen --spec keeps its layering under them.
+TEST_F(CheckCommand, NoBuiltInStyleUnderATemplateOrFormUnlessChosen) {
+  namespace tt = tess::testing;
+  tt::DocxBuilder school;
+  school.styles(tt::basic_styles())
+      .body(tt::p("School body text, justified.",
+                  R"(<w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="both"/>)"))
+      .sect_pr(
+          R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="851" w:footer="992" w:gutter="0"/>)");
+  school.write(dir_.file("school.docx"));
+  write("form.yaml", "font_size_pt: 12\n");
+  write("q.json", R"({"font_size_pt": 12})");
+  struct Case {
+    std::string sources;
+    std::string spec_key;  // in the report's meta
+    bool spec_values;      // some dimension decided by the built-in style
+  };
+  const std::vector<Case> cases = {
+      {"", "APA-Student", true},
+      {"--template=", "APA-Student", true},  // an empty path names nothing
+      {"--template school.docx", "Other", false},
+      {"--ai form.yaml", "Other", false},
+      {"--questionnaire q.json", "Other", false},
+      {"--template school.docx --ai form.yaml", "Other", false},
+      {"--spec Other --template school.docx", "Other", false},
+      {"--spec APA-Student --template school.docx", "APA-Student", true},
+      {"--spec MLA --ai form.yaml", "MLA", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sources);
+    const RunResult r = run("check paper.docx --json " + c.sources);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(j["meta"]["spec_key"], c.spec_key);
+    bool from_spec = false;
+    for (const auto& row : j["resolution"]) from_spec = from_spec || row["source"] == "General Spec";
+    EXPECT_EQ(from_spec, c.spec_values) << j["resolution"].dump();
+    if (c.spec_values) continue;
+    for (const auto& f : j["findings"]) {
+      EXPECT_NE(f["source"], "General Spec") << f.dump();
+      // The Letter paper is held to the template's A4 or left alone, never to APA's Letter.
+      if (f["dimension"] == "paper_size") {
+        EXPECT_NE(f["expected"].get<std::string>().find("A4"), std::string::npos) << f.dump();
+      }
+    }
+  }
+}
+
+// A school template checked against itself finds nothing to warn about, and fixed against itself writes no
+// copy: no rule it does not show (a table gap, a reference list), and each rule read as the check reads it.
+TEST_F(CheckCommand, TemplateAgainstItselfFindsNothingAndWritesNoCopy) {
+  namespace tt = tess::testing;
+  const std::string body = tt::p(
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排，随后各章依次展开论述"
+      "。",
+      R"(<w:spacing w:line="360" w:lineRule="auto"/><w:ind w:firstLine="480"/><w:jc w:val="both"/>)");
+  const std::string table = tt::table(
+      {{"指标", "数值"}, {"样本数", "120"}, {"均值", "3.4"}},
+      R"(<w:tblBorders><w:top w:val="single" w:sz="12"/><w:bottom w:val="single" w:sz="12"/></w:tblBorders>)");
+  // Captions above their tables hold 12 pt before them; the tables stand straight against the text.
+  const std::string caption = tt::p("表 1 样本统计", R"(<w:spacing w:before="240"/><w:jc w:val="center"/>)");
+  const std::string empty_section_end =
+      R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr></w:p>)";
+  const std::string bookmark_heading =
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:bookmarkStart w:id="0" w:name="_Ref1"/><w:bookmarkEnd w:id="0"/></w:p>)";
+  struct Case {
+    std::string name;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"tables without a gap, captions holding one", body + caption + table + body + caption + table + body},
+      {"no reference list", tt::heading(1, "第一章 绪论") + body + body},
+      {"abstract after a section ended by an empty paragraph",
+       tt::p("某某大学", R"(<w:jc w:val="center"/>)") + empty_section_end + bookmark_heading +
+           tt::heading(1, "摘要") + body + tt::p("关键词：数据；方法") + empty_section_end +
+           tt::heading(1, "第一章 绪论") + body},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tt::DocxBuilder b;
+    b.styles(tt::basic_styles())
+        .body(c.body)
+        .sect_pr(
+            R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)");
+    b.write(dir_.file("t.docx"));
+    const RunResult check = run("check t.docx --template t.docx --json");
+    ASSERT_EQ(check.status, 0) << check.err;
+    for (const auto& f : nlohmann::ordered_json::parse(check.out)["findings"])
+      EXPECT_TRUE(f["severity"] == "pass" || f["severity"] == "info") << f.dump();
+    const RunResult fix = run("fix t.docx --template t.docx --json");
+    ASSERT_EQ(fix.status, 0) << fix.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(fix.out)["mode"], "noop") << fix.out;
+  }
 }
 
 // Every file of the corpus: a report (exit 0) or one error line (exit 2), in valid UTF-8, never a crash or

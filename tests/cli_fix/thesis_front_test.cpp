@@ -139,6 +139,88 @@ DocxBuilder school_template() {
   return b;
 }
 
+// A cover table of label cells and fill-in cells, the fill-in cells ruled only at their foot.
+std::string cover_table() {
+  const std::string fill_rule =
+      R"(<w:tcPr><w:tcW w:w="4000" w:type="dxa"/><w:tcBorders><w:bottom w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tcBorders></w:tcPr>)";
+  const std::string label_cell = R"(<w:tcPr><w:tcW w:w="1800" w:type="dxa"/></w:tcPr>)";
+  std::string rows;
+  for (const char* label : {"学    号", "院    系", "专    业", "指导教师"}) {
+    rows += "<w:tr><w:tc>" + label_cell + p(label, R"(<w:jc w:val="distribute"/>)") + "</w:tc><w:tc>" +
+            fill_rule + p("", CENTRED) + "</w:tc></w:tr>";
+  }
+  return R"(<w:tbl><w:tblPr><w:tblW w:w="5800" w:type="dxa"/><w:jc w:val="center"/><w:tblBorders><w:top w:val="nil"/><w:left w:val="nil"/><w:bottom w:val="nil"/><w:right w:val="nil"/><w:insideH w:val="nil"/><w:insideV w:val="nil"/></w:tblBorders></w:tblPr><w:tblGrid><w:gridCol w:w="1800"/><w:gridCol w:w="4000"/></w:tblGrid>)" +
+         rows + "</w:tbl>";
+}
+
+const std::string RUNNING_HEAD = "某某大学本科毕业论文";
+
+// A thesis with a designed cover (a 36 pt bold title in a display face, a table of label and fill-in
+// cells), a declaration, then front matter numbered "第 I 页" in roman and chapters numbered "第 N 页",
+// both under the running head "某某大学本科毕业论文". The cover and the declaration print no header and no
+// number.
+DocxBuilder designed_thesis() {
+  DocxBuilder b;
+  const std::string display =
+      R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="华文中宋" w:hAnsi="Times New Roman"/><w:b/><w:sz w:val="72"/>)";
+  const std::string fangsong =
+      R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="仿宋" w:hAnsi="Times New Roman"/><w:sz w:val="32"/>)";
+  std::string cover = p("本科毕业论文", CENTRED, display) + p("题目：数据处理方法研究", CENTRED, fangsong) +
+                      cover_table() + p("二〇二六年五月", CENTRED, fangsong);
+  std::string declaration = tess::testing::page_break() + p("原创性声明", CENTRED);
+  for (int i = 0; i < 3; ++i)
+    declaration += p("本人郑重声明：所呈交的论文是本人在导师指导下独立进行研究工作所取得的成果。",
+                     R"(<w:spacing w:line="400" w:lineRule="exact"/>)");
+  declaration += p("作者签名：              日期：");
+  std::string front = p("摘要", CENTRED) + p(CHAPTER_TEXT) + p("关键词：数据；处理；方法");
+  std::string body = p("第一章 绪论", CENTRED);
+  for (int i = 0; i < 10; ++i) body += p(CHAPTER_TEXT);
+  const std::string head = styled("Header", r(RUNNING_HEAD));
+  const std::string roman =
+      styled("Footer", r("第 ") + complex_field("PAGE \\* ROMAN", "I") + r(" 页"), CENTRED);
+  const std::string arabic = styled("Footer", r("第 ") + complex_field("PAGE", "1") + r(" 页"), CENTRED);
+  b.styles(thesis_styles())
+      .header("header1.xml", styled("Header", ""), "")
+      .footer("footer1.xml", styled("Footer", ""), "")
+      .header("header2.xml", head, "")
+      .footer("footer2.xml", roman, "")
+      .header("header3.xml", head, "")
+      .footer("footer3.xml", arabic, "")
+      .body(
+          cover + declaration +
+          tess::testing::section_break(sect_pr(
+              R"(<w:headerReference w:type="default" r:id="rIdheader1"/><w:footerReference w:type="default" r:id="rIdfooter1"/>)")) +
+          front +
+          tess::testing::section_break(sect_pr(
+              R"(<w:headerReference w:type="default" r:id="rIdheader2"/><w:footerReference w:type="default" r:id="rIdfooter2"/><w:pgNumType w:fmt="upperRoman" w:start="1"/>)")) +
+          body)
+      .sect_pr(sect_pr(
+          R"(<w:headerReference w:type="default" r:id="rIdheader3"/><w:footerReference w:type="default" r:id="rIdfooter3"/><w:pgNumType w:start="1"/>)"));
+  return b;
+}
+
+// The same school's template: an unnumbered cover section, then chapters under the running head, numbered
+// at the foot.
+DocxBuilder designed_template() {
+  DocxBuilder b;
+  std::string body =
+      p("某某大学本科毕业论文", CENTRED) +
+      tess::testing::section_break(sect_pr(
+          R"(<w:headerReference w:type="default" r:id="rIdheader1"/><w:footerReference w:type="default" r:id="rIdfooter1"/>)")) +
+      p("第一章 绪论", CENTRED);
+  for (int i = 0; i < 3; ++i)
+    body += p(CHAPTER_TEXT, R"(<w:spacing w:line="360" w:lineRule="auto"/><w:ind w:firstLine="480"/>)");
+  b.styles(thesis_styles())
+      .header("header1.xml", styled("Header", ""), "")
+      .footer("footer1.xml", styled("Footer", ""), "")
+      .header("header2.xml", styled("Header", r(RUNNING_HEAD)), "")
+      .footer("footer2.xml", styled("Footer", r("第 ") + complex_field("PAGE", "1") + r(" 页"), CENTRED), "")
+      .body(body)
+      .sect_pr(sect_pr(
+          R"(<w:headerReference w:type="default" r:id="rIdheader2"/><w:footerReference w:type="default" r:id="rIdfooter2"/><w:pgNumType w:start="1"/>)"));
+  return b;
+}
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -221,6 +303,13 @@ std::string squeezed(std::string_view line) {
     if (c != ' ') out += c;
   return out;
 }
+// The lines a page prints, each squeezed, blank ones left out.
+std::vector<std::string> printed_lines(const std::string& page) {
+  std::vector<std::string> out;
+  for (const std::string& line : tess::core::py_splitlines(page))
+    if (!tess::core::py_strip(line).empty()) out.push_back(squeezed(line));
+  return out;
+}
 std::string first_line(const std::string& page) {
   for (const std::string& line : tess::core::py_splitlines(page))
     if (!tess::core::py_strip(line).empty()) return squeezed(line);
@@ -275,12 +364,7 @@ TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
     // The cover, the review form and the task book print as before, each on its own page, unnumbered.
     for (std::size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
-      std::vector<std::string> was, now;
-      for (const std::string& line : tess::core::py_splitlines(before[i]))
-        if (!tess::core::py_strip(line).empty()) was.push_back(squeezed(line));
-      for (const std::string& line : tess::core::py_splitlines(pages[i]))
-        if (!tess::core::py_strip(line).empty()) now.push_back(squeezed(line));
-      EXPECT_EQ(now, was) << pages[i];
+      EXPECT_EQ(printed_lines(pages[i]), printed_lines(before[i])) << pages[i];
     }
     EXPECT_EQ(first_line(pages[3]), "摘要") << pages[3];
     // Their paragraphs and the cover's table keep every property: spacing, indents, rules.
@@ -288,6 +372,50 @@ TEST_F(ThesisFront, InteropFrontPagesKeepTheirLookPagesAndNoNumber) {
     // The abstract's and the chapters' pages keep "第 N 页" at their foot.
     EXPECT_EQ(last_line(pages[3]), "第4页") << pages[3];
     EXPECT_EQ(last_line(pages.back()), "第" + std::to_string(pages.size()) + "页") << pages.back();
+  }
+}
+
+// The runs of every header and footer part: no font value names two faces as one.
+void expect_single_faces(const std::string& docx) {
+  for (const std::string& name : tess::testing::zip_entry_names(tess::testing::read_file(docx))) {
+    if (name.find("word/header") != 0 && name.find("word/footer") != 0) continue;
+    const std::string xml = tess::testing::read_zip_entry_file(docx, name).value_or("");
+    EXPECT_EQ(xml.find(", Times New Roman"), std::string::npos) << name << "\n" << xml;
+  }
+}
+
+TEST_F(ThesisFront, InteropDesignedCoverDeclarationAndPageFurnitureSurviveTemplateAndForm) {
+  if (!tess::testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  designed_thesis().write(file("thesis.docx"));
+  designed_template().write(file("template.docx"));
+  write("form.yaml",
+        "paper_size: A4\nfont_family: 宋体, Times New Roman\nfont_size_pt: 12\nline_spacing: 1.5\n"
+        "body_alignment: justify\nfirst_line_indent_in: 0.33\npage_number_position: bottom-center\n");
+  const std::vector<std::string> before = printed_pages(dir_, file("thesis.docx"));
+  ASSERT_GE(before.size(), 5u);
+  ASSERT_EQ(first_line(before[2]), RUNNING_HEAD) << before[2];
+  for (const std::string target : {"--template template.docx", "--ai form.yaml"}) {
+    SCOPED_TRACE(target);
+    const std::string out = fix_twice("thesis.docx", target);
+    const std::vector<std::string> pages = printed_pages(dir_, out);
+    ASSERT_EQ(pages.size(), before.size());
+    // The cover and the declaration print as before: every line, no header, no number.
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(printed_lines(pages[i]), printed_lines(before[i])) << pages[i];
+    }
+    // The cover's paragraphs and table keep every property: the title's size and face, the fill-in rules.
+    EXPECT_EQ(front_markup(out, "原创性声明"), front_markup(file("thesis.docx"), "原创性声明"));
+    // The front matter reads "第 I 页" and the chapters "第 N 页", all under the running head.
+    EXPECT_EQ(last_line(pages[2]), "第I页") << pages[2];
+    for (std::size_t i = 2; i < pages.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(first_line(pages[i]), RUNNING_HEAD) << pages[i];
+      if (i > 2) {
+        EXPECT_EQ(last_line(pages[i]), "第" + std::to_string(i - 2) + "页") << pages[i];
+      }
+    }
+    expect_single_faces(out);
   }
 }
 

@@ -149,6 +149,16 @@ void check_reference_list(CheckContext& ctx) {
   } else if (ctx.target.reference_numbered == false && !entries.empty()) {
     if (auto f = numbering_forbidden(ctx, style, source)) ref_finding = std::move(*f);
   }
+  // Under a school template, a questionnaire or a form, a missing list is a problem only where the source
+  // states a reference rule (or a built-in style was chosen beside it): a template without a list of its
+  // own states none.
+  const TargetProfile& t = ctx.target;
+  bool own_source = false;
+  for (const auto& [dim, origin] : t.resolution)
+    own_source = own_source || targets::origin_of_source(origin) != "spec";
+  if (entries.empty() && ref_finding.severity == Severity::Warn && own_source && !ctx.baseline &&
+      !t.reference_style && !t.reference_numbered && !t.reference_hanging_indent_in)
+    ref_finding.severity = Severity::Info;
   ctx.add(std::move(ref_finding));
   if (ctx.spec.reference.style_key == "APA" && !entries.empty())
     for (Finding& f : apa_reference_content_hints(entries, ctx.prof.reference_entries_italic))

@@ -183,8 +183,10 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
     const int i = *ctx.prof->doc_title_index;
     if (i >= 0 && static_cast<std::size_t>(i) < paras.size()) extra.push_back(static_cast<std::size_t>(i));
   }
+  // A designed cover keeps its own spacing, its title page's lines included.
   for (std::size_t i : extra)
-    if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
+    if (!ctx.designed_ps.contains(paras[i].element()) && seen.insert(paras[i].element()).second)
+      out.push_back(paras[i]);
   // A code listing keeps its spacing: double-spaced code doubles its pages.
   return without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
 }

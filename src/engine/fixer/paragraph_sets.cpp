@@ -17,6 +17,7 @@
 #include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/title_page.hpp"
+#include "engine/targets/specs.hpp"
 #include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/fields.hpp"
@@ -247,9 +248,13 @@ ParaSet designed_front_elements(FixContext& ctx) {
     std::optional<std::size_t> contents;
     core::absorb("without a readable contents heading the front ends elsewhere",
                  [&] { contents = index(ctx.reads.toc_heading()); });
+    // Under a chosen built-in style a cover that reads as its title page takes that style's title page;
+    // a school template or a form asks nothing of a designed cover's lines beyond its own title-page
+    // rules, so the body and heading steps leave the whole cover as it is.
     std::set<std::size_t> title_page;
-    for (const xmlNode* el : ctx.tp_ps)
-      if (const std::optional<std::size_t> i = index(el)) title_page.insert(*i);
+    if (targets::spec_is_baseline(ctx.target))
+      for (const xmlNode* el : ctx.tp_ps)
+        if (const std::optional<std::size_t> i = index(el)) title_page.insert(*i);
     const std::optional<std::size_t> start = reader::front_matter_start(paras, abstract, contents);
     const reader::DesignedPages pages = reader::designed_front_pages(ctx.doc, paras, start, title_page);
     for (std::size_t i : pages.paras) out.insert(paras[i].element());

@@ -35,6 +35,7 @@
 #include "ooxml/wml/read_memo.hpp"
 #include "ooxml/wml/run.hpp"
 #include "ooxml/wml/styles.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
 
@@ -1005,6 +1006,32 @@ class Pass {
 
   const Paragraph& para_at(int i) const { return paras_.at(static_cast<std::size_t>(i)); }
 
+  // A paragraph that prints nothing: no text, picture or object (bookmarks and a section's properties
+  // print nothing either).
+  bool prints_nothing(int i) const {
+    return core::absorb_or("an unreadable paragraph prints something", false, [&] {
+      const Paragraph& p = para_at(i);
+      if (!core::py_strip(p.text()).empty()) return false;
+      for (const char* tag : {"w:drawing", "w:pict", "w:object"})
+        if (!ooxml::xml::descendants(p.element(), tag).empty()) return false;
+      return true;
+    });
+  }
+
+  // The paragraph at `cur` starts a page after the one at `prev`, where the paragraphs between them print
+  // nothing: the break may stand in any of them (a next-page section ended by an empty paragraph, an empty
+  // heading that holds only its bookmarks).
+  bool new_page_across_empty(int prev, int cur) const {
+    if (!s_.reference_starts_new_page) return false;
+    for (int k = prev + 1; k <= cur; ++k) {
+      if (s_.reference_starts_new_page(
+              styles_, k > 0 ? std::optional<Paragraph>(para_at(k - 1)) : std::nullopt, para_at(k)))
+        return true;
+      if (k < cur && !prints_nothing(k)) return false;
+    }
+    return false;
+  }
+
   void measure_abstract() {
     if (!s_.find_abstract_section) return;
     AbstractSection loc = s_.find_abstract_section(styles_, paras_);
@@ -1076,10 +1103,9 @@ class Pass {
     if (auto v = align.most_common()) prof_.abstract_alignment = v;
 
     const Paragraph& head = para_at(*loc.head);
-    std::optional<Paragraph> prev_abs;
-    if (*loc.head > 0) prev_abs = para_at(*loc.head - 1);
-    prof_.abstract_new_page =
-        s_.reference_starts_new_page ? s_.reference_starts_new_page(styles_, prev_abs, head) : false;
+    int before_head = *loc.head - 1;
+    while (before_head >= 0 && prints_nothing(before_head)) --before_head;
+    prof_.abstract_new_page = new_page_across_empty(before_head, *loc.head);
 
     // The heading, the keywords line and the break after the block.
     prof_.abstract_heading_alignment = alignment_key(pf_alignment(styles_, head, doc_pf_));
@@ -1108,8 +1134,11 @@ class Pass {
           inch(pf_length(styles_, kwp, doc_pf_, PfAttr::FirstLineIndent)).value_or(0.0);
     }
     int last = *std::max_element(loc.body.begin(), loc.body.end());
-    if (static_cast<std::size_t>(last) + 1 < paras_.size() && s_.reference_starts_new_page)
-      prof_.text_break_before = s_.reference_starts_new_page(styles_, para_at(last), para_at(last + 1));
+    if (static_cast<std::size_t>(last) + 1 < paras_.size() && s_.reference_starts_new_page) {
+      int text = last + 1;
+      while (static_cast<std::size_t>(text) + 1 < paras_.size() && prints_nothing(text)) ++text;
+      prof_.text_break_before = new_page_across_empty(last, text);
+    }
   }
 
   // --- captions, contents, notes

@@ -32,8 +32,6 @@ constexpr std::string_view SPEC_ORIGIN = "spec";
 constexpr double LINE_SPACING_TOLERANCE = 0.05;
 // The largest space between title-page author lines that still counts as none.
 constexpr double ZERO_SPACING_MAX_PT = 0.5;
-// The general default gap between a table and the text around it.
-constexpr double DEFAULT_TABLE_GAP_PT = 12.0;
 
 // The placements a measured page number can match.
 struct Placement {
@@ -242,15 +240,30 @@ void take_abstract_and_keywords(TemplateTarget& t) {
   if (doc.keywords_indent_in) t.take("keywords_indent_in", rounded(*doc.keywords_indent_in, 3));
 }
 
-// A caption spacing that rounds to nothing is no requirement.
+// The smallest gap measured around any table, rounded; tables that stand straight against the text
+// state no gap (a rule of 0 pt would ask nothing).
+std::optional<double> measured_table_gap(const DocumentProfile& doc) {
+  std::optional<double> smallest;
+  for (const auto& g : doc.table_gap_samples)
+    for (const auto& gap : {g.before_pt, g.after_pt})
+      if (gap && (!smallest || *gap < *smallest)) smallest = gap;
+  if (!smallest || rounded(*smallest, 1) <= 0) return std::nullopt;
+  return rounded(*smallest, 1);
+}
+
+// A caption spacing that rounds to nothing is no requirement. Where the template's tables keep a gap, a
+// caption's space before that holds a table's gap belongs to that gap (the check reads it so): the captions'
+// own space before is the one measured on the other captions.
 void take_captions(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
+  const std::optional<double> before = measured_table_gap(doc)
+                                           ? doc.captions.caption_space_before_off_table_pt
+                                           : doc.captions.caption_space_before_pt;
   if (doc.captions.caption_font_size_pt)
     t.take("caption_font_size_pt", rounded(*doc.captions.caption_font_size_pt, 1));
   if (doc.captions.caption_line_spacing)
     t.take("caption_line_spacing", rounded(*doc.captions.caption_line_spacing, 2));
-  if (doc.captions.caption_space_before_pt && rounded(*doc.captions.caption_space_before_pt, 1) != 0)
-    t.take("caption_space_before_pt", rounded(*doc.captions.caption_space_before_pt, 1));
+  if (before && rounded(*before, 1) != 0) t.take("caption_space_before_pt", rounded(*before, 1));
   if (doc.captions.caption_space_after_pt && rounded(*doc.captions.caption_space_after_pt, 1) != 0)
     t.take("caption_space_after_pt", rounded(*doc.captions.caption_space_after_pt, 1));
 }
@@ -260,11 +273,7 @@ void take_tables(TemplateTarget& t) {
   const DocumentProfile& doc = t.doc;
   if (doc.table_space_before_pt) t.take("table_space_before_pt", rounded(*doc.table_space_before_pt, 1));
   if (doc.table_space_after_pt) t.take("table_space_after_pt", rounded(*doc.table_space_after_pt, 1));
-  std::optional<double> smallest_gap;
-  for (const auto& g : doc.table_gap_samples)
-    for (const auto& gap : {g.before_pt, g.after_pt})
-      if (gap && (!smallest_gap || *gap < *smallest_gap)) smallest_gap = gap;
-  if (smallest_gap) t.take("table_gap_pt", rounded(*smallest_gap, 1));
+  if (const std::optional<double> gap = measured_table_gap(doc)) t.take("table_gap_pt", *gap);
 }
 
 void take_contents(TemplateTarget& t) {
@@ -470,19 +479,6 @@ void take_equation_comments(TemplateTarget& t) {
     if (const Value* v = group_value(equation, key); is_set(v)) t.take_comment(key, *v);
 }
 
-// A template with tables but no usable gap gets the general default.
-void default_table_gap(TemplateTarget& t) {
-  if (t.doc.table_line_states.empty()) return;
-  Value gap = t.field("table_gap_pt");
-  if (gap.is_none() || gap.to_double() <= 0) {
-    t.take("table_gap_pt", DEFAULT_TABLE_GAP_PT, DEFAULT_ORIGIN);
-    t.notes.push_back(
-        "Table spacing: your template does not state how much space should separate tables from the text, "
-        "so the "
-        "general default is applied — at least 12 pt (about one blank line) above and below each table.");
-  }
-}
-
 }  // namespace
 
 bool starts_with_reference_number(std::string_view entry) {
@@ -544,7 +540,6 @@ TargetProfile target_from_template_docx(const DocumentProfile& doc,
   lay_comments_over_measurements(t);
   take_table_rules(t);
   take_equation_comments(t);
-  default_table_gap(t);
   if (!t.applied.empty())
     t.notes.push_back(
         std::to_string(t.applied.size()) +

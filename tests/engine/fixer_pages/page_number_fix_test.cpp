@@ -496,6 +496,33 @@ TEST(PageNumberStep, APartTheFixCreatesDrawsNoRuleOfItsStyle) {
   EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
 }
 
+// A number written in the body's font takes each face of the font value in its own slots: a form's
+// "宋体, Times New Roman" is two faces, never one name; a Chinese face alone leaves the Latin slots open.
+TEST(PageNumberPart, NewNumberTakesEachFaceInItsOwnSlots) {
+  struct Case {
+    const char* font;
+    const char* ascii;
+    const char* east_asia;
+  };
+  const Case cases[] = {
+      {"宋体, Times New Roman", "Times New Roman", "宋体"},
+      {"Times New Roman / 宋体", "Times New Roman", "宋体"},
+      {"宋体", "-", "宋体"},
+      {"Times New Roman", "Times New Roman", "Times New Roman"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    testing::DocxBuilder b;
+    b.body(p("Text"));
+    FixedPaper paper(b);
+    const ooxml::Run result = fixer::write_page_field(paper.doc().paragraphs()[0], std::string(c.font));
+    const auto rp = result.properties();
+    EXPECT_EQ(rp.font_attr("ascii").value_or("-"), c.ascii);
+    EXPECT_EQ(rp.font_attr("hAnsi").value_or("-"), c.ascii);
+    EXPECT_EQ(rp.font_attr("eastAsia").value_or("-"), c.east_asia);
+  }
+}
+
 TEST(PageNumberStep, PositionsTable) {
   struct Case {
     std::string position;

@@ -212,6 +212,21 @@ TEST(SchoolTemplate, TitlePageAbstractCaptionsAndContents) {
   EXPECT_EQ(t.toc_heading_space_before_pt, 12.0);
 }
 
+// The captions' space before is read as the check will read it: where the tables keep a gap, captions
+// that hold a table's gap above them are the gap's, and the other captions give the rule.
+TEST(SchoolTemplate, CaptionSpaceBeforeBesideTableGaps) {
+  DocumentProfile d;
+  d.captions.caption_space_before_pt = 12.0;  // most captions sit above a table, holding its gap
+  d.captions.caption_space_before_off_table_pt = 4.0;
+  EXPECT_EQ(convert(d).caption_space_before_pt, 12.0);  // no gap measured: every caption counts
+  TableGapSample g;
+  g.before_pt = 12.0;
+  d.table_gap_samples = {g};
+  EXPECT_EQ(convert(d).caption_space_before_pt, 4.0);
+  d.captions.caption_space_before_off_table_pt.reset();  // every caption holds a gap: no rule of their own
+  EXPECT_FALSE(convert(d).caption_space_before_pt);
+}
+
 TEST(SchoolTemplate, TableGapsAndRules) {
   auto gap = [](std::optional<double> before, std::optional<double> after) {
     TableGapSample s;
@@ -237,17 +252,16 @@ TEST(SchoolTemplate, TableGapsAndRules) {
   EXPECT_EQ(t.table_lines, "three_line");
   EXPECT_TRUE(t.notes.empty());
 
+  // Tables straight against the text and no comment: the template states no gap, and none is invented.
   d.table_gap_samples = {gap(std::nullopt, 0.0)};
   d.table_line_states = lines({true, false, false, false});
   t = convert(d);
   EXPECT_FALSE(t.table_lines);
-  EXPECT_EQ(t.table_gap_pt, 12.0);
-  EXPECT_EQ(origin(t, "table_gap_pt"), "school-default");
-  ASSERT_EQ(t.notes.size(), 1u);
-  EXPECT_EQ(t.notes[0],
-            "Table spacing: your template does not state how much space should separate tables from the "
-            "text, so the "
-            "general default is applied — at least 12 pt (about one blank line) above and below each table.");
+  EXPECT_FALSE(t.table_gap_pt);
+  EXPECT_EQ(origin(t, "table_gap_pt"), "<none>");
+  EXPECT_FALSE(has_note(t, "Table spacing"));
+  d.table_gap_samples = {};
+  EXPECT_FALSE(convert(d).table_gap_pt);
 
   CommentRules rules;
   rules.table.set("table_gap_pt", 18.0);

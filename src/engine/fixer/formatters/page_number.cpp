@@ -16,6 +16,7 @@
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
@@ -583,10 +584,17 @@ void restore_run_fmt(Run run, const std::optional<std::string>& name,
                      const std::optional<ooxml::Length>& size, std::optional<bool> bold) {
   core::absorb("the new number keeps default formatting when the old one cannot be copied", [&] {
     if (name && !name->empty()) {
-      run.set_font("ascii", *name);
-      run.set_font("hAnsi", *name);
-      for (std::string_view slot : {"cs", "eastAsia"})
-        if (!run.properties().font_attr(slot)) run.set_font(slot, *name);
+      // Each face in its own slots: "宋体, Times New Roman" is two faces, never one name; a Chinese face
+      // alone leaves the Latin slots as they are.
+      const std::optional<reader::FontFaces> faces = reader::split_font_value(*name);
+      if (faces && faces->latin) {
+        run.set_font("ascii", *faces->latin);
+        run.set_font("hAnsi", *faces->latin);
+        if (!run.properties().font_attr("cs")) run.set_font("cs", *faces->latin);
+        if (!faces->east_asia && !run.properties().font_attr("eastAsia"))
+          run.set_font("eastAsia", *faces->latin);
+      }
+      if (faces && faces->east_asia) run.set_font("eastAsia", *faces->east_asia);
     }
     if (size) run.set_size(*size);
     if (bold) run.set_bold(*bold);

@@ -47,8 +47,10 @@ ooxml::Run write_page_field(ooxml::Paragraph para, const std::optional<std::stri
                             const std::optional<ooxml::Length>& size = std::nullopt,
                             std::optional<bool> bold = std::nullopt);
 
-// Gives a run a font (all four w:rFonts slots: ascii and hAnsi always, cs and eastAsia where the run has
-// none), a size (w:sz) and bold, each only when given. An error stops it silently; what was written stays.
+// Gives a run a font, a size (w:sz) and bold, each only when given. The font value's Latin face goes into
+// ascii and hAnsi always, cs where the run has none, and eastAsia where the run has none and the value names
+// no East Asian face; its East Asian face ("宋体, Times New Roman", or "宋体" alone) goes into eastAsia. An
+// error stops it silently; what was written stays.
 void restore_run_fmt(ooxml::Run run, const std::optional<std::string>& name,
                      const std::optional<ooxml::Length>& size, std::optional<bool> bold);
 

@@ -312,5 +312,41 @@ TEST(ProfileBuilderDefaults, StyleCycleWithoutNormalStyle) {
   EXPECT_EQ(read_built(b, "style_cycle_real.docx").margins.size(), 4u);
 }
 
+// The abstract and the text after it start a page where the break stands in a paragraph that prints nothing
+// between them: a next-page section ended by an empty paragraph, an empty heading holding its bookmarks.
+TEST(ProfileBuilderAbstract, PageBreaksInParagraphsThatPrintNothing) {
+  const std::string cover = para(run("Cover line"), "<w:jc w:val=\"center\"/>");
+  const std::string section_end =
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:pPr></w:p>";
+  const std::string bookmark_only =
+      "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/>"
+      "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+  const std::string abstract = para(run("Abstract"), "<w:pStyle w:val=\"Heading1\"/>") +
+                               para(run(words(30, "Abstract"))) + para(run("Keywords: one, two"));
+  const std::string text = para(run("Introduction"), "<w:pStyle w:val=\"Heading1\"/>") + para(run(words(40)));
+  struct Case {
+    const char* name;
+    std::string body;
+    bool abstract_new_page, text_new_page;
+  };
+  const std::vector<Case> cases = {
+      {"sections end in empty paragraphs",
+       cover + section_end + bookmark_only + abstract + section_end + text, true, true},
+      {"an empty line, then the heading, no break", cover + para("") + abstract + para("") + text, false,
+       false},
+      {"a page break typed into an empty paragraph before blank lines",
+       cover + para("<w:r><w:br w:type=\"page\"/></w:r>") + para("") + abstract + text, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(paper_styles()).body(c.body);
+    const DocumentProfile p = read_built(b, "abstract_breaks.docx");
+    ASSERT_TRUE(p.has_abstract);
+    EXPECT_EQ(p.abstract_new_page, c.abstract_new_page);
+    EXPECT_EQ(p.text_break_before, c.text_new_page);
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
