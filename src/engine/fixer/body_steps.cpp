@@ -185,8 +185,11 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   }
   for (std::size_t i : extra)
     if (seen.insert(paras[i].element()).second) out.push_back(paras[i]);
-  // A code listing keeps its spacing: double-spaced code doubles its pages.
-  return without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
+  // A code listing keeps its spacing: double-spaced code doubles its pages. A paragraph that holds a picture
+  // keeps its own: exact or less than single spacing prints the picture with its top cut off.
+  out = without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
+  std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });
+  return out;
 }
 
 void step_margins(FixContext& ctx) {
