@@ -228,7 +228,7 @@ std::string layout_paper_body() {
          "<w:tbl><w:tblPr>" + TOP_BOTTOM + "</w:tblPr><w:tblGrid/><w:tr>" + ROW_GRID +
          tc("Sample", OWN_BOTTOM) + tc("Mass", OWN_BOTTOM) + "</w:tr><w:tr>" + ROW_GRID + tc("A") +
          tc("1.2") + "</w:tr><w:tr>" + ROW_GRID + tc("B") + tc("3.4") + "</w:tr></w:tbl>" +
-         // 4: equations in a table that draws a rule: a table like any other
+         // 4: equations in a table that draws a rule: no data either, its rule stays
          raw_table({cell(equation_p("a=b")), cell(equation_p("c=d"), CELL_GRID)}) +
          // 5: borderless, but words beside the equation: data
          raw_table({cell(equation_p("x=1")) + cell(testing::p("where x is the length")),
@@ -248,7 +248,7 @@ TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules)
   // The check judges only the tables of data, under their places among all tables.
   std::vector<int> judged;
   for (const auto& st : sample_table_lines(paper.doc())) judged.push_back(st.index);
-  EXPECT_EQ(judged, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(judged, (std::vector<int>{4, 6}));
   // The rows' own grid is drawn over the table's rules: the data table is no three-line table.
   EXPECT_FALSE(table_is_three_line(paper.doc(), tables[3]));
   TargetProfile t;
@@ -259,9 +259,10 @@ TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules)
     EXPECT_NE(para.text(), "(1)") << "an equation number counted as table text";
 
   std::vector<std::string> before;
-  for (std::size_t i : {0u, 1u, 2u}) before.push_back(xml_of(tables[i].element()));
-  EXPECT_EQ(apply_three_line_tables(paper.doc()), 3);
+  for (std::size_t i : {0u, 1u, 2u, 4u}) before.push_back(xml_of(tables[i].element()));
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 2);
   for (std::size_t i : {0u, 1u, 2u}) EXPECT_EQ(xml_of(tables[i].element()), before[i]) << i;
+  EXPECT_EQ(xml_of(tables[4].element()), before[3]);
   // The data table: the table box's six sides, one thin rule under each header cell, nothing on any row or
   // other cell.
   for (const auto& row : tables[3].rows()) {
