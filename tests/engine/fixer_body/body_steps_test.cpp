@@ -169,10 +169,9 @@ TEST(BodySteps, LineSpacingReachesTheTitlePageAndTheDocumentTitleOnce) {
   EXPECT_EQ(line_spacing_targets(*r.ctx).size(), 2u);
 }
 
-// IEEE's 0.95 lines (or any exact value) written onto a paragraph that holds a picture prints the picture
-// with its top cut off: such paragraphs keep their own spacing, whether the picture stands alone, beside text
-// or in a drawing's text box.
-TEST(BodySteps, ParagraphsHoldingAPictureKeepTheirLineSpacing) {
+// IEEE's 0.95 lines written onto a paragraph that holds a picture prints the picture with its top cut off:
+// such paragraphs keep their own spacing, whether the picture stands alone or beside text.
+TEST(BodySteps, ParagraphsHoldingAPictureGetNoLessThanSingleSpacing) {
   const std::string inline_pic =
       R"(<w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><a:graphic><a:graphicData )"
       R"(uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic/></a:graphicData></a:graphic>)"
@@ -198,6 +197,10 @@ TEST(BodySteps, ParagraphsHoldingAPictureKeepTheirLineSpacing) {
   EXPECT_EQ(xml_at(paras[3].element(), {"w:pPr", "w:spacing"}), "<none>");
   EXPECT_EQ(xml_at(paras[4].element(), {"w:pPr", "w:spacing"}),
             R"(<w:spacing w:line="228" w:lineRule="auto"/>)");
+  // Single spacing or more cuts nothing off: those paragraphs follow the body like the rest.
+  t.page.set("line_spacing", 2.0);
+  Stepper twice(b, t, {"line_spacing"});
+  EXPECT_EQ(line_spacing_targets(*twice.ctx).size(), 5u);
 }
 
 TEST(BodySteps, BlockQuoteMlaTitleAndCaptionGates) {

@@ -168,14 +168,16 @@ bool fit_drawing(xmlNode* frame, std::int64_t width_emu) {
   return true;
 }
 
-// A frame the column may scale: a picture, a chart, or a group or shape of drawing without text. A drawing
-// that holds text is left as it is: its text keeps its size, so a narrower box would cut its lines off.
+// A frame the column may scale: a picture, a chart, a group of drawings (once, as a whole), or a shape
+// without text. A lone shape that holds text is left as it is: its text keeps its size, so a narrower box
+// would cut its lines off.
 bool scalable_frame(const xmlNode* frame) {
   const xmlNode* data = xml::child_path(frame, {"a:graphic", "a:graphicData"});
   if (data == nullptr) return false;
   const std::string uri = xml::attr(data, "uri").value_or("");
   if (uri.ends_with("/drawingml/2006/picture") || uri.ends_with("/drawingml/2006/chart")) return true;
-  if (!uri.ends_with("/wordprocessingGroup") && !uri.ends_with("/wordprocessingShape")) return false;
+  if (uri.ends_with("/wordprocessingGroup")) return true;
+  if (!uri.ends_with("/wordprocessingShape")) return false;
   return xml::first_descendant(data, "wps:txbx") == nullptr &&
          xml::first_descendant(data, "w:txbxContent") == nullptr;
 }
