@@ -376,7 +376,8 @@ bool is_data_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
                     core::absorb_or("a table that cannot be read is no table of data", false, [&] {
                       const std::vector<std::vector<ooxml::Cell>> rows = distinct_cells(tbl);
                       if (rows.size() < 2) return false;
-                      std::size_t widest = 0, form_rows = 0, body_cells = 0, long_cells = 0, blanks = 0;
+                      std::size_t widest = 0, form_rows = 0, split_rows = 0, body_cells = 0, long_cells = 0,
+                                  blanks = 0;
                       bool figures_only = true, any_filled = false;
                       for (std::size_t r = 0; r < rows.size(); ++r) {
                         widest = std::max(widest, rows[r].size());
@@ -399,11 +400,14 @@ bool is_data_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
                           }
                         }
                         if (form_row) ++form_rows;
+                        if (rows[r].size() > 1) ++split_rows;
                       }
                       // A column of running text or with blank lines is a box, not a list of data.
                       if (widest <= 1 && (long_cells > 0 || blanks > 0)) return false;
-                      if (figures_only && any_filled) return false;    // pictures or equations placed
-                      if (2 * form_rows >= rows.size()) return false;  // a form or a cover's fields
+                      if (figures_only && any_filled) return false;  // pictures or equations placed
+                      // A form or a cover's fields: half of the rows of several cells (a row of one cell
+                      // heads or holds a section of a form) hold a label or a blank to fill in.
+                      if (form_rows > 0 && 2 * form_rows >= split_rows) return false;
                       if (body_cells > 0 && 2 * long_cells >= body_cells) return false;  // running text
                       return true;
                     });

@@ -67,9 +67,9 @@ bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl);
 // A table of data: column heads over rows of data, and the only kind of table whose rules the table steps
 // redraw and the table checks judge. Not one: a layout table, a table of pictures or equations (with their
 // numbers and captions, ruled or not), a box of one column (with running text or blank lines), a form or a
-// cover's fields (half of its rows hold a label such as "Name:" or "姓    名", or a blank cell beside a
-// filled one to write in) and a table of running text such as a rubric (half of the cells under its first row
-// hold 25 words or more). False when it cannot be read.
+// cover's fields (half of its rows of several cells hold a label such as "Name:" or "姓    名", or a blank
+// cell after words, to write in) and a table of running text such as a rubric (half of the cells under its
+// first row hold 25 words or more). False when it cannot be read.
 bool is_data_table(const ooxml::Document& doc, const ooxml::Table& tbl);
 
 // How many rows head the table: those marked to repeat as header rows, at least the first, and a title row
