@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/absorb.hpp"
+#include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/fixer/formatters/captions.hpp"
@@ -187,8 +188,13 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   for (std::size_t i : extra)
     if (!ctx.designed_ps.contains(paras[i].element()) && seen.insert(paras[i].element()).second)
       out.push_back(paras[i]);
-  // A code listing keeps its spacing: double-spaced code doubles its pages.
-  return without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
+  // A code listing keeps its spacing: double-spaced code doubles its pages. A paragraph that holds a picture
+  // is never given less than single spacing (IEEE's 0.95 lines): it prints the picture with its top cut off.
+  out = without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
+  const Value want = page_get(ctx.page(), "line_spacing");
+  if (!want.is_none() && checker::as_float(want) < 1.0)
+    std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });
+  return out;
 }
 
 void step_margins(FixContext& ctx) {

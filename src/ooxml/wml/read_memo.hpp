@@ -46,6 +46,8 @@ class ReadMemo {
     std::optional<xmlNode*> style_ppr, style_rpr;  // its own w:pPr, w:rPr or null
     // Of a w:tbl: whether it only lays out its content (no rule, no data).
     std::optional<bool> layout_table;
+    // Of a w:tbl: whether it holds data under column heads (not a form, box, rubric or layout).
+    std::optional<bool> data_table;
   };
   // The entry of `n`, created empty on first use.
   Facts& facts(const xmlNode* n);

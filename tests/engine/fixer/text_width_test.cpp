@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -306,6 +307,71 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
     EXPECT_FALSE(applied_of(second).contains(core::Value("pictures_scaled")));
     EXPECT_EQ(picture_sizes(again), sizes);
   }
+}
+
+// A drawing in a frame of `cx` x `cy` EMU whose graphic is `data` (a:graphicData with its uri).
+std::string drawing_p(int id, long long cx, long long cy, const std::string& data) {
+  return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) + "\" cy=\"" +
+         std::to_string(cy) + "\"/><wp:docPr id=\"" + std::to_string(id) + "\" name=\"Drawing " +
+         std::to_string(id) + "\"/><a:graphic>" + data + "</a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+std::string xfrm(long long cx, long long cy, bool group = false) {
+  const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+  return "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " + ext + "/>" +
+         (group ? "<a:chOff x=\"0\" y=\"0\"/><a:chExt " + ext + "/>" : std::string()) + "</a:xfrm>";
+}
+
+// A group is scaled once, by its frame and its own size: its children keep their places in the group's own
+// coordinates. A chart is scaled by its frame; a shape that holds text keeps its size, or its text would be
+// cut off.
+TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
+  constexpr long long EMU_PER_TWIP = 635;
+  const long long wide = (12240 - 2 * 1440) * EMU_PER_TWIP, tall = wide / 2, half = wide / 2;
+  const std::string group =
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp>"
+      "<wpg:cNvGrpSpPr/><wpg:grpSpPr>" +
+      xfrm(wide, tall, true) + "</wpg:grpSpPr><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
+      "</wps:spPr><wps:bodyPr/></wps:wsp><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
+      "</wps:spPr><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData>";
+  const std::string chart =
+      "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+      "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+      "r:id=\"rIdChart\"/></a:graphicData>";
+  const std::string text_shape =
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+      "<wps:cNvSpPr/><wps:spPr>" +
+      xfrm(wide, tall) + "</wps:spPr><wps:txbx><w:txbxContent>" + p("Abstract in a box.") +
+      "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData>";
+  testing::TempDir dir;
+  const std::string in = dir.file("drawings.docx"), out = dir.file("drawings_fixed.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + drawing_p(1, wide, tall, group) + p(BODY_TEXT) + drawing_p(2, wide, tall, chart) +
+            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 1440));
+  b.write(in);
+  const FixSummary s = fix_docx(in, out, targets::target_from_spec("IEEE-Conference"));
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("pictures_scaled"))), "2");
+  const long long col = (12240 - 2 * 907 - 425) / 2 * EMU_PER_TWIP;
+  const long long col_tall = std::llround(static_cast<double>(tall) * static_cast<double>(col) / wide);
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  auto size_of = [](const xmlNode* n) {
+    return std::make_pair(std::stoll(*xml::attr_by_local(n, "cx")), std::stoll(*xml::attr_by_local(n, "cy")));
+  };
+  const std::vector<xmlNode*> frames = xml::descendants(doc.body(), "wp:extent");
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(size_of(frames[0]), std::make_pair(col, col_tall));
+  EXPECT_EQ(size_of(frames[1]), std::make_pair(col, col_tall));
+  EXPECT_EQ(size_of(frames[2]), std::make_pair(wide, tall));
+  // The group's own size follows its frame; its child frame and its children stay as they were.
+  const std::vector<xmlNode*> exts = xml::descendants(doc.body(), "a:ext");
+  ASSERT_EQ(exts.size(), 4u);
+  EXPECT_EQ(size_of(exts[0]), std::make_pair(col, col_tall));
+  EXPECT_EQ(size_of(exts[1]), std::make_pair(half, tall));
+  EXPECT_EQ(size_of(exts[2]), std::make_pair(half, tall));
+  EXPECT_EQ(size_of(exts[3]), std::make_pair(wide, tall));
+  EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
 }
 
 // A look-alike of the official IEEE conference template: Letter, two columns, 10 pt Times New Roman in a

@@ -228,7 +228,7 @@ std::string layout_paper_body() {
          "<w:tbl><w:tblPr>" + TOP_BOTTOM + "</w:tblPr><w:tblGrid/><w:tr>" + ROW_GRID +
          tc("Sample", OWN_BOTTOM) + tc("Mass", OWN_BOTTOM) + "</w:tr><w:tr>" + ROW_GRID + tc("A") +
          tc("1.2") + "</w:tr><w:tr>" + ROW_GRID + tc("B") + tc("3.4") + "</w:tr></w:tbl>" +
-         // 4: equations in a table that draws a rule: a table like any other
+         // 4: equations in a table that draws a rule: no data either, its rule stays
          raw_table({cell(equation_p("a=b")), cell(equation_p("c=d"), CELL_GRID)}) +
          // 5: borderless, but words beside the equation: data
          raw_table({cell(equation_p("x=1")) + cell(testing::p("where x is the length")),
@@ -248,7 +248,7 @@ TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules)
   // The check judges only the tables of data, under their places among all tables.
   std::vector<int> judged;
   for (const auto& st : sample_table_lines(paper.doc())) judged.push_back(st.index);
-  EXPECT_EQ(judged, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(judged, (std::vector<int>{4, 6}));
   // The rows' own grid is drawn over the table's rules: the data table is no three-line table.
   EXPECT_FALSE(table_is_three_line(paper.doc(), tables[3]));
   TargetProfile t;
@@ -259,9 +259,10 @@ TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules)
     EXPECT_NE(para.text(), "(1)") << "an equation number counted as table text";
 
   std::vector<std::string> before;
-  for (std::size_t i : {0u, 1u, 2u}) before.push_back(xml_of(tables[i].element()));
-  EXPECT_EQ(apply_three_line_tables(paper.doc()), 3);
+  for (std::size_t i : {0u, 1u, 2u, 4u}) before.push_back(xml_of(tables[i].element()));
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 2);
   for (std::size_t i : {0u, 1u, 2u}) EXPECT_EQ(xml_of(tables[i].element()), before[i]) << i;
+  EXPECT_EQ(xml_of(tables[4].element()), before[3]);
   // The data table: the table box's six sides, one thin rule under each header cell, nothing on any row or
   // other cell.
   for (const auto& row : tables[3].rows()) {
@@ -275,6 +276,117 @@ TEST(ThreeLineFix, LayoutTablesStayUnruledAndDataTablesEndWithExactlyThreeRules)
     }
   }
   EXPECT_TRUE(table_is_three_line(paper.doc(), tables[3]));
+  expect_all_pass(paper.check_copy(t, "table_lines"), "table_lines");
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), 0);
+}
+
+// The kinds of tables a paper holds, each with a full grid. Only the tables of data become three-line tables
+// (with the header rule under their last header row); the others keep the rules they have and are not judged.
+struct TableKind {
+  std::string name;
+  std::string table;
+  bool data;
+  std::size_t head_rows;  // of a table of data
+};
+
+std::vector<TableKind> table_kinds() {
+  const std::string span2 = R"(<w:gridSpan w:val="2"/>)", span3 = R"(<w:gridSpan w:val="3"/>)";
+  const std::string marked = R"(<w:trPr><w:tblHeader/></w:trPr>)";
+  const std::string long_text =
+      "The student states the question clearly, places it among the studies it builds on and explains in "
+      "plain "
+      "words why its answer matters to the field and to readers outside it.";
+  auto grid = [](const std::vector<std::string>& rows) { return raw_table(rows, ALL_SIX); };
+  return {
+      {"one header row", grid({tc("Group") + tc("Mean"), tc("A") + tc("1.2"), tc("B") + tc("3.4")}), true, 1},
+      {"two marked header rows",
+       grid({marked + tc("Condition") + tc("Pre", span2), marked + tc("") + tc("M") + tc("SD"),
+             tc("Control") + tc("4.1") + tc("0.3"), tc("Trained") + tc("5.2") + tc("0.4")}),
+       true, 2},
+      {"merged title over column heads",
+       grid({tc("Results of the survey", span3), tc("Group") + tc("N") + tc("Mean"),
+             tc("A") + tc("12") + tc("3.1"), tc("B") + tc("14") + tc("2.7")}),
+       true, 2},
+      {"merged head over rows of values",
+       grid({tc("Hyperparameter", span2), tc("Batch size") + tc("100"), tc("Epochs") + tc("40")}), true, 1},
+      {"values left out under a unit",
+       grid({tc("Parameter") + tc("Value") + tc("Unit"), tc("Pressure") + tc("600000") + tc(""),
+             tc("Radius") + tc("0.38") + tc("")}),
+       true, 1},
+      {"data with an empty last row",
+       grid({tc("Item") + tc("Count"), tc("Pens") + tc("4"), tc("Books") + tc("7"), tc("") + tc("")}), true,
+       1},
+      {"cover fields spaced out",
+       grid({tc("题    目") + tc(""), tc("姓    名") + tc(""), tc("学    号") + tc("")}), false, 0},
+      {"review and signature form",
+       grid({tc("Reviewer:") + tc("") + tc("Date:") + tc(""), tc("Signature:") + tc("", span3),
+             tc("Comments") + tc("", span3)}),
+       false, 0},
+      {"rubric of running text",
+       grid({tc("Criterion") + tc("Excellent") + tc("Weak"), tc("Question") + tc(long_text) + tc(long_text),
+             tc("Sources") + tc(long_text) + tc(long_text)}),
+       false, 0},
+      {"figures with their captions",
+       grid({cell(picture_p()) + cell(picture_p()),
+             cell(testing::p("Figure 1. Before")) + cell(testing::p("Figure 2. After"))}),
+       false, 0},
+      {"equations with their numbers",
+       grid({cell(equation_p("a=b")) + tc("(1)"), cell(equation_p("c=d")) + tc("(2)")}), false, 0},
+      {"note box of one column", grid({tc("Note"), tc(long_text)}), false, 0},
+  };
+}
+
+TEST(ThreeLineFix, OnlyTablesOfDataAreRedrawnWithTheRuleUnderTheirLastHeaderRow) {
+  const std::vector<TableKind> kinds = table_kinds();
+  std::string body = testing::p("Text above.");
+  for (const TableKind& k : kinds) body += k.table + testing::p("Between.");
+  // A one-cell box is never a table of rows.
+  body += raw_table({tc("Note. All values are means.")}, ALL_SIX);
+  testing::DocxBuilder b;
+  b.body(body);
+  FixedPaper paper(b);
+  auto tables = paper.doc().tables();
+  ASSERT_EQ(tables.size(), kinds.size() + 1);
+  std::vector<std::string> before;
+  std::vector<int> want_judged;
+  int data = 0;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    before.push_back(xml_of(tables[i].element()));
+    if (i < kinds.size()) {
+      EXPECT_EQ(reader::is_data_table(paper.doc(), tables[i]), kinds[i].data) << kinds[i].name;
+      if (kinds[i].data) {
+        EXPECT_EQ(reader::header_row_count(tables[i]), kinds[i].head_rows) << kinds[i].name;
+        want_judged.push_back(static_cast<int>(i) + 1);
+        ++data;
+      }
+    }
+  }
+  std::vector<int> judged;
+  for (const auto& st : sample_table_lines(paper.doc())) judged.push_back(st.index);
+  EXPECT_EQ(judged, want_judged);
+
+  TargetProfile t;
+  t.table_lines = "three_line";
+  expect_fixable(paper.check_input(t, "table_lines"), "table_lines");
+  EXPECT_EQ(apply_three_line_tables(paper.doc()), data);
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (i == kinds.size() || !kinds[i].data) {
+      EXPECT_EQ(xml_of(tables[i].element()), before[i]) << (i < kinds.size() ? kinds[i].name : "one cell");
+      continue;
+    }
+    SCOPED_TRACE(kinds[i].name);
+    EXPECT_TRUE(table_is_three_line(paper.doc(), tables[i]));
+    // The thin rule stands under every cell of the last header row and nowhere else.
+    const auto rows = tables[i].rows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (const auto& c : rows[r].tc_cells()) {
+        xmlNode* own = xml::first_child(c.properties(), "w:tcBorders");
+        if (r + 1 == kinds[i].head_rows)
+          EXPECT_EQ(child_names(own), (std::vector<std::string>{"bottom"})) << r;
+        else
+          EXPECT_EQ(own, nullptr) << r;
+      }
+  }
   expect_all_pass(paper.check_copy(t, "table_lines"), "table_lines");
   EXPECT_EQ(apply_three_line_tables(paper.doc()), 0);
 }

@@ -169,6 +169,40 @@ TEST(BodySteps, LineSpacingReachesTheTitlePageAndTheDocumentTitleOnce) {
   EXPECT_EQ(line_spacing_targets(*r.ctx).size(), 2u);
 }
 
+// IEEE's 0.95 lines written onto a paragraph that holds a picture prints the picture with its top cut off:
+// such paragraphs keep their own spacing, whether the picture stands alone or beside text.
+TEST(BodySteps, ParagraphsHoldingAPictureGetNoLessThanSingleSpacing) {
+  const std::string inline_pic =
+      R"(<w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><a:graphic><a:graphicData )"
+      R"(uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic/></a:graphicData></a:graphic>)"
+      R"(</wp:inline></w:drawing></w:r>)";
+  DocxBuilder b;
+  b.styles(tess::testing::basic_styles());
+  b.body(p("Body text before the figure.") +
+         "<w:p><w:pPr><w:spacing w:line=\"240\" w:lineRule=\"auto\"/></w:pPr>" + inline_pic + "</w:p>" +
+         "<w:p>" + tess::testing::run("A sentence beside its picture.") + inline_pic + "</w:p>" + "<w:p>" +
+         tess::testing::run("Beside a VML shape.") + "<w:r><w:pict><v:rect/></w:pict></w:r></w:p>" +
+         p("Body text after the figure."));
+  TargetProfile t;
+  t.page.set("line_spacing", 0.95);
+  Stepper r(b, t, {"line_spacing"});
+  std::vector<std::string> texts;
+  for (const ooxml::Paragraph& q : line_spacing_targets(*r.ctx)) texts.push_back(q.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Body text before the figure.", "Body text after the figure."}));
+  step_line_spacing(*r.ctx);
+  auto paras = r.o.paras();
+  EXPECT_EQ(xml_at(paras[1].element(), {"w:pPr", "w:spacing"}),
+            R"(<w:spacing w:line="240" w:lineRule="auto"/>)");
+  EXPECT_EQ(xml_at(paras[2].element(), {"w:pPr", "w:spacing"}), "<none>");
+  EXPECT_EQ(xml_at(paras[3].element(), {"w:pPr", "w:spacing"}), "<none>");
+  EXPECT_EQ(xml_at(paras[4].element(), {"w:pPr", "w:spacing"}),
+            R"(<w:spacing w:line="228" w:lineRule="auto"/>)");
+  // Single spacing or more cuts nothing off: those paragraphs follow the body like the rest.
+  t.page.set("line_spacing", 2.0);
+  Stepper twice(b, t, {"line_spacing"});
+  EXPECT_EQ(line_spacing_targets(*twice.ctx).size(), 5u);
+}
+
 TEST(BodySteps, BlockQuoteMlaTitleAndCaptionGates) {
   DocxBuilder b;
   b.styles(tess::testing::basic_styles());

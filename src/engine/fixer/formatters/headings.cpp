@@ -310,28 +310,6 @@ bool is_centred_section_label(std::string_view text) {
   return reader::is_appendix_title(text);
 }
 
-bool holds_picture(const Paragraph& p) {
-  static const ooxml::xml::QName DRAWING = ooxml::xml::qn("w:drawing");
-  static const ooxml::xml::QName PICT = ooxml::xml::qn("w:pict");
-  static const ooxml::xml::QName OBJECT = ooxml::xml::qn("w:object");
-  // One walk for the three names.
-  const xmlNode* root = p.element();
-  const xmlNode* n = root != nullptr ? root->children : nullptr;
-  while (n != nullptr) {
-    if (n->type == XML_ELEMENT_NODE) {
-      if (ooxml::xml::is(n, DRAWING) || ooxml::xml::is(n, PICT) || ooxml::xml::is(n, OBJECT)) return true;
-      if (n->children != nullptr) {
-        n = n->children;
-        continue;
-      }
-    }
-    while (n != root && n->next == nullptr) n = n->parent;
-    if (n == root) break;
-    n = n->next;
-  }
-  return false;
-}
-
 // A paragraph numbered by Word's own list numbering (numbering id 0 takes it away) is a list item.
 bool is_word_list_item(const Paragraph& p) {
   const xmlNode* num_id = ooxml::xml::child_path(
@@ -369,7 +347,7 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
     // An empty heading paragraph (a page or section break at most) keeps its look: a separator would print
     // alone, and its break must stay its last content. A paragraph that holds a picture is the picture's: a
     // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
-    const bool shows_no_heading = report::holds_nothing(p.element()) || holds_picture(p);
+    const bool shows_no_heading = report::holds_nothing(p.element()) || ooxml::holds_picture(p);
     if (const std::optional<int> level = reader::heading_level(styles, p))
       out.set(p.element(), HeadingLevel{*level, false, shows_no_heading});
     else if (shows_no_heading)

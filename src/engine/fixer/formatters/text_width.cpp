@@ -150,16 +150,36 @@ bool fit_drawing(xmlNode* frame, std::int64_t width_emu) {
   const double ratio = static_cast<double>(width_emu) / static_cast<double>(cx);
   set_emu(extent, "cx", width_emu);
   set_emu(extent, "cy", std::llround(static_cast<double>(cy) * ratio));
-  // The picture's own size inside the frame follows, or Word would crop it to the new frame.
-  for (xmlNode* ext : xml::descendants(frame, "a:ext")) {
-    if (!xml::is(xml::parent_element(ext), "a:xfrm")) continue;
+  // The picture's (or the group's, or the shape's) own size inside the frame follows, or Word would crop it
+  // to the new frame. Only the outermost: a group's children keep their places in the group's own frame of
+  // coordinates and follow its size once; scaled themselves, they would shrink twice.
+  xmlNode* top = xml::first_element_child(xml::child_path(frame, {"a:graphic", "a:graphicData"}));
+  for (xmlNode* c : top != nullptr ? xml::children(top) : std::vector<xmlNode*>{}) {
+    xmlNode* ext = xml::child_path(c, {"a:xfrm", "a:ext"});
+    if (ext == nullptr) continue;
     const std::int64_t ecx = emu_attr(ext, "cx");
     const std::int64_t ecy = emu_attr(ext, "cy");
-    if (ecx <= 0) continue;
-    set_emu(ext, "cx", std::llround(static_cast<double>(ecx) * ratio));
-    set_emu(ext, "cy", std::llround(static_cast<double>(ecy) * ratio));
+    if (ecx > 0) {
+      set_emu(ext, "cx", std::llround(static_cast<double>(ecx) * ratio));
+      set_emu(ext, "cy", std::llround(static_cast<double>(ecy) * ratio));
+    }
+    break;
   }
   return true;
+}
+
+// A frame the column may scale: a picture, a chart, a group of drawings (once, as a whole), or a shape
+// without text. A lone shape that holds text is left as it is: its text keeps its size, so a narrower box
+// would cut its lines off.
+bool scalable_frame(const xmlNode* frame) {
+  const xmlNode* data = xml::child_path(frame, {"a:graphic", "a:graphicData"});
+  if (data == nullptr) return false;
+  const std::string uri = xml::attr(data, "uri").value_or("");
+  if (uri.ends_with("/drawingml/2006/picture") || uri.ends_with("/drawingml/2006/chart")) return true;
+  if (uri.ends_with("/wordprocessingGroup")) return true;
+  if (!uri.ends_with("/wordprocessingShape")) return false;
+  return xml::first_descendant(data, "wps:txbx") == nullptr &&
+         xml::first_descendant(data, "w:txbxContent") == nullptr;
 }
 
 }  // namespace
@@ -260,8 +280,7 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
     for (xmlNode* drawing : drawings) {
       if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
       for (xmlNode* frame : xml::children(drawing))
-        if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) &&
-            xml::first_descendant(frame, "pic:pic") != nullptr)
+        if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) && scalable_frame(frame))
           scaled += fit_drawing(frame, width);
     }
   });

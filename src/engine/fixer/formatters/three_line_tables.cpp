@@ -51,15 +51,19 @@ int apply_three_line_tables(ooxml::Document& doc, const std::unordered_set<const
       continue;
     }
     if (n_rows < 2) continue;
-    // A borderless table that only places equations and figures is no table of data: it stays unruled.
-    if (reader::is_layout_table(doc, tbl)) continue;
+    // Only a table of data is redrawn: forms, covers, boxes, rubrics and tables that place figures or
+    // equations keep the rules they have.
+    if (!reader::is_data_table(doc, tbl)) continue;
     if (table_is_three_line(doc, tbl)) continue;
     std::vector<std::optional<std::vector<ooxml::Cell>>> rows;
     if (!core::absorb("a table whose cells cannot be read is skipped",
                       [&] { rows = tbl.cell_rows(ooxml::MergeGaps::Keep); })) {
       continue;
     }
-    if (rows.empty() || !rows.front()) continue;  // no header row to rule
+    if (rows.empty()) continue;
+    // The header rule stands under the last header row (a merged title row over column heads included).
+    const std::size_t head = std::min(reader::header_row_count(tbl), rows.size()) - 1;
+    if (!rows[head]) continue;  // no header row to rule
 
     // A table written without properties (the schema asks for them; some generators leave them out) gets
     // its own, first in the table, so that it is ruled like the others instead of being left as it is.
@@ -88,7 +92,7 @@ int apply_three_line_tables(ooxml::Document& doc, const std::unordered_set<const
           if (xmlNode* own = xml::first_child(tc_pr, "w:tcBorders")) xml::remove(own);
       }
     }
-    for (ooxml::Cell cell : *rows.front()) {
+    for (ooxml::Cell cell : *rows[head]) {
       xmlNode* cbox = xml::get_or_add(cell.get_or_add_properties(), "w:tcBorders");
       write_border(cbox, "bottom", "single", THIN_RULE_SZ);
     }

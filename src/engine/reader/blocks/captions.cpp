@@ -33,6 +33,10 @@ const core::Regex& mention_re() {
   static const core::Regex re(CAPTION_MENTION_RE, core::Regex::IGNORECASE);
   return re;
 }
+const core::Regex& subject_re() {
+  static const core::Regex re(CAPTION_SUBJECT_RE);
+  return re;
+}
 const core::Regex& pure_label_re() {
   static const core::Regex re(CAPTION_PURE_LABEL_RE, core::Regex::IGNORECASE);
   return re;
@@ -110,6 +114,12 @@ std::optional<double> caption_text_size(const ooxml::Styles& styles, const ooxml
 
 namespace {
 
+// Eight words or more ended by a full stop, a question or an exclamation mark.
+bool reads_as_sentence(std::string_view text) {
+  const std::string_view t = core::py_rstrip(text);
+  return core::py_split(t).size() >= 8 && (t.ends_with(".") || t.ends_with("?") || t.ends_with("!"));
+}
+
 bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::string name;
   if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
@@ -124,7 +134,8 @@ bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph&
                            std::string text = trimmed_text(para);
                            if (text.empty()) return false;
                            if (!prefix_re().contains_match(text)) return false;
-                           return !mention_re().contains_match(text);
+                           if (mention_re().contains_match(text)) return false;
+                           return !(subject_re().contains_match(text) && reads_as_sentence(text));
                          });
 }
 

@@ -26,12 +26,18 @@ inline constexpr std::string_view CAPTION_PREFIX_RE =
 // A sentence that only mentions a table or figure ("Table 1 shows …"), case-insensitive.
 inline constexpr std::string_view CAPTION_MENTION_RE =
     R"(^\s*(?:table|figure|fig\.|tab\.|表|图)\s*\d+\s*(?:below|above|shows?|lists?|presents?|summari[sz]es?|reports?|displays?|provides?|illustrates?|contains?|gives?)\b)";
+// The opening of a sentence with a table or figure as its subject ("Figure 3 demonstrates …", "Table 2 and
+// Table 3 compare …"): a lower-case word straight after the number, where a caption puts a separator or its
+// title. Case-sensitive; only a paragraph that also reads as a sentence (see is_caption_paragraph) is one.
+inline constexpr std::string_view CAPTION_SUBJECT_RE =
+    R"(^\s*(?:[Tt]able|[Ff]igure|[Ff]ig\.|[Tt]ab\.)\s*\d+(?:\.\d+)*\s+[a-z]{2,}\b)";
 // A label-only caption line ("Table 1", "Fig. 2."), case-insensitive, matched against the trimmed text.
 // Shared with the fixer's caption typography step.
 inline constexpr std::string_view CAPTION_PURE_LABEL_RE = R"(^\s*(?:Table|Figure|Fig\.?)\s*\d+\s*\.?\s*$)";
 
 // True for a caption: a caption keyword in the lower-cased style name (an unreadable style counts as none),
-// else a trimmed text that starts like a caption and is no mere mention. Never fails.
+// else a trimmed text that starts like a caption and is no mere mention, nor a sentence of eight words or
+// more, ended by a full stop, whose subject is the table or figure. Never fails.
 bool is_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& para);
 

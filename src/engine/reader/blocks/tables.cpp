@@ -1,5 +1,6 @@
 #include "engine/reader/blocks/tables.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <unordered_set>
@@ -206,8 +207,12 @@ std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const
       if (visible(tc, "insideH", row_boxes[r])) st.has_inside_h = true;
     }
   }
-  for (const xmlNode* tc : first)
-    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc, first_box);
+  // The rule under the header stands under its last row.
+  const std::size_t head = std::min(header_row_count(tbl), prs.size()) - (prs.empty() ? 0 : 1);
+  const std::vector<xmlNode*>& head_row = prs.empty() ? none : prs[head];
+  const xmlNode* head_box = prs.empty() ? nullptr : row_boxes[head];
+  for (const xmlNode* tc : head_row)
+    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc, head_box);
   st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
   return st;
 }
@@ -266,6 +271,150 @@ bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
   return layout;
 }
 
+namespace {
+
+// What one cell shows, for telling a table of data from the other things tables are used for.
+struct CellLook {
+  bool blank = true;   // no text, picture or equation
+  bool label = false;  // a field's label: "Name:", "学号：", or a short label spaced out ("姓    名")
+  bool long_text = false;   // running text: a sentence or more
+  bool figure_only = true;  // nothing but pictures, equations, their numbers and captions (or nothing)
+  bool wordy = false;       // words, not a number or an equation
+};
+
+// A short label whose letters are set apart by runs of spaces, the way covers and forms align their fields.
+bool spaced_out_label(std::string_view text) {
+  const std::u32string t = core::utf8_to_u32(core::py_strip(text));
+  if (t.size() < 3 || t.size() > 16) return false;
+  std::size_t letters = 0;
+  bool gap = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!core::py_isspace(t[i])) {
+      ++letters;
+      continue;
+    }
+    if (t[i] == U'\u3000' || (i + 1 < t.size() && core::py_isspace(t[i + 1]))) gap = true;
+  }
+  return gap && letters >= 2 && letters <= 8;
+}
+
+CellLook look_at_cell(const ooxml::Document& doc, const ooxml::Cell& cell) {
+  CellLook look;
+  bool filled = false;
+  for (const ooxml::Paragraph& para : cell.paragraphs()) {
+    if (!layout_paragraph(doc, para, filled)) look.figure_only = false;
+    // A picture, an equation, a symbol or a list mark (ticks in a matrix) fills a cell without text.
+    if (ooxml::holds_picture(para) || !ooxml::inline_maths(para.element()).empty() ||
+        !ooxml::math_paragraphs(para.element()).empty() ||
+        xml::first_descendant(para.element(), "w:sym") != nullptr || ooxml::is_numbered(para, doc.styles()))
+      look.blank = false;
+  }
+  const std::string text = cell.text();
+  const std::string_view stripped = core::py_strip(text);
+  if (stripped.empty()) return look;
+  look.blank = false;
+  look.wordy = look.figure_only ? false : !core::py_parse_float(stripped).has_value();
+  look.label = stripped.ends_with(":") || stripped.ends_with("\uFF1A") || spaced_out_label(stripped);
+  std::size_t wide = 0;
+  for (char32_t c : core::utf8_to_u32(stripped))
+    if (c >= 0x2E80) ++wide;
+  look.long_text = core::py_split(stripped).size() >= 25 || wide >= 50;
+  return look;
+}
+
+// The distinct w:tc of every row, in row order.
+std::vector<std::vector<ooxml::Cell>> distinct_cells(const ooxml::Table& tbl) {
+  std::vector<std::vector<ooxml::Cell>> out;
+  for (const ooxml::Row& row : tbl.rows()) out.push_back(row.tc_cells());
+  return out;
+}
+
+bool marked_header_row(const ooxml::Row& row) {
+  const xmlNode* mark = xml::child_path(row.element(), {"w:trPr", "w:tblHeader"});
+  if (mark == nullptr) return false;
+  const std::string v = core::py_lower(xml::attr(mark, xml::qn("w:val")).value_or("true"));
+  return v != "0" && v != "false" && v != "off";
+}
+
+}  // namespace
+
+std::size_t header_row_count(const ooxml::Table& tbl) {
+  return core::absorb_or("a table whose rows cannot be read is headed by its first row", std::size_t{1}, [&] {
+    const std::vector<ooxml::Row> rows = tbl.rows();
+    if (rows.size() < 2) return std::size_t{1};
+    std::size_t n = 0;
+    while (n + 1 < rows.size() && marked_header_row(rows[n])) ++n;
+    n = std::max<std::size_t>(n, 1);
+    // A title merged across the whole table stands over the column heads: the rule goes under those, the
+    // rows of words above the first row that holds a number (or the one row under the title when no row
+    // does). A title over rows of numbers is itself the head.
+    std::size_t widest = 0;
+    std::vector<std::size_t> width;
+    std::vector<char> numbers;
+    for (const ooxml::Row& row : rows) {
+      const std::vector<ooxml::Cell> cells = row.tc_cells();
+      width.push_back(cells.size());
+      widest = std::max(widest, cells.size());
+      numbers.push_back(std::any_of(cells.begin(), cells.end(), [](const ooxml::Cell& c) {
+        return core::py_parse_float(core::py_strip(c.text())).has_value();
+      }));
+    }
+    if (widest <= 1 || width[n - 1] != 1) return n;
+    const bool numbered_below = std::any_of(numbers.begin() + static_cast<std::ptrdiff_t>(n), numbers.end(),
+                                            [](char c) { return c != 0; });
+    if (!numbered_below) return n + 2 < rows.size() && width[n] > 1 ? n + 1 : n;
+    while (n + 1 < rows.size() && !numbers[n] && width[n] > 1) ++n;
+    return n;
+  });
+}
+
+bool is_data_table(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  ooxml::ReadMemo* memo = ooxml::ReadMemo::active();
+  ooxml::ReadMemo::Facts* facts = memo != nullptr ? &memo->facts(tbl.element()) : nullptr;
+  if (facts != nullptr && facts->data_table) return *facts->data_table;
+  const bool data = !is_layout_table(doc, tbl) &&
+                    core::absorb_or("a table that cannot be read is no table of data", false, [&] {
+                      const std::vector<std::vector<ooxml::Cell>> rows = distinct_cells(tbl);
+                      if (rows.size() < 2) return false;
+                      std::size_t widest = 0, form_rows = 0, split_rows = 0, body_cells = 0, long_cells = 0,
+                                  blanks = 0;
+                      bool figures_only = true, any_filled = false;
+                      for (std::size_t r = 0; r < rows.size(); ++r) {
+                        widest = std::max(widest, rows[r].size());
+                        bool form_row = false;
+                        bool after_label = false;
+                        for (const ooxml::Cell& cell : rows[r]) {
+                          CellLook look = look_at_cell(doc, cell);
+                          // A cell that continues a merge from above shows the text of the one above.
+                          if (cell.continues_vertical_merge()) look.blank = false;
+                          figures_only = figures_only && look.figure_only;
+                          any_filled = any_filled || !look.blank;
+                          // A label, or words with a blank cell to write in beside them (a blank after
+                          // a number or an equation is a value left out of a table of data).
+                          if (look.label || (look.blank && after_label)) form_row = true;
+                          after_label = !look.blank && look.wordy;
+                          if (look.blank) ++blanks;
+                          if (r > 0 && !look.blank) {
+                            ++body_cells;
+                            if (look.long_text) ++long_cells;
+                          }
+                        }
+                        if (form_row) ++form_rows;
+                        if (rows[r].size() > 1) ++split_rows;
+                      }
+                      // A column of running text or with blank lines is a box, not a list of data.
+                      if (widest <= 1 && (long_cells > 0 || blanks > 0)) return false;
+                      if (figures_only && any_filled) return false;  // pictures or equations placed
+                      // A form or a cover's fields: half of the rows of several cells (a row of one cell
+                      // heads or holds a section of a form) hold a label or a blank to fill in.
+                      if (form_rows > 0 && 2 * form_rows >= split_rows) return false;
+                      if (body_cells > 0 && 2 * long_cells >= body_cells) return false;  // running text
+                      return true;
+                    });
+  if (facts != nullptr) facts->data_table = data;
+  return data;
+}
+
 std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
   std::vector<TableLineState> out;
   std::vector<ooxml::Table> tables;
@@ -276,7 +425,7 @@ std::vector<TableLineState> sample_table_lines(const ooxml::Document& doc) {
   int index = 0;
   for (const ooxml::Table& tbl : tables) {
     ++index;
-    if (is_layout_table(doc, tbl)) continue;
+    if (!is_data_table(doc, tbl)) continue;
     std::optional<TableLineState> st = table_line_state(doc, tbl);
     if (!st) continue;
     st->index = index;

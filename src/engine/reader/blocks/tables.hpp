@@ -64,6 +64,18 @@ bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const 
 // do not judge it and the table steps leave it alone. False when it cannot be read.
 bool is_layout_table(const ooxml::Document& doc, const ooxml::Table& tbl);
 
+// A table of data: column heads over rows of data, and the only kind of table whose rules the table steps
+// redraw and the table checks judge. Not one: a layout table, a table of pictures or equations (with their
+// numbers and captions, ruled or not), a box of one column (with running text or blank lines), a form or a
+// cover's fields (half of its rows of several cells hold a label such as "Name:" or "姓    名", or a blank
+// cell after words, to write in) and a table of running text such as a rubric (half of the cells under its
+// first row hold 25 words or more). False when it cannot be read.
+bool is_data_table(const ooxml::Document& doc, const ooxml::Table& tbl);
+
+// How many rows head the table: those marked to repeat as header rows, at least the first, and a title row
+// merged across the whole table stands over the column heads under it. The header rule goes under the last.
+std::size_t header_row_count(const ooxml::Table& tbl);
+
 // The w:tcPr (or null) of each distinct cell of the row's cell list, in first-appearance order; empty when
 // the cell list cannot be formed. The Table overload forms every row's list in one pass (use it when
 // looking at many rows of one table); it lists the grid tolerantly, so that a vertical-merge continuation

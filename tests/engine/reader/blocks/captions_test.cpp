@@ -47,6 +47,16 @@ TEST(CaptionTest, StylesAndTexts) {
       {p("Table 1 shows the mean"), false},
       {p("table 4 presents"), false},
       {p("Figure 3 above"), false},
+      // Body sentences with the figure as their subject, and captions whose title follows the number.
+      {p("Figure 3 demonstrates how the accuracy grows with the size of the training set."), false},
+      {p("Fig. 4 depicts the layout of the sensors on the frame."), false},
+      {p("Table 2 and Table 3 compare the two groups of pupils."), false},
+      {p("Figure 3.2 highlights the outliers that the model leaves out."), false},
+      {p("Figure 3 before the treatment"), true},
+      {p("Figure 4 schematic of the test rig used for every one of the trials"), true},
+      {p("Figure 3 Accuracy against training-set size"), true},
+      {p("Figure 3.2 (a) before and (b) after"), true},
+      {p("Table 5 — results by group"), true},
       {p("Table IV"), false},
       {p("表1统计"), false},
       {p("Fig 3"), false},
@@ -232,7 +242,8 @@ TEST(TableGaps, NoTablesAndSdtBetween) {
                      "</w:sdtContent></w:sdt>" + testing::table({{"x"}}));
   auto r = table_gap_samples(*l.doc);
   ASSERT_EQ(r.samples.size(), 1u);
-  EXPECT_EQ(r.samples[0].before_pt, 8.0);  // the control's paragraph (default spacing) is right above the table
+  EXPECT_EQ(r.samples[0].before_pt,
+            8.0);  // the control's paragraph (default spacing) is right above the table
 }
 
 }  // namespace
