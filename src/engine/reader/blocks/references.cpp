@@ -222,6 +222,35 @@ std::string first_entry_text(const ooxml::Styles& styles, const std::vector<ooxm
   return joined;
 }
 
+// What a numbered entry carries besides its words.
+const core::Regex& document_type_code_re() {
+  static const core::Regex re(R"(\[(?:M|C|G|N|J|D|R|S|P|A|Z|DB|CP|EB|CM|DS)(?:/OL)?\])");
+  return re;
+}
+// A year, also run into ideographs ("出版社2018", "2021年"), where a word boundary does not fall.
+const core::Regex& entry_year_re() {
+  static const core::Regex re(R"((?<!\p{N})(?:19|20)\d{2}(?!\p{N}))");
+  return re;
+}
+// A list mark typed before the entry's text, with or without a blank after it.
+const core::Regex& typed_mark_re() {
+  static const core::Regex re(R"(^(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)]))");
+  return re;
+}
+// A note or remark that stands among the entries.
+const core::Regex& list_note_re() {
+  static const core::Regex re(R"(^(?:注|注释|说明|备注|(?i:notes?))\s*[:：.])");
+  return re;
+}
+const core::Regex& wholly_parenthesised_re() {
+  static const core::Regex re(R"(^[(\x{FF08}].*[)\x{FF09}]$)");
+  return re;
+}
+const core::Regex& word_or_digit_re() {
+  static const core::Regex re(R"([\p{L}\p{N}])");
+  return re;
+}
+
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
                                           const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
@@ -288,6 +317,18 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
   lines.reserve(entries.size());
   for (std::size_t i : entries) lines.push_back(entry_line(styles, paras.at(i)));
   return continuations_of(lines);
+}
+
+bool takes_entry_number(std::string_view text) {
+  const std::string t(core::py_strip(text));
+  if (t.empty() || !word_or_digit_re().contains_match(t)) return false;
+  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || is_template_boilerplate_text(t))
+    return false;
+  // A mark the writer typed says it is an entry.
+  if (typed_mark_re().match(t)) return true;
+  // A link alone is no cue: the template's guidance gives links too.
+  return entry_year_re().contains_match(t) || author_open_re().match(t) ||
+         document_type_code_re().contains_match(t);
 }
 
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i) {

@@ -50,6 +50,12 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
 // Whether a whole text is an appendix title ("Appendix", "Appendix A: Survey Items", "Appendices", "附录 A").
 bool is_appendix_title(std::string_view text);
 
+// Whether a paragraph of the list is an entry that may take a typed number: it carries what entries carry (a
+// typed list mark, a year, an author "Surname, X" or "J. K. Author", a document-type code such as "[M]" or
+// "[J]"). A note ("注：", "Note:"), a remark wholly in parentheses, a placeholder with no letters, the
+// template's guidance and a paragraph of prose without those cues are no entry to number.
+bool takes_entry_number(std::string_view text);
+
 // False for template guidance text and for an i outside the list; every other paragraph is a real entry.
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i);
 
