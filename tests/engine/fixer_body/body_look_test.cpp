@@ -132,12 +132,14 @@ std::vector<LookCase> cases() {
        {{"Sampling Plan", {}, {"w:firstLine"}},
         {"Data Sources", {R"(<w:jc w:val="center"/>)"}, {"w:firstLine"}},
         {"This paragraph is body text", {R"(w:firstLine="720")"}, {}}}},
-      {"paragraphs opening with a tab or typed spaces",
-       no_indent_body + tabbed("Tabbed paragraph, " + LONG) + tabbed("Another tabbed paragraph, " + LONG) +
-           p("        Spaced paragraph, " + LONG),
+      {"paragraphs opening with a tab or typed spaces, and a line holding only a tab",
+       no_indent_body + tabbed("Tabbed paragraph, " + LONG) + "<w:p><w:r><w:tab/></w:r></w:p>" +
+           tabbed("Another tabbed paragraph, " + LONG) + p("        Spaced paragraph, " + LONG),
        "APA-Student",
        {"first_line_indent"},
-       {{"Tabbed paragraph", {}, {"w:firstLine"}}, {"Spaced paragraph", {}, {"w:firstLine"}}}},
+       {{"Tabbed paragraph", {}, {"w:firstLine"}},
+        {"Spaced paragraph", {}, {"w:firstLine"}},
+        {"\t", {}, {"w:firstLine"}}}},
       {"a centred closing label",
        body(5) + p("So,", R"(<w:jc w:val="center"/>)") + body(1),
        "APA-Student",
