@@ -121,12 +121,14 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   HeadingFormatSample out;
   auto style = paragraph_style_of(styles, para);
 
-  out.alignment = alignment_key(para.properties().alignment());
-  if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
-  if (!out.alignment) out.alignment = "left";
-
-  // A run-in head's look is that of its own text, not of the body text after it in the paragraph.
+  // A run-in head's look is that of its own text, not of the body text after it in the paragraph; it has no
+  // alignment of its own, the paragraph's is the text's.
   const std::optional<std::int64_t> reach = heading_reach(para);
+  if (!reach || *reach == 0) {
+    out.alignment = alignment_key(para.properties().alignment());
+    if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
+    if (!out.alignment) out.alignment = "left";
+  }
   std::vector<ooxml::Run> text_runs;
   std::int64_t start = 0;
   for (const ooxml::Run& r : para.runs()) {
