@@ -251,6 +251,13 @@ const core::Regex& word_or_digit_re() {
   return re;
 }
 
+// A numbered entry of a Chinese list: "[1] 王伟. 论文格式研究[J]. …", typed or drawn by list numbering.
+bool opens_numbered_entry(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                          const std::string& text) {
+  if (!document_type_code_re().contains_match(text)) return false;
+  return typed_mark_re().match(text).has_value() || ooxml::is_numbered(para, styles);
+}
+
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
                                           const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
@@ -271,11 +278,14 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
     const ListName named = names_reference_list(core::py_lower(t));
     if (named == ListName::None) continue;
-    // A Chinese sub-heading named for the list sits inside a chapter that explains it.
-    if (named == ListName::ChineseNamed && level_at(i).value_or(1) >= 2) continue;
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;
+    // A Chinese sub-heading named for the list sits inside a chapter that explains it, unless the list
+    // itself follows it: a numbered entry with its document-type code.
+    if (named == ListName::ChineseNamed && level_at(i).value_or(1) >= 2 &&
+        !opens_numbered_entry(styles, paras[next], text_at(next)))
+      continue;
     // A list item is never a section heading: a bullet "References." among body text is no heading.
     if (!level_at(i) && ooxml::is_numbered(paras[i], styles)) continue;
     // Only a heading-like candidate (no sentence) is corroborated by a first entry typed over several lines.

@@ -17,7 +17,7 @@ namespace tess::engine::reader {
 inline constexpr std::array<std::string_view, 7> REF_HEADING_MARKERS{
     "references", "bibliography", "works cited", "reference list", "参考文献", "参考资料", "引用文献"};
 // Whole lower-cased headings that name the list too (a chapter number may stand before them).
-inline constexpr std::array<std::string_view, 2> REF_HEADING_WORDS{"reference", "参考书目"};
+inline constexpr std::array<std::string_view, 3> REF_HEADING_WORDS{"reference", "citations", "参考书目"};
 // Longest heading candidate, in code points after trimming.
 inline constexpr std::size_t REF_HEADING_MAX_LEN = 40;
 
