@@ -94,8 +94,13 @@ function(tess_test_support)
 #define TESS_CORPUS_DIR \"${TESS_CORPUS_DIR}\"
 #define TESS_BINARY_DIR \"${CMAKE_BINARY_DIR}\"
 ")
-  target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src
-    ${CMAKE_BINARY_DIR}/generated)
+  if(srcs)
+    target_include_directories(tess_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src
+      ${CMAKE_BINARY_DIR}/generated)
+  else()
+    target_include_directories(tess_testsupport INTERFACE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src
+      ${CMAKE_BINARY_DIR}/generated)
+  endif()
 endfunction()
 
 # One test executable per folder below tests/ (support excluded), named after the folder:

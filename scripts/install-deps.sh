@@ -18,7 +18,7 @@ TEST_PACKAGES=(
   libxml2-utils unzip
   xvfb xauth imagemagick
   openssl  # the window's network tests make a certificate for their loopback HTTPS server
-  libreoffice-writer-nogui python3-docx poppler-utils
+  libreoffice-writer-nogui python3-docx python3-lxml poppler-utils  # LibreOffice prints the corpus papers for never-worse
 )
 
 case "${1:-test}" in

@@ -24,6 +24,7 @@
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
+#include "support/known_faults.hpp"
 #include "support/tools.hpp"
 
 namespace {
@@ -528,6 +529,14 @@ std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
   return out;
 }
 
+// A student's paper of corpus/papers, not a library's test file.
+bool is_real_paper(const fs::path& file) {
+  const std::string rel = fs::weakly_canonical(file)
+                              .lexically_relative(fs::weakly_canonical(fs::path(TESS_CORPUS_DIR)))
+                              .generic_string();
+  return rel.starts_with("papers/");
+}
+
 // What a fix of the corpus under one specification came to.
 struct CorpusRound {
   int fixed = 0, noop = 0, refused = 0, settled = 0;
@@ -538,88 +547,100 @@ struct CorpusRound {
 };
 
 // Fixes every corpus file under `spec`, checks each copy and fixes it again.
+// A real paper's copy that does not settle fails on its own (it may be a known fault of that paper); the
+// other files' still-flagged findings are counted together.
 CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& dir) {
   CorpusRound r;
+  tess::testing::KnownCorpusFailures known;
   std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR))
     if (e.is_regular_file() && e.path().extension() == ".docx") files.push_back(e.path());
   std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    const std::string path = file.string();
-    SCOPED_TRACE(path + " " + spec);
-    const tess::testing::FileStamp before = tess::testing::stamp(path);
-    const std::string out = dir.file("copy-" + std::to_string(r.fixed) + ".docx");
-    const InProcessFix first = fix_in_process(path, spec, out);
-    EXPECT_EQ(tess::testing::stamp(path), before);
-    if (first.status == 2) {
-      ++r.refused;
-      EXPECT_EQ(first.out, "");
-      EXPECT_EQ(first.err.rfind("Error: Cannot ", 0), 0u) << first.err;
-      tess::cli::ParsedArgs check;
-      check.cmd = "check";
-      check.docx = path;
-      check.spec = spec;
-      check.json = true;
-      ::testing::internal::CaptureStdout();
-      ::testing::internal::CaptureStderr();
-      EXPECT_EQ(tess::cli::cmd_check(check), 2);
-      ::testing::internal::GetCapturedStdout();
-      EXPECT_EQ(::testing::internal::GetCapturedStderr(), first.err);
-      continue;
-    }
-    if (first.status != 0) {
-      ADD_FAILURE() << first.err;
-      continue;
-    }
-    const auto j = nlohmann::ordered_json::parse(first.out);
-    if (j["mode"] == "noop") {
-      ++r.noop;
-      EXPECT_FALSE(fs::exists(out));
-      continue;
-    }
-    ++r.fixed;
-    EXPECT_EQ(j["mode"], "fix");
-    // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-    // with its separator; blank lines above a paragraph the fix starts on a new page go.
-    const std::vector<std::string> original = tess::testing::text_lines(path, true);
-    EXPECT_EQ(without_blank_lines(without_run_in_separators(tess::testing::text_lines(out, true), original)),
-              without_blank_lines(original));
-    r.pairs += path + "\t" + out + "\n";
-    if (r.fixed % 40 == 1) r.office_sample.push_back(out);
+  for (const fs::path& file : files)
+    known.run(file, [&] {
+      const std::string path = file.string();
+      const bool real_paper = is_real_paper(file);
+      SCOPED_TRACE(path + " " + spec);
+      const tess::testing::FileStamp before = tess::testing::stamp(path);
+      const std::string out = dir.file("copy-" + std::to_string(r.fixed) + ".docx");
+      const InProcessFix first = fix_in_process(path, spec, out);
+      EXPECT_EQ(tess::testing::stamp(path), before);
+      if (first.status == 2) {
+        ++r.refused;
+        EXPECT_EQ(first.out, "");
+        EXPECT_EQ(first.err.rfind("Error: Cannot ", 0), 0u) << first.err;
+        tess::cli::ParsedArgs check;
+        check.cmd = "check";
+        check.docx = path;
+        check.spec = spec;
+        check.json = true;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(tess::cli::cmd_check(check), 2);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), first.err);
+        return;
+      }
+      if (first.status != 0) {
+        ADD_FAILURE() << first.err;
+        return;
+      }
+      const auto j = nlohmann::ordered_json::parse(first.out);
+      if (j["mode"] == "noop") {
+        ++r.noop;
+        EXPECT_FALSE(fs::exists(out));
+        return;
+      }
+      ++r.fixed;
+      EXPECT_EQ(j["mode"], "fix");
+      // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
+      // with its separator; blank lines above a paragraph the fix starts on a new page go.
+      const std::vector<std::string> original = tess::testing::text_lines(path, true);
+      EXPECT_EQ(
+          without_blank_lines(without_run_in_separators(tess::testing::text_lines(out, true), original)),
+          without_blank_lines(original));
+      r.pairs += path + "\t" + out + "\n";
+      if (r.fixed % 40 == 1) r.office_sample.push_back(out);
 
-    // The copy's check flags nothing on a dimension the fix changed.
-    const std::set<std::string> dims = dimensions_fixed(j["summary"]);
-    const nlohmann::ordered_json checked = check_in_process(out, spec);
-    for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
-      const std::string severity = f.value("severity", "");
-      if ((severity == "fail" || severity == "warn") && dims.contains(f.value("dimension", "")))
-        r.still_wrong.push_back(path + " " + spec + " | " + f.value("dimension", "") + ": " +
-                                f.value("message", "") + ": expected " + f.value("expected", "") +
-                                ", found " + f.value("actual", ""));
-    }
+      // The copy's check flags nothing on a dimension the fix changed.
+      const std::set<std::string> dims = dimensions_fixed(j["summary"]);
+      const nlohmann::ordered_json checked = check_in_process(out, spec);
+      for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
+        const std::string severity = f.value("severity", "");
+        if ((severity == "fail" || severity == "warn") && dims.contains(f.value("dimension", ""))) {
+          const std::string flagged = f.value("dimension", "") + ": " + f.value("message", "") +
+                                      ": expected " + f.value("expected", "") + ", found " +
+                                      f.value("actual", "");
+          if (real_paper)
+            ADD_FAILURE() << "still flagged after the fix: " << flagged;
+          else
+            r.still_wrong.push_back(path + " " + spec + " | " + flagged);
+        }
+      }
 
-    // A second fix of the copy keeps the copy and has nothing left to do.
-    const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
-    const std::string again_path = dir.file("again-" + std::to_string(r.fixed) + ".docx");
-    const InProcessFix again = fix_in_process(out, spec, again_path);
-    EXPECT_EQ(tess::testing::stamp(out), copy_before);
-    if (again.status != 0) {
-      ADD_FAILURE() << again.err;
-      continue;
-    }
-    if (nlohmann::ordered_json::parse(again.out)["mode"] == "noop") {
-      ++r.settled;
-      EXPECT_FALSE(fs::exists(again_path));
-      continue;
-    }
-    // What is left, in the preview's words.
-    std::string what;
-    const InProcessFix left = fix_in_process(out, spec, again_path, true);
-    // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
-    const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
-    for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
-    r.unsettled.push_back(path + " " + spec + what);
-  }
+      // A second fix of the copy keeps the copy and has nothing left to do.
+      const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
+      const std::string again_path = dir.file("again-" + std::to_string(r.fixed) + ".docx");
+      const InProcessFix again = fix_in_process(out, spec, again_path);
+      EXPECT_EQ(tess::testing::stamp(out), copy_before);
+      if (again.status != 0) {
+        ADD_FAILURE() << again.err;
+        return;
+      }
+      if (nlohmann::ordered_json::parse(again.out)["mode"] == "noop") {
+        ++r.settled;
+        EXPECT_FALSE(fs::exists(again_path));
+        return;
+      }
+      // What is left, in the preview's words.
+      std::string what;
+      const InProcessFix left = fix_in_process(out, spec, again_path, true);
+      // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
+      const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
+      for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
+      r.unsettled.push_back(path + " " + spec + what);
+      ADD_FAILURE() << "a second fix still changes the copy:" << what;
+    });
   return r;
 }
 
@@ -672,7 +693,7 @@ TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   expect_copies_open(r, dir);
   EXPECT_GT(r.fixed + r.noop, 0);
   EXPECT_GT(r.refused, 0);
-  EXPECT_EQ(r.settled, r.fixed) << r.settled << " of " << r.fixed << " copies settle";
+  // Each copy that does not settle has failed on its own, in fix_corpus.
   // Findings of a changed dimension that the copy's check still raises: heading levels deeper than the
   // target's (left as they are, so the level count and their fallback stay flagged), a title and byline
   // that a three-line paper's body sample reads while the fix leaves their indent, a page number kept

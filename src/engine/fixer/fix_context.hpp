@@ -118,8 +118,11 @@ struct FixContext {
   bool heading_reported = false;                // a "heading" finding that does not pass exists
   bool ref_reported = false;                    // a "reference" finding that does not pass exists
 
-  std::vector<std::size_t> ref_indices;  // reference entries, in document order
-  std::set<std::size_t> ref_set;         // the entries and the reference heading
+  std::vector<std::size_t> ref_indices;  // reference entries, in document order, as the preparation read them
+  // The entries' paragraphs: steps that take out or add paragraphs move the positions above, so a step that
+  // runs after others locates the entries again from these (ref_positions_now).
+  std::vector<const xmlNode*> ref_elements;
+  std::set<std::size_t> ref_set;  // the entries and the reference heading
   ParaSet tp_ps;        // the title-page title and author lines, or a recognised title opening the paper
   ParaSet designed_ps;  // paragraphs and tables of a designed cover, forms, task books: left as they are
   LevelMap level_map;   // heading paragraphs with their levels
@@ -156,6 +159,22 @@ struct FixContext {
   // Records every blank line taken out so far, each paragraph they stood above named.
   void record_empty_lines() {
     if (!taken_out.empty()) record("empty_lines_taken_out", taken_out.to_value());
+  }
+  // Sets the reference entries from their positions in `paras` (the body's paragraphs as read).
+  void set_ref_entries(std::vector<std::size_t> indices, const std::vector<ooxml::Paragraph>& paras) {
+    ref_elements.clear();
+    for (std::size_t i : indices)
+      if (i < paras.size()) ref_elements.push_back(paras[i].element());
+    ref_indices = std::move(indices);
+  }
+  // The positions of the reference entries in `paras` (the body's paragraphs now), in document order;
+  // entries no longer in the body are left out.
+  std::vector<std::size_t> ref_positions_now(const std::vector<ooxml::Paragraph>& paras) const {
+    std::unordered_set<const xmlNode*> wanted(ref_elements.begin(), ref_elements.end());
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < paras.size() && out.size() < wanted.size(); ++i)
+      if (wanted.contains(paras[i].element())) out.push_back(i);
+    return out;
   }
 };
 

@@ -231,7 +231,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   // While nothing was stripped or split, the copy would save the very bytes the check measured.
   const bool as_checked = options.input_profile != nullptr && !converted && !opened.package->edited();
   ctx.prof = measure(*opened.package, as_checked ? options.input_profile : nullptr);
-  ctx.ref_indices = std::move(ref_indices);
+  ctx.set_ref_entries(std::move(ref_indices), paras);
   ctx.ref_set = std::move(ref_set);
 
   // Gates from the findings.
@@ -382,10 +382,11 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   }
 
   // The reference comment on the paragraph just above the first entry.
-  if (target.reference_style && !target.reference_style->empty() && !ctx.ref_indices.empty() && ref_info &&
+  const std::vector<std::size_t> ref_now = ctx.ref_positions_now(final_paras);
+  if (target.reference_style && !target.reference_style->empty() && !ref_now.empty() && ref_info &&
       (ref_info->hanging_applied || ref_info->numbering_added != 0 || ref_info->numbering_normalized != 0 ||
        ref_info->numbering_stripped != 0)) {
-    const std::int64_t heading_idx = static_cast<std::int64_t>(ctx.ref_indices.front()) - 1;
+    const std::int64_t heading_idx = static_cast<std::int64_t>(ref_now.front()) - 1;
     if (heading_idx >= 0 && heading_idx < static_cast<std::int64_t>(final_paras.size())) {
       std::vector<std::string> parts;
       if (ref_info->hanging_applied) parts.emplace_back("hanging indent applied");

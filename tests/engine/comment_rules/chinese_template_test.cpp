@@ -18,6 +18,7 @@
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
+#include "support/known_faults.hpp"
 
 namespace tess::engine::comment_rules {
 namespace {
@@ -447,8 +448,10 @@ TEST(ChineseTemplate, BuiltTemplatesCheckedAgainstThemselves) {
 
 TEST(ChineseTemplate, CorpusTemplatesCheckedAgainstThemselves) {
   TESS_REQUIRE_CORPUS();
+  tt::KnownCorpusFailures known;
   for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR))
-    if (e.is_regular_file() && e.path().extension() == ".docx") expect_self_consistent(e.path().string());
+    if (e.is_regular_file() && e.path().extension() == ".docx")
+      known.run(e.path(), [&] { expect_self_consistent(e.path().string()); });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
+#include "support/known_faults.hpp"
 #include "support/tools.hpp"
 
 namespace tess::engine::fixer {
@@ -292,25 +293,28 @@ TEST(PageStarts, BlankLinesAboveTheReferencesTheFixStartsOnANewPageAreTakenOutAn
 
 TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInStyle) {
   TESS_REQUIRE_CORPUS();
+  testing::KnownCorpusFailures known;
   int checked = 0;
   for (const auto& e : fs::recursive_directory_iterator(TESS_CORPUS_DIR)) {
     if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
-    for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
-      SCOPED_TRACE(e.path().string() + " " + spec);
-      const targets::TargetProfile target = targets::target_from_spec(spec);
-      testing::TempDir dir;
-      const std::string out = dir.file("fixed.docx");
-      int before = 0;
-      try {
-        before = headings_without_keep_next(e.path().string(), target);
-        fix_docx(e.path().string(), out, target);
-      } catch (const std::exception&) {
-        continue;  // unreadable or refused papers are other tests' concern
+    known.run(e.path(), [&] {
+      for (const char* spec : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+        SCOPED_TRACE(e.path().string() + " " + spec);
+        const targets::TargetProfile target = targets::target_from_spec(spec);
+        testing::TempDir dir;
+        const std::string out = dir.file("fixed.docx");
+        int before = 0;
+        try {
+          before = headings_without_keep_next(e.path().string(), target);
+          fix_docx(e.path().string(), out, target);
+        } catch (const std::exception&) {
+          continue;  // unreadable or refused papers are other tests' concern
+        }
+        if (!fs::exists(out)) continue;
+        ++checked;
+        EXPECT_LE(headings_without_keep_next(out, target), before) << spec;
       }
-      if (!fs::exists(out)) continue;
-      ++checked;
-      EXPECT_LE(headings_without_keep_next(out, target), before);
-    }
+    });
   }
   EXPECT_GT(checked, 0);
 }

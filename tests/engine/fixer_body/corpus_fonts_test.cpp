@@ -19,6 +19,7 @@
 #include "ooxml/wml/edit_run.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
+#include "support/known_faults.hpp"
 
 namespace tess::engine::fixer {
 namespace {
@@ -112,33 +113,36 @@ TEST(CorpusFonts, ChineseTextNeverGetsALatinOnlyEastAsianFont) {
 // holds at the level the input had (a fix never re-levels a heading by the look it gives it).
 TEST(CorpusHeadings, CopyReadsEveryHeadingAtItsLevel) {
   TESS_REQUIRE_CORPUS();
+  tess::testing::KnownCorpusFailures known;
   int headings = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR)) {
     if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
-    const std::string in = e.path().string();
-    std::map<std::string, int> was;
-    try {
-      was = read_levels(in);
-    } catch (const std::exception&) {
-      continue;  // unreadable files are the reader's concern
-    }
-    if (was.empty()) continue;
-    for (const targets::StyleSpec* spec : targets::list_specs()) {
-      const std::string out = tess::testing::test_temp_dir().file("corpus-levels-" + spec->key + ".docx");
-      std::filesystem::remove(out);
+    known.run(e.path(), [&] {
+      const std::string in = e.path().string();
+      std::map<std::string, int> was;
       try {
-        fix_docx(in, out, targets::target_from_spec(spec->key));
+        was = read_levels(in);
       } catch (const std::exception&) {
-        continue;
+        return;  // unreadable files are the reader's concern
       }
-      if (!std::filesystem::exists(out)) continue;
-      for (const auto& [text, level] : read_levels(out)) {
-        auto it = was.find(text);
-        if (it == was.end()) continue;
-        ++headings;
-        EXPECT_EQ(level, it->second) << in << " under " << spec->key << ": " << text;
+      if (was.empty()) return;
+      for (const targets::StyleSpec* spec : targets::list_specs()) {
+        const std::string out = tess::testing::test_temp_dir().file("corpus-levels-" + spec->key + ".docx");
+        std::filesystem::remove(out);
+        try {
+          fix_docx(in, out, targets::target_from_spec(spec->key));
+        } catch (const std::exception&) {
+          continue;
+        }
+        if (!std::filesystem::exists(out)) continue;
+        for (const auto& [text, level] : read_levels(out)) {
+          auto it = was.find(text);
+          if (it == was.end()) continue;
+          ++headings;
+          EXPECT_EQ(level, it->second) << in << " under " << spec->key << ": " << text;
+        }
       }
-    }
+    });
   }
   EXPECT_GT(headings, 0);
 }

@@ -17,6 +17,7 @@
 #include "ooxml/wml/document.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
+#include "support/known_faults.hpp"
 #include "tess_build_paths.hpp"
 
 namespace tess::engine::fixer {
@@ -67,40 +68,43 @@ std::map<std::string, Seen> seen_in(const std::string& docx) {
 
 TEST(BodyLookCorpus, RunningTextKeepsItsEmphasisAndTypedIndents) {
   TESS_REQUIRE_CORPUS();
+  testing::KnownCorpusFailures known;
   int fixed = 0;
   for (const targets::StyleSpec* spec : targets::list_specs()) {
     if (spec->key == "Other") continue;
     const targets::TargetProfile t = targets::target_from_spec(spec->key);
     for (const auto& e : std::filesystem::recursive_directory_iterator(TESS_CORPUS_DIR)) {
       if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
-      const std::string in = e.path().string();
-      const std::string out = testing::test_temp_dir().file("corpus-look.docx");
-      try {
-        fix_docx(in, out, t);
-      } catch (const std::exception&) {
-        continue;  // a paper the reader refuses is the reader's concern
-      }
-      std::map<std::string, Seen> before;
-      try {
-        before = seen_in(in);
-      } catch (const std::exception&) {
-        continue;  // a Strict package reads only through the reader's rewrite
-      }
-      ++fixed;
-      SCOPED_TRACE(spec->key + " " + in);
-      for (const auto& [text, after] : seen_in(out)) {
-        auto it = before.find(text);
-        if (it == before.end()) continue;  // split at a soft break, or a number the fix wrote
-        const Seen& was = it->second;
-        if (was.long_text) {
-          EXPECT_FALSE(was.italic < 0.5 && after.italic >= 0.5) << "turned italic: " << text.substr(0, 80);
-          EXPECT_FALSE(was.bold < 0.5 && after.bold >= 0.5) << "turned bold: " << text.substr(0, 80);
+      known.run(e.path(), [&] {
+        const std::string in = e.path().string();
+        const std::string out = testing::test_temp_dir().file("corpus-look.docx");
+        try {
+          fix_docx(in, out, t);
+        } catch (const std::exception&) {
+          return;  // a paper the reader refuses is the reader's concern
         }
-        if (was.typed) {
-          EXPECT_LE(after.first_line, std::max(was.first_line, 0.0) + 0.001)
-              << "indented on top of its typed indent: " << text.substr(0, 80);
+        std::map<std::string, Seen> before;
+        try {
+          before = seen_in(in);
+        } catch (const std::exception&) {
+          return;  // a Strict package reads only through the reader's rewrite
         }
-      }
+        ++fixed;
+        SCOPED_TRACE(spec->key + " " + in);
+        for (const auto& [text, after] : seen_in(out)) {
+          auto it = before.find(text);
+          if (it == before.end()) continue;  // split at a soft break, or a number the fix wrote
+          const Seen& was = it->second;
+          if (was.long_text) {
+            EXPECT_FALSE(was.italic < 0.5 && after.italic >= 0.5) << "turned italic: " << text.substr(0, 80);
+            EXPECT_FALSE(was.bold < 0.5 && after.bold >= 0.5) << "turned bold: " << text.substr(0, 80);
+          }
+          if (was.typed) {
+            EXPECT_LE(after.first_line, std::max(was.first_line, 0.0) + 0.001)
+                << "indented on top of its typed indent: " << text.substr(0, 80);
+          }
+        }
+      });
     }
   }
   EXPECT_GT(fixed, 100);

@@ -124,7 +124,9 @@ Outcome preview_fix_preview(const tt::DocxBuilder& b, const TargetProfile& targe
   ctx.heading_reported = heading_problems_reported(&check.findings);
   ctx.ref_reported = reference_problems_reported(&check.findings);
   if (auto levels = heading_scope(&check.findings)) ctx.heading_only_levels = *levels;
-  ctx.ref_indices = reference_paragraph_indices(doc);
+  // Located first: locating splits entries glued by soft breaks.
+  std::vector<std::size_t> entries = reference_paragraph_indices(doc);
+  ctx.set_ref_entries(std::move(entries), doc.paragraphs());
   // The heading levels as the driver assigns them: never the title page's lines nor the reference entries.
   ParaSet exclude;
   const auto paras = doc.paragraphs();

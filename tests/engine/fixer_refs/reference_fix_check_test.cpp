@@ -76,7 +76,9 @@ Outcome fix_and_recheck(const std::string& body, const TargetProfile& target) {
   FixContext ctx(doc, target, spec, o.before);
   ctx.fix_dims = *fix_dimensions(&o.before);
   ctx.ref_reported = reference_problems_reported(&o.before);
-  ctx.ref_indices = reference_paragraph_indices(doc);
+  // Located first: locating splits entries glued by soft breaks.
+  std::vector<std::size_t> entries = reference_paragraph_indices(doc);
+  ctx.set_ref_entries(std::move(entries), doc.paragraphs());
   o.texts_before = test::texts(doc.paragraphs());
   step_references(ctx);
   EXPECT_TRUE(ctx.ref_info.has_value());

@@ -8,7 +8,9 @@
 #include "engine/fixer/decide/references.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer_refs/refs_fixture.hpp"
+#include "engine/targets/ai_form.hpp"
 #include "engine/targets/target_from_spec.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -128,6 +130,94 @@ TEST(ReferenceFixDocx, ApaEntriesAndHeadingThroughTheWholeFix) {
   const Finding* ref = find(findings, "reference");
   ASSERT_NE(ref, nullptr);
   EXPECT_NE(ref->message, "Reference entries carry list numbers");
+}
+
+// A reference list that ends the paper, after a title page with blank lines typed to push the text to page 2
+// (the fix takes them out as it starts the text on a new page) and a paragraph glued by soft breaks (split
+// before the steps run): the list is found where the earlier steps left it, under every target. Before, the
+// positions read at the start ran past the shortened body ("vector::_M_range_check") or fell on the
+// paragraphs above the list.
+bool hangs(const ooxml::Paragraph& para) {
+  for (xmlNode* ind : ooxml::xml::descendants(para.element(), "w:ind"))
+    if (const auto h = ooxml::xml::attr(ind, "w:hanging"); h && *h != "0") return true;
+  return false;
+}
+
+TEST(ReferenceFixDocx, AListThatEndsThePaperIsFoundWhereTheEarlierStepsLeftIt) {
+  std::string body =
+      testing::p("Sleep and Memory in First-Year Students", "<w:jc w:val=\"center\"/>", "<w:b/>") +
+      testing::p("Ann Lee", "<w:jc w:val=\"center\"/>") +
+      testing::p("Department of Psychology, North University", "<w:jc w:val=\"center\"/>") +
+      testing::p("PSY 101: Research Methods", "<w:jc w:val=\"center\"/>") +
+      testing::p("Dr. Bea Smith", "<w:jc w:val=\"center\"/>") +
+      testing::p("October 1, 2024", "<w:jc w:val=\"center\"/>");
+  body += testing::page_break() + testing::p("Abstract", "<w:jc w:val=\"center\"/>", "<w:b/>") +
+          testing::p("Forty students kept a sleep diary; those who slept longer recalled more words.") +
+          testing::p("Keywords: sleep, memory, students");
+  for (int i = 0; i < 9; ++i) body += testing::p("");
+  body +=
+      testing::heading(1, "Introduction") +
+      testing::p("Students who sleep longer remember more of what they read, as earlier work found [1].") +
+      "<w:p><w:r><w:t>Method</w:t></w:r><w:r><w:br/></w:r><w:r><w:t xml:space=\"preserve\">Forty students "
+      "kept a sleep diary for two weeks and sat a memory test on each morning of the "
+      "study.</w:t></w:r></w:p>" +
+      testing::p("References") + entry("T. Alder, Parsing references. North Press, 2020.") +
+      entry("R. Birch and F. Cedar, \"Deep parsing of entries,\" J. Tests, vol. 12, pp. 45-67, 2019.") +
+      entry("E. Dunn, A third entry. Field Press, 2018.") +
+      R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = testing::test_temp_dir().file("list-last.docx");
+  b.write(in);
+  const std::string form = testing::test_temp_dir().file("list-last-form.yaml");
+  testing::write_file(
+      form,
+      "font_size_pt: 12\nline_spacing: 1.5\ntitle_page_new_page: true\nreference_style: custom\n"
+      "reference_numbered: true\nreference_hanging_indent_in: 0.3\nreference_size_pt: 10.5\n");
+
+  std::vector<std::pair<std::string, TargetProfile>> targets_;
+  for (const char* spec :
+       {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal", "Other"})
+    targets_.emplace_back(spec, target_from_spec(spec));
+  targets_.emplace_back("form", targets::target_from_ai(form));
+  bool lines_taken_out = false;
+  for (const auto& [name, t] : targets_) {
+    SCOPED_TRACE(name);
+    const std::string out = testing::test_temp_dir().file("list-last-" + name + ".docx");
+    FixSummary s;
+    ASSERT_NO_THROW(s = fix_docx(in, out, t));
+    if (const Value* applied = s.find(Value("applied")); applied != nullptr && applied->is_dict())
+      lines_taken_out |= applied->as_dict().find(Value("empty_lines_taken_out")) != nullptr;
+    // Where the reference step changed the copy, it counted the three entries.
+    if (summary_int(s, "reference_entry_count") != -1) {
+      EXPECT_EQ(summary_int(s, "reference_entry_count"), 3);
+    }
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    std::size_t heading = paras.size();
+    for (std::size_t i = 0; i < paras.size(); ++i)
+      if (paras[i].text() == "References") heading = i;
+    ASSERT_EQ(paras.size() - heading, 4u);
+    // Numbers and hanging indents stand on the three entries and nowhere else.
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+      const bool is_entry = i > heading;
+      const std::string text = paras[i].text();
+      if (!is_entry) {
+        EXPECT_NE(text.rfind('[', 0), 0u) << text;
+        EXPECT_FALSE(hangs(paras[i])) << text;
+        continue;
+      }
+      if (t.reference_numbered.value_or(false)) {
+        EXPECT_EQ(text.rfind("[" + std::to_string(i - heading) + "]", 0), 0u) << text;
+      }
+      if (t.reference_hanging_indent_in) {
+        EXPECT_TRUE(hangs(paras[i])) << text;
+      }
+    }
+  }
+  // The shape that broke: blank lines taken out above the text before the reference step ran.
+  EXPECT_TRUE(lines_taken_out);
 }
 
 }  // namespace

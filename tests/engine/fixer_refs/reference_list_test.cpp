@@ -429,7 +429,7 @@ TEST(ReferenceStep, GateAndSwitches) {
     FixContext ctx(*d.l.doc, t, get_spec("Other"), findings);
     ctx.fix_dims.insert(c.dims.begin(), c.dims.end());
     ctx.ref_reported = c.reported;
-    if (!c.no_entries) ctx.ref_indices = d.idx;
+    if (!c.no_entries) ctx.set_ref_entries(d.idx, d.l.doc->paragraphs());
     step_references(ctx);
     ASSERT_EQ(ctx.ref_info.has_value(), c.runs) << c.name;
     if (!c.runs) continue;

@@ -180,6 +180,9 @@ DocxBuilder linked_entries() {
        run(".", TNR) + "</w:p>";
   b += "<w:p>" + run("Birch, Rose. \"Entries.\" South Review, 2019, ", TNR) +
        run("https://example.org/b", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) + run(".", TNR) + "</w:p>";
+  // A link whose words are Chinese: the entry names only a Latin face.
+  b += "<w:p>" + run("Chen, Li. ", TNR) + run("数据分析师官网", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) +
+       run(", 2021.", TNR) + "</w:p>";
   DocxBuilder out;
   out.styles(testing::basic_styles() + link_style)
       .relationship("rIdLink",
@@ -414,6 +417,20 @@ TEST(TypedReferenceLists, LinksInEntriesTakeTheEntryFontAndSize) {
     }
   }
   EXPECT_EQ(links, 2);
+  // The Chinese link takes the Latin face in its Latin slots only: its East Asian slot never gets a face
+  // without Chinese glyphs.
+  bool chinese_link = false;
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    for (const ooxml::Run& r : para.text_runs()) {
+      if (r.text() != "数据分析师官网") continue;
+      chinese_link = true;
+      const ooxml::RunProperties rp = r.properties();
+      EXPECT_EQ(rp.font_attr("ascii"), "Times New Roman");
+      EXPECT_NE(rp.font_attr("eastAsia"), "Times New Roman");
+      EXPECT_NE(rp.font_attr("eastAsia"), "Arial");
+    }
+  }
+  EXPECT_TRUE(chinese_link);
 }
 
 TEST(TypedReferenceLists, ABulletReferencesIsNoReferenceHeading) {
@@ -498,7 +515,7 @@ TEST(TypedReferenceLists, TheChangeListNamesSpacingLinksAndNumbers) {
   const std::string spaced = lines_of("spaced", apa_spaced(false), "APA-Student");
   EXPECT_NE(spaced.find("Reference entry space after: 9.0pt \u2192 0.0pt"), std::string::npos) << spaced;
   const std::string links = lines_of("links", linked_entries(), "MLA");
-  EXPECT_NE(links.find("links in 2 entries take the entry's font and size"), std::string::npos) << links;
+  EXPECT_NE(links.find("links in 3 entries take the entry's font and size"), std::string::npos) << links;
   const std::string cited = lines_of("cited", cited_by_number(true), "APA-Student");
   EXPECT_EQ(cited.find("leading list number"), std::string::npos) << cited;
   const std::string uncited = lines_of("uncited", cited_by_number(false), "APA-Student");

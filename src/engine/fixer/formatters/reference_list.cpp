@@ -15,6 +15,7 @@
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/units.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/fields.hpp"
@@ -70,11 +71,15 @@ bool set_line_spacing(ooxml::Paragraph para, double multiple) {
   });
 }
 
-// The run's font in every slot (a deliberately different East Asian font stays). A run whose font cannot be
-// read or written keeps it.
-bool set_run_font(ooxml::Run run, const std::string& font, const ooxml::FontPairing& inherited) {
-  return core::absorb_or("a run whose font cannot be written keeps its own", false,
-                         [&] { return ooxml::update_run_font(run, font, inherited); });
+// A link takes its entry's Latin font in the Latin slots and the entry's own East Asian font, if it names
+// one; without one, a link's Chinese text keeps a face that has its glyphs. A run whose font cannot be read
+// or written keeps it.
+bool set_link_font(ooxml::Run run, const std::string& latin, const std::optional<std::string>& east_asia) {
+  return core::absorb_or("a run whose font cannot be written keeps its own", false, [&] {
+    return ooxml::update_run_fonts(run, latin,
+                                   east_asia ? std::optional<std::string_view>(*east_asia) : std::nullopt,
+                                   reader::has_east_asian(run.text()), {});
+  });
 }
 
 // The target's font value, each face in its own slots.
@@ -161,7 +166,7 @@ bool format_reference_entry(const ooxml::Document& doc, ooxml::Paragraph para,
 bool match_link_runs(ooxml::Paragraph para) {
   return core::absorb_or("an entry whose runs cannot be read keeps its links as they are", false, [&] {
     std::unordered_set<const xmlNode*> plain;
-    std::optional<std::string> font;
+    std::optional<std::string> font, east_asia_font;
     std::optional<ooxml::Length> size;
     bool seen = false;
     for (const ooxml::Run& run : para.runs()) {
@@ -172,13 +177,14 @@ bool match_link_runs(ooxml::Paragraph para) {
       const ooxml::RunProperties rp = run.properties();
       font = rp.font_attr("ascii");
       if (!font) font = rp.font_attr("hAnsi");
+      east_asia_font = rp.font_attr("eastAsia");
       size = rp.size();
     }
     if (!font && !size) return false;
     bool changed = false;
     for (const ooxml::Run& run : para.text_runs()) {
       if (plain.contains(run.element()) || run.is_comment_reference()) continue;
-      if (font) changed |= set_run_font(run, *font, {});
+      if (font) changed |= set_link_font(run, *font, east_asia_font);
       if (size) changed |= ooxml::update_size(run, *size);
     }
     return changed;
@@ -307,7 +313,9 @@ void step_references(FixContext& ctx) {
       .body_space_after_pt = core::py_float(page_get(ctx.target.page, "space_after_pt")),
       .cited_by_number = ctx.prof && ctx.prof->reference_cited_by_number,
   };
-  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, ctx.ref_indices, sw, &ctx.taken_out);
+  // The steps before this one may have taken out or added paragraphs: the entries are where they are now.
+  const std::vector<std::size_t> entries = ctx.ref_positions_now(ctx.doc.paragraphs());
+  ctx.ref_info = apply_reference_format(ctx.doc, ctx.target, entries, sw, &ctx.taken_out);
   ctx.record_empty_lines();
 }
 

@@ -1,0 +1,101 @@
+// Every real paper of corpus/papers run through the program as a student runs it, with the target its
+// folder's MANIFEST.tsv names (a built-in style, the school's template beside it, or an AI form): `check`
+// and `fix` end with exit 0, or 2 with a one-line "Error: Cannot …" for a file that is not a readable .docx;
+// never exit 1, never a signal. The built-in styles and Other are walked in process by FixCorpus.
+#include <gtest/gtest.h>
+#include "tess_build_paths.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/corpus.hpp"
+#include "support/docx_builder.hpp"
+#include "support/tools.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::testing::run_command;
+using tess::testing::shell_quote;
+
+struct PaperTarget {
+  fs::path paper;
+  std::string target_args;  // "--spec KEY", "--template FILE" or "--ai FILE"
+};
+
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, '\t')) out.push_back(cell);
+  return out;
+}
+
+// The papers of every MANIFEST.tsv below `root`, each with the target its row names.
+std::vector<PaperTarget> manifest_targets(const fs::path& root) {
+  std::vector<PaperTarget> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.path().filename() != "MANIFEST.tsv") continue;
+    std::ifstream in(e.path());
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> head = cells(line);
+    std::size_t file_col = head.size(), spec_col = head.size();
+    for (std::size_t i = 0; i < head.size(); ++i) {
+      if (head[i] == "file") file_col = i;
+      if (head[i] == "spec") spec_col = i;
+    }
+    while (std::getline(in, line)) {
+      const std::vector<std::string> row = cells(line);
+      if (file_col >= row.size() || spec_col >= row.size() || row[file_col].empty()) continue;
+      const fs::path folder = e.path().parent_path();
+      const std::string& spec = row[spec_col];
+      PaperTarget t{folder / row[file_col], ""};
+      if (spec.starts_with("template:"))
+        t.target_args = "--template " + shell_quote((folder / spec.substr(9)).string());
+      else if (spec.starts_with("ai:"))
+        t.target_args = "--ai " + shell_quote((folder / spec.substr(3)).string());
+      else
+        t.target_args = "--spec " + shell_quote(spec);
+      out.push_back(t);
+    }
+  }
+  return out;
+}
+
+TEST(CorpusTargets, EveryRealPaperIsCheckedAndFixedToItsOwnTargetWithoutAnError) {
+  TESS_REQUIRE_CORPUS();
+  const fs::path papers = fs::path(TESS_CORPUS_DIR) / "papers";
+  if (!fs::is_directory(papers)) GTEST_SKIP() << "no real papers at " << papers;
+  const std::vector<PaperTarget> targets = manifest_targets(papers);
+  ASSERT_FALSE(targets.empty());
+  tess::testing::TempDir dir;
+  const std::string exe = shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string());
+  const std::string err = dir.file("stderr.txt");
+  int fixed = 0;
+  for (const PaperTarget& t : targets) {
+    SCOPED_TRACE(t.paper.string() + " " + t.target_args);
+    ASSERT_TRUE(fs::exists(t.paper));
+    const std::string out = dir.file("copy.docx");
+    fs::remove(out);
+    for (const std::string& command :
+         {exe + " check " + shell_quote(t.paper.string()) + " " + t.target_args + " --json",
+          exe + " fix " + shell_quote(t.paper.string()) + " " + t.target_args + " --json --out " +
+              shell_quote(out)}) {
+      const auto r = run_command(command + " >/dev/null 2>" + shell_quote(err));
+      const std::string said = tess::testing::read_file(err);
+      EXPECT_TRUE(r.status == 0 || r.status == 2) << command << "\nexit " << r.status << ": " << said;
+      if (r.status == 2) {
+        EXPECT_EQ(said.rfind("Error: Cannot ", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+      }
+    }
+    if (fs::exists(out)) ++fixed;
+  }
+  EXPECT_GT(fixed, 0);
+}
+
+}  // namespace
