@@ -11,6 +11,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::reader {
 
@@ -204,8 +205,12 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   if (!out.font_family && !east_asian && doc_default_font && !doc_default_font->empty())
     out.font_family = std::string(*doc_default_font);
 
-  auto left = inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
-  auto first = inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
+  // A heading numbered by its list stands where the list puts its number: that indent is the list's, not
+  // the heading's, and is left unread.
+  const bool listed = core::absorb_or("unreadable numbering counts as none", false,
+                                      [&] { return ooxml::is_numbered(para, styles); });
+  auto left = listed ? std::nullopt : inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
+  auto first = listed ? std::nullopt : inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
   if (first && *first < 0) {
     // A hanging indent as written: the first line starts at the left indent less the hang.
     const double start = core::round_half_even(left.value_or(0.0) + *first, 3);
