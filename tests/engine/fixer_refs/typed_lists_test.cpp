@@ -548,19 +548,18 @@ const std::string GUIDANCE =
 const std::string RED_NOTICE =
     "IEEE conference templates contain guidance text for composing and formatting conference papers. Please "
     "ensure that all template text is removed from your conference paper prior to submission.";
-const std::vector<std::string> NOT_ENTRIES =
-    {
-        GUIDANCE,
-        "pp. 1-8, 2021.",  // continues the entry above it
-        "\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBB\xA5\xE4\xB8\x8A\xE4\xB8\xBA\xE7\xA4\xBA\xE4\xBE\x8B "
-        "2020\xE3\x80\x82",  // 注：以上为示例 2020。
-        // （以上，如果需要两行的，2015）
-        "\xEF\xBC\x88\xE4\xBB\xA5\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xA6\x82\xE6\x9E\x9C\xE9\x9C\x80\xE8\xA6\x81\xE4"
-        "\xB8"
-        "\xA4\xE8\xA1\x8C\xE7\x9A\x84\xEF\xBC\x8C"
-        "2015\xEF\xBC\x89",
-        "\xE2\x80\xA6\xE2\x80\xA6",
-        RED_NOTICE,
+const std::vector<std::string> NOT_ENTRIES = {
+    GUIDANCE,
+    "pp. 1-8, 2021.",  // continues the entry above it
+    "\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBB\xA5\xE4\xB8\x8A\xE4\xB8\xBA\xE7\xA4\xBA\xE4\xBE\x8B "
+    "2020\xE3\x80\x82",  // 注：以上为示例 2020。
+    // （以上，如果需要两行的，2015）
+    "\xEF\xBC\x88\xE4\xBB\xA5\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xA6\x82\xE6\x9E\x9C\xE9\x9C\x80\xE8\xA6\x81\xE4"
+    "\xB8"
+    "\xA4\xE8\xA1\x8C\xE7\x9A\x84\xEF\xBC\x8C"
+    "2015\xEF\xBC\x89",
+    "\xE2\x80\xA6\xE2\x80\xA6",
+    RED_NOTICE,
 };
 
 // An IEEE paper whose list holds, around three entries typed without numbers, each kind of paragraph that
