@@ -1,6 +1,7 @@
 #include "tools.hpp"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <sys/wait.h>
 
@@ -39,6 +40,16 @@ bool python_docx_available() {
 bool soffice_available() {
   static const bool ok = run_command("command -v soffice >/dev/null 2>&1").status == 0;
   return ok;
+}
+
+std::string printed_text(const std::string& docx, const std::string& work_dir) {
+  const std::filesystem::path in(docx);
+  run_command("cd " + shell_quote(work_dir) + " && HOME=" + shell_quote(work_dir) +
+              " soffice -env:UserInstallation=file://" + work_dir +
+              "/profile --headless --convert-to pdf --outdir pdf " + shell_quote(docx) + " >/dev/null 2>&1");
+  const std::filesystem::path pdf = std::filesystem::path(work_dir) / "pdf" / (in.stem().string() + ".pdf");
+  const CommandResult r = run_command("pdftotext -layout " + shell_quote(pdf.string()) + " - 2>/dev/null");
+  return r.status == 0 ? r.output : std::string();
 }
 
 }  // namespace tess::testing

@@ -22,4 +22,8 @@ inline constexpr std::string_view SYSTEM_PYTHON = "/usr/bin/python3";
 bool python_docx_available();
 bool soffice_available();
 
+// The text LibreOffice prints for `docx` (converted in `work_dir`), as pdftotext reads its pages in their
+// layout; empty when it cannot be printed.
+std::string printed_text(const std::string& docx, const std::string& work_dir);
+
 }  // namespace tess::testing

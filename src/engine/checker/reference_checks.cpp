@@ -9,6 +9,7 @@
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
 #include "engine/checker/reference_rules.hpp"
+#include "engine/reader/blocks/references.hpp"
 #include "engine/reader/format/units.hpp"
 
 namespace tess::engine::checker {
@@ -36,7 +37,8 @@ std::string count_text(std::size_t n) {
   return std::to_string(n);
 }
 
-// Numbering required: entries without a typed number and without Word list numbering.
+// Numbering required: entries without a typed number and without Word list numbering. A note, guidance or a
+// placeholder among the entries is no entry to number, and the fix numbers none of them.
 std::optional<Finding> numbering_required(const CheckContext& ctx, const std::string& source) {
   const auto& entries = ctx.prof.reference_entries;
   const auto& autonum = ctx.prof.reference_entries_numbered;
@@ -44,6 +46,7 @@ std::optional<Finding> numbering_required(const CheckContext& ctx, const std::st
   std::size_t missing = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (blank(entries[i]) || (list_marks[i] && has_leading_number(entries[i]))) continue;
+    if (!reader::takes_entry_number(entries[i])) continue;
     if (i < autonum.size() && autonum[i]) continue;
     ++missing;
   }

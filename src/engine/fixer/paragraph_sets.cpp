@@ -166,6 +166,14 @@ std::set<int> abstract_body_indices(const ooxml::Document& doc) {
 
 namespace {
 
+// A line that holds nothing but a typed tab (a blank line of the input): an indent before it moves the tab.
+bool holds_only_typed_blanks(const Paragraph& p) {
+  return core::absorb_or("a paragraph whose text cannot be read is no tab line", false, [&] {
+    const std::string text = p.text();
+    return text.find('\t') != std::string::npos && core::py_strip(text).empty();
+  });
+}
+
 // Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment, indent
 // and size; a paragraph whose typed tab or spaces make its indent gets no first-line indent on top. Read from
 // the input, before any step changes a paragraph.
@@ -179,7 +187,7 @@ void hold_placed_lines(FixContext& ctx) {
     if (reader::is_set_apart_line(styles, p, body_size)) {
       set_apart.insert(p.element());
       ctx.first_line_held.insert(p.element());
-    } else if (reader::opens_with_typed_indent(p)) {
+    } else if (reader::opens_with_typed_indent(p) || holds_only_typed_blanks(p)) {
       ctx.first_line_held.insert(p.element());
     }
   }

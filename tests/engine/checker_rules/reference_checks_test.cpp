@@ -24,22 +24,34 @@ TEST(ReferenceChecks, Numbering) {
           {"required, two typed, one Word list, two plain",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
-             entries(p, {"[1] A", "[2] B", "C", "D", "E"}, {false, false, true, false, false});
+             entries(p, {"[1] A", "[2] B", "Chen, C. (2019).", "Diaz, D. (2020).", "Evans, E. (2021)."},
+                     {false, false, true, false, false});
            },
            {F("reference", Severity::Warn, "Reference sequential numbering", req,
               "2 of 5 entries not numbered", "spec")}},
           {"required, a blank among plain entries",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
-             entries(p, {"A", "", "B", "C"});
+             entries(p, {"Adams, A. (2018).", "", "Baker, B. (2019).", "Chen, C. (2020)."});
            },
            {F("reference", Severity::Warn, "Reference sequential numbering", req,
               "3 of 4 entries not numbered", "spec")}},
+          // Notes, guidance and placeholders among the entries are no entries to number.
+          {"required, a note and a placeholder among the entries",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.reference_numbered = true;
+             entries(p, {"[1] Adams, A. (2018).", "\xE6\xB3\xA8\xEF\xBC\x9A see above",
+                         "\xE2\x80\xA6\xE2\x80\xA6",
+                         "The template will number citations consecutively within brackets [1].",
+                         "Baker, B. (2019)."});
+           },
+           {F("reference", Severity::Warn, "Reference sequential numbering", req,
+              "1 of 5 entries not numbered", "spec")}},
           {"required, none numbered",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;
              t.resolution.set("reference_style", "school");
-             entries(p, {"A", "B"});
+             entries(p, {"Adams, A. (2018).", "Baker, B. (2019)."});
            },
            {F("reference", Severity::Fail, "Reference sequential numbering", req,
               "2 of 2 entries not numbered", "school")}},

@@ -36,16 +36,7 @@ std::string squeezed(const std::string& text) {
 
 // The text LibreOffice prints for the document, as pdftotext reads its pages; empty when it cannot.
 std::string printed(const std::string& docx, const testing::TempDir& dir) {
-  const std::string d = dir.path().string();
-  const fs::path in(docx);
-  testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
-                       " soffice -env:UserInstallation=file://" + d +
-                       "/profile --headless --convert-to pdf --outdir pdf " + testing::shell_quote(docx) +
-                       " >/dev/null 2>&1");
-  const fs::path pdf = fs::path(d) / "pdf" / (in.stem().string() + ".pdf");
-  const auto r =
-      testing::run_command("pdftotext -layout " + testing::shell_quote(pdf.string()) + " - 2>/dev/null");
-  return r.status == 0 ? squeezed(r.output) : std::string();
+  return squeezed(testing::printed_text(docx, dir.path().string()));
 }
 
 // The text of every footnote and endnote of the package (separators left out), squeezed.

@@ -97,8 +97,8 @@ struct LookCase {
 
 std::string run_in_head() {
   // The head (upright, against the rule), then body text in a run that turns emphasis off, then a run that
-  // says nothing.
-  return R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/></w:pPr><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">a) Positioning Figures and Tables: </w:t></w:r><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures and tables at the tops and bottoms of columns. </w:t></w:r><w:r><w:t>Avoid placing them in the middle of columns, where they break the text apart.</w:t></w:r></w:p>)";
+  // says nothing; the paragraph is justified like the body text it holds.
+  return R"(<w:p><w:pPr><w:pStyle w:val="Heading3"/><w:jc w:val="both"/></w:pPr><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">a) Positioning Figures and Tables: </w:t></w:r><w:r><w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures and tables at the tops and bottoms of columns. </w:t></w:r><w:r><w:t>Avoid placing them in the middle of columns, where they break the text apart.</w:t></w:r></w:p>)";
 }
 
 std::string part_heading(int n, bool outline) {
@@ -132,12 +132,14 @@ std::vector<LookCase> cases() {
        {{"Sampling Plan", {}, {"w:firstLine"}},
         {"Data Sources", {R"(<w:jc w:val="center"/>)"}, {"w:firstLine"}},
         {"This paragraph is body text", {R"(w:firstLine="720")"}, {}}}},
-      {"paragraphs opening with a tab or typed spaces",
-       no_indent_body + tabbed("Tabbed paragraph, " + LONG) + tabbed("Another tabbed paragraph, " + LONG) +
-           p("        Spaced paragraph, " + LONG),
+      {"paragraphs opening with a tab or typed spaces, and a line holding only a tab",
+       no_indent_body + tabbed("Tabbed paragraph, " + LONG) + "<w:p><w:r><w:tab/></w:r></w:p>" +
+           tabbed("Another tabbed paragraph, " + LONG) + p("        Spaced paragraph, " + LONG),
        "APA-Student",
        {"first_line_indent"},
-       {{"Tabbed paragraph", {}, {"w:firstLine"}}, {"Spaced paragraph", {}, {"w:firstLine"}}}},
+       {{"Tabbed paragraph", {}, {"w:firstLine"}},
+        {"Spaced paragraph", {}, {"w:firstLine"}},
+        {"\t", {}, {"w:firstLine"}}}},
       {"a centred closing label",
        body(5) + p("So,", R"(<w:jc w:val="center"/>)") + body(1),
        "APA-Student",
@@ -155,7 +157,7 @@ std::vector<LookCase> cases() {
        "IEEE-Conference",
        {"heading"},
        {{"a) Positioning",
-         {R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">a) Positioning)",
+         {R"(<w:jc w:val="both"/>)", R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">a) Positioning)",
           R"(<w:rPr><w:i w:val="0"/></w:rPr><w:t xml:space="preserve">Place figures)",
           R"(<w:r><w:t>Avoid placing)"},
          {}}},

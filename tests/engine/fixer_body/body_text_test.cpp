@@ -28,7 +28,7 @@ std::string run_props(const ooxml::Paragraph& para, std::size_t i) {
   return xml_at(para.runs().at(i).element(), {"w:rPr"});
 }
 
-TEST(FontAndSize, RunsGetFontAndSizeButMarksHyperlinksAndNotesStayExactly) {
+TEST(FontAndSize, RunsAndLinksGetFontAndSizeButMarksAndNotesStayExactly) {
   DocxBuilder b;
   b.body(R"(<w:p>)" + run("plain") +
          run("theme",
@@ -50,8 +50,9 @@ TEST(FontAndSize, RunsGetFontAndSizeButMarksHyperlinksAndNotesStayExactly) {
             R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:cs="Times New Roman"/>)");
   EXPECT_EQ(run_props(paras[0], 2), R"(<w:rPr><w:sz w:val="16"/></w:rPr>)");
   EXPECT_EQ(run_props(paras[0], 3), R"(<w:rPr><w:vertAlign w:val="superscript"/></w:rPr>)");
+  // A link takes the face and size of the words around it.
   EXPECT_EQ(xml_at(paras[0].element(), {"w:hyperlink", "w:r", "w:rPr"}),
-            R"(<w:rPr><w:sz w:val="20"/></w:rPr>)");
+            "<w:rPr>" + tnr4 + R"(<w:sz w:val="24"/></w:rPr>)");
   EXPECT_FALSE(apply_font_and_size(page, paras, &o.doc->styles()));  // a second fix changes nothing
 
   EXPECT_FALSE(apply_font_and_size(PageMap{}, paras));

@@ -213,12 +213,27 @@ HeadingLevelFormat rule_with(std::function<void(HeadingLevelFormat&)> f) {
 TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
   const std::vector<OneCase> cases = {
       {"default rule removes a first-line indent",
-       R"(<w:ind w:left="0" w:firstLine="0"/>)",
+       R"(<w:ind w:left="0" w:firstLine="360"/>)",
        "",
        {},
        true,
        R"(<w:pPr><w:ind w:left="0"/></w:pPr>)",
        "<none>"},
+      // An explicit zero is no indent already; taken away, a style's or a list's indent would come back.
+      {"default rule keeps an explicit zero first-line indent",
+       R"(<w:ind w:left="0" w:firstLine="0"/>)",
+       "",
+       {},
+       false,
+       R"(<w:pPr><w:ind w:left="0" w:firstLine="0"/></w:pPr>)",
+       ""},
+      {"default rule keeps an explicit zero hanging indent",
+       R"(<w:ind w:left="0" w:hanging="0"/>)",
+       "",
+       {},
+       false,
+       R"(<w:pPr><w:ind w:left="0" w:hanging="0"/></w:pPr>)",
+       ""},
       {"default rule removes a hanging indent",
        R"(<w:ind w:hanging="360"/>)",
        "",
@@ -285,6 +300,28 @@ TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
     // What holds the rule's value as written holds it the next time too.
     EXPECT_FALSE(format_heading_one(l.para(1), c.rule));
   }
+}
+
+// A heading numbered by its list hangs its number by the list's indent: no indent is written over it, so it
+// prints "2 Research", not "2Research", and no gap comes back from a zero taken away.
+TEST(FormatHeadingOne, AListNumberedHeadingKeepsItsListIndent) {
+  const std::string numbered = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
+  for (const std::string& ind : {std::string(R"(<w:ind w:left="432" w:hanging="432"/>)"),
+                                 std::string(R"(<w:ind w:left="0" w:hanging="0"/>)"), std::string()}) {
+    for (const HeadingLevelFormat& rule : {HeadingLevelFormat{}, rule_with([](auto& r) { r.indent = true; }),
+                                           rule_with([](auto& r) { r.indent_in = 0.0; })}) {
+      SCOPED_TRACE(ind);
+      const Loaded l = doc_of(testing::p("Before.") + para_xml(numbered + ind, testing::run("Research")));
+      const std::string before = ppr_of(l.para(1));
+      EXPECT_FALSE(format_heading_one(l.para(1), rule, {}, std::nullopt, &l.doc->styles()));
+      EXPECT_EQ(ppr_of(l.para(1)), before);
+    }
+  }
+  // Without its list, the same heading loses its hanging indent under a rule without one.
+  const Loaded plain = doc_of(testing::p("Before.") +
+                              para_xml(R"(<w:ind w:left="432" w:hanging="432"/>)", testing::run("Research")));
+  EXPECT_TRUE(
+      format_heading_one(plain.para(1), HeadingLevelFormat{}, {}, std::nullopt, &plain.doc->styles()));
 }
 
 TEST(FormatHeadingOne, RunsWithACommentMarkAndRunsInsideLinksAreNotFormatted) {

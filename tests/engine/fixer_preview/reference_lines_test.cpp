@@ -48,7 +48,7 @@ TEST(PreviewReferenceLines, NumberingRemovalMarkersAndAdditions) {
 
   target.reference_style = "IEEE";
   target.reference_numbered = true;
-  prof.reference_entries = {"1. Smith", "2) Lee", "[3] Wong", "Brown", " \t"};
+  prof.reference_entries = {"1. Smith", "2) Lee", "[3] Wong", "Brown, T. (2019). Title.", " \t"};
   EXPECT_EQ(
       open_lines(prof, target),
       (Lines{
@@ -66,7 +66,7 @@ TEST(PreviewReferenceLines, NumberingCountsWhatTheNumberingStepChanges) {
   // A plain mark glued to the text is converted to a bracket mark and then needs no new number; a bracket
   // mark glued to the text already numbers the entry.
   DocumentProfile prof;
-  prof.reference_entries = {"1.Smith", "[4]Lee", "(2) Wong", "Brown", "Chen"};
+  prof.reference_entries = {"1.Smith", "[4]Lee", "(2) Wong", "Brown, T. (2019).", "Chen, L. (2021)."};
   TargetProfile target;
   target.reference_style = "IEEE";
   target.reference_numbered = true;

@@ -159,7 +159,7 @@ TEST(ReferenceNumbering, TheSharedDecisionsPredictTheEdits) {
   EXPECT_TRUE(entry_needs_number("Author 1."));
 
   // On plain runs, the counts the preview predicts are the counts the edits report.
-  const std::vector<std::string> t{"1. A", "[2] B", "C", " ", "(4)D", "[5]E", "6 F"};
+  const std::vector<std::string> t{"1. A", "[2] B", "C, 2001", " ", "(4)D", "[5]E", "6 F 2002"};
   for (bool numbered : {true, false}) {
     auto l = load_entries(t);
     auto entries = l.paras();

@@ -224,12 +224,11 @@ struct Outcome {
   FixSummary summary;
 };
 
-Outcome fix_paper(const std::string& name, const DocxBuilder& paper, const std::string& spec) {
+Outcome fix_paper(const std::string& name, const DocxBuilder& paper, const targets::TargetProfile& t) {
   Outcome o;
   o.in = testing::test_temp_dir().file("typed-" + name + ".docx");
   o.out = testing::test_temp_dir().file("typed-" + name + "-fixed.docx");
   paper.write(o.in);
-  const targets::TargetProfile t = targets::target_from_spec(spec);
   o.before = checker::run_check(o.in, t).findings;
   o.summary = fix_docx(o.in, o.out, t);
   o.after = checker::run_check(o.out, t).findings;
@@ -248,6 +247,10 @@ Outcome fix_paper(const std::string& name, const DocxBuilder& paper, const std::
   for (const std::string& step : again.changed_steps) steps += step + " ";
   EXPECT_TRUE(again.changed_steps.empty()) << name << ": " << steps;
   return o;
+}
+
+Outcome fix_paper(const std::string& name, const DocxBuilder& paper, const std::string& spec) {
+  return fix_paper(name, paper, targets::target_from_spec(spec));
 }
 
 const Finding* find(const std::vector<Finding>& fs, std::string_view dim) {
@@ -535,6 +538,98 @@ TEST(TypedReferenceLists, ContinuationLinesAreToldFromEntries) {
   const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
   EXPECT_EQ(reader::entry_continuations(doc.styles(), paras, all),
             (std::vector<bool>{false, true, false, true, false, true, false, false}));
+}
+
+// What stands among the entries of a list and is no entry: the template's guidance, its red notice, a note,
+// a remark in parentheses, a placeholder, and the line that continues an entry.
+const std::string GUIDANCE =
+    "The template will number citations consecutively within brackets [1]. The sentence punctuation follows "
+    "the bracket [2]. Refer simply to the reference number, as in [3].";
+const std::string RED_NOTICE =
+    "IEEE conference templates contain guidance text for composing and formatting conference papers. Please "
+    "ensure that all template text is removed from your conference paper prior to submission.";
+const std::vector<std::string> NOT_ENTRIES = {
+    GUIDANCE,
+    "pp. 1-8, 2021.",  // continues the entry above it
+    "\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBB\xA5\xE4\xB8\x8A\xE4\xB8\xBA\xE7\xA4\xBA\xE4\xBE\x8B "
+    "2020\xE3\x80\x82",  // 注：以上为示例 2020。
+    // （以上，如果需要两行的，2015）
+    "\xEF\xBC\x88\xE4\xBB\xA5\xE4\xB8\x8A\xEF\xBC\x8C\xE5\xA6\x82\xE6\x9E\x9C\xE9\x9C\x80\xE8\xA6\x81\xE4"
+    "\xB8"
+    "\xA4\xE8\xA1\x8C\xE7\x9A\x84\xEF\xBC\x8C"
+    "2015\xEF\xBC\x89",
+    "\xE2\x80\xA6\xE2\x80\xA6",
+    RED_NOTICE,
+};
+
+// An IEEE paper whose list holds, around three entries typed without numbers, each kind of paragraph that
+// is no entry.
+DocxBuilder ieee_list_with_notes() {
+  std::string b = p("Rivers and Memory", "<w:jc w:val=\"center\"/>", "<w:b/><w:sz w:val=\"48\"/>") +
+                  testing::heading(1, "Introduction") + body(3) + testing::heading(1, "References") +
+                  p(GUIDANCE) + p(IEEE_ENTRIES[0]) + p(IEEE_ENTRIES[1]) +
+                  p("C. Chen and D. Diaz, \"Banks of a city,\" in Proc. Urban Conf.,") + p(NOT_ENTRIES[1]);
+  for (std::size_t i = 2; i + 1 < NOT_ENTRIES.size(); ++i) b += p(NOT_ENTRIES[i]);
+  b += p(RED_NOTICE, "<w:jc w:val=\"center\"/>", "<w:b/><w:color w:val=\"FF0000\"/>");
+  DocxBuilder out;
+  out.styles(testing::basic_styles()).body(b);
+  return out;
+}
+
+TEST(TypedReferenceLists, OnlyEntriesGetATypedNumber) {
+  targets::TargetProfile form;  // a form that asks for numbered entries and nothing else of the list
+  form.reference_style = "GB/T 7714";
+  form.reference_numbered = true;
+  struct Case {
+    std::string name;
+    targets::TargetProfile target;
+    bool numbered;
+  } cases[] = {
+      {"IEEE-Conference", targets::target_from_spec("IEEE-Conference"), true},
+      {"IEEE-Journal", targets::target_from_spec("IEEE-Journal"), true},
+      {"APA-Student", targets::target_from_spec("APA-Student"), false},
+      {"MLA", targets::target_from_spec("MLA"), false},
+      {"form", form, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = fix_paper("notes-" + c.name, ieee_list_with_notes(), c.target);
+    const std::vector<std::string> texts = body_texts(o.out);
+    auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    const std::vector<std::string> entries = {
+        IEEE_ENTRIES[0], IEEE_ENTRIES[1], "C. Chen and D. Diaz, \"Banks of a city,\" in Proc. Urban Conf.,"};
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const std::string mark = c.numbered ? "[" + std::to_string(k + 1) + "] " : "";
+      EXPECT_TRUE(has(mark + entries[k])) << entries[k];
+    }
+    for (const std::string& t : NOT_ENTRIES) EXPECT_TRUE(has(t)) << t;
+    const core::Value* added = o.summary.find(core::Value("reference_numbering_added"));
+    EXPECT_EQ(added != nullptr ? added->as_int() : 0, c.numbered ? 3 : 0);
+    // The change list says what the fix did.
+    const std::vector<std::string> changes = preview_fix(o.in, c.target);
+    const bool says_three = std::any_of(changes.begin(), changes.end(), [](const std::string& l) {
+      return l.find("to 3 unnumbered entries") != std::string::npos;
+    });
+    EXPECT_EQ(says_three, c.numbered);
+  }
+}
+
+TEST(TypedReferenceLists, OnlyEntriesGetATypedNumberInPrint) {
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const Outcome o = fix_paper("notes-printed", ieee_list_with_notes(), "IEEE-Conference");
+  const testing::TempDir dir;
+  const std::string before = testing::printed_text(o.in, dir.path().string());
+  const std::string after = testing::printed_text(o.out, dir.path().string());
+  ASSERT_FALSE(before.empty());
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  // The guidance cites [1] to [3] once each; the copy adds one number to each of the three entries only.
+  for (const char* label : {"[1]", "[2]", "[3]"})
+    EXPECT_EQ(count(after, label), count(before, label) + 1) << label;
+  EXPECT_EQ(count(after, "[4]"), 0);
 }
 
 }  // namespace

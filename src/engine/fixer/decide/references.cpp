@@ -3,6 +3,7 @@
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
+#include "engine/reader/blocks/references.hpp"
 
 namespace tess::engine::fixer {
 
@@ -52,7 +53,7 @@ ReferenceMarkCounts reference_mark_counts(const std::vector<std::string>& entrie
     const std::string& e = entries[i];
     if (numbered == false) {
       if (!cited_by_number) n.strip += entry_mark_to_strip(e, list_marks[i]);
-    } else if (numbered == true && !(i < drawn.size() && drawn[i])) {
+    } else if (numbered == true && !(i < drawn.size() && drawn[i]) && reader::takes_entry_number(e)) {
       n.normalize += entry_mark_to_normalize(e, list_marks[i]);
       n.add += entry_needs_number(e, list_marks[i]);
     }

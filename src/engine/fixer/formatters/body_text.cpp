@@ -127,7 +127,8 @@ bool apply_font_and_size(const PageMap& page, const std::vector<Paragraph>& para
       if (fresh) it->second = ooxml::inherited_font_pairing(*styles, sid);
       para_pairing = it->second;
     }
-    for (const Run& run : para.runs()) {
+    // The runs of links too: a link must not keep another face or size than the words around it.
+    for (const Run& run : para.text_runs()) {
       if (passed_over_for_font(run)) continue;
       Target t{run, {}, false};
       if (styles != nullptr && font) {

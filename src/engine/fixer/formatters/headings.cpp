@@ -101,7 +101,9 @@ bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxm
                              if (own && std::fabs(own->in()) <= INDENT_TOL_IN) return false;
                              return ooxml::update_first_line_indent(para, Length::emu(0));
                            }
-                           if (!f.indent && own) {
+                           // An explicit zero is no indent already: taking it away would let a style's
+                           // or a list's indent come back.
+                           if (!f.indent && own && std::fabs(own->in()) > INDENT_TOL_IN) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
                            }
@@ -112,6 +114,9 @@ bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxm
 bool format_indent(Paragraph para, const HeadingLevelFormat& f, const ooxml::Styles* styles) {
   return core::absorb_or("a heading whose indent cannot be read or written keeps its indent", false,
                          [&]() -> bool {
+                           // A heading numbered by its list hangs its number by the list's indent: an
+                           // indent written over it glues the number to the words ("2Research").
+                           if (styles != nullptr && ooxml::is_numbered(para, *styles)) return false;
                            // A heading split off a body paragraph keeps that paragraph's indent in
                            // characters; a heading without an indent has none.
                            const bool dropped = !f.indent && !f.indent_in && drop_character_indent(para);
@@ -427,7 +432,8 @@ bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
-  if (f.alignment && !f.alignment->empty())
+  // A run-in head shares its paragraph with the text it heads: the paragraph keeps that text's alignment.
+  if (f.alignment && !f.alignment->empty() && !reach)
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
       changed = ooxml::update_alignment(para, *a) || changed;
   changed = format_indent(para, f, styles) || changed;

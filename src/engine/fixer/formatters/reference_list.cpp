@@ -1,6 +1,7 @@
 #include "engine/fixer/formatters/reference_list.hpp"
 
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/absorb.hpp"
@@ -209,12 +210,21 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
   std::vector<bool> continues;
   // The first paragraph of each entry: the one that is numbered, and whose number Word may draw.
   std::vector<ooxml::Paragraph> firsts;
+  // Per first paragraph, the whole entry's text: whether it is an entry to number is read from all its lines.
+  std::unordered_map<const xmlNode*, std::string> entry_texts;
   {
     const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
     for (std::size_t i : ref_indices) entries.push_back(paras.at(i));
     continues = reader::entry_continuations(doc.styles(), paras, ref_indices);
-    for (std::size_t k = 0; k < entries.size(); ++k)
-      if (!continues[k]) firsts.push_back(entries[k]);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const std::string text(core::py_strip(entries[k].text()));
+      if (continues[k] && !firsts.empty()) {
+        entry_texts[firsts.back().element()] += " " + text;
+        continue;
+      }
+      firsts.push_back(entries[k]);
+      entry_texts[entries[k].element()] = text;
+    }
   }
 
   if (sw.rewrite && target.reference_style == "IEEE" && target.reference_rewrite) {
@@ -231,8 +241,11 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
   if (sw.number && target.reference_numbered.has_value()) {
     std::vector<ooxml::Paragraph> own = outside_field_results(doc, firsts);
     if (*target.reference_numbered) {
-      // An entry whose list numbering draws its number is numbered: a typed one would print twice.
-      std::erase_if(own, [&](const ooxml::Paragraph& p) { return reader::list_number_drawn(doc, p); });
+      // An entry whose list numbering draws its number is numbered: a typed one would print twice. A note,
+      // the template's guidance or prose among the entries is no entry and takes no number.
+      std::erase_if(own, [&](const ooxml::Paragraph& p) {
+        return reader::list_number_drawn(doc, p) || !reader::takes_entry_number(entry_texts[p.element()]);
+      });
       res.numbering_normalized = normalize_number_markers(own);
       res.numbering_added = apply_reference_numbering(own);
     } else if (!sw.cited_by_number) {

@@ -222,6 +222,42 @@ std::string first_entry_text(const ooxml::Styles& styles, const std::vector<ooxm
   return joined;
 }
 
+// What a numbered entry carries besides its words.
+const core::Regex& document_type_code_re() {
+  static const core::Regex re(R"(\[(?:M|C|G|N|J|D|R|S|P|A|Z|DB|CP|EB|CM|DS)(?:/OL)?\])");
+  return re;
+}
+// A year, also run into ideographs ("出版社2018", "2021年"), where a word boundary does not fall.
+const core::Regex& entry_year_re() {
+  static const core::Regex re(R"((?<!\p{N})(?:19|20)\d{2}(?!\p{N}))");
+  return re;
+}
+// A list mark typed before the entry's text, with or without a blank after it.
+const core::Regex& typed_mark_re() {
+  static const core::Regex re(R"(^(?:\[\s*\d+\s*\]|\(\s*\d+\s*\)|\d+\s*[.)]))");
+  return re;
+}
+// A note or remark that stands among the entries.
+const core::Regex& list_note_re() {
+  static const core::Regex re(R"(^(?:注|注释|说明|备注|(?i:notes?))\s*[:：.])");
+  return re;
+}
+const core::Regex& wholly_parenthesised_re() {
+  static const core::Regex re(R"(^[(\x{FF08}].*[)\x{FF09}]$)");
+  return re;
+}
+const core::Regex& word_or_digit_re() {
+  static const core::Regex re(R"([\p{L}\p{N}])");
+  return re;
+}
+
+// A numbered entry of a Chinese list: "[1] 王伟. 论文格式研究[J]. …", typed or drawn by list numbering.
+bool opens_numbered_entry(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                          const std::string& text) {
+  if (!document_type_code_re().contains_match(text)) return false;
+  return typed_mark_re().match(text).has_value() || ooxml::is_numbered(para, styles);
+}
+
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
                                           const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
@@ -242,11 +278,14 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
     const ListName named = names_reference_list(core::py_lower(t));
     if (named == ListName::None) continue;
-    // A Chinese sub-heading named for the list sits inside a chapter that explains it.
-    if (named == ListName::ChineseNamed && level_at(i).value_or(1) >= 2) continue;
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;
+    // A Chinese sub-heading named for the list sits inside a chapter that explains it, unless the list
+    // itself follows it: a numbered entry with its document-type code.
+    if (named == ListName::ChineseNamed && level_at(i).value_or(1) >= 2 &&
+        !opens_numbered_entry(styles, paras[next], text_at(next)))
+      continue;
     // A list item is never a section heading: a bullet "References." among body text is no heading.
     if (!level_at(i) && ooxml::is_numbered(paras[i], styles)) continue;
     // Only a heading-like candidate (no sentence) is corroborated by a first entry typed over several lines.
@@ -288,6 +327,18 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
   lines.reserve(entries.size());
   for (std::size_t i : entries) lines.push_back(entry_line(styles, paras.at(i)));
   return continuations_of(lines);
+}
+
+bool takes_entry_number(std::string_view text) {
+  const std::string t(core::py_strip(text));
+  if (t.empty() || !word_or_digit_re().contains_match(t)) return false;
+  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || is_template_boilerplate_text(t))
+    return false;
+  // A mark the writer typed says it is an entry.
+  if (typed_mark_re().match(t)) return true;
+  // A link alone is no cue: the template's guidance gives links too.
+  return entry_year_re().contains_match(t) || author_open_re().match(t) ||
+         document_type_code_re().contains_match(t);
 }
 
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i) {

@@ -17,7 +17,7 @@ namespace tess::engine::reader {
 inline constexpr std::array<std::string_view, 7> REF_HEADING_MARKERS{
     "references", "bibliography", "works cited", "reference list", "参考文献", "参考资料", "引用文献"};
 // Whole lower-cased headings that name the list too (a chapter number may stand before them).
-inline constexpr std::array<std::string_view, 2> REF_HEADING_WORDS{"reference", "参考书目"};
+inline constexpr std::array<std::string_view, 3> REF_HEADING_WORDS{"reference", "citations", "参考书目"};
 // Longest heading candidate, in code points after trimming.
 inline constexpr std::size_t REF_HEADING_MAX_LEN = 40;
 
@@ -49,6 +49,12 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
 
 // Whether a whole text is an appendix title ("Appendix", "Appendix A: Survey Items", "Appendices", "附录 A").
 bool is_appendix_title(std::string_view text);
+
+// Whether a paragraph of the list is an entry that may take a typed number: it carries what entries carry (a
+// typed list mark, a year, an author "Surname, X" or "J. K. Author", a document-type code such as "[M]" or
+// "[J]"). A note ("注：", "Note:"), a remark wholly in parentheses, a placeholder with no letters, the
+// template's guidance and a paragraph of prose without those cues are no entry to number.
+bool takes_entry_number(std::string_view text);
 
 // False for template guidance text and for an i outside the list; every other paragraph is a real entry.
 bool is_real_ref_entry(const std::vector<ooxml::Paragraph>& paras, std::size_t i);

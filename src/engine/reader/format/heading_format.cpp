@@ -11,6 +11,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::reader {
 
@@ -121,12 +122,14 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   HeadingFormatSample out;
   auto style = paragraph_style_of(styles, para);
 
-  out.alignment = alignment_key(para.properties().alignment());
-  if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
-  if (!out.alignment) out.alignment = "left";
-
-  // A run-in head's look is that of its own text, not of the body text after it in the paragraph.
+  // A run-in head's look is that of its own text, not of the body text after it in the paragraph; it has no
+  // alignment of its own, the paragraph's is the text's.
   const std::optional<std::int64_t> reach = heading_reach(para);
+  if (!reach || *reach == 0) {
+    out.alignment = alignment_key(para.properties().alignment());
+    if (!out.alignment) out.alignment = alignment_key(pf_alignment(styles, para, doc_pf));
+    if (!out.alignment) out.alignment = "left";
+  }
   std::vector<ooxml::Run> text_runs;
   std::int64_t start = 0;
   for (const ooxml::Run& r : para.runs()) {
@@ -202,8 +205,12 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   if (!out.font_family && !east_asian && doc_default_font && !doc_default_font->empty())
     out.font_family = std::string(*doc_default_font);
 
-  auto left = inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
-  auto first = inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
+  // A heading numbered by its list stands where the list puts its number: that indent is the list's, not
+  // the heading's, and is left unread.
+  const bool listed = core::absorb_or("unreadable numbering counts as none", false,
+                                      [&] { return ooxml::is_numbered(para, styles); });
+  auto left = listed ? std::nullopt : inch(pf_length(styles, para, doc_pf, PfAttr::LeftIndent));
+  auto first = listed ? std::nullopt : inch(pf_length(styles, para, doc_pf, PfAttr::FirstLineIndent));
   if (first && *first < 0) {
     // A hanging indent as written: the first line starts at the left indent less the hang.
     const double start = core::round_half_even(left.value_or(0.0) + *first, 3);

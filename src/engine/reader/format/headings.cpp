@@ -339,6 +339,25 @@ const core::Regex& reference_like_re() {
   return re;
 }
 
+bool ends_like_sentence(std::string_view text) {
+  for (std::string_view mark : {".", "?", "!", "\u3002"})
+    if (text.ends_with(mark)) return true;
+  return false;
+}
+
+// Whether the run that ends at a separator and the first text run after it are set apart by their own bold
+// or italic: the head in one look, the sentence after it in another.
+bool looks_part(const std::vector<ooxml::Run>& runs, std::size_t last_head_run) {
+  const ooxml::RunProperties head = runs.at(last_head_run).properties();
+  for (std::size_t k = last_head_run + 1; k < runs.size(); ++k) {
+    if (core::py_strip(runs[k].text()).empty()) continue;
+    const ooxml::RunProperties rest = runs[k].properties();
+    // An emphasis the sentence turns off on its own (the head takes it from its style) sets it apart too.
+    return head.bold() != rest.bold() || head.italic() != rest.italic();
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
@@ -348,16 +367,20 @@ std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
         std::string text;
         std::vector<std::int64_t> boundaries;  // code-point offsets where a direct run ends
         std::int64_t at = 0;
-        for (const ooxml::Run& run : para.runs()) {
+        const std::vector<ooxml::Run> runs = para.runs();
+        for (const ooxml::Run& run : runs) {
           const std::string t = run.text();
           text += t;
           at += static_cast<std::int64_t>(core::cp_len(t));
           boundaries.push_back(at);
         }
         const std::string_view stripped = core::py_strip(text);
-        if (core::cp_len(stripped) <= PSEUDO_HEADING_MAX_LEN) return std::nullopt;
+        // A line as short as a heading is one, unless it is a run-in head set apart from a sentence after it
+        // in the same paragraph ("a) Selection: Highlight all author lines.").
+        const bool short_line = core::cp_len(stripped) <= PSEUDO_HEADING_MAX_LEN;
+        if (short_line && !ends_like_sentence(stripped)) return std::nullopt;
         const std::string_view lead = core::cp_prefix(text, PSEUDO_HEADING_MAX_LEN);
-        if (reference_like_re().contains_match(lead)) return 0;
+        if (!short_line && reference_like_re().contains_match(lead)) return 0;
         // A run-in head: a separator after a few words of heading, where the runs change.
         std::int64_t cp = 0;
         for (std::size_t i = 0; i < lead.size();) {
@@ -374,8 +397,9 @@ std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
               std::int64_t end = cp;
               std::size_t j = next;
               while (true) {
-                if (std::find(boundaries.begin(), boundaries.end(), end) != boundaries.end() &&
-                    end < boundaries.back())
+                const auto b = std::find(boundaries.begin(), boundaries.end(), end);
+                if (b != boundaries.end() && end < boundaries.back() &&
+                    (!short_line || looks_part(runs, static_cast<std::size_t>(b - boundaries.begin()))))
                   return cp;
                 std::size_t k = j;
                 const std::optional<char32_t> w = core::decode_utf8_at(text, k);
@@ -387,8 +411,8 @@ std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
           }
           i = next;
         }
-        for (std::string_view mark : {".", "?", "!", "\u3002"})
-          if (stripped.ends_with(mark)) return 0;
+        if (short_line) return std::nullopt;
+        if (ends_like_sentence(stripped)) return 0;
         // Running text of 25 words or more is no heading, however it ends.
         if (core::py_split(stripped).size() >= 25) return 0;
         return std::nullopt;

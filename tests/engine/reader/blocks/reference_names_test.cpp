@@ -31,7 +31,13 @@ TEST(ReferenceNames, HeadingsThatNameTheList) {
       // A chapter about the list, and a numbered or lower-level sub-heading inside a chapter, are no list.
       {"a chapter about the list", heading(1, "第3章 参考文献排版") + entry, {}},
       {"a numbered sub-heading", p("2.3 参考文献") + entry, {}},
-      {"a level-2 sub-heading", heading(2, "参考文献") + entry, {}},
+      {"a level-2 sub-heading that explains the list",
+       heading(2, "参考文献") + p("参考文献按引用顺序列出，格式见下。") + entry,
+       {}},
+      // A list in a second-level heading style is found by its numbered entries.
+      {"a level-2 heading over the list", heading(2, "参考文献") + entry + entry, {0, {1, 2}}},
+      {"Citations", heading(1, "Citations") + endnote, {0, {1}}},
+      {"Citations in the middle of a sentence", p("Citations follow the style of the journal") + endnote, {}},
       {"a word inside a sentence", p("Reference entries are listed below") + entry, {}},
   };
   for (const Case& c : cases) {

@@ -120,6 +120,13 @@ TEST(SampleHeadingFormat, IndentsCaseAndPageBreaks) {
       {"Chinese has no case", "<w:pageBreakBefore/>", "绪论", std::nullopt, std::nullopt, true},
       {"Chinese beside capitals", "", "第1章 INTRODUCTION", std::nullopt, true, std::nullopt},
       {"page break off", "<w:pageBreakBefore w:val=\"0\"/>", "Intro", std::nullopt, false, false},
+      // A heading numbered by its list stands where the list puts the number: no indent of its own is read.
+      {"numbered by its list",
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:ind w:left=\"504\"/>", "Research",
+       std::nullopt, false, std::nullopt},
+      {"list numbering switched off",
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr><w:ind w:left=\"720\"/>", "Research",
+       0.5, false, std::nullopt},
   };
   for (const Case& c : cases) {
     HeadingFormatSample s = sample(c.ppr, run(c.text));

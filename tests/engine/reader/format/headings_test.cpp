@@ -222,5 +222,31 @@ TEST(HeadingLines, SectionLinesAndStandaloneShapes) {
   }
 }
 
+// How much of a heading paragraph is the heading's own text: a run-in head set apart from the sentence after
+// it ends at its separator, short paragraphs included; a heading line is the whole paragraph.
+TEST(HeadingReach, RunInHeadsShortAndLong) {
+  const std::string sentence = "Highlight all author and affiliation lines.";
+  const std::string long_sentence =
+      "Place figures and tables at the tops and bottoms of columns, and avoid placing them in the middle.";
+  struct Case {
+    const char* name;
+    std::string runs;
+    std::optional<std::int64_t> want;
+  } cases[] = {
+      {"short, the sentence turns the style's italic off",
+       run("Selection") + run(": ") + run(sentence, "<w:i w:val=\"0\"/>"), 10},
+      {"short, the head bold and the sentence plain", run("Results:", "<w:b/>") + run(" " + sentence), 8},
+      {"short, one look throughout", run("Results: ") + run(sentence), std::nullopt},
+      {"short, no sentence after the colon", run("Study 1:", "<w:b/>") + run(" Method"), std::nullopt},
+      {"a heading line", run("Positioning Figures and Tables"), std::nullopt},
+      {"long, the runs part at the separator", run("a) Positioning: ") + run(long_sentence), 15},
+      {"long running text", run("This paragraph is running text. " + long_sentence), 0},
+  };
+  for (const Case& c : cases) {
+    auto l = load_body(para_xml(style_ref("Heading4"), c.runs), testing::basic_styles());
+    EXPECT_EQ(heading_reach(l.para(0)), c.want) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
