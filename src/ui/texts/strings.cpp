@@ -22,7 +22,7 @@ constexpr Row ROWS[] = {
   {"link_feedback", "Feedback", "反 馈"},
   {"lang_button", "Chinese", "英文"},
   {"lang_button_tip", "Switches the interface language only", "仅切换界面语言，不影响排版格式"},
-  {"app_title", "Tessaline Pro", "r o v a v u"},
+  {"app_title", "Tessaline Pro", "Tessaline Pro"},
   {"app_tagline", "Academic formatting, made simple.", "学术排版，从此简单。"},
   {"privacy_line", "Your thesis never leaves your computer", "论文不离开这台电脑"},
   {"privacy_sub", "Private  ·  Secure  ·  Offline processing", "私密  ·  安全  ·  离线处理"},
