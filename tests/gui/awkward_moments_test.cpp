@@ -664,6 +664,19 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
       ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + box) == "1"; }));
       dialog = box;
     }
+  } else if (o.dialog == "SchoolTemplatePicker" || o.dialog == "ExportTemplate") {
+    const std::string source = ".main.cv.inner.cols.left.cv.inner.source";
+    const bool school = o.dialog == "SchoolTemplatePicker";
+    remote(source + " set " + tk_app().call({"list", tt(o.lang, school ? "src_school" : "src_ai")}));
+    remote("event generate " + source + " <<ComboboxSelected>>");
+    pump(300);
+    const std::string target = school
+                                   ? ".main.cv.inner.cols.left.cv.inner.adv.cv.inner.body.school.select2.in"
+                                   : ".main.cv.inner.cols.left.cv.inner.export.cv";
+    ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + target) == "1"; })) << target;
+    click_middle(target);
+    ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
+    dialog = ".__tk_filedialog";
   } else if (o.dialog == "MessageBox") {
     click_middle(OPS + ".save.cv");  // Save report before any check: a warning box
     ASSERT_TRUE(wait_remote([&] { return exists(".__tk__messagebox"); }));
@@ -698,7 +711,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   send_close(window_id(remote("wm frame .")));
   int status = -1;
   bool ended = false;
-  while (std::chrono::steady_clock::now() - closed_at < std::chrono::seconds(5)) {
+  while (std::chrono::steady_clock::now() - closed_at < std::chrono::seconds(2)) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       ended = true;
       break;
@@ -706,7 +719,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
     pump(50);
   }
   ip.call({"update"});
-  ASSERT_TRUE(ended) << "the program still runs 5 s after its window was closed";
+  ASSERT_TRUE(ended) << "the program still runs 2 s after its window was closed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(tess::testing::read_file(err), "");
 }
@@ -714,8 +727,9 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
 std::vector<Opened> every_dialog() {
   std::vector<Opened> out;
   for (const char* lang : {"en", "zh"})
-    for (const char* d : {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox",
-                          "Review", "FixConfirmation", "FixSaveDialog", "SaveReport"})
+    for (const char* d :
+         {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox", "Review",
+          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate"})
       out.push_back({d, lang});
   return out;
 }
