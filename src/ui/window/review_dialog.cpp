@@ -17,6 +17,7 @@
 #include "ui/window/app.hpp"
 #include "ui/window/layout.hpp"
 #include "ui/window/long_text.hpp"
+#include "ui/window/questionnaire.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::ui::window {
@@ -254,7 +255,11 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   combo(row2, positions, pn_var, 18);
 
   // The read-only sections.
+  // A target field's label as the questionnaire shows it (the schema's Chinese label in Chinese);
+  // the key itself for a field the schema does not hold.
   auto lbl_of = [&](const std::string& key) {
+    for (const auto& f : questionnaire_schema())
+      if (f.key == key) return questionnaire_label(lang, field_text(f));
     QuestionnaireFieldText f;
     f.key = key;
     f.label = key;
