@@ -479,6 +479,23 @@ TEST_F(WorkflowEn, ADeclinedFixRestoresTheResultAndThePaperIsNeverAnOutput) {
   EXPECT_EQ(tk_app().call({app->summary_lbl, "cget", "-text"}), app->render(*app->report_summary_spec));
   app->set_lang("en");
 
+  // A copy that cannot be written: the error shows inline and the result of the check stays, so
+  // the fix can be tried again and the report saved.
+  answers = {"yes", (dir.path / "missing" / "paper_fixed.docx").string()};
+  primary()->on_click();
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_FALSE(app->busy);
+  EXPECT_EQ(app->status_spec.kind, "err");
+  EXPECT_EQ(app->status_spec.text.rfind(tt("en", "msg_fix_error_title") + " \u2014 ", 0), 0u)
+      << app->status_spec.text;
+  EXPECT_EQ(app->report_text, markdown);
+  EXPECT_EQ(app->bar_state, "err");
+  EXPECT_TRUE(app->last_report);
+  EXPECT_TRUE(app->last_output.empty());
+  EXPECT_EQ(primary()->text(), tt("en", "btn_fix_n", {core::Value(*app->last_issues)}));
+  EXPECT_TRUE(shown(app->save_btn.lock()->path()));
+  EXPECT_FALSE(fs::exists(dir.path / "missing"));
+
   // Another paper voids the result.
   const fs::path other = write_paper("other.docx");
   tk_app().set_var(app->docx_path, other.string());

@@ -153,6 +153,12 @@ void App::run_fix() {
     fail(tr("msg_fix_error_title"), e.what());
   }
   if (!written) {
+    // The check still holds: its result stays on the card (the fix can be tried again, the report
+    // saved), with the write's error in the status line.
+    const StatusLine error = status_spec;
+    restore_results_display(before);
+    set_status(error.text, error.kind, error.spec);
+    set_bar("err");
     set_busy(false);
     return;
   }
