@@ -282,6 +282,30 @@ TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
   }
 }
 
+// Clicks on the part of the main button that the open review leaves in view bring that review to
+// the front; no second review opens over it. Once it is closed, the button opens a review again.
+TEST_P(Awkward, OneReviewAtATime) {
+  auto& ip = tk_app();
+  choose(write_small_paper(dir.path / "paper.docx"));
+  settle();
+  const std::string button = app->check_btn.lock()->path() + ".cv";
+  send_clicks({click_of(button)});
+  ASSERT_TRUE(wait_until([&] { return app->popups.size() == 1 && ip.exists(app->popups[0]); }, 5000));
+  const std::string review = app->popups[0];
+  ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
+  send_clicks({click_of(button), click_of(button)});
+  pump(400);
+  EXPECT_EQ(app->popups, std::vector<std::string>{review});
+  screenshot("one-review-" + lang());
+  ip.call({ip.call({"wm", "protocol", review, "WM_DELETE_WINDOW"})});
+  EXPECT_TRUE(app->popups.empty());
+  send_clicks({click_of(button)});
+  ASSERT_TRUE(wait_until([&] { return app->popups.size() == 1; }, 5000));
+  EXPECT_NE(app->popups[0], review);
+  EXPECT_EQ(app->phase, "ready");
+  EXPECT_EQ(errors, "");
+}
+
 // A folder named like a paper, dropped or picked, is refused with the unsupported-file message and
 // the drop zone goes back to empty.
 TEST_P(Awkward, AFolderIsNeverAPaper) {

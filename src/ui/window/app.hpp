@@ -392,6 +392,7 @@ class App {
   ResultsDisplay results_display() const;
   void restore_results_display(const ResultsDisplay& d);
 
+  std::string review_win;  // the review dialog opened last (it may be gone)
   std::string guide_lbl, empty_state, status_row, summary_hint, ops_group;
   std::weak_ptr<widgets::ProgressBar> progress;
   std::weak_ptr<widgets::RoundButton> check_btn, save_btn;

@@ -162,6 +162,7 @@ void App::confirm_dialog(const engine_link::Handle& target) {
                                          options);
   const std::string w = win->path();
   track(w);
+  review_win = w;
   const std::string body = win->content();
   const std::string& inner = body;
   const std::string surface(theme::SURFACE);

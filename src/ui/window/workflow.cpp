@@ -51,6 +51,13 @@ bool App::refuse_missing_paper(std::string& path) {
 
 void App::run() {
   if (refuse_while_busy()) return;
+  // One review at a time: a click on the part of the button that the open review leaves in view
+  // brings that review to the front.
+  if (!review_win.empty() && ip().exists(review_win)) {
+    ip().try_call({"raise", review_win});
+    ip().try_call({"focus", review_win});
+    return;
+  }
   std::string path;
   if (refuse_missing_paper(path)) return;
   engine_link::Handle target;
