@@ -245,8 +245,8 @@ TEST_P(Awkward, AStylePickedWhileBusyIsNotTakenAndAPickAfterwardsVoidsTheResult)
   EXPECT_EQ(app->phase, "ready");
 }
 
-// "Review changes" when the desktop's opener runs but fails says where the copy is; an opener
-// that works says nothing.
+// "Review changes" when the desktop's opener runs but fails, at once or only after a while, says
+// where the copy is; an opener that works says nothing. The window never waits for the opener.
 TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
   const fs::path bin = dir.path / "bin";
   fs::create_directories(bin);
@@ -260,7 +260,8 @@ TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
     bool box;
   };
   for (const Opener& o : {Opener{"fails", "echo 'xdg-open: no method available' >&2; exit 3", true},
-                          Opener{"opens", "exit 0", false}}) {
+                          Opener{"fails late", "sleep 3; exit 4", true}, Opener{"opens", "exit 0", false},
+                          Opener{"stays open", "sleep 3", false}}) {
     SCOPED_TRACE(o.name);
     const fs::path opener = bin / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n" << o.script << "\n";
@@ -269,17 +270,25 @@ TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
     app->phase = "fixed";
     app->sync_ui();
     calls.clear();
+    const auto clicked = std::chrono::steady_clock::now();
     app->check_btn.lock()->on_click();  // "Review changes"
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(500));
+    if (std::string(o.name) != "fails") {
+      EXPECT_TRUE(calls.empty());
+    }
     if (!o.box) {
+      pump(1000);
       EXPECT_TRUE(calls.empty());
       continue;
     }
+    ASSERT_TRUE(wait_until([&] { return !calls.empty(); }, 10000));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "message");
     EXPECT_EQ(option(calls[0].options, "-title"), tt(lang(), "msg_open_folder_failed_title"));
     EXPECT_EQ(option(calls[0].options, "-message"),
               tt(lang(), "msg_open_folder_failed", {core::Value(copy.string())}));
   }
+  EXPECT_EQ(errors, "");
 }
 
 // Clicks on the part of the main button that the open review leaves in view bring that review to

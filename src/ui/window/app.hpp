@@ -374,6 +374,8 @@ class App {
   void review_section(const std::string& parent, const std::string& title, int top);
   void run_fix();
   void review_changes();
+  // The box that names the folder of the copy `out`, for a desktop that cannot open it.
+  void show_copy_folder(const std::string& out);
   void save_report();
   // True (after an error box) when `out` names the paper: nothing is ever written over it.
   bool refuse_paper_as_output(const std::string& out);

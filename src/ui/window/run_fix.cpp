@@ -178,23 +178,32 @@ void App::review_changes() {
   try {
     if (!out.empty() && core::is_regular_file(out)) {
       copy_exists = true;
-      if (platform::open_folder(core::py_dirname(core::py_abspath(out)))) {
+      // An opener that starts but gives up, however late, counts as none.
+      if (platform::open_folder(core::py_dirname(core::py_abspath(out)),
+                                guarded([out](App& a) { a.show_copy_folder(out); }))) {
         set_status(tr("state_fixed"), "ok");
         return;
       }
     }
   } catch (const std::exception&) {
   }
-  if (copy_exists) {
-    // Without a desktop opener the user still needs to know where the copy went.
-    const auto snap = snap_display();
-    platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
-                           tr("msg_open_folder_failed_title"), "-message",
-                           tr("msg_open_folder_failed", {core::Value(out)})});
-    heal_display(snap);
+  if (copy_exists) return show_copy_folder(out);
+  save_report();
+}
+
+void App::show_copy_folder(const std::string& out) {
+  if (closing) return;
+  // An opener that fails while a check or fix runs is told of once the run is over.
+  if (busy) {
+    ip().after(200, guarded([out](App& a) { a.show_copy_folder(out); }), root);
     return;
   }
-  save_report();
+  // Without a desktop opener the user still needs to know where the copy went.
+  const auto snap = snap_display();
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
+                         tr("msg_open_folder_failed_title"), "-message",
+                         tr("msg_open_folder_failed", {core::Value(out)})});
+  heal_display(snap);
 }
 
 }  // namespace tess::ui::window
