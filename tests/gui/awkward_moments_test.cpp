@@ -315,6 +315,95 @@ TEST_P(Awkward, OneReviewAtATime) {
   EXPECT_EQ(errors, "");
 }
 
+// A file that is no paper (another type, or gone by the time it is dropped) says so in the status
+// line, and the check button then reads nothing: no review opens, no read error is shown.
+TEST_P(Awkward, AFileThatIsNoPaperIsNeverChecked) {
+  const fs::path notes = dir.path / "notes.txt";
+  std::ofstream(notes) << "not a paper";
+  const fs::path gone = dir.path / "gone.docx";
+  struct Case {
+    fs::path path;
+    const char* status;
+    const char* after_click;
+  };
+  for (const Case& c : {Case{notes, "st_paper_error", "st_paper_error"},
+                        Case{gone, "st_paper_missing", "state_missing_paper"}}) {
+    SCOPED_TRACE(c.path.filename().string());
+    app->on_dropped_files({c.path.string()});
+    settle();
+    EXPECT_EQ(app->status_spec.text, tt(lang(), c.status));
+    EXPECT_EQ(app->status_spec.kind, "err");
+    EXPECT_EQ(text_of(app->guide_lbl), tt(lang(), "guide_pick"));
+    send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+    pump(500);
+    EXPECT_TRUE(app->popups.empty()) << "a review opened";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(app->status_spec.text, tt(lang(), c.after_click));
+    EXPECT_TRUE(app->report_is_placeholder);
+    screenshot(std::string("no-paper-") + c.status + "-" + lang());
+  }
+  EXPECT_EQ(errors, "");
+}
+
+// No status line or bar text speaks of an earlier state: the prompt for a paper goes once one is
+// chosen, and the words of a check, a fix or an error go once an input changes.
+TEST_P(Awkward, StatusLinesSpeakOfTheStateShown) {
+  auto& ip = tk_app();
+  const std::string prompt = tt(lang(), "state_missing_paper");
+  EXPECT_EQ(app->status_spec.text, prompt);
+  const fs::path paper = write_small_paper(dir.path / "paper.docx");
+  answers = {paper.string()};
+  app->pick_docx();
+  settle();
+  EXPECT_NE(app->status_spec.text, prompt);
+  EXPECT_NE(text_of(app->status_lbl), prompt);
+
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+  };
+  const std::vector<Step> steps = {
+      {"after a check", [&] { app->execute_check(app->build_target()); }},
+      {"after a fix",
+       [&] {
+         app->execute_check(app->build_target());
+         answers = {"yes", (dir.path / "paper_fixed.docx").string()};
+         app->run_fix();
+         ASSERT_EQ(app->phase, "fixed");
+       }},
+      {"after an error",
+       [&] {
+         app->execute_check(app->build_target());
+         answers = {"yes", (dir.path / "missing" / "x.docx").string()};
+         app->run_fix();
+         ASSERT_EQ(app->status_spec.kind, "err");
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    ASSERT_NE(app->status_spec.text, "");
+    // Another style voids the result: neither the status line nor the bar keeps its words.
+    ip.call({"set", app->spec_key, ip.get_var(app->spec_key) == "MLA" ? "APA-Student" : "MLA"});
+    app->on_input_changed();
+    settle();
+    EXPECT_EQ(app->status_spec.kind, "idle");
+    EXPECT_EQ(text_of(app->status_lbl), "");
+    EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
+    EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_check"));
+  }
+  // An error of the paper itself goes when another paper is picked.
+  app->on_dropped_files({(dir.path / "gone.docx").string()});
+  EXPECT_EQ(app->status_spec.kind, "err");
+  answers = {paper.string()};
+  app->pick_docx();
+  settle();
+  EXPECT_EQ(app->status_spec.kind, "idle");
+  EXPECT_EQ(text_of(app->status_lbl), "");
+  screenshot("status-after-changes-" + lang());
+  EXPECT_EQ(errors, "");
+}
+
 // A folder named like a paper, dropped or picked, is refused with the unsupported-file message and
 // the drop zone goes back to empty.
 TEST_P(Awkward, AFolderIsNeverAPaper) {

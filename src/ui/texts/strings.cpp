@@ -65,6 +65,7 @@ constexpr Row ROWS[] = {
   {"st_paper_none", "No document selected", "尚未选择文档"},
   {"st_paper_sample", "Thesis_Final.docx", SAME},
   {"st_paper_error", "File type not supported", "不支持该文件类型"},
+  {"st_paper_missing", "That file no longer exists", "该文件已不存在"},
   {"st_tpl_none", "Choose a template", "选择模板"},
   {"st_q_none", "Not filled in", "未填写"},
   {"st_q_set_n", "Filled in · %s fields", "已填写 · %s 项"},

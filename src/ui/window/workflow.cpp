@@ -7,6 +7,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/input_rows.hpp"
 
 namespace tess::ui::window {
 
@@ -36,16 +37,12 @@ std::string App::title_for(const engine_link::EngineError& e, const char* read_t
 
 bool App::refuse_missing_paper(std::string& path) {
   path = ip().get_var(docx_path);
-  bool present = false;
-  try {
-    present = !path.empty() && core::is_regular_file(path);
-  } catch (const std::exception&) {
-    present = false;
-  }
-  if (present) return false;
+  if (paper_present()) return false;
+  // A file of another type is refused for what it is, never read.
+  const char* why = !path.empty() && !is_docx_name(path) ? "st_paper_error" : "state_missing_paper";
   phase = "error";
   sync_ui();
-  set_status(tr("state_missing_paper"), "err", TextSpec{"state_missing_paper", {}});
+  set_status(tr(why), "err", TextSpec{why, {}});
   return true;
 }
 
