@@ -97,12 +97,13 @@ bool window_exists(const std::string& w) {
   }
 }
 
-// Tk's message box wraps its message at three inches by spaces alone; the message goes in broken
-// by the window's own rules (Chinese lines) at that width and font.
+// Tk's message box wraps its message at three inches by spaces alone and cuts a longer word
+// anywhere; the message goes in broken by the window's own rules (Chinese lines, paths cut after
+// a separator) at that width and font.
 std::vector<std::string> with_broken_message(std::vector<std::string> options) {
   auto& ip = tk::interp();
   for (std::size_t i = 0; i + 1 < options.size(); i += 2) {
-    if (options[i] != "-message" || !has_cjk(options[i + 1])) continue;
+    if (options[i] != "-message") continue;
     try {
       const int width = static_cast<int>(ip.call_double({"winfo", "fpixels", ".", "3i"}));
       options[i + 1] = break_text(options[i + 1], width, [&ip](std::string_view line) {
