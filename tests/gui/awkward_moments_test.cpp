@@ -174,11 +174,12 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
                                      click_of(app->lang_toggle), click_of(zone->inner()),
                                      click_of(fix_button)};
   const fs::path out = dir.path / "long-thesis_fixed.docx";
-  std::string confirmation;
+  std::string confirmation, busy_button;
   on_dialog = [&](const std::string& kind, const std::vector<std::string>& options) {
     if (kind == "save") answers.push_front(out.string());
     if (kind != "message" || option(options, "-title") != tt(lang(), "msg_fix_confirm_title")) return;
     confirmation = option(options, "-message");
+    busy_button = app->check_btn.lock()->text();
     // Clicks made while the confirmation is open reach the window as it waits for the answer.
     send_clicks(clicks);
     pump(300);
@@ -215,6 +216,13 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   EXPECT_EQ(app->last_output, out.string());
   EXPECT_TRUE(fs::exists(out));
   EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_review"));
+  // While it ran, the button spoke of the fix; once done, nothing speaks of the preview or a check.
+  EXPECT_EQ(busy_button, tt(lang(), "bar_fixing"));
+  EXPECT_EQ(app->report_summary, "");
+  EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
+  app->set_lang(lang() == "en" ? "zh" : "en");
+  EXPECT_EQ(text_of(app->bar_right), tt(app->lang, "bar_idle"));
+  app->set_lang(lang());
   EXPECT_EQ(errors, "");
   RecordProperty("preview_seconds", std::to_string(seconds));
 }

@@ -301,6 +301,7 @@ class App {
   std::optional<double> last_scale;
   std::vector<std::string> popups;
   std::string bar_state = "idle";
+  std::optional<std::string> bar_key;  // the text key that replaced the state's own text
   std::string report_text;
   std::string report_summary;
   std::optional<TextSpec> report_summary_spec;

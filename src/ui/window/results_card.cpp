@@ -288,7 +288,8 @@ void App::sync_ui_state() {
   };
   if (busy) {
     set_step(!paper ? 0 : phase == "fixing" ? 2 : 1);
-    configure(tr("btn_check_busy"), false, nullptr);
+    // The button says what runs: a fix is not a check.
+    configure(tr(phase == "fixing" ? "bar_fixing" : "btn_check_busy"), false, nullptr);
   } else if (!paper) {
     set_step(0);
     configure(tr("btn_check"), true, [](App& a) { a.run(); });
@@ -400,6 +401,7 @@ long long App::issue_count(const core::Value& counts) {
 
 void App::set_bar(const std::string& state, const std::optional<std::string>& key) {
   bar_state = state;
+  bar_key = key;
   std::string k;
   if (key) {
     k = *key;

@@ -163,7 +163,9 @@ void App::run_fix() {
     return;
   }
   set_status(tr("state_fixed"), "ok", TextSpec{"state_fixed", {}});
-  set_bar("ok");
+  // The preview's "confirm in the dialog" and the bar's "check complete" are over.
+  set_report(report_text, false, std::string());
+  set_bar("ok", "bar_idle");
   set_busy(false);
   if (closing) return;
   platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title", tr("msg_fix_done_title"),
