@@ -652,6 +652,20 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
       EXPECT_GT(wrapped, 10);
     }
     app.close_one(q);
+
+    // The review before a check: every line whole within the dialog (its lines never wrap).
+    app.apply_source_mode("src_apa_student");
+    app.run();
+    const std::string review = app.popups.back();
+    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
+    pump(400);
+    screenshot("scaled-review-" + tag);
+    expect_labels_fit(review, "review", wrapped);
+    const int right_edge = num("rootx", review) + num("width", review);
+    for (const auto& lbl : widgets_of_class(review, "Label"))
+      EXPECT_LE(num("rootx", lbl) + num("reqwidth", lbl), right_edge)
+          << lbl << " runs past the dialog: " << ip.call({lbl, "cget", "-text"});
+    app.close_one(review);
   }
   ip.call({"destroy", root});
   ip.call({"update"});

@@ -154,8 +154,10 @@ void App::confirm_dialog(const engine_link::Handle& target) {
     spec = core::Value();
   }
 
+  // On a scaled display the text grows with the points: so does the dialog, within the screen.
+  const int width = std::min(static_cast<int>(680 * ui_scale()), std::max(680, screen_w - 16));
   widgets::ModalOptions options;
-  options.width = 680;
+  options.width = width;
   options.height = 720;
   options.sticky_actions = true;
   auto win = widgets::ModalShell::create(child("review" + std::to_string(++serial)), root, tr("review_title"),
@@ -435,7 +437,7 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   };
   win->add_primary_action(tr("review_confirm"), guarded([on_confirm](App&) { on_confirm(); }));
   win->add_cancel_action(tr("review_back"), guarded([w](App& a) { a.close_one(w); }));
-  fit_modal(*win, 680);
+  fit_modal(*win, width);
 }
 
 }  // namespace tess::ui::window
