@@ -227,6 +227,39 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   RecordProperty("preview_seconds", std::to_string(seconds));
 }
 
+// Clicks on the paper's clear mark, the language link and the drop zone made while a long check
+// runs are turned away: the result that follows belongs to the paper shown, in the window's
+// language.
+TEST_P(Awkward, ClicksDuringALongCheckActNeverAfterwards) {
+  auto& ip = tk_app();
+  const fs::path paper = long_thesis();
+  choose(paper);
+  settle();
+  auto zone = app->paper_drop.lock();
+  ASSERT_TRUE(zone);
+  const std::vector<Click> clicks = {click_of(app->paper_clear), click_of(app->lang_toggle),
+                                     click_of(zone->inner())};
+  calls.clear();
+  std::thread clicker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send_clicks(clicks);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  app->execute_check(app->build_target());
+  clicker.join();
+  pump(500);
+  RecordProperty(
+      "check_seconds",
+      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
+  EXPECT_EQ(app->lang, lang());
+  EXPECT_TRUE(calls.empty()) << "a picker opened";
+  EXPECT_EQ(app->status_spec.spec ? app->status_spec.spec->key.substr(0, 6) : "", "state_");
+  EXPECT_TRUE(app->last_report);
+  EXPECT_EQ(errors, "");
+}
+
 // A citation style picked from a list that was open as a check started is not taken; picked
 // afterwards, it voids the result of the old style.
 TEST_P(Awkward, AStylePickedWhileBusyIsNotTakenAndAPickAfterwardsVoidsTheResult) {

@@ -140,6 +140,8 @@ class App {
   // because a check or fix is running: clicks queued during the run reach their handlers inside
   // its frame flushes.
   bool refuse_while_busy() const { return busy; }
+  // Handles the input that queued up during a long engine call while the window is still busy.
+  void turn_away_queued_input();
   // Makes a drop-down ignore presses and keys while busy, so that no pick queued during a run
   // opens its list or changes its value.
   void ignore_input_while_busy(const std::string& widget);

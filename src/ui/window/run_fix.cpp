@@ -142,6 +142,8 @@ void App::run_fix() {
   bool written = false;
   try {
     engine_link::fix_docx(path, out, target, fix_check);
+    turn_away_queued_input();
+    if (closing) return;
     last_output = out;
     phase = "fixed";
     written = true;

@@ -105,6 +105,8 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
     engine_link::Handle check = engine_link::run_check(path, target);
     engine_link::Handle report = engine_link::build_report(path, target, check);
     const engine_link::ReportView view = engine_link::report_view(report);
+    turn_away_queued_input();
+    if (closing) return;
     last_report = report;
     checked_target = target;
     const long long issues = issue_count(view.summary);
@@ -121,12 +123,20 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
                  TextSpec{"state_issues", {core::Value(issues)}});
     set_bar("ok");
   } catch (const engine_link::EngineError& e) {
+    turn_away_queued_input();
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
   } catch (const std::exception& e) {
+    turn_away_queued_input();
     fail(tr("msg_check_error_unexpected"), e.what());
   }
   set_busy(false);
+}
+
+void App::turn_away_queued_input() {
+  // Clicks and keys made while the engine held the event loop are still queued; handled now, while
+  // the window is busy, they are refused instead of acting on the result that follows.
+  if (busy && !closing) flush_frame();
 }
 
 bool App::fail_template_read(const engine_link::EngineError& e) {
