@@ -661,14 +661,22 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
     int wrapped = 0;
     expect_labels_fit(root, "main window", wrapped);
 
+    // Opens a dialog of the window in a source mode, waits for it and checks its labels.
+    auto opened_and_fitted = [&](const char* mode, const std::function<void()>& open,
+                                 const std::string& name) {
+      app.apply_source_mode(mode);
+      open();
+      const std::string win = app.popups.back();
+      EXPECT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", win}) == "1"; })) << name;
+      pump(400);
+      screenshot("scaled-" + name + "-" + tag);
+      expect_labels_fit(win, name, wrapped);
+      return win;
+    };
+
     // The questionnaire, its hints as wide as their column.
-    app.apply_source_mode("src_manual");
-    app.open_questionnaire();
-    const std::string q = app.popups.back();
-    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", q}) == "1"; }));
-    pump(400);
-    screenshot("scaled-questionnaire-" + tag);
-    expect_labels_fit(q, "questionnaire", wrapped);
+    const std::string q = opened_and_fitted(
+        "src_manual", [&] { app.open_questionnaire(); }, "questionnaire");
     int hints = 0;
     for (const auto& lbl : widgets_of_class(q, "Label")) {
       if (lbl.size() < 5 || lbl.substr(lbl.size() - 5) != ".help" ||
@@ -687,13 +695,8 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
     app.close_one(q);
 
     // The review before a check: every line whole within the dialog (its lines never wrap).
-    app.apply_source_mode("src_apa_student");
-    app.run();
-    const std::string review = app.popups.back();
-    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
-    pump(400);
-    screenshot("scaled-review-" + tag);
-    expect_labels_fit(review, "review", wrapped);
+    const std::string review = opened_and_fitted(
+        "src_apa_student", [&] { app.run(); }, "review");
     const int right_edge = num("rootx", review) + num("width", review);
     for (const auto& lbl : widgets_of_class(review, "Label"))
       EXPECT_LE(num("rootx", lbl) + num("reqwidth", lbl), right_edge)
