@@ -12,6 +12,7 @@
 #include "ui/tk/fonts.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/long_text.hpp"
+#include "x_events.hpp"
 
 namespace tess::gui_test {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(AboutHelp, AboutInChineseAndTheDevVersion) {
   const std::string win = last_popup();
   EXPECT_EQ(tk_app().call({"wm", "title", win}), "关于");
   const auto head = slaves(slaves(win)[0]);
-  EXPECT_EQ(text_of(head[0]), "r o v a v u");
+  EXPECT_EQ(text_of(head[0]), "Tessaline Pro");  // the product name is not translated
   EXPECT_EQ(text_of(head[1]), "版本 vdev");
   const auto rows = slaves(body_of(win));
   EXPECT_EQ(text_of(rows[0]), "以学校模板为准绳，为论文格式把脉。");
@@ -245,13 +246,25 @@ TEST_F(AboutHelp, EveryClickOpensAnotherWindowAndEachClosesAlone) {
   EXPECT_EQ(app->popups, (std::vector<std::string>{wins[1], wins[2], wins[3]}));
   ip.call({ip.call({"wm", "protocol", wins[3], "WM_DELETE_WINDOW"})});
   EXPECT_EQ(app->popups, (std::vector<std::string>{wins[1], wins[2]}));
+  // Esc, pressed in the window that has the focus, closes that window only (About, then Help).
+  for (const std::string& w : {wins[2], wins[1]}) {
+    SCOPED_TRACE(w);
+    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", w}) == "1"; }));
+    ip.call({"focus", "-force", w});
+    pump(100);
+    send_key(window_id(ip.call({"winfo", "id", ip.call({"focus"})})), "Escape");
+    ASSERT_TRUE(wait_until([&] { return !ip.exists(w); }, 3000));
+  }
+  EXPECT_TRUE(app->popups.empty());
+  app->help_dialog();
+  app->about_dialog();
+  const auto more = app->popups;
   // No grab: the main window stays usable.
   EXPECT_EQ(ip.call({"grab", "current"}), "");
   // A language switch closes the rest.
   app->set_lang("zh");
   EXPECT_TRUE(app->popups.empty());
-  EXPECT_FALSE(ip.exists(wins[1]));
-  EXPECT_FALSE(ip.exists(wins[2]));
+  for (const auto& w : more) EXPECT_FALSE(ip.exists(w));
 }
 
 }  // namespace

@@ -174,11 +174,12 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
                                      click_of(app->lang_toggle), click_of(zone->inner()),
                                      click_of(fix_button)};
   const fs::path out = dir.path / "long-thesis_fixed.docx";
-  std::string confirmation;
+  std::string confirmation, busy_button;
   on_dialog = [&](const std::string& kind, const std::vector<std::string>& options) {
     if (kind == "save") answers.push_front(out.string());
     if (kind != "message" || option(options, "-title") != tt(lang(), "msg_fix_confirm_title")) return;
     confirmation = option(options, "-message");
+    busy_button = app->check_btn.lock()->text();
     // Clicks made while the confirmation is open reach the window as it waits for the answer.
     send_clicks(clicks);
     pump(300);
@@ -215,8 +216,48 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   EXPECT_EQ(app->last_output, out.string());
   EXPECT_TRUE(fs::exists(out));
   EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_review"));
+  // While it ran, the button spoke of the fix; once done, nothing speaks of the preview or a check.
+  EXPECT_EQ(busy_button, tt(lang(), "bar_fixing"));
+  EXPECT_EQ(app->report_summary, "");
+  EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
+  app->set_lang(lang() == "en" ? "zh" : "en");
+  EXPECT_EQ(text_of(app->bar_right), tt(app->lang, "bar_idle"));
+  app->set_lang(lang());
   EXPECT_EQ(errors, "");
   RecordProperty("preview_seconds", std::to_string(seconds));
+}
+
+// Clicks on the paper's clear mark, the language link and the drop zone made while a long check
+// runs are turned away: the result that follows belongs to the paper shown, in the window's
+// language.
+TEST_P(Awkward, ClicksDuringALongCheckActNeverAfterwards) {
+  auto& ip = tk_app();
+  const fs::path paper = long_thesis();
+  choose(paper);
+  settle();
+  auto zone = app->paper_drop.lock();
+  ASSERT_TRUE(zone);
+  const std::vector<Click> clicks = {click_of(app->paper_clear), click_of(app->lang_toggle),
+                                     click_of(zone->inner())};
+  calls.clear();
+  std::thread clicker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send_clicks(clicks);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  app->execute_check(app->build_target());
+  clicker.join();
+  pump(500);
+  RecordProperty(
+      "check_seconds",
+      std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
+  EXPECT_EQ(app->lang, lang());
+  EXPECT_TRUE(calls.empty()) << "a picker opened";
+  EXPECT_EQ(app->status_spec.spec ? app->status_spec.spec->key.substr(0, 6) : "", "state_");
+  EXPECT_TRUE(app->last_report);
+  EXPECT_EQ(errors, "");
 }
 
 // A citation style picked from a list that was open as a check started is not taken; picked
@@ -245,8 +286,8 @@ TEST_P(Awkward, AStylePickedWhileBusyIsNotTakenAndAPickAfterwardsVoidsTheResult)
   EXPECT_EQ(app->phase, "ready");
 }
 
-// "Review changes" when the desktop's opener runs but fails says where the copy is; an opener
-// that works says nothing.
+// "Review changes" when the desktop's opener runs but fails, at once or only after a while, says
+// where the copy is; an opener that works says nothing. The window never waits for the opener.
 TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
   const fs::path bin = dir.path / "bin";
   fs::create_directories(bin);
@@ -260,7 +301,8 @@ TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
     bool box;
   };
   for (const Opener& o : {Opener{"fails", "echo 'xdg-open: no method available' >&2; exit 3", true},
-                          Opener{"opens", "exit 0", false}}) {
+                          Opener{"fails late", "sleep 3; exit 4", true}, Opener{"opens", "exit 0", false},
+                          Opener{"stays open", "sleep 3", false}}) {
     SCOPED_TRACE(o.name);
     const fs::path opener = bin / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n" << o.script << "\n";
@@ -269,17 +311,138 @@ TEST_P(Awkward, AFailingOpenerShowsTheCopysFolder) {
     app->phase = "fixed";
     app->sync_ui();
     calls.clear();
+    const auto clicked = std::chrono::steady_clock::now();
     app->check_btn.lock()->on_click();  // "Review changes"
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(500));
+    if (std::string(o.name) != "fails") {
+      EXPECT_TRUE(calls.empty());
+    }
     if (!o.box) {
+      pump(1000);
       EXPECT_TRUE(calls.empty());
       continue;
     }
+    ASSERT_TRUE(wait_until([&] { return !calls.empty(); }, 10000));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "message");
     EXPECT_EQ(option(calls[0].options, "-title"), tt(lang(), "msg_open_folder_failed_title"));
     EXPECT_EQ(option(calls[0].options, "-message"),
               tt(lang(), "msg_open_folder_failed", {core::Value(copy.string())}));
   }
+  EXPECT_EQ(errors, "");
+}
+
+// Clicks on the part of the main button that the open review leaves in view bring that review to
+// the front; no second review opens over it. Once it is closed, the button opens a review again.
+TEST_P(Awkward, OneReviewAtATime) {
+  auto& ip = tk_app();
+  choose(write_small_paper(dir.path / "paper.docx"));
+  settle();
+  const std::string button = app->check_btn.lock()->path() + ".cv";
+  send_clicks({click_of(button)});
+  ASSERT_TRUE(wait_until([&] { return app->popups.size() == 1 && ip.exists(app->popups[0]); }, 5000));
+  const std::string review = app->popups[0];
+  ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
+  send_clicks({click_of(button), click_of(button)});
+  pump(400);
+  EXPECT_EQ(app->popups, std::vector<std::string>{review});
+  screenshot("one-review-" + lang());
+  ip.call({ip.call({"wm", "protocol", review, "WM_DELETE_WINDOW"})});
+  EXPECT_TRUE(app->popups.empty());
+  send_clicks({click_of(button)});
+  ASSERT_TRUE(wait_until([&] { return app->popups.size() == 1; }, 5000));
+  EXPECT_NE(app->popups[0], review);
+  EXPECT_EQ(app->phase, "ready");
+  EXPECT_EQ(errors, "");
+}
+
+// A file that is no paper (another type, or gone by the time it is dropped) says so in the status
+// line, and the check button then reads nothing: no review opens, no read error is shown.
+TEST_P(Awkward, AFileThatIsNoPaperIsNeverChecked) {
+  const fs::path notes = dir.path / "notes.txt";
+  std::ofstream(notes) << "not a paper";
+  const fs::path gone = dir.path / "gone.docx";
+  struct Case {
+    fs::path path;
+    const char* status;
+    const char* after_click;
+  };
+  for (const Case& c : {Case{notes, "st_paper_error", "st_paper_error"},
+                        Case{gone, "st_paper_missing", "state_missing_paper"}}) {
+    SCOPED_TRACE(c.path.filename().string());
+    app->on_dropped_files({c.path.string()});
+    settle();
+    EXPECT_EQ(app->status_spec.text, tt(lang(), c.status));
+    EXPECT_EQ(app->status_spec.kind, "err");
+    EXPECT_EQ(text_of(app->guide_lbl), tt(lang(), "guide_pick"));
+    send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+    pump(500);
+    EXPECT_TRUE(app->popups.empty()) << "a review opened";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(app->status_spec.text, tt(lang(), c.after_click));
+    EXPECT_TRUE(app->report_is_placeholder);
+    screenshot(std::string("no-paper-") + c.status + "-" + lang());
+  }
+  EXPECT_EQ(errors, "");
+}
+
+// No status line or bar text speaks of an earlier state: the prompt for a paper goes once one is
+// chosen, and the words of a check, a fix or an error go once an input changes.
+TEST_P(Awkward, StatusLinesSpeakOfTheStateShown) {
+  auto& ip = tk_app();
+  const std::string prompt = tt(lang(), "state_missing_paper");
+  EXPECT_EQ(app->status_spec.text, prompt);
+  const fs::path paper = write_small_paper(dir.path / "paper.docx");
+  answers = {paper.string()};
+  app->pick_docx();
+  settle();
+  EXPECT_NE(app->status_spec.text, prompt);
+  EXPECT_NE(text_of(app->status_lbl), prompt);
+
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+  };
+  const std::vector<Step> steps = {
+      {"after a check", [&] { app->execute_check(app->build_target()); }},
+      {"after a fix",
+       [&] {
+         app->execute_check(app->build_target());
+         answers = {"yes", (dir.path / "paper_fixed.docx").string()};
+         app->run_fix();
+         ASSERT_EQ(app->phase, "fixed");
+       }},
+      {"after an error",
+       [&] {
+         app->execute_check(app->build_target());
+         answers = {"yes", (dir.path / "missing" / "x.docx").string()};
+         app->run_fix();
+         ASSERT_EQ(app->status_spec.kind, "err");
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    ASSERT_NE(app->status_spec.text, "");
+    // Another style voids the result: neither the status line nor the bar keeps its words.
+    ip.call({"set", app->spec_key, ip.get_var(app->spec_key) == "MLA" ? "APA-Student" : "MLA"});
+    app->on_input_changed();
+    settle();
+    EXPECT_EQ(app->status_spec.kind, "idle");
+    EXPECT_EQ(text_of(app->status_lbl), "");
+    EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
+    EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_check"));
+  }
+  // An error of the paper itself goes when another paper is picked.
+  app->on_dropped_files({(dir.path / "gone.docx").string()});
+  EXPECT_EQ(app->status_spec.kind, "err");
+  answers = {paper.string()};
+  app->pick_docx();
+  settle();
+  EXPECT_EQ(app->status_spec.kind, "idle");
+  EXPECT_EQ(text_of(app->status_lbl), "");
+  screenshot("status-after-changes-" + lang());
+  EXPECT_EQ(errors, "");
 }
 
 // A folder named like a paper, dropped or picked, is refused with the unsupported-file message and
@@ -498,14 +661,22 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
     int wrapped = 0;
     expect_labels_fit(root, "main window", wrapped);
 
+    // Opens a dialog of the window in a source mode, waits for it and checks its labels.
+    auto opened_and_fitted = [&](const char* mode, const std::function<void()>& open,
+                                 const std::string& name) {
+      app.apply_source_mode(mode);
+      open();
+      const std::string win = app.popups.back();
+      EXPECT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", win}) == "1"; })) << name;
+      pump(400);
+      screenshot("scaled-" + name + "-" + tag);
+      expect_labels_fit(win, name, wrapped);
+      return win;
+    };
+
     // The questionnaire, its hints as wide as their column.
-    app.apply_source_mode("src_manual");
-    app.open_questionnaire();
-    const std::string q = app.popups.back();
-    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", q}) == "1"; }));
-    pump(400);
-    screenshot("scaled-questionnaire-" + tag);
-    expect_labels_fit(q, "questionnaire", wrapped);
+    const std::string q = opened_and_fitted(
+        "src_manual", [&] { app.open_questionnaire(); }, "questionnaire");
     int hints = 0;
     for (const auto& lbl : widgets_of_class(q, "Label")) {
       if (lbl.size() < 5 || lbl.substr(lbl.size() - 5) != ".help" ||
@@ -522,6 +693,15 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
       EXPECT_GT(wrapped, 10);
     }
     app.close_one(q);
+
+    // The review before a check: every line whole within the dialog (its lines never wrap).
+    const std::string review = opened_and_fitted(
+        "src_apa_student", [&] { app.run(); }, "review");
+    const int right_edge = num("rootx", review) + num("width", review);
+    for (const auto& lbl : widgets_of_class(review, "Label"))
+      EXPECT_LE(num("rootx", lbl) + num("reqwidth", lbl), right_edge)
+          << lbl << " runs past the dialog: " << ip.call({lbl, "cget", "-text"});
+    app.close_one(review);
   }
   ip.call({"destroy", root});
   ip.call({"update"});
@@ -664,6 +844,19 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
       ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + box) == "1"; }));
       dialog = box;
     }
+  } else if (o.dialog == "SchoolTemplatePicker" || o.dialog == "ExportTemplate") {
+    const std::string source = ".main.cv.inner.cols.left.cv.inner.source";
+    const bool school = o.dialog == "SchoolTemplatePicker";
+    remote(source + " set " + tk_app().call({"list", tt(o.lang, school ? "src_school" : "src_ai")}));
+    remote("event generate " + source + " <<ComboboxSelected>>");
+    pump(300);
+    const std::string target = school
+                                   ? ".main.cv.inner.cols.left.cv.inner.adv.cv.inner.body.school.select2.in"
+                                   : ".main.cv.inner.cols.left.cv.inner.export.cv";
+    ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + target) == "1"; })) << target;
+    click_middle(target);
+    ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
+    dialog = ".__tk_filedialog";
   } else if (o.dialog == "MessageBox") {
     click_middle(OPS + ".save.cv");  // Save report before any check: a warning box
     ASSERT_TRUE(wait_remote([&] { return exists(".__tk__messagebox"); }));
@@ -698,7 +891,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   send_close(window_id(remote("wm frame .")));
   int status = -1;
   bool ended = false;
-  while (std::chrono::steady_clock::now() - closed_at < std::chrono::seconds(5)) {
+  while (std::chrono::steady_clock::now() - closed_at < std::chrono::seconds(2)) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       ended = true;
       break;
@@ -706,7 +899,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
     pump(50);
   }
   ip.call({"update"});
-  ASSERT_TRUE(ended) << "the program still runs 5 s after its window was closed";
+  ASSERT_TRUE(ended) << "the program still runs 2 s after its window was closed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(tess::testing::read_file(err), "");
 }
@@ -714,8 +907,9 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
 std::vector<Opened> every_dialog() {
   std::vector<Opened> out;
   for (const char* lang : {"en", "zh"})
-    for (const char* d : {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox",
-                          "Review", "FixConfirmation", "FixSaveDialog", "SaveReport"})
+    for (const char* d :
+         {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox", "Review",
+          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate"})
       out.push_back({d, lang});
   return out;
 }

@@ -41,6 +41,13 @@ TEST(LineBreak, BreaksByTheRulesOfEachScript) {
       // The marks keep the character next to them: neither “ ends a line nor ” starts one.
       {"quotes stay with their text", "点击“修正”即可", 70, {"点击“修", "正”即可"}},
       {"latin word wider than the line is cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+      // A path wider than the line is cut after a separator, never inside a folder's or file's name.
+      {"path cut after a separator", "/tmp/run/fixed-en.docx", 140, {"/tmp/run/", "fixed-en.docx"}},
+      {"path after a line break",
+       "Saved:\n/home/student/theses/fixed-en.docx",
+       200,
+       {"Saved:", "/home/student/", "theses/fixed-en.docx"}},
+      {"windows path", "C:\\Users\\student\\fixed.docx", 140, {"C:\\Users\\", "student\\", "fixed.docx"}},
       {"line breaks of the text stay", "第一行\n第二行", 200, {"第一行", "第二行"}},
       {"an indent stays with its first line", "  \u00B7 Body text set", 100, {"  \u00B7 Body", "text set"}},
       {"empty text", "", 100, {""}},

@@ -265,7 +265,7 @@ TEST_F(MainWindow, LanguageSwitchRebuildsEveryTextAndKeepsTheState) {
   EXPECT_EQ(text_of(app->hdr_nav + ".about"), "关 于");
   EXPECT_EQ(text_of(app->hdr_nav + ".feedback"), "反 馈");
   EXPECT_EQ(text_of(app->hdr_nav + ".help"), "帮 助");
-  EXPECT_EQ(text_of(app->hdr_brand + ".title"), "r o v a v u");
+  EXPECT_EQ(text_of(app->hdr_brand + ".title"), "Tessaline Pro");
   EXPECT_EQ(text_of(app->status_lbl), tt("zh", "bar_check_done"));
   EXPECT_EQ(ip.call({app->status_dot, "cget", "-foreground"}), std::string(theme::SUCCESS));
   EXPECT_EQ(text_of(app->bar_right), tt("zh", "bar_error"));

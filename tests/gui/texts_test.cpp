@@ -18,8 +18,8 @@ TEST(TextTable, BothLanguagesHoldTheSameKeys) {
   EXPECT_EQ(STRINGS().size(), 2u);
   // The interface's 236 texts, the sentence for a fix that leaves findings to a manual edit, and
   // the titles and texts of a school template, a report, a template export and a folder that
-  // could not be read, saved, exported or opened.
-  EXPECT_EQ(en.size(), 242u);
+  // could not be read, saved, exported or opened, and a paper that is gone.
+  EXPECT_EQ(en.size(), 243u);
   ASSERT_EQ(zh.size(), en.size());
   for (const auto& [key, value] : en) {
     SCOPED_TRACE(key);
@@ -32,13 +32,14 @@ TEST(TextTable, BothLanguagesHoldTheSameKeys) {
       EXPECT_FALSE(zh.at(key).text.empty());
     }
   }
-  // The keys whose Chinese text is the English one; every other text is translated.
-  const std::set<std::string> same = {"source_title",     "source_helper",    "src_apa_student",
-                                      "src_apa_pro",      "src_mla",          "src_ieee",
-                                      "src_ieee_journal", "src_school",       "src_manual",
-                                      "src_ai",           "adv_school_title", "adv_school_desc",
-                                      "school_ref_title", "st_paper_sample",  "bar_left",
-                                      "footer_email",     "footer_site",      "q_none"};
+  // The keys whose Chinese text is the English one (the product's name among them); every other
+  // text is translated.
+  const std::set<std::string> same = {
+      "app_title",       "source_title",     "source_helper",   "src_apa_student",
+      "src_apa_pro",     "src_mla",          "src_ieee",        "src_ieee_journal",
+      "src_school",      "src_manual",       "src_ai",          "adv_school_title",
+      "adv_school_desc", "school_ref_title", "st_paper_sample", "bar_left",
+      "footer_email",    "footer_site",      "q_none"};
   const std::set<std::string> chinese_review = {"review_page", "review_columns", "review_paper_size",
                                                 "review_page_number", "review_one_column"};
   for (const auto& [key, value] : en) {

@@ -155,6 +155,9 @@ TEST_F(Widgets, ScrollAreaPinsContentAndShowsItsBarOnlyWhenNeeded) {
   tk().call({area->inner() + ".c", "configure", "-height", 201});
   area->refresh_layout();
   EXPECT_TRUE(area->bar_needed());
+  // Growing past the view shows the bar for a moment, with no pointer in the area.
+  EXPECT_TRUE(area->bar_shown());
+  EXPECT_TRUE(area->hide_pending());
   tk().call({area->inner() + ".c", "configure", "-height", 1000});
   area->refresh_layout();
   flush();

@@ -614,7 +614,7 @@ TEST_P(ChineseInUse, TheChineseInterfaceShowsNoStrayEnglish) {
   for (const auto& [key, value] : zh)
     if (en.count(key) && en.at(key).text == value.text && !value.text.empty())
       allowed_texts.insert(value.text);
-  allowed_texts.insert(zh.at("app_title").text);  // the product's name as the Chinese map writes it
+  allowed_texts.insert(zh.at("app_title").text);  // the product's name
   static const std::regex ALLOWED_WORDS(
       R"(Tessaline|Pro|v?\d+(\.\d+)*|AI|Word|docx|APA|MLA|IEEE|YAML|JSON|Other|Times|New|Roman|pt|in|cm|KB|MB|A4|Letter)");
   static const std::regex WORD(R"([A-Za-z][A-Za-z0-9.]*)");

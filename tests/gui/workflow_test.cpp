@@ -5,11 +5,13 @@
 // folder in both languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "cli/gui_host.hpp"
 #include "gui_support.hpp"
@@ -24,7 +26,9 @@
 #include "ui/widgets/round_button.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/engine_link.hpp"
+#include "ui/window/entry.hpp"
 #include "ui/window/long_text.hpp"
+#include "ui/window/questionnaire.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::gui_test {
@@ -71,6 +75,7 @@ class WindowRoad : public ::testing::Test {
     ASSERT_TRUE(save_lang(lang));
     static const TessHostApi host = tess::cli::host_api();
     ui::engine_link::install(&host);
+    ui::set_host_services(ui::services_from_host(&host));
     platform::set_dialog_handler([this](const std::string& kind, const std::vector<std::string>& options) {
       calls.push_back({kind, options});
       if (kind == "message" && option(options, "-type") != "yesno") return std::string("ok");
@@ -182,6 +187,21 @@ TEST_P(Workflow, TheWholeRoadWritesWhatTheCommandLineWrites) {
   wait_until([&] { return ip.call({"winfo", "ismapped", dialog}) == "1"; });
   pump(200);
   screenshot("review-dialog-" + lang);
+  // Each target field of the summaries is named by its label (in Chinese the schema's own), never
+  // by its key.
+  const auto& schema = ui::window::questionnaire_schema();
+  ASSERT_FALSE(schema.empty());
+  std::set<std::string> heads;
+  for (const auto& lbl : widgets_of_class(dialog, "Label")) {
+    const std::string text = text_of(lbl);
+    if (const auto colon = text.find(": "); colon != std::string::npos) heads.insert(text.substr(0, colon));
+  }
+  for (const auto& f : schema) EXPECT_EQ(heads.count(f.key), 0u) << f.key;
+  for (const char* key : {"reference_hanging_indent_in", "table_lines", "equation_space_after_pt"}) {
+    const auto f = std::find_if(schema.begin(), schema.end(), [&](const auto& x) { return x.key == key; });
+    ASSERT_NE(f, schema.end()) << key;
+    EXPECT_EQ(heads.count(questionnaire_label(lang, ui::window::field_text(*f))), 1u) << key;
+  }
   const auto buttons = dialog_buttons(dialog);
   ASSERT_EQ(buttons.size(), 2u);
   click(buttons[0]);  // "Run check"
@@ -458,6 +478,23 @@ TEST_F(WorkflowEn, ADeclinedFixRestoresTheResultAndThePaperIsNeverAnOutput) {
   ASSERT_TRUE(app->report_summary_spec);
   EXPECT_EQ(tk_app().call({app->summary_lbl, "cget", "-text"}), app->render(*app->report_summary_spec));
   app->set_lang("en");
+
+  // A copy that cannot be written: the error shows inline and the result of the check stays, so
+  // the fix can be tried again and the report saved.
+  answers = {"yes", (dir.path / "missing" / "paper_fixed.docx").string()};
+  primary()->on_click();
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_FALSE(app->busy);
+  EXPECT_EQ(app->status_spec.kind, "err");
+  EXPECT_EQ(app->status_spec.text.rfind(tt("en", "msg_fix_error_title") + " \u2014 ", 0), 0u)
+      << app->status_spec.text;
+  EXPECT_EQ(app->report_text, markdown);
+  EXPECT_EQ(app->bar_state, "err");
+  EXPECT_TRUE(app->last_report);
+  EXPECT_TRUE(app->last_output.empty());
+  EXPECT_EQ(primary()->text(), tt("en", "btn_fix_n", {core::Value(*app->last_issues)}));
+  EXPECT_TRUE(shown(app->save_btn.lock()->path()));
+  EXPECT_FALSE(fs::exists(dir.path / "missing"));
 
   // Another paper voids the result.
   const fs::path other = write_paper("other.docx");

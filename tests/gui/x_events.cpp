@@ -47,4 +47,22 @@ void send_clicks(const std::vector<Click>& clicks) {
   XCloseDisplay(d);
 }
 
+void send_key(unsigned long window, const char* keysym) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return;
+  for (int type : {KeyPress, KeyRelease}) {
+    XEvent e{};
+    e.xkey.type = type;
+    e.xkey.display = d;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    e.xkey.same_screen = True;
+    e.xkey.time = CurrentTime;
+    XSendEvent(d, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  }
+  XFlush(d);
+  XCloseDisplay(d);
+}
+
 }  // namespace tess::gui_test

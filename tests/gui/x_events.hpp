@@ -18,6 +18,10 @@ struct Click {
 };
 void send_clicks(const std::vector<Click>& clicks);
 
+// A key (an X keysym name such as "Escape") pressed and released in an X window (`winfo id` of
+// the widget that has the focus).
+void send_key(unsigned long window, const char* keysym);
+
 // An X window id as Tk writes it ("0x2a0001c").
 unsigned long window_id(const std::string& text);
 

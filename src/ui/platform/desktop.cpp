@@ -1,7 +1,9 @@
 #include "ui/platform/desktop.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,7 +21,10 @@ namespace tess::ui::platform {
 
 namespace {
 
-constexpr auto OPENER_GRACE = std::chrono::milliseconds(2500);
+// How long an opener is watched for a failure: xdg-open tries one method after another and may
+// give up only after several seconds.
+constexpr auto OPENER_WATCH = std::chrono::seconds(15);
+constexpr int OPENER_POLL_MS = 50;
 
 Launcher& launcher_slot() {
   static Launcher l;
@@ -30,28 +35,46 @@ DialogHandler& dialog_slot() {
   return h;
 }
 
-bool spawn(const std::vector<std::string>& argv) {
+// Watches a started opener from the event loop, never blocking it. An opener that cannot open its
+// target says so by its exit status: one that ends with an error counts as no opener and
+// `on_failure` runs. One still running after the watch (a file manager that stays in front) has
+// done its job; a small thread reaps it so no zombie stays.
+void watch_opener(pid_t pid, std::chrono::steady_clock::time_point until, std::function<void()> on_failure) {
+  int status = 0;
+  const pid_t done = ::waitpid(pid, &status, WNOHANG);
+  if (done == pid) {
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && on_failure) on_failure();
+    return;
+  }
+  if (done < 0) return;
+  if (std::chrono::steady_clock::now() >= until) {
+    std::thread([pid] {
+      int s = 0;
+      ::waitpid(pid, &s, 0);
+    }).detach();
+    return;
+  }
+  try {
+    tk::interp().after(OPENER_POLL_MS, [pid, until, on_failure] { watch_opener(pid, until, on_failure); });
+  } catch (const std::exception&) {
+  }
+}
+
+bool spawn(const std::vector<std::string>& argv, std::function<void()> on_failure) {
   if (argv.empty()) return false;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The opener's own complaints are not the program's: its output goes nowhere.
+  posix_spawn_file_actions_t quiet;
+  ::posix_spawn_file_actions_init(&quiet);
+  ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // An opener that cannot open its target says so by its exit status, and does so at once: one
-  // that ends with an error within a moment counts as no opener. One still running then (a file
-  // manager that stays in front) has done its job; a small thread reaps it so no zombie stays.
-  const auto give_up = std::chrono::steady_clock::now() + OPENER_GRACE;
-  while (std::chrono::steady_clock::now() < give_up) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  }
-  std::thread([pid] {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }).detach();
+  const int started = ::posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
+  ::posix_spawn_file_actions_destroy(&quiet);
+  if (started != 0) return false;
+  watch_opener(pid, std::chrono::steady_clock::now() + OPENER_WATCH, std::move(on_failure));
   return true;
 }
 
@@ -74,12 +97,13 @@ bool window_exists(const std::string& w) {
   }
 }
 
-// Tk's message box wraps its message at three inches by spaces alone; the message goes in broken
-// by the window's own rules (Chinese lines) at that width and font.
+// Tk's message box wraps its message at three inches by spaces alone and cuts a longer word
+// anywhere; the message goes in broken by the window's own rules (Chinese lines, paths cut after
+// a separator) at that width and font.
 std::vector<std::string> with_broken_message(std::vector<std::string> options) {
   auto& ip = tk::interp();
   for (std::size_t i = 0; i + 1 < options.size(); i += 2) {
-    if (options[i] != "-message" || !has_cjk(options[i + 1])) continue;
+    if (options[i] != "-message") continue;
     try {
       const int width = static_cast<int>(ip.call_double({"winfo", "fpixels", ".", "3i"}));
       options[i + 1] = break_text(options[i + 1], width, [&ip](std::string_view line) {
@@ -112,9 +136,9 @@ void set_launcher(Launcher launcher) {
   launcher_slot() = std::move(launcher);
 }
 
-bool launch(const std::vector<std::string>& argv) {
+bool launch(const std::vector<std::string>& argv, std::function<void()> on_failure) {
   if (launcher_slot()) return launcher_slot()(argv);
-  return spawn(argv);
+  return spawn(argv, std::move(on_failure));
 }
 
 bool is_https_url(const std::string& url) {
@@ -124,9 +148,9 @@ bool is_https_url(const std::string& url) {
   return true;
 }
 
-bool open_folder(const std::string& path) {
+bool open_folder(const std::string& path, std::function<void()> on_failure) {
   if (path.empty() || !is_dir(path)) return false;
-  return launch({"xdg-open", core::py_abspath(path)});
+  return launch({"xdg-open", core::py_abspath(path)}, std::move(on_failure));
 }
 
 bool open_url(const std::string& url) {

@@ -10,14 +10,16 @@
 
 namespace tess::ui::platform {
 
-// Starts a program (argv[0] sought on PATH) without waiting; false when it cannot start.
+// Starts a program (argv[0] sought on PATH) without waiting; false when it cannot start. The
+// program is then watched from the event loop: when it ends with an error, `on_failure` runs
+// there (a fake launcher answers at once and never calls it).
 using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 void set_launcher(Launcher launcher);  // an empty launcher restores the real one
-bool launch(const std::vector<std::string>& argv);
+bool launch(const std::vector<std::string>& argv, std::function<void()> on_failure = {});
 
 // Each checks its target first and refuses anything else: an existing folder (made absolute),
 // an https:// address, a mailto: link.
-bool open_folder(const std::string& path);
+bool open_folder(const std::string& path, std::function<void()> on_failure = {});
 bool open_url(const std::string& url);
 bool open_mail(const std::string& mailto);
 bool is_https_url(const std::string& url);

@@ -101,11 +101,18 @@ void break_paragraph(std::u32string_view para, int width, const TextMeasure& mea
       line = g.text;
       continue;
     }
-    // A word wider than the whole line: cut it where it overflows, as nothing else can help.
+    // A word wider than the whole line: cut it where it overflows, as nothing else can help; a
+    // path is cut after its last separator that fits, so that no folder or file name is split.
     for (char32_t c : g.text) {
       std::u32string longer = line;
       longer.push_back(c);
       if (!line.empty() && width_of(longer) > width) {
+        const std::size_t sep = line.find_last_of(U"/\\");
+        if (sep != std::u32string::npos && sep + 1 < line.size()) {
+          lines.push_back(core::u32_to_utf8(line.substr(0, sep + 1)));
+          line = longer.substr(sep + 1);
+          continue;
+        }
         lines.push_back(core::u32_to_utf8(line));
         line.assign(1, c);
       } else {

@@ -69,8 +69,12 @@ void ScrollArea::relayout(std::optional<std::pair<int, int>> size) {
   try {
     const int natural = static_cast<int>(ip.call_int({"winfo", "reqheight", inner_}));
     ip.call({cv_, "itemconfigure", win_, "-width", w, "-height", std::max(natural, h)});
+    const bool was_needed = bar_needed_;
     bar_needed_ = natural > h;
     if (!bar_needed_ && bar_shown_) hide_bar();
+    // Content that grows past the view shows the bar for a moment, so that the cut is seen to
+    // scroll even when the pointer entered the area before.
+    if (bar_needed_ && !was_needed) reveal_bar();
   } catch (const std::exception&) {
   }
   sync_region();

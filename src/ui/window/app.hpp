@@ -140,6 +140,8 @@ class App {
   // because a check or fix is running: clicks queued during the run reach their handlers inside
   // its frame flushes.
   bool refuse_while_busy() const { return busy; }
+  // Handles the input that queued up during a long engine call while the window is still busy.
+  void turn_away_queued_input();
   // Makes a drop-down ignore presses and keys while busy, so that no pick queued during a run
   // opens its list or changes its value.
   void ignore_input_while_busy(const std::string& widget);
@@ -301,6 +303,7 @@ class App {
   std::optional<double> last_scale;
   std::vector<std::string> popups;
   std::string bar_state = "idle";
+  std::optional<std::string> bar_key;  // the text key that replaced the state's own text
   std::string report_text;
   std::string report_summary;
   std::optional<TextSpec> report_summary_spec;
@@ -374,6 +377,8 @@ class App {
   void review_section(const std::string& parent, const std::string& title, int top);
   void run_fix();
   void review_changes();
+  // The box that names the folder of the copy `out`, for a desktop that cannot open it.
+  void show_copy_folder(const std::string& out);
   void save_report();
   // True (after an error box) when `out` names the paper: nothing is ever written over it.
   bool refuse_paper_as_output(const std::string& out);
@@ -392,6 +397,7 @@ class App {
   ResultsDisplay results_display() const;
   void restore_results_display(const ResultsDisplay& d);
 
+  std::string review_win;  // the review dialog opened last (it may be gone)
   std::string guide_lbl, empty_state, status_row, summary_hint, ops_group;
   std::weak_ptr<widgets::ProgressBar> progress;
   std::weak_ptr<widgets::RoundButton> check_btn, save_btn;

@@ -24,6 +24,9 @@ std::string open_plain_window(App& app, const char* name, const std::string& tit
   tcl.call({"wm", "resizable", win, 1, 1});
   tcl.call({"wm", "minsize", win, min_w, min_h});
   app.track(win);
+  // Esc closes it as its title-bar close does; the window takes the focus so that Esc reaches it.
+  tcl.bind(win, "<Escape>", app.on_event([win](App& a, const tk::Event&) { a.close_one(win); }));
+  tcl.try_call({"focus", win});
   return win;
 }
 

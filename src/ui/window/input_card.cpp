@@ -10,6 +10,7 @@
 #include "ui/widgets/round_card.hpp"
 #include "ui/window/app.hpp"
 #include "ui/window/input_card_parts.hpp"
+#include "ui/window/input_rows.hpp"
 #include "ui/window/long_text.hpp"
 
 namespace tess::ui::window {
@@ -220,6 +221,14 @@ void App::set_drop_hover(bool active) {
 
 void App::on_input_changed() {
   if (!checked_path.empty()) invalidate_results();
+  // A status line or bar that speaks of an earlier run, an earlier error or a missing paper no
+  // longer holds once an input changes; the card's sync says what holds now.
+  if (!busy) {
+    if (status_spec.kind != "idle" || (status_spec.spec && status_spec.spec->key == "state_missing_paper"))
+      set_status("", "idle");
+    if (bar_state != "idle") set_bar("idle");
+    if (phase == "error") phase = "idle";
+  }
   refresh_rows();
 }
 
@@ -262,18 +271,19 @@ void App::pick_docx() {
 }
 
 void App::take_paper(const std::string& path) {
-  if (!input_parts::is_folder(path)) {
-    ip().set_var(docx_path, path);
-    on_input_changed();
-    return;
-  }
-  // A folder named like a paper ("thesis.docx") is no paper: the zone goes back to empty and says
-  // why.
-  ip().set_var(docx_path, "");
+  const bool folder = input_parts::is_folder(path);
+  ip().set_var(docx_path, folder ? "" : path);
   on_input_changed();
-  phase = "error";
+  // A folder named like a paper ("thesis.docx") is no paper: the zone goes back to empty. A file
+  // of another type, or one that is gone, stays named by the zone; the status line says why none
+  // of them can be checked.
+  const char* why = folder || !is_docx_name(path)     ? "st_paper_error"
+                    : !input_parts::path_exists(path) ? "st_paper_missing"
+                                                      : nullptr;
+  if (why == nullptr) return;
+  if (folder) phase = "error";
   sync_ui();
-  set_status(tr("st_paper_error"), "err", TextSpec{"st_paper_error", {}});
+  set_status(tr(why), "err", TextSpec{why, {}});
 }
 
 void App::pick_template() {

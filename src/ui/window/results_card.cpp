@@ -14,6 +14,7 @@
 #include "ui/widgets/round_button.hpp"
 #include "ui/widgets/round_card.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/input_rows.hpp"
 #include "ui/window/layout.hpp"
 #include "ui/window/long_text.hpp"
 
@@ -228,7 +229,7 @@ void App::build_trust_card(const std::string& parent) {
 bool App::paper_present() {
   try {
     const std::string p = ip().get_var(docx_path);
-    return !p.empty() && core::is_regular_file(p);
+    return !p.empty() && is_docx_name(p) && core::is_regular_file(p);
   } catch (const std::exception&) {
     return false;
   }
@@ -287,11 +288,15 @@ void App::sync_ui_state() {
   };
   if (busy) {
     set_step(!paper ? 0 : phase == "fixing" ? 2 : 1);
-    configure(tr("btn_check_busy"), false, nullptr);
+    // The button says what runs: a fix is not a check.
+    configure(tr(phase == "fixing" ? "bar_fixing" : "btn_check_busy"), false, nullptr);
   } else if (!paper) {
     set_step(0);
     configure(tr("btn_check"), true, [](App& a) { a.run(); });
-    if (phase == "idle" || phase == "error")
+    // The reason a paper was refused stays until an input changes.
+    const bool refused = status_spec.spec && (status_spec.spec->key == "st_paper_error" ||
+                                              status_spec.spec->key == "st_paper_missing");
+    if ((phase == "idle" || phase == "error") && !refused)
       set_status(tr("state_missing_paper"), "idle", TextSpec{"state_missing_paper", {}});
   } else if (phase == "fixed") {
     set_step(3);
@@ -306,6 +311,8 @@ void App::sync_ui_state() {
   } else {
     set_step(1);
     configure(tr("btn_check"), true, [](App& a) { a.run(); });
+    // With a paper chosen, the prompt to choose one is over.
+    if (status_spec.spec && status_spec.spec->key == "state_missing_paper") set_status("", "idle");
   }
 }
 
@@ -319,7 +326,7 @@ void App::update_guidance() {
       text = issues != 0 ? tr("guide_fix", {core::Value(issues)}) : tr("guide_ok");
     else if (busy)
       text = tr("guide_checking");
-    else if (phase == "ready" || paper_present())
+    else if (paper_present())
       text = tr("guide_check");
     else
       text = tr("guide_pick");
@@ -394,6 +401,7 @@ long long App::issue_count(const core::Value& counts) {
 
 void App::set_bar(const std::string& state, const std::optional<std::string>& key) {
   bar_state = state;
+  bar_key = key;
   std::string k;
   if (key) {
     k = *key;
@@ -415,7 +423,9 @@ void App::set_bar(const std::string& state, const std::optional<std::string>& ke
 
 void App::set_status(const std::string& text, const std::string& kind, const std::optional<TextSpec>& spec) {
   status_spec = StatusLine{spec, kind, text};
-  ip().try_call({status_dot, "configure", "-foreground", std::string(status_colour(kind))});
+  // An empty line shows no dot either.
+  const std::string_view dot = text.empty() ? theme::SURFACE : status_colour(kind);
+  ip().try_call({status_dot, "configure", "-foreground", std::string(dot)});
   ip().try_call({status_lbl, "configure", "-text", text});
   rewrap(status_lbl);
   relayout_all();

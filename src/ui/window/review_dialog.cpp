@@ -17,6 +17,7 @@
 #include "ui/window/app.hpp"
 #include "ui/window/layout.hpp"
 #include "ui/window/long_text.hpp"
+#include "ui/window/questionnaire.hpp"
 #include "ui/window/review_values.hpp"
 
 namespace tess::ui::window {
@@ -153,14 +154,17 @@ void App::confirm_dialog(const engine_link::Handle& target) {
     spec = core::Value();
   }
 
+  // On a scaled display the text grows with the points: so does the dialog, within the screen.
+  const int width = std::min(static_cast<int>(680 * ui_scale()), std::max(680, screen_w - 16));
   widgets::ModalOptions options;
-  options.width = 680;
+  options.width = width;
   options.height = 720;
   options.sticky_actions = true;
   auto win = widgets::ModalShell::create(child("review" + std::to_string(++serial)), root, tr("review_title"),
                                          options);
   const std::string w = win->path();
   track(w);
+  review_win = w;
   const std::string body = win->content();
   const std::string& inner = body;
   const std::string surface(theme::SURFACE);
@@ -254,7 +258,11 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   combo(row2, positions, pn_var, 18);
 
   // The read-only sections.
+  // A target field's label as the questionnaire shows it (the schema's Chinese label in Chinese);
+  // the key itself for a field the schema does not hold.
   auto lbl_of = [&](const std::string& key) {
+    for (const auto& f : questionnaire_schema())
+      if (f.key == key) return questionnaire_label(lang, field_text(f));
     QuestionnaireFieldText f;
     f.key = key;
     f.label = key;
@@ -429,7 +437,7 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   };
   win->add_primary_action(tr("review_confirm"), guarded([on_confirm](App&) { on_confirm(); }));
   win->add_cancel_action(tr("review_back"), guarded([w](App& a) { a.close_one(w); }));
-  fit_modal(*win, 680);
+  fit_modal(*win, width);
 }
 
 }  // namespace tess::ui::window

@@ -142,6 +142,8 @@ void App::run_fix() {
   bool written = false;
   try {
     engine_link::fix_docx(path, out, target, fix_check);
+    turn_away_queued_input();
+    if (closing) return;
     last_output = out;
     phase = "fixed";
     written = true;
@@ -153,11 +155,19 @@ void App::run_fix() {
     fail(tr("msg_fix_error_title"), e.what());
   }
   if (!written) {
+    // The check still holds: its result stays on the card (the fix can be tried again, the report
+    // saved), with the write's error in the status line.
+    const StatusLine error = status_spec;
+    restore_results_display(before);
+    set_status(error.text, error.kind, error.spec);
+    set_bar("err");
     set_busy(false);
     return;
   }
   set_status(tr("state_fixed"), "ok", TextSpec{"state_fixed", {}});
-  set_bar("ok");
+  // The preview's "confirm in the dialog" and the bar's "check complete" are over.
+  set_report(report_text, false, std::string());
+  set_bar("ok", "bar_idle");
   set_busy(false);
   if (closing) return;
   platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title", tr("msg_fix_done_title"),
@@ -172,23 +182,32 @@ void App::review_changes() {
   try {
     if (!out.empty() && core::is_regular_file(out)) {
       copy_exists = true;
-      if (platform::open_folder(core::py_dirname(core::py_abspath(out)))) {
+      // An opener that starts but gives up, however late, counts as none.
+      if (platform::open_folder(core::py_dirname(core::py_abspath(out)),
+                                guarded([out](App& a) { a.show_copy_folder(out); }))) {
         set_status(tr("state_fixed"), "ok");
         return;
       }
     }
   } catch (const std::exception&) {
   }
-  if (copy_exists) {
-    // Without a desktop opener the user still needs to know where the copy went.
-    const auto snap = snap_display();
-    platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
-                           tr("msg_open_folder_failed_title"), "-message",
-                           tr("msg_open_folder_failed", {core::Value(out)})});
-    heal_display(snap);
+  if (copy_exists) return show_copy_folder(out);
+  save_report();
+}
+
+void App::show_copy_folder(const std::string& out) {
+  if (closing) return;
+  // An opener that fails while a check or fix runs is told of once the run is over.
+  if (busy) {
+    ip().after(200, guarded([out](App& a) { a.show_copy_folder(out); }), root);
     return;
   }
-  save_report();
+  // Without a desktop opener the user still needs to know where the copy went.
+  const auto snap = snap_display();
+  platform::message_box({"-parent", root, "-type", "ok", "-icon", "info", "-title",
+                         tr("msg_open_folder_failed_title"), "-message",
+                         tr("msg_open_folder_failed", {core::Value(out)})});
+  heal_display(snap);
 }
 
 }  // namespace tess::ui::window

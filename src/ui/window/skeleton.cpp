@@ -78,7 +78,7 @@ void App::build() {
   else
     set_report(report_text, false, report_summary);
   refresh_rows();
-  set_bar(bar_state);
+  set_bar(bar_state, bar_key);
 
   const StatusLine status = status_spec;
   const std::string text = status.spec ? render(*status.spec) : status.text;

@@ -7,6 +7,7 @@
 #include "ui/texts/strings.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/input_rows.hpp"
 
 namespace tess::ui::window {
 
@@ -36,21 +37,24 @@ std::string App::title_for(const engine_link::EngineError& e, const char* read_t
 
 bool App::refuse_missing_paper(std::string& path) {
   path = ip().get_var(docx_path);
-  bool present = false;
-  try {
-    present = !path.empty() && core::is_regular_file(path);
-  } catch (const std::exception&) {
-    present = false;
-  }
-  if (present) return false;
+  if (paper_present()) return false;
+  // A file of another type is refused for what it is, never read.
+  const char* why = !path.empty() && !is_docx_name(path) ? "st_paper_error" : "state_missing_paper";
   phase = "error";
   sync_ui();
-  set_status(tr("state_missing_paper"), "err", TextSpec{"state_missing_paper", {}});
+  set_status(tr(why), "err", TextSpec{why, {}});
   return true;
 }
 
 void App::run() {
   if (refuse_while_busy()) return;
+  // One review at a time: a click on the part of the button that the open review leaves in view
+  // brings that review to the front.
+  if (!review_win.empty() && ip().exists(review_win)) {
+    ip().try_call({"raise", review_win});
+    ip().try_call({"focus", review_win});
+    return;
+  }
   std::string path;
   if (refuse_missing_paper(path)) return;
   engine_link::Handle target;
@@ -101,6 +105,8 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
     engine_link::Handle check = engine_link::run_check(path, target);
     engine_link::Handle report = engine_link::build_report(path, target, check);
     const engine_link::ReportView view = engine_link::report_view(report);
+    turn_away_queued_input();
+    if (closing) return;
     last_report = report;
     checked_target = target;
     const long long issues = issue_count(view.summary);
@@ -117,12 +123,20 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
                  TextSpec{"state_issues", {core::Value(issues)}});
     set_bar("ok");
   } catch (const engine_link::EngineError& e) {
+    turn_away_queued_input();
     fail(title_for(e, "msg_read_error_title", "msg_check_error_title", "msg_check_error_unexpected"),
          e.what());
   } catch (const std::exception& e) {
+    turn_away_queued_input();
     fail(tr("msg_check_error_unexpected"), e.what());
   }
   set_busy(false);
+}
+
+void App::turn_away_queued_input() {
+  // Clicks and keys made while the engine held the event loop are still queued; handled now, while
+  // the window is busy, they are refused instead of acting on the result that follows.
+  if (busy && !closing) flush_frame();
 }
 
 bool App::fail_template_read(const engine_link::EngineError& e) {
