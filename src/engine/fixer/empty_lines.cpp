@@ -19,6 +19,10 @@ std::string shown_text(const ooxml::Paragraph& para) {
 }  // namespace
 
 int EmptyLinesTakenOut::above(const ooxml::Paragraph& para) {
+  return above(para, para);
+}
+
+int EmptyLinesTakenOut::above(const ooxml::Paragraph& para, const ooxml::Paragraph& named) {
   std::vector<xmlNode*> empty;
   for (xmlNode* n = ooxml::xml::previous_element(para.element()); n != nullptr;
        n = ooxml::xml::previous_element(n)) {
@@ -28,8 +32,22 @@ int EmptyLinesTakenOut::above(const ooxml::Paragraph& para) {
   if (empty.empty()) return 0;
   for (xmlNode* n : empty) graveyard_.bury(n);
   const int count = static_cast<int>(empty.size());
-  counts_.emplace_back(shown_text(para), count);
+  counts_.emplace_back(shown_text(named), count);
   return count;
+}
+
+int EmptyLinesTakenOut::at_end(xmlNode* body) {
+  std::vector<xmlNode*> empty;
+  xmlNode* n = ooxml::xml::last_element_child(body);
+  if (n != nullptr && ooxml::xml::is(n, "w:sectPr")) n = ooxml::xml::previous_element(n);
+  for (; n != nullptr && ooxml::xml::is(n, "w:p") && reader::para_is_empty_line(ooxml::Paragraph(n));
+       n = ooxml::xml::previous_element(n))
+    empty.push_back(n);
+  // Only what follows text: a body of blank lines alone stays as it is.
+  if (n == nullptr || !(ooxml::xml::is(n, "w:p") || ooxml::xml::is(n, "w:tbl"))) return 0;
+  if (ooxml::xml::is(n, "w:tbl") && !empty.empty()) empty.pop_back();
+  for (xmlNode* e : empty) graveyard_.bury(e);
+  return static_cast<int>(empty.size());
 }
 
 core::Value EmptyLinesTakenOut::to_value() const {

@@ -17,6 +17,11 @@ class EmptyLinesTakenOut {
   // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
   // many. They stay alive here while paragraph lists made before may still hold them.
   int above(const ooxml::Paragraph& para);
+  // The same above `para`, listed under the text of `named` (a break's own paragraph holds none).
+  int above(const ooxml::Paragraph& para, const ooxml::Paragraph& named);
+  // Takes out the blank lines that end the body after its last paragraph or table with content (one stays
+  // after a closing table, where a body must end in a paragraph) and returns how many; they are not listed.
+  int at_end(xmlNode* body);
   bool empty() const { return counts_.empty(); }
   int total() const {
     int n = 0;

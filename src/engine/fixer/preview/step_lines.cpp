@@ -43,6 +43,8 @@ constexpr KeyedText STEP_LABELS[] = {
     {"tab_stops_moved", {"Right tab stops", "右对齐制表位"}},
     {"pictures_scaled", {"Pictures", "图片"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
+    {"trailing_empty_lines", {"Empty lines at the end", "文末空行"}},
+    {"kept_with_next", {"Keep with next", "与下段同页"}},
 };
 
 std::string step_label(const ChangeContext& cx, std::string_view key) {
@@ -227,6 +229,31 @@ void add_empty_lines_step_lines(ChangeContext& cx) {
         {zh(cx) ? "删去“" + plain(*before) + "”前的 " + plain(*count) + " 个空行（它从新页开始）"
                 : plain(*count) + " taken out above \"" + plain(*before) + "\" (it starts a new page)"});
   }
+}
+
+void add_page_flow_step_lines(ChangeContext& cx) {
+  // Only a fix run in memory knows what the reflowed copy keeps together.
+  if (cx.plan == nullptr) return;
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return;
+  auto count = [&](std::string_view key) -> std::optional<std::int64_t> {
+    const Value* v = applied->as_dict().find(Value(key));
+    if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(v->as_int());
+  };
+  cx.about(cx.step_of("trailing_empty_lines"), "trailing_empty_lines");
+  if (const auto n = count("trailing_empty_lines"))
+    add_parts(cx, "trailing_empty_lines",
+              {zh(cx) ? "删去最后文字之后的 " + std::to_string(*n) + " 个空行（否则会多印一张空白页）"
+                      : std::to_string(*n) +
+                            " taken out after the last text (they would have printed a blank page)"});
+  cx.about(cx.step_of("kept_with_next"), "kept_with_next");
+  if (const auto n = count("kept_with_next"))
+    add_parts(cx, "kept_with_next",
+              {zh(cx) ? std::to_string(*n) + " 个标题、图表题名与图片（及标题下的空行）与其后内容保持同页"
+                      : std::to_string(*n) +
+                            " headings, table titles, captions and pictures (and blank lines under headings) "
+                            "now stay on the page of what follows them"});
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {

@@ -1,0 +1,188 @@
+#include "engine/fixer/formatters/page_flow.hpp"
+
+#include <vector>
+
+#include "core/absorb.hpp"
+#include "core/unicode.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+namespace x = ooxml::xml;
+using ooxml::Paragraph;
+
+// More blank lines than this under a heading are a gap its writer wanted; keeping them all with the heading
+// could pull a page's worth down with it.
+constexpr std::size_t MOST_LINES_KEPT = 3;
+
+bool is_empty_line(const xmlNode* n) {
+  return x::is(n, "w:p") && reader::para_is_empty_line(Paragraph(const_cast<xmlNode*>(n)));
+}
+
+// Whatever stops a keep: the page ends here in any case.
+bool ends_page(const xmlNode* p) {
+  const Paragraph para(const_cast<xmlNode*>(p));
+  return reader::para_ends_with_page_break(para) ||
+         x::first_child(x::first_child(p, "w:pPr"), "w:sectPr") != nullptr;
+}
+
+bool starts_page(const xmlNode* n, const ooxml::Styles* styles) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::para_page_break_before(para, styles) || reader::para_starts_with_page_break(para);
+}
+
+bool is_picture(const xmlNode* n) {
+  return x::is(n, "w:p") && ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
+}
+
+bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::is_caption_paragraph(doc, para) || reader::is_section_numbered_caption(para);
+}
+
+// The blank lines after `from` and the body element that follows them (null at the body's end or when there
+// are more blank lines than a keep reaches through).
+struct Below {
+  std::vector<xmlNode*> blanks;
+  xmlNode* next = nullptr;
+};
+
+Below below(const xmlNode* from) {
+  Below out;
+  for (xmlNode* n = x::next_element(from); n != nullptr; n = x::next_element(n)) {
+    if (!is_empty_line(n)) {
+      out.next = x::is(n, "w:sectPr") ? nullptr : n;
+      return out;
+    }
+    if (ends_page(n) || out.blanks.size() == MOST_LINES_KEPT) return Below{};
+    out.blanks.push_back(n);
+  }
+  return out;
+}
+
+// The element before `from`, blank lines passed over.
+const xmlNode* above(const xmlNode* from) {
+  const xmlNode* n = x::previous_element(from);
+  while (n != nullptr && is_empty_line(n)) n = x::previous_element(n);
+  return n;
+}
+
+// Keeps `p` and the blank lines under it with what follows them. Returns the paragraphs changed.
+int keep(xmlNode* p, const Below& b, const ooxml::Styles* styles) {
+  int changed = 0;
+  auto set = [&](xmlNode* el) {
+    Paragraph para(el);
+    if (keeps_with_next(para, styles)) return;
+    if (core::absorb_or("a paragraph whose keep-with-next cannot be written keeps its own", false,
+                        [&] { return ooxml::update_on_off(para, "w:keepNext", true); }))
+      ++changed;
+  };
+  set(p);
+  for (xmlNode* blank : b.blanks) set(blank);
+  return changed;
+}
+
+}  // namespace
+
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles* styles = &doc.styles();
+  int changed = 0;
+  for (xmlNode* n : x::children(body)) {
+    if (!x::is(n, "w:p") || left_alone.contains(n) || ends_page(n)) continue;
+    const Below b = below(n);
+    if (b.next == nullptr || starts_page(b.next, styles)) continue;
+    const HeadingLevel* heading = headings.get(n);
+    if (heading != nullptr) {
+      // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
+      if (reader::heading_reach(Paragraph(n))) continue;
+      changed += keep(n, b, styles);
+      continue;
+    }
+    const bool names_next = x::is(b.next, "w:tbl") || is_picture(b.next);
+    if (is_caption(doc, n)) {
+      // A caption above its table or picture; one right under a picture or a table belongs to that.
+      const xmlNode* before = above(n);
+      if (names_next && !(before != nullptr && (x::is(before, "w:tbl") || is_picture(before))))
+        changed += keep(n, b, styles);
+      continue;
+    }
+    // A picture whose caption follows it.
+    if (is_picture(n) && is_caption(doc, b.next)) changed += keep(n, b, styles);
+  }
+  if (changed > 0) doc.mark_dirty();
+  return changed;
+}
+
+int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut& lines,
+                                       const ParaSet& left_alone) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles* styles = &doc.styles();
+  int taken = 0;
+  bool after_first_page = false;
+  for (xmlNode* n : x::children(body)) {
+    if (!x::is(n, "w:p")) continue;
+    const Paragraph para(n);
+    const bool section_ends = x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr &&
+                              reader::section_break_starts_page(para);
+    const bool breaks_before = starts_page(n, styles);
+    if (!section_ends && !breaks_before) {
+      if (reader::para_ends_with_page_break(para)) after_first_page = true;
+      continue;
+    }
+    // The first page, a title page or a cover keeps its lines; so do blank lines between two breaks (a page
+    // left blank on purpose) and lines under a table.
+    const xmlNode* before = above(n);
+    const bool after_text = before != nullptr && x::is(before, "w:p") &&
+                            !reader::para_ends_with_page_break(Paragraph(const_cast<xmlNode*>(before))) &&
+                            x::first_child(x::first_child(before, "w:pPr"), "w:sectPr") == nullptr &&
+                            !left_alone.contains(before);
+    bool held = false;
+    for (const xmlNode* e = x::previous_element(n); e != nullptr && e != before; e = x::previous_element(e))
+      if (left_alone.contains(e)) held = true;
+    if (after_first_page && after_text && !held) {
+      // A paragraph that is nothing but the break is named by the text that follows it.
+      const xmlNode* named = n;
+      if (!section_ends && core::py_strip(para.text()).empty())
+        for (const xmlNode* e = x::next_element(n); e != nullptr && x::is(e, "w:p"); e = x::next_element(e))
+          if (!core::py_strip(Paragraph(const_cast<xmlNode*>(e)).text()).empty()) {
+            named = e;
+            break;
+          }
+      taken += lines.above(para, Paragraph(const_cast<xmlNode*>(named)));
+    }
+    after_first_page = true;
+  }
+  if (taken > 0) doc.mark_dirty();
+  return taken;
+}
+
+void step_page_flow(FixContext& ctx) {
+  // Only a copy that another step reflowed: a paper the fix leaves alone keeps its pages as they are.
+  const bool reflowed = !ctx.applied.empty() || ctx.head_info.formatted > 0 ||
+                        ctx.tp_info.title_formatted > 0 ||
+                        (ctx.ref_info && !(*ctx.ref_info == ReferenceFormatResult{}));
+  if (!reflowed) return;
+  ParaSet left_alone = ctx.designed_ps;
+  left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  if (take_out_empty_lines_before_breaks(ctx.doc, ctx.taken_out, left_alone) > 0) ctx.record_empty_lines();
+  if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body()) : 0) {
+    ctx.doc.mark_dirty();
+    ctx.record("trailing_empty_lines", n);
+  }
+  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, left_alone))
+    ctx.record("kept_with_next", n);
+}
+
+}  // namespace tess::engine::fixer

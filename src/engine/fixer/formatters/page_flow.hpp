@@ -1,0 +1,30 @@
+// What a reflowed paper must still hold together on its pages. Once the fix changes spacing, sizes or
+// margins, every line moves: blank lines a student typed above a page break, or after the last text, now
+// overflow onto a page of their own; a heading, a table's title or a figure's caption that happened to share
+// a page with what it names no longer does.
+#pragma once
+
+#include "engine/fixer/empty_lines.hpp"
+#include "engine/fixer/fix_context.hpp"
+#include "ooxml/wml/document.hpp"
+
+namespace tess::engine::fixer {
+
+// Sets keep-with-next on every heading of `headings` that has text after it (and on the blank lines between,
+// so that the keep reaches that text), on a caption or table title standing above its picture or table, and
+// on a picture whose caption follows it. Paragraphs of `left_alone` and run-in heads are skipped; a heading
+// with more than a few blank lines under it is left as it is. Returns the number of paragraphs changed.
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone);
+
+// Takes out the blank lines directly above a page break, a paragraph set to start a page or the end of a
+// section that starts the next on a new page, where text stands above them on a page after the first.
+// Returns the number of lines taken out.
+int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut& lines,
+                                       const ParaSet& left_alone);
+
+// The step after every other: both of the above and the blank lines after the last text, only when another
+// step changed the copy. Records "kept_with_next" and "trailing_empty_lines" (counts) and adds the lines
+// taken out above breaks to "empty_lines_taken_out".
+void step_page_flow(FixContext& ctx);
+
+}  // namespace tess::engine::fixer
