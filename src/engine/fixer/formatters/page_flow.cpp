@@ -22,10 +22,6 @@ using ooxml::Paragraph;
 // could pull a page's worth down with it.
 constexpr std::size_t MOST_LINES_KEPT = 3;
 
-bool is_empty_line(const xmlNode* n) {
-  return x::is(n, "w:p") && reader::para_is_empty_line(Paragraph(const_cast<xmlNode*>(n)));
-}
-
 // Whatever stops a keep: the page ends here in any case.
 bool ends_page(const xmlNode* p) {
   const Paragraph para(const_cast<xmlNode*>(p));
@@ -56,11 +52,14 @@ struct Below {
   xmlNode* next = nullptr;
 };
 
-Below below(const xmlNode* from) {
+Below below(const xmlNode* from, const ooxml::Styles& styles) {
   Below out;
   for (xmlNode* n = x::next_element(from); n != nullptr; n = x::next_element(n)) {
-    if (!is_empty_line(n)) {
+    if (!is_blank_line(n, styles)) {
       out.next = x::is(n, "w:sectPr") ? nullptr : n;
+      // A table set apart by blank lines is not the one a title or heading names: keeping with it would pull
+      // the lines above down to wherever the table begins.
+      if (out.next != nullptr && x::is(out.next, "w:tbl") && !out.blanks.empty()) out.next = nullptr;
       return out;
     }
     if (ends_page(n) || out.blanks.size() == MOST_LINES_KEPT) return Below{};
@@ -70,9 +69,9 @@ Below below(const xmlNode* from) {
 }
 
 // The element before `from`, blank lines passed over.
-const xmlNode* above(const xmlNode* from) {
+const xmlNode* above(const xmlNode* from, const ooxml::Styles& styles) {
   const xmlNode* n = x::previous_element(from);
-  while (n != nullptr && is_empty_line(n)) n = x::previous_element(n);
+  while (n != nullptr && is_blank_line(n, styles)) n = x::previous_element(n);
   return n;
 }
 
@@ -91,7 +90,53 @@ int keep(xmlNode* p, const Below& b, const ooxml::Styles* styles) {
   return changed;
 }
 
+// Nothing but page breaks: no text, picture, field, bookmark or anything else that would go with the line.
+bool holds_only_page_breaks(const xmlNode* p) {
+  bool seen = false;
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) {
+      if (x::first_child(c, "w:sectPr") != nullptr) return false;
+      continue;
+    }
+    if (!x::is(c, "w:r")) return false;
+    for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r)) {
+      if (x::is(r, "w:rPr") || x::is(r, "w:lastRenderedPageBreak")) continue;
+      if (!x::is(r, "w:br") || x::attr(r, "w:type") != "page") return false;
+      seen = true;
+    }
+  }
+  return seen;
+}
+
 }  // namespace
+
+int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, const ParaSet& left_alone) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles* styles = &doc.styles();
+  int moved = 0;
+  for (xmlNode* n : x::children(body)) {
+    if (!x::is(n, "w:p") || left_alone.contains(n) || !holds_only_page_breaks(n)) continue;
+    xmlNode* next = x::next_element(n);
+    const xmlNode* before = x::previous_element(n);
+    if (next == nullptr || !x::is(next, "w:p") || left_alone.contains(next) || before == nullptr) continue;
+    const Paragraph after(next);
+    // Text after it, set to start no page yet; content before it that ends no page itself.
+    if (core::py_strip(after.text()).empty() || reader::para_page_break_before(after, styles) ||
+        reader::para_starts_with_page_break(after))
+      continue;
+    if (!x::is(before, "w:tbl") && !(x::is(before, "w:p") && !ends_page(before))) continue;
+    // Two breaks in a row leave a page blank on purpose.
+    if (x::descendants(n, "w:br").size() != 1) continue;
+    if (!core::absorb_or("a paragraph whose page break cannot be written keeps the break line", false,
+                         [&] { return ooxml::update_on_off(after, "w:pageBreakBefore", true); }))
+      continue;
+    lines.take(n);
+    ++moved;
+  }
+  if (moved > 0) doc.mark_dirty();
+  return moved;
+}
 
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
   xmlNode* body = doc.body();
@@ -100,7 +145,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
   int changed = 0;
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p") || left_alone.contains(n) || ends_page(n)) continue;
-    const Below b = below(n);
+    const Below b = below(n, *styles);
     if (b.next == nullptr || starts_page(b.next, styles)) continue;
     const HeadingLevel* heading = headings.get(n);
     if (heading != nullptr) {
@@ -112,7 +157,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const bool names_next = x::is(b.next, "w:tbl") || is_picture(b.next);
     if (is_caption(doc, n)) {
       // A caption above its table or picture; one right under a picture or a table belongs to that.
-      const xmlNode* before = above(n);
+      const xmlNode* before = above(n, *styles);
       if (names_next && !(before != nullptr && (x::is(before, "w:tbl") || is_picture(before))))
         changed += keep(n, b, styles);
       continue;
@@ -130,20 +175,16 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
   if (body == nullptr) return 0;
   const ooxml::Styles* styles = &doc.styles();
   int taken = 0;
-  bool after_first_page = false;
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p")) continue;
     const Paragraph para(n);
     const bool section_ends = x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr &&
                               reader::section_break_starts_page(para);
     const bool breaks_before = starts_page(n, styles);
-    if (!section_ends && !breaks_before) {
-      if (reader::para_ends_with_page_break(para)) after_first_page = true;
-      continue;
-    }
-    // The first page, a title page or a cover keeps its lines; so do blank lines between two breaks (a page
-    // left blank on purpose) and lines under a table.
-    const xmlNode* before = above(n);
+    if (!section_ends && !breaks_before) continue;
+    // A title page or a cover keeps its lines; so do blank lines between two breaks (a page left blank on
+    // purpose) and lines under a table.
+    const xmlNode* before = above(n, *styles);
     const bool after_text = before != nullptr && x::is(before, "w:p") &&
                             !reader::para_ends_with_page_break(Paragraph(const_cast<xmlNode*>(before))) &&
                             x::first_child(x::first_child(before, "w:pPr"), "w:sectPr") == nullptr &&
@@ -151,7 +192,7 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
     bool held = false;
     for (const xmlNode* e = x::previous_element(n); e != nullptr && e != before; e = x::previous_element(e))
       if (left_alone.contains(e)) held = true;
-    if (after_first_page && after_text && !held) {
+    if (after_text && !held) {
       // A paragraph that is nothing but the break is named by the text that follows it.
       const xmlNode* named = n;
       if (!section_ends && core::py_strip(para.text()).empty())
@@ -160,9 +201,8 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
             named = e;
             break;
           }
-      taken += lines.above(para, Paragraph(const_cast<xmlNode*>(named)));
+      taken += lines.above(para, Paragraph(const_cast<xmlNode*>(named)), *styles);
     }
-    after_first_page = true;
   }
   if (taken > 0) doc.mark_dirty();
   return taken;
@@ -176,8 +216,10 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  if (const int n = move_lone_breaks_onto_next(ctx.doc, ctx.taken_out, left_alone))
+    ctx.record("page_breaks_moved", n);
   if (take_out_empty_lines_before_breaks(ctx.doc, ctx.taken_out, left_alone) > 0) ctx.record_empty_lines();
-  if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body()) : 0) {
+  if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);
   }

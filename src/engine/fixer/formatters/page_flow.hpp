@@ -17,14 +17,19 @@ namespace tess::engine::fixer {
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone);
 
 // Takes out the blank lines directly above a page break, a paragraph set to start a page or the end of a
-// section that starts the next on a new page, where text stands above them on a page after the first.
+// section that starts the next on a new page, where text stands above them.
 // Returns the number of lines taken out.
 int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut& lines,
                                        const ParaSet& left_alone);
 
-// The step after every other: both of the above and the blank lines after the last text, only when another
-// step changed the copy. Records "kept_with_next" and "trailing_empty_lines" (counts) and adds the lines
-// taken out above breaks to "empty_lines_taken_out".
+// Makes every paragraph that holds nothing but a page break, between text and a paragraph of text, a page
+// break before that paragraph: where the reflowed text fills the page above, the break's own line would
+// start the next page and the break leave it blank. Returns the number of breaks moved.
+int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, const ParaSet& left_alone);
+
+// The step after every other: all of the above and the blank lines after the last text, only when another
+// step changed the copy. Records "page_breaks_moved", "kept_with_next" and "trailing_empty_lines" (counts)
+// and adds the lines taken out above breaks to "empty_lines_taken_out".
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
