@@ -396,151 +396,147 @@ Printed fix_and_print(const std::string& body, const testing::TempDir& dir, cons
   EXPECT_TRUE(fs::exists(out));
   EXPECT_EQ(words(out), words(in));
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
-  if (getenv("I65_KEEP")) {
-    fs::copy_file(in, "/tmp/i65/" + name + ".docx", fs::copy_options::overwrite_existing);
-    fs::copy_file(out, "/tmp/i65/" + name + "_fixed.docx", fs::copy_options::overwrite_existing);
-    r.before = printed_lines(in, dir);
-    r.after = printed_lines(out, dir);
-    return r;
-  }
+  r.before = printed_lines(in, dir);
+  r.after = printed_lines(out, dir);
+  return r;
+}
 
-  const core::Value* applied_entry(const FixSummary& summary, std::string_view key) {
-    const core::Value* applied = summary.find(core::Value("applied"));
-    return applied == nullptr ? nullptr : applied->as_dict().find(core::Value(key));
-  }
+const core::Value* applied_entry(const FixSummary& summary, std::string_view key) {
+  const core::Value* applied = summary.find(core::Value("applied"));
+  return applied == nullptr ? nullptr : applied->as_dict().find(core::Value(key));
+}
 
-  bool has_line(const std::vector<std::string>& lines, std::string_view start) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.starts_with(start); });
-  }
+bool has_line(const std::vector<std::string>& lines, std::string_view start) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
 
-  // Blank lines a student typed above a page break, above a new-page section, above a heading that starts a
-  // page, or after the last text: single-spaced they fit, double-spaced they spill onto a page of their own.
-  TEST(InteropPageFlow, BlankLinesThatWouldFillAPageOfTheirOwnAreTakenOutWithTheirLine) {
-    const std::string blanks = p("") + p("") + p("") + p("");
-    // Text enough that the page after the break is no blank one in the input either.
-    auto more = [](int k) { return line_of(k, 100) + line_of(k, 101) + line_of(k, 102); };
-    const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
-                                  R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/>)";
-    struct Case {
-      const char* what;
-      std::function<std::string(int)> tail;
-      const char* phrase;  // how the change list names the lines
-      int taken;           // lines taken out over the whole paper
-    };
-    const Case cases[] = {
-        {"above a page break",
-         [&](int k) {
-           return blanks + testing::page_break() + p("After break " + std::to_string(k)) + more(k);
-         },
-         "Empty lines: 4 taken out above \"After break 0\"", 20},
-        {"above a new-page section",
-         [&](int k) {
-           return blanks + testing::section_break(next_page) + p("Section " + std::to_string(k)) + more(k);
-         },
-         "Empty lines: 4 taken out above", 20},
-        {"above a heading that starts a page",
-         [&](int k) {
-           return blanks +
-                  p("Part " + std::to_string(k), R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
-                  p("Text of the part.") + more(k);
-         },
-         "Empty lines: 4 taken out above \"Part 1\"", 20},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      testing::TempDir dir;
-      const Printed r = fix_and_print(chunked(16, 5, c.tail), dir, "blanks");
-      ASSERT_FALSE(r.after.empty());
-      EXPECT_EQ(nearly_blank(r.before), std::vector<std::size_t>{});
-      EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});
-      const core::Value* taken = applied_entry(r.summary, "empty_lines_taken_out");
-      ASSERT_NE(taken, nullptr);
-      int total = 0;
-      for (const core::Value& e : taken->as_list())
-        total += static_cast<int>(e.as_dict().find(core::Value("count"))->as_int());
-      EXPECT_EQ(total, c.taken);
-      EXPECT_TRUE(has_line(r.preview, c.phrase)) << c.phrase;
-    }
-
-    // After the last text: nothing follows them but the end of the paper.
+// Blank lines a student typed above a page break, above a new-page section, above a heading that starts a
+// page, or after the last text: single-spaced they fit, double-spaced they spill onto a page of their own.
+TEST(InteropPageFlow, BlankLinesThatWouldFillAPageOfTheirOwnAreTakenOutWithTheirLine) {
+  const std::string blanks = p("") + p("") + p("") + p("");
+  // Text enough that the page after the break is no blank one in the input either.
+  auto more = [](int k) { return line_of(k, 100) + line_of(k, 101) + line_of(k, 102); };
+  const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+                                R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/>)";
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> tail;
+    const char* phrase;  // how the change list names the lines
+    int taken;           // lines taken out over the whole paper
+  };
+  const Case cases[] = {
+      {"above a page break",
+       [&](int k) {
+         return blanks + testing::page_break() + p("After break " + std::to_string(k)) + more(k);
+       },
+       "Empty lines: 4 taken out above \"After break 0\"", 20},
+      {"above a new-page section",
+       [&](int k) {
+         return blanks + testing::section_break(next_page) + p("Section " + std::to_string(k)) + more(k);
+       },
+       "Empty lines: 4 taken out above", 20},
+      {"above a heading that starts a page",
+       [&](int k) {
+         return blanks +
+                p("Part " + std::to_string(k), R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
+                p("Text of the part.") + more(k);
+       },
+       "Empty lines: 4 taken out above \"Part 1\"", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    std::string body;
-    for (int n = 0; n < 20; ++n) body += line_of(0, n);
-    const Printed r = fix_and_print(body + blanks + blanks, dir, "trailing");
+    const Printed r = fix_and_print(chunked(16, 5, c.tail), dir, "blanks");
+    ASSERT_FALSE(r.after.empty());
+    EXPECT_EQ(nearly_blank(r.before), std::vector<std::size_t>{});
     EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});
-    EXPECT_EQ(r.after.size(), 1u);
-    const core::Value* trailing = applied_entry(r.summary, "trailing_empty_lines");
-    ASSERT_NE(trailing, nullptr);
-    EXPECT_EQ(trailing->as_int(), 8);
-    EXPECT_TRUE(has_line(r.preview, "Empty lines at the end: 8 taken out after the last text"));
+    const core::Value* taken = applied_entry(r.summary, "empty_lines_taken_out");
+    ASSERT_NE(taken, nullptr);
+    int total = 0;
+    for (const core::Value& e : taken->as_list())
+      total += static_cast<int>(e.as_dict().find(core::Value("count"))->as_int());
+    EXPECT_EQ(total, c.taken);
+    EXPECT_TRUE(has_line(r.preview, c.phrase)) << c.phrase;
   }
 
-  // A heading with an empty line under it, a table's title over its table and a figure's caption under or
-  // over its picture, each at every height of a page: none is parted from what it names in print.
-  TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
-    const std::string caption = R"(<w:pStyle w:val="Caption"/>)";
-    std::string styles = testing::basic_styles();
-    styles += testing::style("paragraph", "Caption", "caption", R"(<w:basedOn w:val="Normal"/>)");
-    struct Case {
-      const char* what;
-      std::function<std::string(int)> tail;
-      const char* parted_at_foot;  // a page may not end in a line starting so
-      const char* parted_at_top;   // nor may one begin so
-    };
-    const Case cases[] = {
-        {"heading over an empty line",
-         [](int k) {
-           return testing::heading(1, "Heading " + std::to_string(k)) + p("") +
-                  p("Body under the heading, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
-                  line_of(k, 101);
-         },
-         "Heading ", ""},
-        {"table title over its table",
-         [&](int k) {
-           return p("Table " + std::to_string(k) + " Sleep by group", caption) +
-                  testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}, {"C", "8"}});
-         },
-         "Table ", ""},
-        {"caption under its picture",
-         [&](int k) {
-           return testing::picture_paragraph(k + 1, 2743200, 1371600) +
-                  p("Figure " + std::to_string(k) + ". Sleep by hour", caption) + line_of(k, 100);
-         },
-         "", "Figure "},
-        {"caption over its picture",
-         [&](int k) {
-           return p("Figure " + std::to_string(k) + ". Sleep by hour", caption) +
-                  testing::picture_paragraph(k + 1, 2743200, 1371600) + line_of(k, 100);
-         },
-         "Figure ", ""},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      testing::TempDir dir;
-      testing::DocxBuilder b;
-      b.styles(styles)
-          .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image")
-          .body(chunked(20, 8, c.tail));
-      const std::string in = dir.file("parted.docx");
-      b.write(in);
-      const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-      const std::string out = dir.file("parted_fixed.docx");
-      const FixSummary summary = fix_docx(in, out, target);
-      ASSERT_TRUE(fs::exists(out));
-      EXPECT_EQ(words(out), words(in));
-      EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
-      EXPECT_NE(applied_entry(summary, "kept_with_next"), nullptr);
-      const auto after = printed_lines(out, dir);
-      ASSERT_FALSE(after.empty());
-      if (*c.parted_at_foot) {
-        EXPECT_EQ(ending_in(after, c.parted_at_foot), std::vector<std::size_t>{});
-      }
-      if (*c.parted_at_top) {
-        EXPECT_EQ(opening_with(after, c.parted_at_top), std::vector<std::size_t>{});
-      }
+  // After the last text: nothing follows them but the end of the paper.
+  testing::TempDir dir;
+  std::string body;
+  for (int n = 0; n < 20; ++n) body += line_of(0, n);
+  const Printed r = fix_and_print(body + blanks + blanks, dir, "trailing");
+  EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});
+  EXPECT_EQ(r.after.size(), 1u);
+  const core::Value* trailing = applied_entry(r.summary, "trailing_empty_lines");
+  ASSERT_NE(trailing, nullptr);
+  EXPECT_EQ(trailing->as_int(), 8);
+  EXPECT_TRUE(has_line(r.preview, "Empty lines at the end: 8 taken out after the last text"));
+}
+
+// A heading with an empty line under it, a table's title over its table and a figure's caption under or
+// over its picture, each at every height of a page: none is parted from what it names in print.
+TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
+  const std::string caption = R"(<w:pStyle w:val="Caption"/>)";
+  std::string styles = testing::basic_styles();
+  styles += testing::style("paragraph", "Caption", "caption", R"(<w:basedOn w:val="Normal"/>)");
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> tail;
+    const char* parted_at_foot;  // a page may not end in a line starting so
+    const char* parted_at_top;   // nor may one begin so
+  };
+  const Case cases[] = {
+      {"heading over an empty line",
+       [](int k) {
+         return testing::heading(1, "Heading " + std::to_string(k)) + p("") +
+                p("Body under the heading, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Heading ", ""},
+      {"table title over its table",
+       [&](int k) {
+         return p("Table " + std::to_string(k) + " Sleep by group", caption) +
+                testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}, {"C", "8"}});
+       },
+       "Table ", ""},
+      {"caption under its picture",
+       [&](int k) {
+         return testing::picture_paragraph(k + 1, 2743200, 1371600) +
+                p("Figure " + std::to_string(k) + ". Sleep by hour", caption) + line_of(k, 100);
+       },
+       "", "Figure "},
+      {"caption over its picture",
+       [&](int k) {
+         return p("Figure " + std::to_string(k) + ". Sleep by hour", caption) +
+                testing::picture_paragraph(k + 1, 2743200, 1371600) + line_of(k, 100);
+       },
+       "Figure ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(styles)
+        .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image")
+        .body(chunked(20, 8, c.tail));
+    const std::string in = dir.file("parted.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("parted_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    EXPECT_NE(applied_entry(summary, "kept_with_next"), nullptr);
+    const auto after = printed_lines(out, dir);
+    ASSERT_FALSE(after.empty());
+    if (*c.parted_at_foot) {
+      EXPECT_EQ(ending_in(after, c.parted_at_foot), std::vector<std::size_t>{});
+    }
+    if (*c.parted_at_top) {
+      EXPECT_EQ(opening_with(after, c.parted_at_top), std::vector<std::size_t>{});
     }
   }
+}
 
 }  // namespace
 }  // namespace tess::engine::fixer
