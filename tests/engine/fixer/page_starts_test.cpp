@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,21 +342,38 @@ std::vector<std::size_t> nearly_blank(const std::vector<std::vector<std::string>
   return out;
 }
 
-// Pages (but the last) whose last line starts with `lead`: a heading or title parted from what it names.
-std::vector<std::size_t> ending_in(const std::vector<std::vector<std::string>>& pages,
-                                   std::string_view lead) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i + 1 < pages.size(); ++i)
-    if (!pages[i].empty() && pages[i].back().starts_with(lead)) out.push_back(i + 1);
+// The pages (from 1) of the printed docx (printed_pages made its PDF) that show a picture.
+std::set<std::size_t> picture_pages(const std::string& docx, const testing::TempDir& dir) {
+  const std::string pdf = (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  std::set<std::size_t> out;
+  const auto list = testing::run_command("pdfimages -list " + testing::shell_quote(pdf) + " 2>/dev/null");
+  for (const std::string& line : core::py_split(list.output, "\n")) {
+    const std::vector<std::string> cols = core::py_split(line);
+    if (!cols.empty() && cols[0].find_first_not_of("0123456789") == std::string::npos)
+      out.insert(std::stoul(cols[0]));
+  }
   return out;
 }
 
-// Pages whose first line starts with `lead`: a caption parted from the picture above it.
+// Pages (but the last) whose last line of text starts with `lead` and that show no picture (a picture
+// below that line would be what it names): a heading or title parted from what it names.
+std::vector<std::size_t> ending_in(const std::vector<std::vector<std::string>>& pages, std::string_view lead,
+                                   const std::set<std::size_t>& pictures) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i)
+    if (!pages[i].empty() && pages[i].back().starts_with(lead) && !pictures.contains(i + 1))
+      out.push_back(i + 1);
+  return out;
+}
+
+// Pages that open with a line starting with `lead` and show no picture: a caption parted from the picture
+// above it.
 std::vector<std::size_t> opening_with(const std::vector<std::vector<std::string>>& pages,
-                                      std::string_view lead) {
+                                      std::string_view lead, const std::set<std::size_t>& pictures) {
   std::vector<std::size_t> out;
   for (std::size_t i = 1; i < pages.size(); ++i)
-    if (!pages[i].empty() && pages[i].front().starts_with(lead)) out.push_back(i + 1);
+    if (!pages[i].empty() && pages[i].front().starts_with(lead) && !pictures.contains(i + 1))
+      out.push_back(i + 1);
   return out;
 }
 
@@ -517,7 +535,7 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
     testing::DocxBuilder b;
     b.styles(styles)
         .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image")
-        .body(chunked(20, 8, c.tail));
+        .body(chunked(12, 10, c.tail));
     const std::string in = dir.file("parted.docx");
     b.write(in);
     const targets::TargetProfile target = targets::target_from_spec("APA-Student");
@@ -529,11 +547,12 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
     EXPECT_NE(applied_entry(summary, "kept_with_next"), nullptr);
     const auto after = printed_lines(out, dir);
     ASSERT_FALSE(after.empty());
+    const std::set<std::size_t> pictures = picture_pages(out, dir);
     if (*c.parted_at_foot) {
-      EXPECT_EQ(ending_in(after, c.parted_at_foot), std::vector<std::size_t>{});
+      EXPECT_EQ(ending_in(after, c.parted_at_foot, pictures), std::vector<std::size_t>{});
     }
     if (*c.parted_at_top) {
-      EXPECT_EQ(opening_with(after, c.parted_at_top), std::vector<std::size_t>{});
+      EXPECT_EQ(opening_with(after, c.parted_at_top, pictures), std::vector<std::size_t>{});
     }
   }
 }

@@ -191,16 +191,23 @@ void add_caption_step_lines(ChangeContext& cx) {
   add_parts(cx, "caption_typography", parts);
 }
 
+namespace {
+
+// A count the fix run in memory recorded under `key`.
+std::optional<std::int64_t> applied_count(const ChangeContext& cx, std::string_view key) {
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return std::nullopt;
+  const Value* v = applied->as_dict().find(Value(key));
+  if (v == nullptr || !v->is_int()) return std::nullopt;
+  return v->as_int();
+}
+
+}  // namespace
+
 void add_text_width_step_lines(ChangeContext& cx) {
   // Only a fix run in memory knows how many stops and pictures the new text width reaches.
   if (cx.plan == nullptr) return;
-  const Value* applied = cx.plan->summary.find(Value("applied"));
-  if (applied == nullptr || !applied->is_dict()) return;
-  auto count = [&](std::string_view key) -> std::optional<std::int64_t> {
-    const Value* v = applied->as_dict().find(Value(key));
-    if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(v->as_int());
-  };
+  auto count = [&](std::string_view key) { return applied_count(cx, key); };
   cx.about(cx.step_of("tab_stops_moved"), "tab_stops_moved");
   if (const auto n = count("tab_stops_moved"))
     add_parts(cx, "tab_stops_moved",
@@ -235,13 +242,7 @@ void add_empty_lines_step_lines(ChangeContext& cx) {
 void add_page_flow_step_lines(ChangeContext& cx) {
   // Only a fix run in memory knows what the reflowed copy keeps together.
   if (cx.plan == nullptr) return;
-  const Value* applied = cx.plan->summary.find(Value("applied"));
-  if (applied == nullptr || !applied->is_dict()) return;
-  auto count = [&](std::string_view key) -> std::optional<std::int64_t> {
-    const Value* v = applied->as_dict().find(Value(key));
-    if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(v->as_int());
-  };
+  auto count = [&](std::string_view key) { return applied_count(cx, key); };
   cx.about(cx.step_of("page_breaks_moved"), "page_breaks_moved");
   if (const auto n = count("page_breaks_moved"))
     add_parts(
