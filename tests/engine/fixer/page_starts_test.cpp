@@ -557,5 +557,64 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
   }
 }
 
+// What the page-flow step must leave: an empty list item prints its number, blank lines between two breaks
+// make a page blank on purpose, a table set apart by blank lines is not the one a title names, and two
+// breaks in one line leave a page blank on purpose too.
+TEST(PageFlow, LinesThatPrintSomethingOrLeaveAPageBlankOnPurposeStay) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  const std::string numbering =
+      R"(<w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+      R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+      R"(</w:numbering>)";
+  const std::string item = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
+  const std::string two_breaks = R"(<w:p><w:r><w:br w:type="page"/><w:br w:type="page"/></w:r></w:p>)";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::size_t paragraphs;  // body paragraphs the copy keeps
+    bool title_kept;         // "Table 1 …" keeps with the next
+  };
+  const Case cases[] = {
+      {"an empty list item ends the paper",
+       p("Body text of the paper.", single) + p("One", single + item) + p("", single + item), 3, false},
+      {"blank lines between two breaks",
+       p("Body text of the paper.", single) + testing::page_break() + p("") + p("") + testing::page_break() +
+           p("After the blank page.", single),
+       5, false},
+      {"two breaks in one line",
+       p("Body text of the paper.", single) + two_breaks + p("After the blank page.", single), 3, false},
+      {"a table set apart by blank lines",
+       p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + p("") +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
+       4, false},
+      {"a table under its title",
+       p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
+       3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).numbering(numbering).body(c.body);
+    const std::string in = dir.file("kept.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("kept_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    EXPECT_EQ(paras.size(), c.paragraphs);
+    for (const ooxml::Paragraph& para : paras)
+      if (para.text().starts_with("Table 1")) {
+        EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
+      }
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer
