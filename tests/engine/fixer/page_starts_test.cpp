@@ -135,7 +135,13 @@ TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPage
   EXPECT_EQ(headings_without_keep_next(in, target), 3);
   EXPECT_EQ(headings_without_keep_next(out, target), 0);
   EXPECT_EQ(words(out), words(in));
-  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
+  // The eight blank lines, and the line that held only the page break before Method: Method now starts its
+  // page by a break of its own.
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 9u);
+  const core::Value* moved =
+      summary.find(core::Value("applied"))->as_dict().find(core::Value("page_breaks_moved"));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->as_int(), 1);
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }
 
