@@ -135,13 +135,7 @@ TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPage
   EXPECT_EQ(headings_without_keep_next(in, target), 3);
   EXPECT_EQ(headings_without_keep_next(out, target), 0);
   EXPECT_EQ(words(out), words(in));
-  // The eight blank lines, and the line that held only the page break before Method: Method now starts its
-  // page by a break of its own.
-  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 9u);
-  const core::Value* moved =
-      summary.find(core::Value("applied"))->as_dict().find(core::Value("page_breaks_moved"));
-  ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(moved->as_int(), 1);
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }
 
@@ -465,12 +459,14 @@ TEST(InteropPageFlow, BlankLinesThatWouldFillAPageOfTheirOwnAreTakenOutWithTheir
                 p("Part " + std::to_string(k), R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
                 p("Text of the part.") + more(k);
        },
-       "Empty lines: 4 taken out above \"Part 1\"", 20},
+       "Empty lines: 4 taken out above \"Part 0\"", 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    const Printed r = fix_and_print(chunked(16, 5, c.tail), dir, "blanks");
+    // An opening page of its own, which the fix leaves as it is, then the chunks.
+    const std::string opening = line_of(-1, 0) + line_of(-1, 1) + line_of(-1, 2) + testing::page_break();
+    const Printed r = fix_and_print(opening + chunked(16, 5, c.tail), dir, "blanks");
     ASSERT_FALSE(r.after.empty());
     EXPECT_EQ(nearly_blank(r.before), std::vector<std::size_t>{});
     EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});

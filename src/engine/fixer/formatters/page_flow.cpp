@@ -7,6 +7,7 @@
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -108,6 +109,26 @@ bool holds_only_page_breaks(const xmlNode* p) {
   return seen;
 }
 
+// More body elements than this before the first break hold more than a title page or a cover.
+constexpr std::size_t MOST_FIRST_PAGE_ELEMENTS = 40;
+
+// The elements of a first page that a break ends early on: a title page or a cover, which keeps its own
+// lines and breaks. Empty when no break ends the first page.
+ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
+  ParaSet out;
+  std::size_t seen = 0;
+  for (xmlNode* n = x::first_element_child(body); n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
+       n = x::next_element(n), ++seen) {
+    if (starts_page(n, styles)) {
+      if (holds_only_page_breaks(n)) out.insert(n);
+      return out;
+    }
+    out.insert(n);
+    if (x::is(n, "w:p") && ends_page(n)) return out;
+  }
+  return {};
+}
+
 }  // namespace
 
 int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, const ParaSet& left_alone) {
@@ -119,7 +140,9 @@ int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, 
     if (!x::is(n, "w:p") || left_alone.contains(n) || !holds_only_page_breaks(n)) continue;
     xmlNode* next = x::next_element(n);
     const xmlNode* before = x::previous_element(n);
-    if (next == nullptr || !x::is(next, "w:p") || left_alone.contains(next) || before == nullptr) continue;
+    if (next == nullptr || !x::is(next, "w:p") || left_alone.contains(next) || before == nullptr ||
+        left_alone.contains(before))
+      continue;
     const Paragraph after(next);
     // Text after it, set to start no page yet; content before it that ends no page itself.
     if (core::py_strip(after.text()).empty() || reader::para_page_break_before(after, styles) ||
@@ -216,7 +239,20 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  if (const int n = move_lone_breaks_onto_next(ctx.doc, ctx.taken_out, left_alone))
+  if (ctx.doc.body() != nullptr)
+    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  // The breaks that end a title page or an abstract belong to the front matter's own layout.
+  ParaSet front = left_alone;
+  core::absorb("an abstract that cannot be found leaves only the title page to the front matter", [&] {
+    const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+    const reader::AbstractSection abstract = reader::find_abstract_section(ctx.doc.styles(), paras);
+    if (abstract.head && *abstract.head >= 0 && static_cast<std::size_t>(*abstract.head) < paras.size())
+      front.insert(paras[static_cast<std::size_t>(*abstract.head)].element());
+    for (const int i : abstract.body)
+      if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+        front.insert(paras[static_cast<std::size_t>(i)].element());
+  });
+  if (const int n = move_lone_breaks_onto_next(ctx.doc, ctx.taken_out, front))
     ctx.record("page_breaks_moved", n);
   if (take_out_empty_lines_before_breaks(ctx.doc, ctx.taken_out, left_alone) > 0) ctx.record_empty_lines();
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {

@@ -24,7 +24,8 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
 
 // Makes every paragraph that holds nothing but a page break, between text and a paragraph of text, a page
 // break before that paragraph: where the reflowed text fills the page above, the break's own line would
-// start the next page and the break leave it blank. Returns the number of breaks moved.
+// start the next page and the break leave it blank. A break right under a paragraph of `left_alone` stays.
+// Returns the number of breaks moved.
 int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, const ParaSet& left_alone);
 
 // The step after every other: all of the above and the blank lines after the last text, only when another
