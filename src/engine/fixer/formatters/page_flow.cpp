@@ -167,26 +167,25 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
   const ooxml::Styles* styles = &doc.styles();
   int changed = 0;
   for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p") || left_alone.contains(n) || ends_page(n)) continue;
-    const Below b = below(n, *styles);
-    if (b.next == nullptr || starts_page(b.next, styles)) continue;
+    if (!x::is(n, "w:p") || left_alone.contains(n)) continue;
     const HeadingLevel* heading = headings.get(n);
-    if (heading != nullptr) {
-      // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
-      if (reader::heading_reach(Paragraph(n))) continue;
-      changed += keep(n, b, styles);
-      continue;
+    // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
+    if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
+    const Below b = below(n, *styles);
+    if (b.next == nullptr) continue;
+    if (heading == nullptr) {
+      if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
+        // A caption above its table or picture; one right under a picture or a table belongs to that.
+        if (!is_caption(doc, n)) continue;
+        const xmlNode* before = above(n, *styles);
+        if (before != nullptr && (x::is(before, "w:tbl") || is_picture(before))) continue;
+      } else if (!is_picture(n) || !is_caption(doc, b.next)) {
+        // Only a picture whose caption follows it is kept with the caption.
+        continue;
+      }
     }
-    const bool names_next = x::is(b.next, "w:tbl") || is_picture(b.next);
-    if (is_caption(doc, n)) {
-      // A caption above its table or picture; one right under a picture or a table belongs to that.
-      const xmlNode* before = above(n, *styles);
-      if (names_next && !(before != nullptr && (x::is(before, "w:tbl") || is_picture(before))))
-        changed += keep(n, b, styles);
-      continue;
-    }
-    // A picture whose caption follows it.
-    if (is_picture(n) && is_caption(doc, b.next)) changed += keep(n, b, styles);
+    if (ends_page(n) || starts_page(b.next, styles)) continue;
+    changed += keep(n, b, styles);
   }
   if (changed > 0) doc.mark_dirty();
   return changed;
@@ -199,7 +198,8 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
   const ooxml::Styles* styles = &doc.styles();
   int taken = 0;
   for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p")) continue;
+    // Only a paragraph with a blank line right above it.
+    if (!x::is(n, "w:p") || !is_blank_line(x::previous_element(n), *styles)) continue;
     const Paragraph para(n);
     const bool section_ends = x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr &&
                               reader::section_break_starts_page(para);
@@ -243,15 +243,20 @@ void step_page_flow(FixContext& ctx) {
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   // The breaks that end a title page or an abstract belong to the front matter's own layout.
   ParaSet front = left_alone;
-  core::absorb("an abstract that cannot be found leaves only the title page to the front matter", [&] {
-    const std::vector<Paragraph> paras = ctx.doc.paragraphs();
-    const reader::AbstractSection abstract = reader::find_abstract_section(ctx.doc.styles(), paras);
-    if (abstract.head && *abstract.head >= 0 && static_cast<std::size_t>(*abstract.head) < paras.size())
-      front.insert(paras[static_cast<std::size_t>(*abstract.head)].element());
-    for (const int i : abstract.body)
-      if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
-        front.insert(paras[static_cast<std::size_t>(i)].element());
-  });
+  bool lone_break = false;
+  if (xmlNode* body = ctx.doc.body())
+    for (const xmlNode* n = x::first_element_child(body); n != nullptr && !lone_break; n = x::next_element(n))
+      lone_break = x::is(n, "w:p") && holds_only_page_breaks(n);
+  if (lone_break)
+    core::absorb("an abstract that cannot be found leaves only the title page to the front matter", [&] {
+      const std::vector<Paragraph> paras = ctx.doc.paragraphs();
+      const reader::AbstractSection abstract = reader::find_abstract_section(ctx.doc.styles(), paras);
+      if (abstract.head && *abstract.head >= 0 && static_cast<std::size_t>(*abstract.head) < paras.size())
+        front.insert(paras[static_cast<std::size_t>(*abstract.head)].element());
+      for (const int i : abstract.body)
+        if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+          front.insert(paras[static_cast<std::size_t>(i)].element());
+    });
   if (const int n = move_lone_breaks_onto_next(ctx.doc, ctx.taken_out, front))
     ctx.record("page_breaks_moved", n);
   if (take_out_empty_lines_before_breaks(ctx.doc, ctx.taken_out, left_alone) > 0) ctx.record_empty_lines();
