@@ -611,6 +611,34 @@ std::string page_break() {
   return "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
 }
 
+std::string picture_paragraph(int id, long long cx, long long cy) {
+  const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+  return "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" "
+         "distL=\"0\" distR=\"0\"><wp:extent " +
+         ext + "/><wp:docPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
+         "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+         "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
+         std::to_string(id) +
+         "\" name=\"image1.png\"/><pic:cNvPicPr/>"
+         "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
+         DocxBuilder::rel_id_for("word/media/image1.png") +
+         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+         "<a:ext " +
+         ext +
+         "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+         "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+std::string one_pixel_png() {
+  static constexpr unsigned char BYTES[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+      0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+      0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78,
+      0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92,
+      0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  return std::string(reinterpret_cast<const char*>(BYTES), sizeof BYTES);
+}
+
 std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr) {
   return "<w:fldSimple w:instr=\" " + xml_escape(instr) + " \">" + run(shown, rpr) + "</w:fldSimple>";
 }

@@ -163,6 +163,11 @@ std::string table(const std::vector<std::vector<std::string>>& rows, std::string
 std::string section_break(std::string_view sect_pr, std::string_view ppr = "");
 // A paragraph holding only a page break run.
 std::string page_break();
+// A centred paragraph holding only an inline picture of cx x cy EMU showing the part word/media/image1.png
+// (add it with part(..., one_pixel_png(), "image")).
+std::string picture_paragraph(int id, long long cx, long long cy);
+// The bytes of a 1x1 PNG.
+std::string one_pixel_png();
 // A field as Word writes it in one element (w:fldSimple) or over begin/instrText/separate/result/end runs;
 // the instruction is padded with spaces as Word does (" PAGE ").
 std::string simple_field(std::string_view instr, std::string_view shown, std::string_view rpr = "");

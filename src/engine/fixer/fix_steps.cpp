@@ -4,6 +4,7 @@
 #include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/block_steps.hpp"
 #include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/formatters/page_flow.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/formatters/reference_list.hpp"
 #include "engine/fixer/formatters/running_head.hpp"
@@ -61,6 +62,7 @@ const std::vector<FixStep> FIX_STEP_TABLE = {
     {"headings", step_headings},
     {"title_page_format", step_title_page_format},
     {"table_gap", step_table_gap},
+    {"page_flow", step_page_flow},
 };
 
 }  // namespace

@@ -370,6 +370,10 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       say({"empty_lines_taken_out"},
           "Empty lines: " + phrase +
               ", which now starts a new page (typed to push it down, they would have printed a blank page)");
+  if (is_set(applied, "kept_with_next"))
+    say({"kept_with_next"}, "Keep with next: " + plain(get(applied, "kept_with_next")) +
+                                " headings, table titles, captions and pictures (and blank lines under "
+                                "headings) now stay on the page of what follows them");
   if (is_set(applied, "tab_stops_moved"))
     say({"tab_stops_moved"}, "Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
                                  " moved to the new right edge of the text");

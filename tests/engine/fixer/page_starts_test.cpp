@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,5 +321,184 @@ TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInSt
   EXPECT_GT(checked, 0);
 }
 
+// ---- a reflowed copy keeps together what belongs together -------------------------------------------------
+
+// The body lines of each printed page: empty lines and a line holding only the page number left out.
+std::vector<std::vector<std::string>> printed_lines(const std::string& docx, const testing::TempDir& dir) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& page : printed_pages(docx, dir)) {
+    std::vector<std::string> lines;
+    for (const std::string& raw : core::py_split(page, "\n")) {
+      const std::string line(core::py_strip(raw));
+      if (line.empty() || line.find_first_not_of("0123456789") == std::string::npos) continue;
+      lines.push_back(line);
+    }
+    out.push_back(std::move(lines));
+  }
+  return out;
+}
+
+// The pages (from 1) of the printed docx (printed_pages made its PDF) that show a picture.
+std::set<std::size_t> picture_pages(const std::string& docx, const testing::TempDir& dir) {
+  const std::string pdf = (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  std::set<std::size_t> out;
+  const auto list = testing::run_command("pdfimages -list " + testing::shell_quote(pdf) + " 2>/dev/null");
+  for (const std::string& line : core::py_split(list.output, "\n")) {
+    const std::vector<std::string> cols = core::py_split(line);
+    if (!cols.empty() && cols[0].find_first_not_of("0123456789") == std::string::npos)
+      out.insert(std::stoul(cols[0]));
+  }
+  return out;
+}
+
+// Pages (but the last) whose last line of text starts with `lead` and that show no picture (a picture
+// below that line would be what it names): a heading or title parted from what it names.
+std::vector<std::size_t> ending_in(const std::vector<std::vector<std::string>>& pages, std::string_view lead,
+                                   const std::set<std::size_t>& pictures) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i)
+    if (!pages[i].empty() && pages[i].back().starts_with(lead) && !pictures.contains(i + 1))
+      out.push_back(i + 1);
+  return out;
+}
+
+// Pages that open with a line starting with `lead` and show no picture: a caption parted from the picture
+// above it.
+std::vector<std::size_t> opening_with(const std::vector<std::vector<std::string>>& pages,
+                                      std::string_view lead, const std::set<std::size_t>& pictures) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 1; i < pages.size(); ++i)
+    if (!pages[i].empty() && pages[i].front().starts_with(lead) && !pictures.contains(i + 1))
+      out.push_back(i + 1);
+  return out;
+}
+
+// One line of single-spaced body text; the fix double-spaces it (20 lines fill a Letter page).
+std::string line_of(int chunk, int n) {
+  return p("Chunk " + std::to_string(chunk) + " line " + std::to_string(n) + " of plain body text.",
+           R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)");
+}
+
+// A paper of chunks, each on a page of its own, the k-th opening with `fill + k` body lines and then
+// `tail(k)`: one of the chunks puts the tail at the foot of a double-spaced page, wherever it lies.
+std::string chunked(int fill, int chunks, const std::function<std::string(int)>& tail) {
+  std::string body;
+  for (int k = 0; k < chunks; ++k) {
+    if (k > 0) body += testing::page_break();
+    for (int n = 0; n < fill + k; ++n) body += line_of(k, n);
+    body += tail(k);
+  }
+  return body;
+}
+
+const core::Value* applied_entry(const FixSummary& summary, std::string_view key) {
+  const core::Value* applied = summary.find(core::Value("applied"));
+  return applied == nullptr ? nullptr : applied->as_dict().find(core::Value(key));
+}
+
+// A heading with an empty line under it, a table's title over its table and a figure's caption under or
+// over its picture, each at every height of a page: none is parted from what it names in print.
+TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
+  const std::string caption = R"(<w:pStyle w:val="Caption"/>)";
+  std::string styles = testing::basic_styles();
+  styles += testing::style("paragraph", "Caption", "caption", R"(<w:basedOn w:val="Normal"/>)");
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> tail;
+    const char* parted_at_foot;  // a page may not end in a line starting so
+    const char* parted_at_top;   // nor may one begin so
+  };
+  const Case cases[] = {
+      {"heading over an empty line",
+       [](int k) {
+         return testing::heading(1, "Heading " + std::to_string(k)) + p("") +
+                p("Body under the heading, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Heading ", ""},
+      {"table title over its table",
+       [&](int k) {
+         return p("Table " + std::to_string(k) + " Sleep by group", caption) +
+                testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}, {"C", "8"}});
+       },
+       "Table ", ""},
+      {"caption under its picture",
+       [&](int k) {
+         return testing::picture_paragraph(k + 1, 2743200, 1371600) +
+                p("Figure " + std::to_string(k) + ". Sleep by hour", caption) + line_of(k, 100);
+       },
+       "", "Figure "},
+      {"caption over its picture",
+       [&](int k) {
+         return p("Figure " + std::to_string(k) + ". Sleep by hour", caption) +
+                testing::picture_paragraph(k + 1, 2743200, 1371600) + line_of(k, 100);
+       },
+       "Figure ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(styles)
+        .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image")
+        .body(chunked(12, 10, c.tail));
+    const std::string in = dir.file("parted.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("parted_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    EXPECT_NE(applied_entry(summary, "kept_with_next"), nullptr);
+    const auto after = printed_lines(out, dir);
+    ASSERT_FALSE(after.empty());
+    const std::set<std::size_t> pictures = picture_pages(out, dir);
+    if (*c.parted_at_foot) {
+      EXPECT_EQ(ending_in(after, c.parted_at_foot, pictures), std::vector<std::size_t>{});
+    }
+    if (*c.parted_at_top) {
+      EXPECT_EQ(opening_with(after, c.parted_at_top, pictures), std::vector<std::size_t>{});
+    }
+  }
+}
+
+// A table's title keeps with the table right under it, never with one that blank lines set apart: that
+// keep would pull the lines above down to wherever the table begins (a cover's last lines above a form).
+TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  struct Case {
+    const char* what;
+    std::string between;
+    bool title_kept;
+  };
+  const Case cases[] = {{"a table under its title", "", true},
+                        {"a table set apart by a blank line", p(""), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
+              testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single));
+    const std::string in = dir.file("kept.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("kept_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    bool seen = false;
+    for (const ooxml::Paragraph& para : doc.paragraphs())
+      if (para.text().starts_with("Table 1")) {
+        seen = true;
+        EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
+      }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
 }  // namespace
 }  // namespace tess::engine::fixer

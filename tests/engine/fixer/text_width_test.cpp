@@ -214,33 +214,6 @@ TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle)
   EXPECT_GT(checked, 0);
 }
 
-// A 1x1 PNG.
-constexpr unsigned char PNG_BYTES[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
-                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-                                       0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
-                                       0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00,
-                                       0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00,
-                                       0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-const std::string PNG(reinterpret_cast<const char*>(PNG_BYTES), sizeof PNG_BYTES);
-
-std::string picture(int id, long long cx, long long cy) {
-  const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
-  return "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" "
-         "distL=\"0\" distR=\"0\"><wp:extent " +
-         ext + "/><wp:docPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
-         "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-         "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
-         std::to_string(id) +
-         "\" name=\"image1.png\"/><pic:cNvPicPr/>"
-         "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
-         DocxBuilder::rel_id_for("word/media/image1.png") +
-         "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
-         "<a:ext " +
-         ext +
-         "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
-         "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
-}
-
 // (cx, cy) of every picture frame and of the picture inside it, in document order.
 std::vector<std::pair<long long, long long>> picture_sizes(const std::string& docx) {
   auto pkg = ooxml::Package::open(docx);
@@ -274,8 +247,10 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
                       again = dir.file("pics_fixed_again.docx");
     const long long wide = (c.page_width - 2LL * c.margin) * EMU_PER_TWIP;  // as wide as the input's text
     const long long small = 1440LL * EMU_PER_TWIP;                          // one inch: fits anywhere
-    std::string body = p(BODY_TEXT) + picture(1, wide, wide / 2) + p("Figure 1. A wide figure") +
-                       p(BODY_TEXT) + picture(2, small, small) + p("Figure 2. A small one") + p(BODY_TEXT);
+    std::string body = p(BODY_TEXT) + testing::picture_paragraph(1, wide, wide / 2) +
+                       p("Figure 1. A wide figure") + p(BODY_TEXT) +
+                       testing::picture_paragraph(2, small, small) + p("Figure 2. A small one") +
+                       p(BODY_TEXT);
     // Word's footer style, which no footer uses yet: its right stop belongs to the whole text width.
     const std::string footer_style =
         testing::style("paragraph", "Footer", "footer",
@@ -284,7 +259,7 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
     b.styles(testing::basic_styles() + footer_style)
         .body(body)
         .sect_pr(sect(c.page_width, c.margin))
-        .part("word/media/image1.png", "image/png", PNG, "image");
+        .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
     b.write(in);
     const targets::TargetProfile t = targets::target_from_spec(c.spec);
     const std::vector<std::string> preview = preview_fix(in, t);

@@ -128,7 +128,8 @@ TEST(BlockSteps, EveryBlockDeviationPassesTheCheckOfTheCopy) {
                       "table_space_after_pt", "table_lines", "equation_alignment", "equation_size_pt",
                       "equation_space_before_pt", "equation_space_after_pt", "equation_line_spacing",
                       "equation_number_position", "toc_heading_space_before_pt", "toc_heading_space_after_pt",
-                      "table_gap_pt"}));
+                      // the table's title now keeps with its table
+                      "table_gap_pt", "kept_with_next"}));
   EXPECT_EQ(core::py_repr(ctx.applied.at(core::Value("abstract"))),
             "{'size_pt': 9.0, 'bold': True, 'alignment': 'justify', 'space_after_pt': 10.0}");
 

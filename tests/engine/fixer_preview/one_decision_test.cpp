@@ -111,6 +111,8 @@ std::vector<Row> rows() {
 // The line of "Applied this run" that names no step: it follows every change of the body.
 constexpr std::string_view HEADINGS_KEPT =
     "Headings excluded from body-text formatting (hierarchy preserved)";
+// What follows any change that reflows the paper: a title kept with its table, a heading with its text.
+constexpr std::string_view KEPT_WITH_NEXT = "Keep with next: ";
 
 TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
   for (const Row& row : rows()) {
@@ -134,17 +136,21 @@ TEST(OneDecisionPerStep, EveryListNamesExactlyTheStepsThatChangedThePaper) {
     // The fix changed exactly the one step of the row, or nothing.
     const std::vector<std::string> expected_steps =
         row.step.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.step};
-    EXPECT_EQ(plan->changed_steps, expected_steps);
+    std::vector<std::string> changed = plan->changed_steps;
+    std::erase(changed, std::string("page_flow"));
+    EXPECT_EQ(changed, expected_steps);
     EXPECT_EQ(plan->unchanged, row.step.empty()) << "a fix that changes nothing writes no copy";
 
     // The preview: every line is that step's, and the step has its line.
-    for (const std::string& line : preview) EXPECT_TRUE(line.starts_with(row.preview)) << line;
+    for (const std::string& line : preview)
+      EXPECT_TRUE(line.starts_with(row.preview) || line.starts_with(KEPT_WITH_NEXT)) << line;
     EXPECT_EQ(preview.empty(), row.step.empty()) << (preview.empty() ? "" : preview.front());
 
     // "Applied this run": every line is that step's, in its own wording or the preview's (or the one that
     // follows any change), and the step has its line.
     for (const std::string& line : applied)
-      EXPECT_TRUE(line == HEADINGS_KEPT || (!row.applied.empty() && line.starts_with(row.applied)) ||
+      EXPECT_TRUE(line == HEADINGS_KEPT || line.starts_with(KEPT_WITH_NEXT) ||
+                  (!row.applied.empty() && line.starts_with(row.applied)) ||
                   (!row.preview.empty() && line.starts_with(row.preview)))
           << line;
     if (!row.applied.empty()) {

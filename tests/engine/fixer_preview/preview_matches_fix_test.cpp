@@ -79,6 +79,8 @@ constexpr StepLine STEP_LINES[] = {
     {"text_new_page", "Body starts on a new page: "},
     {"abstract_heading", "Abstract heading: "},
     {"keywords", "Keywords line: "},
+    // Only a fix run in memory knows what the reflowed copy keeps together.
+    {"kept_with_next", "Keep with next: ", false},
     {"running_head", "Running head written into the header: "},
     // A running head brings its page number: the page-number line is then the running head's doing.
     {"page_number", "Page number: ", true, "running_head"},
@@ -279,9 +281,9 @@ tt::DocxBuilder reference_paper(std::string_view heading_ppr = "") {
 TEST(PreviewMatchesFix, IeeePaperWithEveryBlockDeviation) {
   const Outcome o = preview_fix_preview(ieee_blocks_paper(), ieee_blocks_target());
   expect_preview_matches_fix(o);
-  // The seventeen block steps, and the title-page step that makes the title's centring and bold, which it
-  // takes from the Title style, its own.
-  EXPECT_EQ(o.changed.size(), 18u);
+  // The seventeen block steps, the title-page step that makes the title's centring and bold, which it
+  // takes from the Title style, its own, and the table titles kept with their tables.
+  EXPECT_EQ(o.changed.size(), 19u);
 }
 
 // Captions above a table, below a table and away from tables, none with space before; the tables ruled

@@ -96,6 +96,7 @@ void add_equation_step_lines(ChangeContext& cx);
 void add_mla_title_step_lines(ChangeContext& cx);
 void add_text_width_step_lines(ChangeContext& cx);
 void add_empty_lines_step_lines(ChangeContext& cx);
+void add_page_flow_step_lines(ChangeContext& cx);
 
 // The plain text form of a value.
 std::string plain(const core::Value& v);

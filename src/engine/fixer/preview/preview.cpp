@@ -170,6 +170,7 @@ ChangeContext change_context(const DocumentProfile& prof, const TargetProfile& t
   add_reference_layout_lines(cx);
   add_heading_lines(cx);
   add_empty_lines_step_lines(cx);
+  add_page_flow_step_lines(cx);
   add_reference_rewrite_line(cx);
   if (plan == nullptr) return cx;
 

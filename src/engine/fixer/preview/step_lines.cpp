@@ -43,6 +43,7 @@ constexpr KeyedText STEP_LABELS[] = {
     {"tab_stops_moved", {"Right tab stops", "右对齐制表位"}},
     {"pictures_scaled", {"Pictures", "图片"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
+    {"kept_with_next", {"Keep with next", "与下段同页"}},
 };
 
 std::string step_label(const ChangeContext& cx, std::string_view key) {
@@ -188,16 +189,23 @@ void add_caption_step_lines(ChangeContext& cx) {
   add_parts(cx, "caption_typography", parts);
 }
 
+namespace {
+
+// A count the fix run in memory recorded under `key`.
+std::optional<std::int64_t> applied_count(const ChangeContext& cx, std::string_view key) {
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return std::nullopt;
+  const Value* v = applied->as_dict().find(Value(key));
+  if (v == nullptr || !v->is_int()) return std::nullopt;
+  return v->as_int();
+}
+
+}  // namespace
+
 void add_text_width_step_lines(ChangeContext& cx) {
   // Only a fix run in memory knows how many stops and pictures the new text width reaches.
   if (cx.plan == nullptr) return;
-  const Value* applied = cx.plan->summary.find(Value("applied"));
-  if (applied == nullptr || !applied->is_dict()) return;
-  auto count = [&](std::string_view key) -> std::optional<std::int64_t> {
-    const Value* v = applied->as_dict().find(Value(key));
-    if (v == nullptr || !v->is_int()) return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(v->as_int());
-  };
+  auto count = [&](std::string_view key) { return applied_count(cx, key); };
   cx.about(cx.step_of("tab_stops_moved"), "tab_stops_moved");
   if (const auto n = count("tab_stops_moved"))
     add_parts(cx, "tab_stops_moved",
@@ -227,6 +235,19 @@ void add_empty_lines_step_lines(ChangeContext& cx) {
         {zh(cx) ? "删去“" + plain(*before) + "”前的 " + plain(*count) + " 个空行（它从新页开始）"
                 : plain(*count) + " taken out above \"" + plain(*before) + "\" (it starts a new page)"});
   }
+}
+
+void add_page_flow_step_lines(ChangeContext& cx) {
+  // Only a fix run in memory knows what the reflowed copy keeps together.
+  if (cx.plan == nullptr) return;
+  auto count = [&](std::string_view key) { return applied_count(cx, key); };
+  cx.about(cx.step_of("kept_with_next"), "kept_with_next");
+  if (const auto n = count("kept_with_next"))
+    add_parts(cx, "kept_with_next",
+              {zh(cx) ? std::to_string(*n) + " 个标题、图表题名与图片（及标题下的空行）与其后内容保持同页"
+                      : std::to_string(*n) +
+                            " headings, table titles, captions and pictures (and blank lines under headings) "
+                            "now stay on the page of what follows them"});
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {

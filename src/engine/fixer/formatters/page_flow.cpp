@@ -1,0 +1,183 @@
+#include "engine/fixer/formatters/page_flow.hpp"
+
+#include <vector>
+
+#include "core/absorb.hpp"
+#include "engine/fixer/formatters/headings.hpp"
+#include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+namespace x = ooxml::xml;
+using ooxml::Paragraph;
+
+// More blank lines than this under a heading are a gap its writer wanted; keeping them all with the heading
+// could pull a page's worth down with it.
+constexpr std::size_t MOST_LINES_KEPT = 3;
+
+// Whatever stops a keep: the page ends here in any case.
+bool ends_page(const xmlNode* p) {
+  const Paragraph para(const_cast<xmlNode*>(p));
+  return reader::para_ends_with_page_break(para) ||
+         x::first_child(x::first_child(p, "w:pPr"), "w:sectPr") != nullptr;
+}
+
+bool starts_page(const xmlNode* n, const ooxml::Styles* styles) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::para_page_break_before(para, styles) || reader::para_starts_with_page_break(para);
+}
+
+bool is_picture(const xmlNode* n) {
+  return x::is(n, "w:p") && ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
+}
+
+bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::is_caption_paragraph(doc, para) || reader::is_section_numbered_caption(para);
+}
+
+// The blank lines after `from` and the body element that follows them (null at the body's end or when there
+// are more blank lines than a keep reaches through).
+struct Below {
+  std::vector<xmlNode*> blanks;
+  xmlNode* next = nullptr;
+};
+
+// A blank line: no text, picture, field or bookmark, and no list item (an empty one prints its number).
+bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::para_is_empty_line(para) && !ooxml::is_numbered(para, styles);
+}
+
+Below below(const xmlNode* from, const ooxml::Styles& styles) {
+  Below out;
+  for (xmlNode* n = x::next_element(from); n != nullptr; n = x::next_element(n)) {
+    if (!is_blank_line(n, styles)) {
+      out.next = x::is(n, "w:sectPr") ? nullptr : n;
+      // A table set apart by blank lines is not the one a title or heading names: keeping with it would pull
+      // the lines above down to wherever the table begins.
+      if (out.next != nullptr && x::is(out.next, "w:tbl") && !out.blanks.empty()) out.next = nullptr;
+      return out;
+    }
+    if (ends_page(n) || out.blanks.size() == MOST_LINES_KEPT) return Below{};
+    out.blanks.push_back(n);
+  }
+  return out;
+}
+
+// The element before `from`, blank lines passed over.
+const xmlNode* above(const xmlNode* from, const ooxml::Styles& styles) {
+  const xmlNode* n = x::previous_element(from);
+  while (n != nullptr && is_blank_line(n, styles)) n = x::previous_element(n);
+  return n;
+}
+
+// Keeps `p` and the blank lines under it with what follows them. Returns the paragraphs changed.
+int keep(xmlNode* p, const Below& b, const ooxml::Styles* styles) {
+  int changed = 0;
+  auto set = [&](xmlNode* el) {
+    Paragraph para(el);
+    if (keeps_with_next(para, styles)) return;
+    if (core::absorb_or("a paragraph whose keep-with-next cannot be written keeps its own", false,
+                        [&] { return ooxml::update_on_off(para, "w:keepNext", true); }))
+      ++changed;
+  };
+  set(p);
+  for (xmlNode* blank : b.blanks) set(blank);
+  return changed;
+}
+
+// Nothing but page breaks: no text, picture, field, bookmark or anything else that would go with the line.
+bool holds_only_page_breaks(const xmlNode* p) {
+  bool seen = false;
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) {
+      if (x::first_child(c, "w:sectPr") != nullptr) return false;
+      continue;
+    }
+    if (!x::is(c, "w:r")) return false;
+    for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r)) {
+      if (x::is(r, "w:rPr") || x::is(r, "w:lastRenderedPageBreak")) continue;
+      if (!x::is(r, "w:br") || x::attr(r, "w:type") != "page") return false;
+      seen = true;
+    }
+  }
+  return seen;
+}
+
+// More body elements than this before the first break hold more than a title page or a cover.
+constexpr std::size_t MOST_FIRST_PAGE_ELEMENTS = 40;
+
+// The elements of a first page that a break ends early on: a title page or a cover, which keeps its own
+// lines and breaks. Empty when no break ends the first page.
+ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
+  ParaSet out;
+  std::size_t seen = 0;
+  for (xmlNode* n = x::first_element_child(body); n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
+       n = x::next_element(n), ++seen) {
+    if (starts_page(n, styles)) {
+      if (holds_only_page_breaks(n)) out.insert(n);
+      return out;
+    }
+    out.insert(n);
+    if (x::is(n, "w:p") && ends_page(n)) return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles* styles = &doc.styles();
+  int changed = 0;
+  for (xmlNode* n : x::children(body)) {
+    if (!x::is(n, "w:p") || left_alone.contains(n)) continue;
+    const HeadingLevel* heading = headings.get(n);
+    // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
+    if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
+    const Below b = below(n, *styles);
+    if (b.next == nullptr) continue;
+    if (heading == nullptr) {
+      if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
+        // A caption above its table or picture; one right under a picture or a table belongs to that.
+        if (!is_caption(doc, n)) continue;
+        const xmlNode* before = above(n, *styles);
+        if (before != nullptr && (x::is(before, "w:tbl") || is_picture(before))) continue;
+      } else if (!is_picture(n) || !is_caption(doc, b.next)) {
+        // Only a picture whose caption follows it is kept with the caption.
+        continue;
+      }
+    }
+    if (ends_page(n) || starts_page(b.next, styles)) continue;
+    changed += keep(n, b, styles);
+  }
+  if (changed > 0) doc.mark_dirty();
+  return changed;
+}
+
+void step_page_flow(FixContext& ctx) {
+  // Only a copy that another step reflowed: a paper the fix leaves alone keeps its pages as they are.
+  const bool reflowed = !ctx.applied.empty() || ctx.head_info.formatted > 0 ||
+                        ctx.tp_info.title_formatted > 0 ||
+                        (ctx.ref_info && !(*ctx.ref_info == ReferenceFormatResult{}));
+  if (!reflowed) return;
+  ParaSet left_alone = ctx.designed_ps;
+  left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  if (ctx.doc.body() != nullptr)
+    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, left_alone))
+    ctx.record("kept_with_next", n);
+}
+
+}  // namespace tess::engine::fixer
