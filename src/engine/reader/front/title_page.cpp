@@ -217,20 +217,17 @@ bool author_block_line(const std::string& stripped) {
          date.search(stripped).has_value();
 }
 
-// The title among the first page's lines from `first` up to `last` (inclusive): a line set in a title style
-// (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the first
-// line that is not a line of the author block, else the first line. A page opening with a section label (a
-// contents heading, a reference-list heading) has no title; a label, a heading or a line of body length
+// The title among the first page's lines from `first` up to `last` (inclusive): a first line set in a title
+// style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
+// first line that is not a line of the author block, else the first line. A page opening with a section label
+// (a contents heading, a reference-list heading) has no title; a label, a heading or a line of body length
 // further down ends the search.
 std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                 int first, int last) {
   const ooxml::Styles& styles = doc.styles();
-  for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
-    const std::string s = stripped_text(paras[i]);
-    if (s.empty()) continue;
-    if (section_label(s)) break;
-    if (title_styled(style_key(doc, paras[i]))) return i;
-  }
+  if (first < static_cast<int>(paras.size()) && !section_label(stripped_text(paras[first])) &&
+      title_styled(style_key(doc, paras[first])))
+    return first;
   std::optional<int> fallback;
   for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
     const std::string s = stripped_text(paras[i]);
