@@ -143,6 +143,17 @@ bool kept_apart(const std::string& docx, std::string_view text) {
   return false;
 }
 
+// The printed size of the line with that text in a written file: its largest run, else its style's.
+std::optional<double> size_of(const std::string& docx, std::string_view text) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    for (const std::string& line : core::py_split(para.text(), "\n"))
+      if (core::py_strip(line) == text) return reader::title_size_of(doc.styles(), para);
+  ADD_FAILURE() << "no line " << text;
+  return std::nullopt;
+}
+
 std::vector<FirstPageCase> first_page_cases() {
   std::vector<FirstPageCase> cases;
   // Word's style break: the abstract's style starts a page.
@@ -252,6 +263,43 @@ std::vector<FirstPageCase> first_page_cases() {
        },
        [](const Outcome& o) {
          EXPECT_EQ(actual_of(o.before, "title_page"), "Center, not bold, authors Center, title 24 pt");
+       }});
+  // The IEEE template: the title in its title style reads like a course line, and two authors' blocks are
+  // typed with line breaks in two columns. The title is the styled line; no author line changes size.
+  cases.push_back(
+      {"ieee-author-block-lines", "IEEE-Conference",
+       [] {
+         const std::string styles =
+             testing::basic_styles() +
+             testing::style("paragraph", "papertitle", "paper title",
+                            "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:sz w:val=\"48\"/></w:rPr>") +
+             testing::style("paragraph", "Author", "Author",
+                            "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:sz w:val=\"18\"/></w:rPr>");
+         auto block = [](std::initializer_list<const char*> lines) {
+           std::string runs;
+           for (const char* line : lines)
+             runs += (runs.empty() ? "" : "<w:r><w:br/></w:r>") + testing::run(line);
+           return "<w:p><w:pPr><w:pStyle w:val=\"Author\"/></w:pPr>" + runs + "</w:p>";
+         };
+         return styled(
+             p("CPS 843 Problem Set 1", "<w:pStyle w:val=\"papertitle\"/>") +
+                 testing::section_break("<w:type w:val=\"continuous\"/>") +
+                 block({"Jane Smith", "Example University", "Toronto, Ontario", "jsmith@example.edu"}) +
+                 block({"Alan Brown", "Dept. of Physics", "Zurich, Switzerland", "abrown@example.edu"}) +
+                 testing::section_break("<w:type w:val=\"continuous\"/><w:cols w:num=\"2\"/>") +
+                 p("Abstract\u2014" + BODY_TEXT) + testing::heading(1, "Introduction") + body(4),
+             styles);
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.in), "CPS 843 Problem Set 1");
+         EXPECT_NE(actual_of(o.before, "title_page").find("title 24 pt"), std::string::npos)
+             << actual_of(o.before, "title_page");
+         const core::Value* applied = o.summary.find(core::Value("applied"));
+         ASSERT_NE(applied, nullptr);
+         ASSERT_TRUE(applied->is_dict());
+         EXPECT_EQ(applied->as_dict().find(core::Value("title_page")), nullptr);
+         for (const char* line : {"Jane Smith", "Toronto, Ontario", "Alan Brown", "Zurich, Switzerland"})
+           EXPECT_EQ(size_of(o.out, line), 9.0) << line;
        }});
   // An MLA heading block in the student's own order: flush left, no indent; the title stays centred.
   cases.push_back(

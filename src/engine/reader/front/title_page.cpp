@@ -217,12 +217,17 @@ bool author_block_line(const std::string& stripped) {
          date.search(stripped).has_value();
 }
 
-// The title among the first page's lines from `first` up to `last` (inclusive): the first line that is not a
-// line of the author block, else the first line. A page opening with a section label (a contents heading, a
-// reference-list heading) has no title; a label, a heading or a line of body length further down ends the
-// search.
-std::optional<int> choose_title(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+// The title among the first page's lines from `first` up to `last` (inclusive): a first line set in a title
+// style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
+// first line that is not a line of the author block, else the first line. A page opening with a section label
+// (a contents heading, a reference-list heading) has no title; a label, a heading or a line of body length
+// further down ends the search.
+std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                 int first, int last) {
+  const ooxml::Styles& styles = doc.styles();
+  if (first < static_cast<int>(paras.size()) && !section_label(stripped_text(paras[first])) &&
+      title_styled(style_key(doc, paras[first])))
+    return first;
   std::optional<int> fallback;
   for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
     const std::string s = stripped_text(paras[i]);
@@ -358,7 +363,7 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   if (!t) return std::nullopt;
   // The title is never a section label, nor the author's name while another line can be the title.
   const int search_end = student_page ? page_end->index : *t + AUTHOR_WINDOW - 1;
-  t = choose_title(styles, paras, *t, search_end);
+  t = choose_title(doc, paras, *t, search_end);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
   // A document that opens with its acknowledgements, abstract or contents has no title page.

@@ -43,6 +43,9 @@ TEST(DetectTitlePage, FirstParagraphRules) {
   EXPECT_EQ(detect(para_xml(style_ref("Heading1"), run("Introduction")) + cue), std::nullopt);
   EXPECT_EQ(detect(para_xml(style_ref("Subtitle"), run("A Subtitle")) + cue), std::nullopt);
   EXPECT_EQ(detect(para_xml(style_ref("Title"), run("A Paper")) + cue), (TitlePageStructure{0, {}}));
+  // A first line in the title style is the title even where its words read like a course or a name line.
+  EXPECT_EQ(detect(para_xml(style_ref("Title"), run("CPS 843 Problem Set 1")) + p("Jane Doe") + cue),
+            (TitlePageStructure{0, {1}}));
   // Hand-made headings must be centred and unnumbered.
   EXPECT_EQ(detect(p("1. Introduction", "<w:jc w:val=\"center\"/>", BOLD16) + cue), std::nullopt);
   EXPECT_EQ(detect(p("1. Introduction") + cue), (TitlePageStructure{0, {}}));
