@@ -7,7 +7,9 @@ they do not, 77 (skipped) without the corpus, the tool or LibreOffice.
 usage: never_worse_check.py TESSALINE KNOWN.tsv NEVER_WORSE PAPERS_DIR OUT_DIR [--jobs N]
 
 The known-faults file has three tab-separated columns: paper, kind, reason. Lines whose kind names a test
-("Suite.Name") belong to the corpus tests and are left out here."""
+("Suite.Name") belong to the corpus tests and are left out here. A reason that repeats the tool's words keeps its
+count ("2 blank or nearly blank pages"): a paper whose count of a listed kind grows is made worse too. A reason
+starting "stays:" says why the tool's finding is not worse in print; it has no count."""
 import argparse
 import collections
 import os
@@ -18,7 +20,13 @@ import sys
 import time
 
 SKIP = 77
-FAULT = re.compile(r"^(worse|error) ([^:]+): ([a-z0-9]+):")
+FAULT = re.compile(r"^(worse|error) ([^:]+): ([a-z0-9]+):(.*)$")
+COUNT = re.compile(r"\d+")
+
+
+def count_of(text):
+    m = COUNT.search(text)
+    return int(m.group(0)) if m else None
 
 
 def read_known(path):
@@ -37,21 +45,28 @@ def read_known(path):
     return known
 
 
+def known_count(reason):
+    return None if reason.startswith("stays:") else count_of(reason)
+
+
 def run(tool, exe, papers, out, jobs, only=None):
     cmd = [sys.executable, tool, exe, papers, out, "--print", "--jobs", str(jobs)]  # the tool needs lxml
     if only:
         cmd += ["--only", only]
     r = subprocess.run(cmd, capture_output=True, text=True)
-    faults, lines = set(), {}
+    faults, lines, counts = set(), {}, {}
     for line in r.stdout.splitlines():
         m = FAULT.match(line)
         if m:
-            faults.add((m.group(2), m.group(3)))
-            lines.setdefault((m.group(2), m.group(3)), line)
+            key = (m.group(2), m.group(3))
+            faults.add(key)
+            if key not in lines:
+                lines[key] = line
+                counts[key] = count_of(m.group(4))
     summary = (r.stdout.strip().splitlines() or [""])[-1]
     if not summary.startswith("papers "):
         sys.exit("never-worse did not finish:\n" + r.stdout[-2000:] + r.stderr[-2000:])
-    return faults, lines, summary
+    return faults, lines, counts, summary
 
 
 def main():
@@ -72,15 +87,26 @@ def main():
     known = read_known(o.known)
     shutil.rmtree(o.out, ignore_errors=True)
     started = time.time()
-    faults, lines, summary = run(o.never_worse, o.tessaline, o.papers, o.out, o.jobs)
-    # A fault the file does not list is tried once more on its own: a print that timed out on a loaded
-    # machine is not a paper made worse.
-    for paper, kind in sorted(faults - set(known)):
+    faults, lines, counts, summary = run(o.never_worse, o.tessaline, o.papers, o.out, o.jobs)
+
+    def grown(key, n):
+        was = known_count(known[key]) if key in known else None
+        return was is not None and n is not None and n > was
+
+    # A fault the file does not list, or one whose count grew, is tried once more on its own: a print that
+    # timed out on a loaded machine is not a paper made worse.
+    suspects = sorted((faults - set(known)) | {k for k in faults & set(known) if grown(k, counts[k])})
+    worse = set()
+    for paper, kind in suspects:
         only = paper.replace("__", "/") + ".docx"
-        again, again_lines, _ = run(o.never_worse, o.tessaline, o.papers, o.out + "-again", 1, only)
-        if (paper, kind) not in again:
-            print("not repeated on its own, left out: %s" % lines[(paper, kind)])
-            faults.discard((paper, kind))
+        again, _, again_counts, _ = run(o.never_worse, o.tessaline, o.papers, o.out + "-again", 1, only)
+        key = (paper, kind)
+        if key not in again or (key in known and not grown(key, again_counts[key])):
+            print("not repeated on its own, left out: %s" % lines[key])
+            if key not in known:
+                faults.discard(key)
+        elif key in known:
+            worse.add(key)
     new = sorted(faults - set(known))
     gone = sorted(set(known) - faults)
     kinds = collections.Counter(k for _, k in faults)
@@ -88,11 +114,14 @@ def main():
     print("faults by kind: " + ", ".join("%s %d" % kv for kv in sorted(kinds.items(), key=lambda kv: (-kv[1], kv[0]))))
     for key in new:
         print("NEW (a fix made this paper worse; not in %s): %s" % (os.path.basename(o.known), lines[key]))
+    for key in sorted(worse):
+        print("WORSE (more than the %d the file lists; a fix made this paper worse): %s"
+              % (known_count(known[key]), lines[key]))
     for paper, kind in gone:
         print("GONE (no longer found: take this line out of %s): %s\t%s\t%s"
               % (os.path.basename(o.known), paper, kind, known[(paper, kind)]))
-    if new or gone:
-        print("%d new, %d gone" % (len(new), len(gone)))
+    if new or gone or worse:
+        print("%d new, %d grown, %d gone" % (len(new), len(worse), len(gone)))
         return 1
     print("every fault is a known one, and every known one is still there")
     return 0
