@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
+#include "support/known_faults.hpp"
 #include "support/tools.hpp"
 
 namespace {
@@ -26,14 +26,6 @@ struct PaperTarget {
   std::string target_args;  // "--spec KEY", "--template FILE" or "--ai FILE"
 };
 
-std::vector<std::string> cells(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cell;
-  std::istringstream in(line);
-  while (std::getline(in, cell, '\t')) out.push_back(cell);
-  return out;
-}
-
 // The papers of every MANIFEST.tsv below `root`, each with the target its row names.
 std::vector<PaperTarget> manifest_targets(const fs::path& root) {
   std::vector<PaperTarget> out;
@@ -42,14 +34,14 @@ std::vector<PaperTarget> manifest_targets(const fs::path& root) {
     std::ifstream in(e.path());
     std::string line;
     std::getline(in, line);
-    const std::vector<std::string> head = cells(line);
+    const std::vector<std::string> head = tess::testing::split_tabs(line);
     std::size_t file_col = head.size(), spec_col = head.size();
     for (std::size_t i = 0; i < head.size(); ++i) {
       if (head[i] == "file") file_col = i;
       if (head[i] == "spec") spec_col = i;
     }
     while (std::getline(in, line)) {
-      const std::vector<std::string> row = cells(line);
+      const std::vector<std::string> row = tess::testing::split_tabs(line);
       if (file_col >= row.size() || spec_col >= row.size() || row[file_col].empty()) continue;
       const fs::path folder = e.path().parent_path();
       const std::string& spec = row[spec_col];

@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cell;
-  std::istringstream in(line);
-  while (std::getline(in, cell, '\t')) out.push_back(cell);
-  return out;
-}
-
 // A failure's message on one line, without gtest's "Failed" and trace, for the file's reason column.
 std::string one_line(const std::string& message) {
   std::string text = message.substr(0, message.find("Google Test trace:"));
@@ -57,6 +49,14 @@ void report(const std::string& paper, const std::string& test, const std::string
 }
 
 }  // namespace
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, '\t')) out.push_back(cell);
+  return out;
+}
 
 fs::path known_faults_file() {
   return fs::path(TESS_SOURCE_DIR) / "tests" / "corpus" / "never-worse-known.tsv";

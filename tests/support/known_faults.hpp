@@ -12,8 +12,12 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tess::testing {
+
+// A line of a tab-separated file, cut into its cells.
+std::vector<std::string> split_tabs(const std::string& line);
 
 // The repository's known-faults file.
 std::filesystem::path known_faults_file();
