@@ -13,6 +13,7 @@
 
 #include "core/unicode.hpp"
 #include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
 #include "support/tools.hpp"
 
 namespace {
@@ -268,13 +269,7 @@ TEST_F(CheckCommand, SchoolTemplateCommentsSetTheTarget) {
 // held to Letter, double spacing and ragged right). A chosen --spec keeps its layering under them.
 TEST_F(CheckCommand, NoBuiltInStyleUnderATemplateOrFormUnlessChosen) {
   namespace tt = tess::testing;
-  tt::DocxBuilder school;
-  school.styles(tt::basic_styles())
-      .body(tt::p("School body text, justified.",
-                  R"(<w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="both"/>)"))
-      .sect_pr(
-          R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="851" w:footer="992" w:gutter="0"/>)");
-  school.write(dir_.file("school.docx"));
+  tt::write_a4_school_template(dir_.file("school.docx"));
   write("form.yaml", "font_size_pt: 12\n");
   write("q.json", R"({"font_size_pt": 12})");
   struct Case {

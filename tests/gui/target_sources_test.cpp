@@ -10,6 +10,7 @@
 #include "cli/gui_host.hpp"
 #include "core/value_json.hpp"
 #include "support/docx_builder.hpp"
+#include "support/fix_checks.hpp"
 #include "ui/window/engine_link.hpp"
 
 namespace tess::gui_test {
@@ -47,13 +48,7 @@ const Value& field(const Value& record, const char* key) {
 TEST_F(WindowTarget, EachSourceGivesTheCommandLinesTarget) {
   namespace tt = tess::testing;
   const std::string school = (dir.path / "school.docx").string();
-  tt::DocxBuilder b;
-  b.styles(tt::basic_styles())
-      .body(tt::p("School body text, justified.",
-                  R"(<w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="both"/>)"))
-      .sect_pr(
-          R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="851" w:footer="992" w:gutter="0"/>)");
-  b.write(school);
+  tt::write_a4_school_template(school);
   const std::string form = (dir.path / "form.yaml").string();
   std::ofstream(form) << "font_size_pt: 12\nline_spacing: 1.5\n";
   const Value answers(core::Dict{{Value("font_size_pt"), Value(12)}, {Value("paper_size"), Value("A4")}});

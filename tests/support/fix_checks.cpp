@@ -69,4 +69,14 @@ std::string deviating_apa_body() {
          p("Roe, R. (2019). Another title. Publisher.");
 }
 
+void write_a4_school_template(const std::filesystem::path& path) {
+  DocxBuilder b;
+  b.styles(basic_styles())
+      .body(p("School body text, justified.",
+              R"(<w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="both"/>)"))
+      .sect_pr(
+          R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="851" w:footer="992" w:gutter="0"/>)");
+  b.write(path.string());
+}
+
 }  // namespace tess::testing

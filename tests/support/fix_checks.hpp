@@ -32,4 +32,8 @@ std::vector<CommentSeen> comments_in(const std::filesystem::path& docx);
 // reference list without hanging indent (to be used with basic_styles()).
 std::string deviating_apa_body();
 
+// A school's template that sets an A4 page and a justified body at 1.5 lines, and nothing else: what a target
+// built from it leaves unset shows whether a built-in style filled the silence.
+void write_a4_school_template(const std::filesystem::path& path);
+
 }  // namespace tess::testing
