@@ -65,11 +65,20 @@ void remove_section_breaks(xmlNode* ppr) {
   for (xmlNode* s : x::children(ppr, "w:sectPr")) x::remove(s);
 }
 
-// Bookmarks, comment ranges and proofing marks print nothing: a line of only these is empty.
+// A run of nothing but its properties and comment marks: the mark sits in the margin, not on the line.
+bool holds_only_comment_marks(const xmlNode* run) {
+  if (!x::is(run, "w:r")) return false;
+  for (const xmlNode* c : x::children(run))
+    if (!(x::is(c, "w:rPr") || x::is(c, "w:commentReference"))) return false;
+  return true;
+}
+
+// Bookmarks, comment ranges and marks and proofing marks print nothing: a line of only these is empty.
+// A comment anchored after a closing break (as a fix anchors its notes) leaves that break a closing one.
 bool prints_nothing(const Line& line) {
   for (const NodePtr& item : line) {
     const xmlNode* n = item.get();
-    if (n->type != XML_ELEMENT_NODE) continue;
+    if (n->type != XML_ELEMENT_NODE || holds_only_comment_marks(n)) continue;
     if (!(x::is(n, "w:bookmarkStart") || x::is(n, "w:bookmarkEnd") || x::is(n, "w:commentRangeStart") ||
           x::is(n, "w:commentRangeEnd") || x::is(n, "w:proofErr") || x::is(n, "w:permStart") ||
           x::is(n, "w:permEnd")))
