@@ -57,6 +57,21 @@ std::optional<double> mode3(const std::vector<std::optional<double>>& vals) {
 bool blank(std::string_view text) {
   return core::py_strip(text).empty();
 }
+// The paragraphs below the centred lines (at most two: a title and its subtitle) that open the first page,
+// or none when the page does not open with a centred line.
+std::vector<Paragraph> below_opening_title(const ooxml::Styles& styles, const std::vector<Paragraph>& paras) {
+  constexpr int MAX_TITLE_LINES = 2;
+  int centred = 0;
+  std::size_t i = 0;
+  for (; i < paras.size(); ++i) {
+    if (blank(paras[i].text())) continue;
+    if (centred == MAX_TITLE_LINES || effective_para_alignment(styles, paras[i]) != "center") break;
+    ++centred;
+  }
+  if (centred == 0) return {};
+  return {paras.begin() + static_cast<std::ptrdiff_t>(i), paras.end()};
+}
+
 std::string stripped(const Paragraph& p) {
   return std::string(core::py_strip(p.text()));
 }
@@ -315,6 +330,9 @@ class Pass {
       }
     }
     skip_.insert(ref_indices_.begin(), ref_indices_.end());
+    // The section's other lines (an annotated bibliography's annotations, a link under its entry) belong to
+    // the list as well, though only the entries in the list's style count as entries: they are no body text.
+    skip_.insert(loc.entries.begin(), loc.entries.end());
     if (ref_start_) skip_.insert(*ref_start_);
   }
 
@@ -958,6 +976,11 @@ class Pass {
     }
     if (!core::absorb("a name line that cannot be read gives no surname", [&] {
           prof_.name_line_surname = name_line_surname(first_page_block_lines(doc_, paras_, title_page_));
+          // A title typed above the name block (as a fix that sets the name lines flush left leaves it):
+          // the block under the title names the writer.
+          if (prof_.name_line_surname.empty())
+            prof_.name_line_surname = name_line_surname(
+                first_page_block_lines(doc_, below_opening_title(styles_, paras_), std::nullopt));
         })) {
       prof_.name_line_surname.clear();
     }

@@ -104,6 +104,48 @@ TEST(Papers, MlaPaper) {
   EXPECT_FALSE(prof.title_page.title_page_detected);  // no Abstract or Keywords cue
 }
 
+// Word's page-number gallery wraps the number, or the whole header line, in a content control: the surname
+// and the number read the same inside one as outside.
+TEST(Papers, RunningHeadInsideContentControls) {
+  const std::string sdt_open =
+      "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Page Numbers (Top of "
+      "Page)\"/></w:docPartObj></w:sdtPr><w:sdtContent>";
+  const std::string sdt_close = "</w:sdtContent></w:sdt>";
+  const std::string right = "<w:jc w:val=\"right\"/>";
+  struct Case {
+    const char* name;
+    std::string header;
+  };
+  const Case cases[] = {
+      {"the line in a block control",
+       sdt_open + para_xml(right, run("Doe ") + complex_field("PAGE", "1")) + sdt_close},
+      {"the number in an inline control",
+       para_xml(right, run("Doe ") + sdt_open + complex_field("PAGE", "1") + sdt_close)},
+      {"the name and the number in one inline control",
+       para_xml(right, sdt_open + run("Doe ") + complex_field("PAGE", "1") + sdt_close)},
+      {"a simple field in an inline control",
+       para_xml(right, run("Doe ") + sdt_open + simple_field("PAGE", "1") + sdt_close)},
+      {"the number in a framed paragraph of its own",
+       sdt_open +
+           para_xml("<w:framePr w:wrap=\"none\" w:hAnchor=\"margin\" w:xAlign=\"right\" w:y=\"1\"/>",
+                    complex_field("PAGE", "1")) +
+           sdt_close + para_xml(right, run("Doe"))},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(aligned("left", "Jane Doe") + p("Body text of the essay."))
+        .styles(paper_styles())
+        .header("header1.xml", c.header);
+    auto l = load(b);
+    DocumentProfile prof;
+    sample_page_numbers(*l.doc, prof);
+    EXPECT_EQ(prof.header_text, "Doe") << c.name;
+    EXPECT_TRUE(prof.page_number_present) << c.name;
+    EXPECT_EQ(prof.page_number_in, "header") << c.name;
+    EXPECT_EQ(prof.page_number_alignment, "right") << c.name;
+  }
+}
+
 DocxBuilder ieee_paper() {
   const auto head = [](std::string_view text) {
     return para_xml(style_ref("Heading1"), run(text, "<w:b/><w:sz w:val=\"20\"/>"));
