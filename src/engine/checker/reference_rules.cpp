@@ -48,7 +48,8 @@ std::u32string sort_key(std::string_view entry) {
 
 RuleResult chk_has_year_paren(const std::vector<std::string>& entries, std::string_view style,
                               const std::vector<bool>& /*drawn*/) {
-  static const core::Regex re(R"(\(\s*\d{4}\s*\))");
+  // The date in parentheses as author-year styles write it: "(2010)", "(2010a)", "(2010, July 31)", "(n.d.)".
+  static const core::Regex re(R"(\(\s*(?:\d{4}[a-z]?(?:\s*,[^()\n]{1,40})?|n\.\s?d\.(?:-[a-z])?)\s*\))");
   if (re.contains_match(core::join(entries, "\n")))
     return {Severity::Pass,
             prefix(style) + "Detected author-year form with '(year)' (" + count(entries) + " entries)"};

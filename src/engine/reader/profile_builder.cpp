@@ -330,10 +330,11 @@ class Pass {
       }
     }
     skip_.insert(ref_indices_.begin(), ref_indices_.end());
-    // The section's other lines (an annotated bibliography's annotations, a link under its entry) belong to
-    // the list as well, though only the entries in the list's style count as entries: they are no body text.
-    skip_.insert(loc.entries.begin(), loc.entries.end());
     if (ref_start_) skip_.insert(*ref_start_);
+    // The section's lines between its styled entries (an annotated bibliography's annotations, a link under
+    // its entry) read as body text, but their indents are the list's: the reference step sets them.
+    for (std::size_t i : loc.entries)
+      if (i < paras_.size()) ref_section_lines_.insert(paras_[i].element());
   }
 
   // --- body paragraph selection
@@ -563,7 +564,7 @@ class Pass {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
-      if (!placed_by_own_indent(p, body_left)) {
+      if (!ref_section_lines_.contains(p.element()) && !placed_by_own_indent(p, body_left)) {
         // A typed tab or spaces at the start indent the first line as a first-line indent would.
         indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
       }
@@ -1189,6 +1190,7 @@ class Pass {
   std::vector<std::size_t> ref_indices_;
   std::vector<bool> ref_continues_;  // per entry paragraph: continues the entry before it
   std::set<std::size_t> skip_;
+  std::unordered_set<const xmlNode*> ref_section_lines_;
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   std::vector<Paragraph> body_paras_;
   mutable BlockLooks looks_{styles_};

@@ -83,6 +83,16 @@ TEST(TableGapFix, WhichSidesAreWrittenTable) {
       {"a blank above the caption block does not stop it", testing::p("") + testing::p("Table 1") + TABLE, 24,
        std::nullopt, 1, "1:before=480"},
       {"a caption below is any text", TABLE + testing::p("Table 2"), 24, std::nullopt, 1, "0:before=480"},
+      // The text's space after and the caption's space before add up to the gap above the block.
+      {"text spaced 10 pt over a caption block: short of the minimum",
+       spaced("a", R"(w:after="200")") + spaced("Table 1", R"(w:before="0" w:after="200")") + TABLE, 24, 12.0,
+       1, "0:after=200|1:before=480,after=200"},
+      {"text spaced 14 pt over a caption block: accepted",
+       spaced("a", R"(w:after="280")") + spaced("Table 1", R"(w:before="0")") + TABLE, 24, 12.0, 0,
+       "0:after=280|1:before=0"},
+      {"12 pt after and 12 pt before reach the gap together",
+       spaced("a", R"(w:after="240")") + spaced("Table 1", R"(w:before="240")") + TABLE, 24, std::nullopt, 0,
+       "0:after=240|1:before=240"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

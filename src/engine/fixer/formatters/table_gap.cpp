@@ -52,7 +52,12 @@ TableGapResult apply_table_gap(ooxml::Document& doc, double gap_pt, std::optiona
               const ooxml::SpacingSide side =
                   holder->space_before ? ooxml::SpacingSide::Before : ooxml::SpacingSide::After;
               const auto [before, after] = spacing_pair_of_para(styles, para);
-              if (!table_gap_side_short(holder->space_before ? before : after, wanted)) return;
+              // Above a caption block the text's own space after counts toward the gap, as the check reads
+              // it.
+              const double current = above && holder->space_before
+                                         ? reader::space_above_caption_block(seq, holder->pos, styles)
+                                         : (holder->space_before ? before : after);
+              if (!table_gap_side_short(current, wanted)) return;
               if (write_one_spacing(para, side, core::Value(gap_pt))) ++result.paragraphs;
             });
           }

@@ -57,6 +57,14 @@ std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq,
   return TableGapHolder{j, false};
 }
 
+double space_above_caption_block(const std::vector<xmlNode*>& seq, std::size_t top,
+                                 const ooxml::Styles& styles) {
+  double gap = spacing_pair_of_para(styles, ooxml::Paragraph(seq.at(top))).first;
+  if (top > 0 && xml::is(seq[top - 1], "w:p") && !starts_new_page(seq[top]))
+    gap += spacing_pair_of_para(styles, ooxml::Paragraph(seq[top - 1])).second;
+  return gap;
+}
+
 std::unordered_set<const xmlNode*> table_gap_captions(const ooxml::Document& doc) {
   std::unordered_set<const xmlNode*> out;
   std::vector<xmlNode*> seq;
@@ -117,8 +125,7 @@ TableGapResult table_gap_samples(const ooxml::Document& doc) {
       if (k != j || is_caption_paragraph(styles, para) || is_section_numbered_caption(para)) {
         if (k - 1 >= 0 && xml::is(seq[k - 1], "w:p") && is_blank(ooxml::Paragraph(seq[k - 1])))
           return {std::nullopt, true, nullptr};
-        ooxml::Paragraph top(seq[k]);
-        return {spacing_pair_of_para(styles, top).first, false, seq[k]};
+        return {space_above_caption_block(seq, static_cast<std::size_t>(k), styles), false, seq[k]};
       }
     }
     auto [before, after] = spacing_pair_of_para(styles, para);

@@ -47,6 +47,12 @@ struct TableGapHolder {
 std::optional<TableGapHolder> table_gap_holder(const std::vector<xmlNode*>& seq, std::size_t i, bool above,
                                                const ooxml::Document& doc);
 
+// The gap between the top of a caption block at position `top` of the body block sequence and the text above
+// it: the top's space before and the space after of the paragraph above, which print added together. A
+// failure while reading either paragraph's spacing reaches the caller.
+double space_above_caption_block(const std::vector<xmlNode*>& seq, std::size_t top,
+                                 const ooxml::Styles& styles);
+
 // Every spacing side that a table's gap owns (see table_gap_holder). Unreadable content gives fewer or none.
 TableGapSides table_gap_sides(const ooxml::Document& doc);
 

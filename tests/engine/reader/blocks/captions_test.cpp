@@ -214,7 +214,7 @@ TEST(TableGaps, NeighboursBlanksCaptionsNotesAndPages) {
   EXPECT_FALSE(s[2].before_pt);
   EXPECT_TRUE(s[2].after_blank);
   EXPECT_FALSE(s[2].after_pt);
-  EXPECT_EQ(s[3].before_pt, 18.0);  // measured on the label above the title line
+  EXPECT_EQ(s[3].before_pt, 48.0);  // the label's 18 pt before and the text's 30 pt after
   EXPECT_TRUE(s[4].before_blank);   // blank line above the caption block
   EXPECT_FALSE(s[4].after_pt);
   EXPECT_FALSE(s[4].after_blank);
