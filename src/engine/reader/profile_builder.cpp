@@ -1056,6 +1056,21 @@ class Pass {
     return false;
   }
 
+  // The paragraph's own alignment, else the nearest its style chain sets, else the defaults': an abstract
+  // style based on another takes that one's alignment, not the body's.
+  std::optional<ooxml::Alignment> abstract_alignment(const Paragraph& p) const {
+    if (std::optional<ooxml::Alignment> own = p.properties().alignment()) return own;
+    std::optional<ooxml::Alignment> chained;
+    core::absorb("a style chain whose alignment cannot be read leaves it to the defaults", [&] {
+      if (std::optional<Style> st = doc_.paragraph_style(p))
+        styles_.walk_chain(*st, [&](const Style& x) {
+          chained = x.paragraph_properties().alignment();
+          return !chained;
+        });
+    });
+    return chained ? chained : pf_alignment(styles_, p, doc_pf_);
+  }
+
   void measure_abstract() {
     if (!s_.find_abstract_section) return;
     AbstractSection loc = s_.find_abstract_section(styles_, paras_);
@@ -1090,9 +1105,13 @@ class Pass {
         }
       }
       if (!sz) {
+        // An abstract style may take its size from the style it is based on.
         if (!core::absorb("an abstract style whose size cannot be read gives no size", [&] {
               if (auto st = doc_.paragraph_style(pj))
-                if (auto own = st->run_properties().size()) sz = round1(own->pt());
+                styles_.walk_chain(*st, [&](const Style& x) {
+                  if (auto own = x.run_properties().size()) sz = round1(own->pt());
+                  return !sz;
+                });
             })) {
           sz.reset();
         }
@@ -1117,7 +1136,7 @@ class Pass {
         bold.add(bl == true);
       }
 
-      if (auto al = pf_alignment(styles_, pj, doc_pf_)) {
+      if (auto al = abstract_alignment(pj)) {
         auto label = alignment_key(al);
         align.add(label ? *label : std::string(ooxml::alignment_xml(*al)));
       }
