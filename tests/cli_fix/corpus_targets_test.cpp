@@ -90,4 +90,33 @@ TEST(CorpusTargets, EveryRealPaperIsCheckedAndFixedToItsOwnTargetWithoutAnError)
   EXPECT_GT(fixed, 0);
 }
 
+// A school template is its own requirement: checked against itself it gives no warning and no fail, and
+// fixed against itself it writes no copy.
+TEST(CorpusTargets, SchoolTemplatesAgainstThemselvesAreAlreadyRight) {
+  TESS_REQUIRE_CORPUS();
+  const fs::path papers = fs::path(TESS_CORPUS_DIR) / "papers";
+  if (!fs::is_directory(papers)) GTEST_SKIP() << "no real papers at " << papers;
+  tess::testing::TempDir dir;
+  const std::string exe = shell_quote((fs::path(TESS_BINARY_DIR) / "tessaline").string());
+  const std::string said = dir.file("stdout.txt"), out = dir.file("copy.docx");
+  int templates = 0;
+  for (const PaperTarget& t : manifest_targets(papers)) {
+    if (t.target_args != "--template " + shell_quote(t.paper.string())) continue;
+    SCOPED_TRACE(t.paper.string());
+    ++templates;
+    const std::string paper = shell_quote(t.paper.string());
+    ASSERT_EQ(run_command(exe + " check " + paper + " " + t.target_args + " >" + shell_quote(said)).status,
+              0);
+    EXPECT_NE(tess::testing::read_file(said).find(" \u00b7 Warning 0 \u00b7 Fail 0"), std::string::npos)
+        << tess::testing::read_file(said);
+    fs::remove(out);
+    ASSERT_EQ(run_command(exe + " fix " + paper + " " + t.target_args + " --out " + shell_quote(out) + " >" +
+                          shell_quote(said))
+                  .status,
+              0);
+    EXPECT_FALSE(fs::exists(out)) << tess::testing::read_file(said);
+  }
+  EXPECT_GT(templates, 0);
+}
+
 }  // namespace

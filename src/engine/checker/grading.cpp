@@ -101,8 +101,12 @@ bool has_leading_number(std::string_view text) {
   return HAS_LEADING_NUMBER_RE().match(text).has_value();
 }
 
-std::vector<bool> list_number_marks(const std::vector<std::string>& entries) {
+bool has_bracket_number(std::string_view text) {
   static const core::Regex bracket(R"(^\s*\[\s*\d+\s*\])");
+  return bracket.match(text).has_value();
+}
+
+std::vector<bool> list_number_marks(const std::vector<std::string>& entries) {
   static const core::Regex plain(R"(^\s*(?:\(\s*(\d+)\s*\)|(\d+)\s*[.)]))");
   std::vector<bool> out(entries.size(), false);
   std::int64_t next = 1;      // the number that continues the list's plain marks
@@ -111,7 +115,7 @@ std::vector<bool> list_number_marks(const std::vector<std::string>& entries) {
     const std::string& e = entries[i];
     if (core::py_strip(e).empty()) continue;
     ++position;
-    if (bracket.match(e)) {
+    if (has_bracket_number(e)) {
       out[i] = true;
       continue;
     }

@@ -59,6 +59,8 @@ void append_text_lock_note(std::vector<Finding>& findings, int lvl, const std::v
 // The entry already starts with "[n]", "(n)", "n." or "n)" followed by white space, or with "n." directly
 // before its first word ("1.Sun, Y.").
 bool has_leading_number(std::string_view text);
+// The entry starts with a typed "[n]", whatever follows it ("[1]作者", "[8]\u25a1Heider").
+bool has_bracket_number(std::string_view text);
 
 // For each entry of a reference list, whether its leading mark is list numbering: a bracket mark ("[n]")
 // always; a plain mark ("n.", "n)", "(n)") only where the marks run 1, 2, 3 … in the entries' order: its

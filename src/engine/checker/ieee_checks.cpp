@@ -139,6 +139,17 @@ void check_ieee_observations(CheckContext& ctx) {
                                              }),
                                      "; ");
     if (hits.size() > 6) entries += "; \u2026and " + std::to_string(hits.size() - 6) + " more";
+    // A school template, form or questionnaire with no built-in style is the whole requirement: it states
+    // no publishing rule against guidance text (a template's own guidance cannot deviate from it), so the
+    // text is only pointed out.
+    const bool own_requirement = !ctx.baseline && !ctx.target.source.empty() &&
+                                 ctx.target.source != "custom" && ctx.target.source != "spec";
+    if (own_requirement) {
+      ctx.add("template_boilerplate", Severity::Info, "Template guidance text still in the document",
+              "No template placeholder or guidance text",
+              std::to_string(hits.size()) + " place(s): " + entries, "spec");
+      return;
+    }
     ctx.add("template_boilerplate", Severity::Fail, "Template guidance text still in the document",
             "No template placeholder or guidance text (IEEE: 'Failure to remove template text \u2026 may "
             "result in "

@@ -45,7 +45,10 @@ std::optional<Finding> numbering_required(const CheckContext& ctx, const std::st
   const std::vector<bool> list_marks = list_number_marks(entries);
   std::size_t missing = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (blank(entries[i]) || (list_marks[i] && has_leading_number(entries[i]))) continue;
+    // A typed "[n]" numbers the entry even with no space after it, as the fix reads it.
+    if (blank(entries[i]) ||
+        (list_marks[i] && (has_leading_number(entries[i]) || has_bracket_number(entries[i]))))
+      continue;
     if (!reader::takes_entry_number(entries[i])) continue;
     if (i < autonum.size() && autonum[i]) continue;
     ++missing;

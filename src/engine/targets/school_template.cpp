@@ -450,15 +450,13 @@ void lay_comments_over_measurements(TemplateTarget& t) {
     t.take_comment("paper_size", core::py_str(*paper));
 }
 
-// A majority of three-line tables, then the comment.
+// Three-line tables when every data table of the template is one (a template whose own example table has
+// a full grid asks for no one style), then the comment.
 void take_table_rules(TemplateTarget& t) {
-  const DocumentProfile& doc = t.doc;
-  if (!doc.table_line_states.empty()) {
-    std::size_t three = 0;
-    for (const auto& s : doc.table_line_states)
-      if (s.three_line) ++three;
-    if (three >= 1 && 2 * three >= doc.table_line_states.size()) t.take("table_lines", "three_line");
-  }
+  const auto& states = t.doc.table_line_states;
+  if (!states.empty() &&
+      std::all_of(states.begin(), states.end(), [](const auto& s) { return s.three_line; }))
+    t.take("table_lines", "three_line");
   if (const Value* lines = group_value(t.rules.structural, "table_lines"); is_set(lines) && py_truth(*lines))
     t.take_comment("table_lines", core::py_str(*lines));
 }

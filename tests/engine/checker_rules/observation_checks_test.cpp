@@ -1,4 +1,6 @@
 // MLA and APA observations, IEEE observations, template text and the byline.
+#include <algorithm>
+
 #include "engine/checker/check_fixture.hpp"
 
 namespace tess::engine::checker {
@@ -172,6 +174,37 @@ TEST(ObservationChecks, IeeeAndTemplateText) {
                  "spec"),
                F("template_boilerplate", Severity::Pass, "Template guidance text still in the document",
                  "No template placeholder or guidance text", "None found", "spec")}}});
+}
+
+// Guidance text is a fault against a built-in style or a plain check; under a school template, form or
+// questionnaire with no style chosen it is only pointed out, so a template checked against itself is clean.
+TEST(ObservationChecks, GuidanceTextSeverityFollowsTheRequirement) {
+  const struct {
+    const char* name;
+    std::optional<std::string> spec_key;
+    std::string source;
+    Severity want;
+  } cases[] = {
+      {"built-in style", "IEEE-Conference", "spec", Severity::Fail},
+      {"style and template", "APA-Student", "spec+school", Severity::Fail},
+      {"Other and nothing else", "Other", "custom", Severity::Fail},
+      {"template alone", std::nullopt, "school", Severity::Info},
+      {"template under Other", "Other", "school", Severity::Info},
+      {"form alone", std::nullopt, "ai_import", Severity::Info},
+  };
+  DocumentProfile p;
+  p.boilerplate_hits = {BoilerplateHit{.where = "footer", .index = 0, .text = "XXX-X-XXXX-XXXX-X/XX/$XX.00"}};
+  for (const auto& c : cases) {
+    TargetProfile t;
+    t.spec_key = c.spec_key;
+    t.source = c.source;
+    const std::vector<Finding> got = run_phases({check_ieee_observations}, p, t);
+    const auto it = std::find_if(got.begin(), got.end(),
+                                 [](const Finding& f) { return f.dimension == "template_boilerplate"; });
+    ASSERT_NE(it, got.end()) << c.name;
+    EXPECT_EQ(it->severity, c.want) << c.name;
+    EXPECT_EQ(it->actual, "1 place(s): footer 0: 'XXX-X-XXXX-XXXX-X/XX/$XX.00'") << c.name;
+  }
 }
 
 TEST(ObservationChecks, Byline) {

@@ -47,6 +47,16 @@ TEST(ReferenceChecks, Numbering) {
            },
            {F("reference", Severity::Warn, "Reference sequential numbering", req,
               "1 of 5 entries not numbered", "spec")}},
+          // A typed "[n]" numbers the entry whatever follows it: no space, a CJK letter, a box character.
+          {"required, bracket numbers with no space after them",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.reference_numbered = true;
+             entries(p, {"[1]\xE4\xBD\x9C\xE8\x80\x85. \xE9\xA2\x98\xE5\x90\x8D[M]. 2001.",
+                         "[2]\xE2\x96\xA1Heider, E. The structure of color space. 1972.", "[3]Gill, R. 1985.",
+                         "Baker, B. (2019)."});
+           },
+           {F("reference", Severity::Warn, "Reference sequential numbering", req,
+              "1 of 4 entries not numbered", "spec")}},
           {"required, none numbered",
            [](TargetProfile& t, DocumentProfile& p) {
              t.reference_numbered = true;

@@ -454,6 +454,11 @@ TEST(ApplyHeadingFormat, EmptyBreakOnlyAndPictureHeadingParagraphsAndListItemsKe
       "<w:p><w:pPr>" + numbered + "<w:sectPr/></w:pPr></w:p>",
       "<w:p><w:pPr><w:pStyle w:val=\"Heading3\"/></w:pPr>" + testing::run("2.2.2 用例说明") +
           "<w:r><w:drawing/></w:r></w:p>",
+      // A figure caption given an outline level for the navigation pane stays a caption.
+      R"(<w:p><w:pPr><w:outlineLvl w:val="0"/></w:pPr>)" +
+          testing::run("\xE5\x9B\xBE"
+                       "2.1  scrapy") +
+          "</w:p>",
   };
   std::string body;
   for (const std::string& e : kept) body += e;
@@ -470,24 +475,25 @@ TEST(ApplyHeadingFormat, EmptyBreakOnlyAndPictureHeadingParagraphsAndListItemsKe
   const LevelMap map = assign_heading_levels(*l.doc, t);
   // They stay headings for the other steps (no body look either), but keep the look they have.
   const std::vector<Entry> got = entries(l, map);
-  ASSERT_GE(got.size(), 7u);
-  EXPECT_EQ(std::vector<Entry>(got.begin(), got.begin() + 7), (std::vector<Entry>{{0, 2, false},
+  ASSERT_GE(got.size(), 8u);
+  EXPECT_EQ(std::vector<Entry>(got.begin(), got.begin() + 8), (std::vector<Entry>{{0, 2, false},
                                                                                   {1, 2, false},
                                                                                   {2, 3, false},
                                                                                   {3, 1, false},
                                                                                   {4, 3, false},
                                                                                   {5, 1, false},
-                                                                                  {6, 2, false}}));
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(map.get(l.para(i).element())->keep_look, i < 5) << i;
-  EXPECT_NE(map.get(l.para(8).element()), nullptr);
-  EXPECT_EQ(map.get(l.para(10).element()), nullptr);
+                                                                                  {6, 1, false},
+                                                                                  {7, 2, false}}));
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(map.get(l.para(i).element())->keep_look, i < 6) << i;
+  EXPECT_NE(map.get(l.para(9).element()), nullptr);
+  EXPECT_EQ(map.get(l.para(11).element()), nullptr);
 
   StyleSpec spec;
   spec.key = "APA-Student";
   apply_heading_format(*l.doc, t, spec, &map);
   for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(xml_of(l.para(i).element()), before[i]) << i;
-  EXPECT_EQ(l.para(6).text(), "Findings. ");
-  EXPECT_EQ(l.para(10).text(), "Scope of the method");
+  EXPECT_EQ(l.para(7).text(), "Findings. ");
+  EXPECT_EQ(l.para(11).text(), "Scope of the method");
 }
 
 TEST(ApplyHeadingFormat, ASingleRuleLeavesOtherLevelsAloneAndPseudoHeadingsCount) {

@@ -245,12 +245,24 @@ TEST(SchoolTemplate, TableGapsAndRules) {
   };
   DocumentProfile d;
   d.table_gap_samples = {gap(18.0, 6.0), gap(std::nullopt, 12.0)};
-  d.table_line_states = lines({true, true, false});
+  d.table_line_states = lines({true, true});
   TargetProfile t = convert(d);
   EXPECT_EQ(t.table_gap_pt, 6.0);
   EXPECT_EQ(origin(t, "table_gap_pt"), "school");
   EXPECT_EQ(t.table_lines, "three_line");
   EXPECT_TRUE(t.notes.empty());
+
+  // Three-line tables are asked only when every data table of the template is one: a template that also
+  // shows a full grid states no table style, and its own grid is no deviation from it.
+  const struct {
+    std::vector<bool> three;
+    bool asked;
+  } table_cases[] = {{{true}, true},         {{true, true, true}, true}, {{true, true, false}, false},
+                     {{false, true}, false}, {{false}, false},           {{}, false}};
+  for (const auto& c : table_cases) {
+    d.table_line_states = lines(c.three);
+    EXPECT_EQ(convert(d).table_lines.has_value(), c.asked) << c.three.size() << " tables";
+  }
 
   // Tables straight against the text and no comment: the template states no gap, and none is invented.
   d.table_gap_samples = {gap(std::nullopt, 0.0)};

@@ -18,6 +18,7 @@
 #include "engine/fixer/formatters/heading_text.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/fixer/summary_text.hpp"
+#include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
@@ -354,7 +355,10 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
     // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
     const bool shows_no_heading = report::holds_nothing(p.element()) || ooxml::holds_picture(p);
     if (const std::optional<int> level = reader::heading_level(styles, p))
-      out.set(p.element(), HeadingLevel{*level, false, shows_no_heading});
+      // A caption given an outline level (a navigation-pane entry for a figure) stays a caption: the
+      // heading look would set it large and the caption step would set it back on the next fix.
+      out.set(p.element(),
+              HeadingLevel{*level, false, shows_no_heading || reader::is_caption_paragraph(styles, p)});
     else if (shows_no_heading)
       continue;
     else if (!lookalikes.contains(p.element()) && !is_word_list_item(p))
