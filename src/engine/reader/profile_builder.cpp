@@ -323,8 +323,12 @@ class Pass {
       if (prof_.reference_heading_is_style) {
         // A heading style need not make it bold or centred: what the style gives counts.
         core::absorb("a heading whose style cannot be read keeps its own bold and alignment", [&] {
+          // A comment's reference mark prints nothing: its run's bold is no look of the heading.
+          std::vector<ooxml::Run> printed = rh.runs();
+          std::erase_if(printed, [](const ooxml::Run& r) { return r.is_comment_reference(); });
           prof_.reference_heading_bold =
-              run_bool_with_style(doc_, rh.runs(), rh, RunFlag::Bold).value_or(false);
+              run_bool_with_style(doc_, printed.empty() ? rh.runs() : printed, rh, RunFlag::Bold)
+                  .value_or(false);
           prof_.reference_heading_centered = effective_para_alignment(styles_, rh) == "center";
         });
       }

@@ -371,6 +371,9 @@ TEST(RunInSeparator, WrittenIntoAPlainLastRunOnly) {
       {R"(<w:r><w:t>Prior</w:t><w:tab/><w:t>work</w:t></w:r>)", ".", false, "Prior\twork"},
       {R"(<w:hyperlink r:id="rId9"><w:r><w:t>Prior work</w:t></w:r></w:hyperlink>)", ".", false,
        "Prior work"},
+      // A line of (no-break) spaces in a heading style heads nothing: no colon printed on an empty line.
+      {testing::run(nbsp + nbsp), ":", false, nbsp + nbsp},
+      {testing::run("  "), ".", false, "  "},
   };
   for (const SepCase& c : cases) {
     SCOPED_TRACE(c.runs);

@@ -132,6 +132,39 @@ TEST(ReferenceFixDocx, ApaEntriesAndHeadingThroughTheWholeFix) {
   EXPECT_NE(ref->message, "Reference entries carry list numbers");
 }
 
+// A reference heading in a bold heading style, fixed to MLA: the fix turns its text's bold off and the
+// program's note on the list is anchored on the heading. The note's reference mark prints nothing, so the
+// check of the copy reads the heading as not bold; before, the mark's run (bold by the style) kept the
+// heading flagged "bolded" after every fix.
+TEST(ReferenceFixDocx, ABoldStyledHeadingFixedToMlaReadsNotBoldDespiteTheNoteOnIt) {
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::p("Introduction", "<w:pStyle w:val=\"Heading1\"/>") +
+            testing::p("Body text of the paper, cited as (Alder, 2020).") +
+            testing::p("References", "<w:pStyle w:val=\"Heading2\"/>") +
+            entry("Alder, T. Parsing References. North Press, 2020.") +
+            entry("Birch, R. Deep Parsing of Entries. Field Press, 2019.") +
+            entry("Dunn, E. A Third Entry. Field Press, 2018."));
+  const std::string in = testing::test_temp_dir().file("mla-styled-heading-in.docx");
+  const std::string out = testing::test_temp_dir().file("mla-styled-heading-out.docx");
+  b.write(in);
+  const TargetProfile t = target_from_spec("MLA");
+  const Finding* before = find(run_check(in, t).findings, "reference_heading");
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->severity, Severity::Fail) << before->actual;
+  fix_docx(in, out, t);
+
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  const ooxml::Paragraph heading = doc.paragraphs().at(2);
+  bool marked = false;
+  for (const ooxml::Run& r : heading.runs()) marked |= r.is_comment_reference();
+  EXPECT_TRUE(marked) << "the case needs the program's note on the heading";
+  const Finding* after = find(run_check(out, t).findings, "reference_heading");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->severity, Severity::Pass) << after->actual;
+}
+
 // A reference list that ends the paper, after a title page with blank lines typed to push the text to page 2
 // (the fix takes them out as it starts the text on a new page) and a paragraph glued by soft breaks (split
 // before the steps run): the list is found where the earlier steps left it, under every target. Before, the

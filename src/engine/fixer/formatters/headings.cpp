@@ -402,6 +402,8 @@ std::string run_in_sep(const HeadingLevelFormat& f) {
 bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   const std::vector<Run> runs = para.runs();
   if (runs.empty()) return false;
+  // A line of spaces heads nothing: a separator would print on an empty line.
+  if (core::py_strip(para.text()).empty()) return false;
   Run last = runs.back();
   if (!ooxml::is_plain_run(last)) return false;
   const std::string text = last.text();

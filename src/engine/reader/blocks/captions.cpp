@@ -10,6 +10,7 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
@@ -121,6 +122,8 @@ bool reads_as_sentence(std::string_view text) {
 }
 
 bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  // An entry of a list of tables or figures repeats its caption's words but is a contents line.
+  if (toc_entry_level(styles, para)) return false;
   std::string name;
   if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
         if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));

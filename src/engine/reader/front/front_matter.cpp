@@ -5,6 +5,7 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -57,6 +58,8 @@ class BlockEnds {
     if (is_pseudo_heading(p)) return true;
     // A chapter's own label ("CHAPTER 1 INTRODUCTION") typed as body text: what follows is the chapter.
     if (is_section_heading_line(p)) return true;
+    // A contents page is never part of the section above it.
+    if (toc_entry_level(styles_, p)) return true;
     if (!structural_) structural_ = structural_heading_map(paras_);
     return structural_->contains(p.element());
   }
@@ -85,9 +88,11 @@ AbstractSection search_abstract_section(const ooxml::Styles& styles,
     AbstractSection out{i, {}};
     for (int j = i + 1; j < n; ++j) {
       if (ends.heading_ends(j)) break;
-      if (stripped_text(paras[j]).empty()) continue;
+      const std::string tj = stripped_text(paras[j]);
+      if (tj.empty()) continue;
       out.body.push_back(j);
-      if (is_keywords_line(paras[j])) break;
+      // The index terms close the abstract whatever follows them ("Index Terms—…" has no colon).
+      if (is_keywords_line(paras[j]) || end_label.match(tj)) break;
     }
     return out;
   }

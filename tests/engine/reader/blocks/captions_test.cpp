@@ -62,6 +62,12 @@ TEST(CaptionTest, StylesAndTexts) {
       {p("Fig 3"), false},
       {p("   "), false},
       {styled("Missing", "Table 1"), true},
+      // An entry of a list of tables repeats its caption's words, linked to it: a contents line.
+      {R"(<w:p><w:hyperlink w:anchor="_Toc70327610"><w:r><w:t>表 1.1相似系統比較</w:t></w:r></w:hyperlink>)"
+       R"(<w:r><w:t>3</w:t></w:r></w:p>)",
+       false},
+      {R"(<w:p><w:hyperlink w:anchor="_Toc12"><w:r><w:t>Table 2. Results</w:t></w:r></w:hyperlink></w:p>)",
+       false},
   };
   std::string body;
   for (const auto& c : cases) body += c.xml;

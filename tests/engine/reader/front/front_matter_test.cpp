@@ -65,6 +65,20 @@ TEST(AbstractSection, StyledHeadingStopsAtKeywordsAndHandMadeHeadings) {
             (AbstractSection{0, {1}}));
 }
 
+// A thesis's abstract under its heading, followed by the contents on the next page: the block ends with its
+// index terms (an IEEE label with a dash, no colon), and a contents entry ends it in any case. Before, the
+// block ran on through the whole contents, which then took the abstract's size, weight and spacing.
+TEST(AbstractSection, StyledHeadingStopsAtIndexTermsAndAtTheContents) {
+  const std::string toc_entry =
+      para_xml("", R"(<w:hyperlink w:anchor="_Toc101"><w:r><w:t>Introduction</w:t></w:r></w:hyperlink>)"
+                   "<w:r><w:tab/><w:t>1</w:t></w:r>");
+  EXPECT_EQ(find(h1("ABSTRACT") + p("Text.") + p("Index Terms\u2014recommendation, rules") +
+                 p("TABLE OF CONTENTS Page No.") + toc_entry + toc_entry + h1("Introduction")),
+            (AbstractSection{0, {1, 2}}));
+  EXPECT_EQ(find(h1("ABSTRACT") + p("Text.") + p("More text.") + toc_entry + toc_entry + h1("Introduction")),
+            (AbstractSection{0, {1, 2}}));
+}
+
 TEST(AbstractSection, InlineAbstractInAnAbstractStyle) {
   const std::string open = para_xml(style_ref("Abstract"), run("Abstract\u2014This paper studies x."));
   EXPECT_EQ(find(open + p("More.") + p("") + p("Index Terms\u2014graphs") + p("I. Introduction")),
