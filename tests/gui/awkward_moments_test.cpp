@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "ui/widgets/round_card.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/background_call.hpp"
 #include "ui/window/engine_link.hpp"
 #include "ui/window/entry.hpp"
 #include "ui/window/long_text.hpp"
@@ -100,6 +102,7 @@ class Awkward : public ::testing::TestWithParam<std::string> {
   }
 
   void TearDown() override {
+    ui::window::BackgroundCall::wait_idle(std::chrono::minutes(2));
     app.reset();
     if (!root.empty()) tk_app().try_call({"destroy", root});
     tk_app().try_call({"update"});
@@ -225,6 +228,121 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   app->set_lang(lang());
   EXPECT_EQ(errors, "");
   RecordProperty("preview_seconds", std::to_string(seconds));
+}
+
+// A thesis of 5,000 pages (1.4 MB): its check and its fix preview each take seconds.
+const fs::path& longest_thesis() {
+  static TempDir keep;
+  static const fs::path path = [] {
+    tess::bench::SampleOptions o;
+    o.pages = 5000;
+    const fs::path p = keep.path / "longest-thesis.docx";
+    std::ofstream(p, std::ios::binary) << tess::bench::make_sample(o);
+    return p;
+  }();
+  return path;
+}
+
+// What the window showed while it worked, sampled from its own event loop every 100 ms.
+struct WorkWatch {
+  std::vector<double> at;     // seconds since the start
+  std::vector<double> frac;   // the bar's fill
+  std::string status, button;  // as shown a second in
+  std::thread shot;
+  void join() {
+    if (shot.joinable()) shot.join();
+  }
+};
+
+void watch_work(App& app, WorkWatch& w, const std::string& shot_name) {
+  const auto started = std::chrono::steady_clock::now();
+  auto tick = std::make_shared<std::function<void()>>();
+  *tick = [&app, &w, started, shot_name, weak = std::weak_ptr<std::function<void()>>(tick)] {
+    if (!app.busy) return;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    w.at.push_back(t);
+    if (auto bar = app.progress.lock()) w.frac.push_back(bar->frac());
+    if (w.status.empty() && t > 1.0) {
+      w.status = tk_app().call({app.status_lbl, "cget", "-text"});
+      w.button = app.check_btn.lock()->text();
+      // Taken from outside the window (the window itself must not wait for it).
+      const fs::path out = screenshot_dir() / (shot_name + ".png");
+      w.shot = std::thread([out] {
+        tess::testing::run_command("import -window root " + tess::testing::shell_quote(out.string()) + " 2>&1");
+      });
+    }
+    if (auto next = weak.lock()) tk_app().after(100, *next);
+  };
+  tk_app().after(100, *tick);
+  static std::vector<std::shared_ptr<std::function<void()>>> keep;
+  keep.push_back(tick);
+}
+
+void expect_painting_throughout(const WorkWatch& w, double from, double to, const std::string& what) {
+  ASSERT_GE(w.at.size(), 8u) << what << ": the work was too short to watch";
+  for (std::size_t i = 1; i < w.at.size(); ++i)
+    EXPECT_LT(w.at[i] - w.at[i - 1], 0.5) << what << ": the window stood still at " << w.at[i - 1] << " s";
+  std::set<double> seen(w.frac.begin(), w.frac.end());
+  EXPECT_GE(seen.size(), 5u) << what << ": the bar did not move";
+  for (double f : w.frac) {
+    EXPECT_GE(f, from - 1e-9) << what;
+    EXPECT_LT(f, to) << what;
+  }
+}
+
+// While a long check and then a long fix preview run, the window goes on painting (its own loop
+// runs at least twice a second), its bar creeps on, and clicks on the paper's clear mark, the
+// language link and the drop zone made meanwhile never act, then or afterwards.
+TEST_P(Awkward, TheWindowPaintsAndTurnsClicksAwayWhileTheEngineWorks) {
+  auto& ip = tk_app();
+  const fs::path paper = longest_thesis();
+  choose(paper);
+  settle();
+  const std::string tag = lang() + "-dpi" + std::to_string(static_cast<int>(std::lround(ip.call_double({"winfo", "fpixels", ".", "1i"}))));
+  auto zone = app->paper_drop.lock();
+  ASSERT_TRUE(zone);
+  const std::vector<Click> clicks = {click_of(app->paper_clear), click_of(app->lang_toggle),
+                                     click_of(zone->inner())};
+  calls.clear();
+  auto clicker = [&] {
+    return std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      send_clicks(clicks);
+    });
+  };
+
+  WorkWatch check;
+  watch_work(*app, check, "long-check-" + tag);
+  std::thread during_check = clicker();
+  app->execute_check(app->build_target());
+  during_check.join();
+  check.join();
+  pump(300);
+  EXPECT_EQ(app->phase, "results");
+  ASSERT_GT(app->last_issues.value_or(0), 0);
+  expect_painting_throughout(check, 1.0 / 3, 2.0 / 3, "check");
+  EXPECT_EQ(check.status, tt(lang(), "status_checking"));
+  EXPECT_EQ(check.button, tt(lang(), "btn_check_busy"));
+
+  WorkWatch preview;
+  watch_work(*app, preview, "long-fix-preview-" + tag);
+  std::thread during_preview = clicker();
+  answers.clear();
+  answers.push_back("no");  // the confirmation is turned down
+  app->check_btn.lock()->on_click();
+  during_preview.join();
+  preview.join();
+  pump(300);
+  expect_painting_throughout(preview, 2.0 / 3, 1.0, "fix preview");
+  EXPECT_EQ(preview.status, tt(lang(), "status_fixing"));
+  EXPECT_EQ(preview.button, tt(lang(), "bar_fixing"));
+
+  for (const auto& c : calls) EXPECT_NE(c.kind, "open") << "a picker opened";
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
+  EXPECT_EQ(app->lang, lang());
+  EXPECT_TRUE(app->last_report);
+  EXPECT_EQ(errors, "");
 }
 
 // Clicks on the paper's clear mark, the language link and the drop zone made while a long check
@@ -539,6 +657,8 @@ TEST_P(Awkward, ClosingTheWindowDismissesTheDialogThatWaits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Awkward, ::testing::Values("en", "zh"));
+// The same moments on a screen of 144 dpi (the name gives the test's X server that resolution).
+INSTANTIATE_TEST_SUITE_P(Dpi144, Awkward, ::testing::Values("en", "zh"));
 
 // --- text that fits, and Chinese lines broken by Chinese rules, at 100 % and 150 % ---------------
 
