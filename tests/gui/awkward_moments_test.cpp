@@ -926,9 +926,11 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped .") == "1" && exists(OPS + ".check.cv"); }));
   pump(500);
 
+  const bool long_work = o.dialog == "LongCheck" || o.dialog == "LongFixPreview";
+  const fs::path& chosen = long_work ? longest_thesis() : paper;
   auto have_paper = [&] {
     const std::string drop = tk_app().split_list(remote("bind .main <<Drop:DND_Files>>")).at(0);
-    remote(drop + " " + tk_app().call({"list", paper.string()}));
+    remote(drop + " " + tk_app().call({"list", chosen.string()}));
   };
   auto checked = [&] {
     have_paper();
@@ -1001,12 +1003,36 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
       ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
       dialog = ".__tk_filedialog";
     }
+  } else if (long_work) {
+    // Closed while the engine works, after a click that the busy window turns away.
+    const std::string status = ".main.cv.inner.cols.right.cv.inner.status.text";
+    if (o.dialog == "LongCheck") {
+      have_paper();
+      click_middle(OPS + ".check.cv");
+      const std::string review = new_toplevel(before);
+      ASSERT_FALSE(review.empty());
+      click_middle(review + ".bar.pad.b1.cv");
+    } else {
+      checked();
+      click_middle(OPS + ".check.cv");
+    }
+    const std::string running = tt(o.lang, o.dialog == "LongCheck" ? "status_checking" : "status_fixing");
+    ASSERT_TRUE(wait_remote([&] { return remote(status + " cget -text") == running; }));
+    const std::string lang_link = ".backdrop.nav.lang";
+    send_clicks({Click{window_id(remote("winfo id " + lang_link)), 5, 5}});
+    dialog = ".";
   }
   ASSERT_FALSE(dialog.empty()) << o.dialog;
   ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + dialog) == "1"; }));
   pump(300);
   screenshot("closing-with-" + o.dialog + "-" + o.lang);
 
+  if (long_work) {
+    // Still at work as the window goes, the turned-away click notwithstanding.
+    EXPECT_EQ(remote(".backdrop.nav.lang cget -text"), tt(o.lang, "lang_button"));
+    EXPECT_EQ(remote(".main.cv.inner.cols.right.cv.inner.status.text cget -text"),
+              tt(o.lang, o.dialog == "LongCheck" ? "status_checking" : "status_fixing"));
+  }
   const auto closed_at = std::chrono::steady_clock::now();
   send_close(window_id(remote("wm frame .")));
   int status = -1;
@@ -1020,6 +1046,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   }
   ip.call({"update"});
   ASSERT_TRUE(ended) << "the program still runs 2 s after its window was closed";
+
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(tess::testing::read_file(err), "");
 }
@@ -1029,12 +1056,14 @@ std::vector<Opened> every_dialog() {
   for (const char* lang : {"en", "zh"})
     for (const char* d :
          {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox", "Review",
-          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate"})
+          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate", "LongCheck",
+          "LongFixPreview"})
       out.push_back({d, lang});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ClosingTheProgram, ::testing::ValuesIn(every_dialog()), opened_name);
+INSTANTIATE_TEST_SUITE_P(Dpi144, ClosingTheProgram, ::testing::ValuesIn(every_dialog()), opened_name);
 
 }  // namespace
 }  // namespace tess::gui_test
