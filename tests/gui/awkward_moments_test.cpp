@@ -166,6 +166,7 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   app->execute_check(app->build_target());
   ASSERT_EQ(app->phase, "results");
   ASSERT_GT(app->last_issues.value_or(0), 0);
+  const long long issues = *app->last_issues;
   const std::string shown_name = text_of(app->paper_name);
   const std::string spec = ip.get_var(app->spec_key);
   settle();
@@ -177,12 +178,14 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
                                      click_of(app->lang_toggle), click_of(zone->inner()),
                                      click_of(fix_button)};
   const fs::path out = dir.path / "long-thesis_fixed.docx";
-  std::string confirmation, busy_button;
+  std::string confirmation, busy_button, summary_at_confirmation;
+  const std::string fix_text = app->check_btn.lock()->text();
   on_dialog = [&](const std::string& kind, const std::vector<std::string>& options) {
     if (kind == "save") answers.push_front(out.string());
     if (kind != "message" || option(options, "-title") != tt(lang(), "msg_fix_confirm_title")) return;
     confirmation = option(options, "-message");
     busy_button = app->check_btn.lock()->text();
+    summary_at_confirmation = text_of(app->summary_lbl);
     // Clicks made while the confirmation is open reach the window as it waits for the answer.
     send_clicks(clicks);
     pump(300);
@@ -210,6 +213,13 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   EXPECT_EQ(confirmations, 1);
   EXPECT_EQ(confirmation.rfind(tt(lang(), "preview_header"), 0), 0u) << confirmation.substr(0, 200);
   EXPECT_NE(confirmation.find(tt(lang(), "msg_fix_confirm_body")), std::string::npos);
+  // The button counted the check's issues; the card beside the confirmation counts its lines, each
+  // text saying what it counts.
+  EXPECT_EQ(fix_text, tt(lang(), "btn_fix_n", {core::Value(issues)}));
+  long long lines = 0;
+  for (const auto& line : core::py_splitlines(confirmation)) lines += line.rfind("  \u00B7 ", 0) == 0;
+  EXPECT_GT(lines, 0);
+  EXPECT_EQ(summary_at_confirmation, tt(lang(), "report_summary_fix", {core::Value(lines)}));
   EXPECT_EQ(app->lang, lang());
   EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
   EXPECT_EQ(text_of(app->paper_name), shown_name);
