@@ -502,7 +502,8 @@ TEST_P(Awkward, AFileThatIsNoPaperIsNeverChecked) {
     settle();
     EXPECT_EQ(app->status_spec.text, tt(lang(), c.status));
     EXPECT_EQ(app->status_spec.kind, "err");
-    EXPECT_EQ(text_of(app->guide_lbl), tt(lang(), "guide_pick"));
+    // The guide as it was given (a scaled display breaks it into lines).
+    EXPECT_EQ(window::wrapped_source(app->guide_lbl), tt(lang(), "guide_pick"));
     send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
     pump(500);
     EXPECT_TRUE(app->popups.empty()) << "a review opened";
@@ -683,6 +684,10 @@ std::string scale_name(const ::testing::TestParamInfo<Scale>& info) {
 
 class ScaledSuite : public ::testing::TestWithParam<Scale> {};
 
+std::string text_of_label(const std::string& w) {
+  return tk_app().call({w, "cget", "-text"});
+}
+
 bool is_latin(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
@@ -831,7 +836,41 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
     for (const auto& lbl : widgets_of_class(review, "Label"))
       EXPECT_LE(num("rootx", lbl) + num("reqwidth", lbl), right_edge)
           << lbl << " runs past the dialog: " << ip.call({lbl, "cget", "-text"});
+    // Its end: the style's font list goes on to a second line rather than past the edge.
+    ip.call({review + ".cv", "yview", "moveto", 1.0});
+    pump(200);
+    screenshot("scaled-review-end-" + tag);
     app.close_one(review);
+
+    // The school block's hint, and an imported form of a long name with its clear mark.
+    const auto right_of = [&](const std::string& w) { return num("rootx", w) + num("width", w); };
+    app.apply_source_mode("src_school");
+    pump(300);
+    screenshot("scaled-school-" + tag);
+    expect_labels_fit(app.school_frame, "school block", wrapped);
+    const fs::path form = dir.path / "a-form-exported-from-the-assistant-with-a-rather-long-name.yaml";
+    std::ofstream(form) << "body_font_family: Times New Roman\n";
+    app.apply_source_mode("src_ai");
+    ip.set_var(app.ai_json, form.string());
+    app.on_input_changed();
+    pump(300);
+    app.relayout_all();
+    pump(200);
+    screenshot("scaled-ai-form-" + tag);
+    const std::string row = ip.call({"winfo", "parent", ip.call({"winfo", "parent", app.ai_clear})});
+    EXPECT_EQ(ip.call({"winfo", "ismapped", app.ai_clear}), "1");
+    EXPECT_LE(right_of(app.ai_clear), right_of(row)) << "the clear mark is cut";
+    EXPECT_LE(right_of(app.ai_name), num("rootx", app.ai_clear)) << "the name runs under the clear mark";
+    EXPECT_NE(text_of_label(app.ai_name).find("\u2026"), std::string::npos) << "a long name is shortened";
+
+    // About: its headline whole.
+    app.about_dialog();
+    const std::string about = app.popups.back();
+    EXPECT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", about}) == "1"; }));
+    pump(400);
+    screenshot("scaled-about-" + tag);
+    expect_labels_fit(about, "about", wrapped);
+    app.close_one(about);
   }
   ip.call({"destroy", root});
   ip.call({"update"});

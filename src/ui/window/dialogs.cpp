@@ -82,7 +82,8 @@ void App::about_dialog() {
   };
   auto body_rule = [&] { rule(body + ".r" + std::to_string(++n), PADX, pad_pair(0, 14)); };
 
-  center_lbl(tr("about_tagline"), INK, "F_HDR", pad_pair(0, 8), true);
+  // The headline wraps like the rest: at a large scale one line would be cut at both ends.
+  center_lbl(tr("about_tagline"), INK, "F_HDR", pad_pair(0, 8));
   center_lbl(tr("about_body"), INK, "F_BODY", pad_pair(0, 14));
   body_rule();
   center_lbl(tr("about_source_hdr"), ACCENT, "F_HDR", pad_pair(0, 6));
