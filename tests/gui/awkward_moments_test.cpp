@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -142,17 +143,28 @@ class Awkward : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<ScopedEnv> recents_env;
 };
 
+// A generated thesis of `pages` pages, written once per test program.
+const fs::path& generated_thesis(int pages) {
+  static TempDir keep;
+  static std::map<int, fs::path> made;
+  auto [it, fresh] = made.try_emplace(pages);
+  if (fresh) {
+    tess::bench::SampleOptions o;
+    o.pages = pages;
+    it->second = keep.path / ("thesis-" + std::to_string(pages) + ".docx");
+    std::ofstream(it->second, std::ios::binary) << tess::bench::make_sample(o);
+  }
+  return it->second;
+}
+
 // A thesis of some 15,000 paragraphs: its fix preview takes long enough for clicks to pile up.
 const fs::path& long_thesis() {
-  static TempDir keep;
-  static const fs::path path = [] {
-    tess::bench::SampleOptions o;
-    o.pages = 2100;
-    const fs::path p = keep.path / "long-thesis.docx";
-    std::ofstream(p, std::ios::binary) << tess::bench::make_sample(o);
-    return p;
-  }();
-  return path;
+  return generated_thesis(2100);
+}
+
+// A thesis of 5,000 pages (1.4 MB): its check and its fix preview each take seconds.
+const fs::path& longest_thesis() {
+  return generated_thesis(5000);
 }
 
 // Clicks on everything that could change the paper, the language or start a second run, made
@@ -240,23 +252,10 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   RecordProperty("preview_seconds", std::to_string(seconds));
 }
 
-// A thesis of 5,000 pages (1.4 MB): its check and its fix preview each take seconds.
-const fs::path& longest_thesis() {
-  static TempDir keep;
-  static const fs::path path = [] {
-    tess::bench::SampleOptions o;
-    o.pages = 5000;
-    const fs::path p = keep.path / "longest-thesis.docx";
-    std::ofstream(p, std::ios::binary) << tess::bench::make_sample(o);
-    return p;
-  }();
-  return path;
-}
-
 // What the window showed while it worked, sampled from its own event loop every 100 ms.
 struct WorkWatch {
-  std::vector<double> at;     // seconds since the start
-  std::vector<double> frac;   // the bar's fill
+  std::vector<double> at;      // seconds since the start
+  std::vector<double> frac;    // the bar's fill
   std::string status, button;  // as shown a second in
   std::thread shot;
   void join() {
@@ -278,7 +277,8 @@ void watch_work(App& app, WorkWatch& w, const std::string& shot_name) {
       // Taken from outside the window (the window itself must not wait for it).
       const fs::path out = screenshot_dir() / (shot_name + ".png");
       w.shot = std::thread([out] {
-        tess::testing::run_command("import -window root " + tess::testing::shell_quote(out.string()) + " 2>&1");
+        tess::testing::run_command("import -window root " + tess::testing::shell_quote(out.string()) +
+                                   " 2>&1");
       });
     }
     if (auto next = weak.lock()) tk_app().after(100, *next);
@@ -308,7 +308,9 @@ TEST_P(Awkward, TheWindowPaintsAndTurnsClicksAwayWhileTheEngineWorks) {
   const fs::path paper = longest_thesis();
   choose(paper);
   settle();
-  const std::string tag = lang() + "-dpi" + std::to_string(static_cast<int>(std::lround(ip.call_double({"winfo", "fpixels", ".", "1i"}))));
+  const std::string tag =
+      lang() + "-dpi" +
+      std::to_string(static_cast<int>(std::lround(ip.call_double({"winfo", "fpixels", ".", "1i"}))));
   auto zone = app->paper_drop.lock();
   ASSERT_TRUE(zone);
   const std::vector<Click> clicks = {click_of(app->paper_clear), click_of(app->lang_toggle),
@@ -733,6 +735,90 @@ void expect_labels_fit(const std::string& top, const std::string& what, int& wra
   }
 }
 
+// A fix into a folder that cannot be written, started and confirmed by real clicks: the error
+// shows, and the check's results stay (the fix can be tried again, the report saved).
+TEST_P(Awkward, AFailedFixKeepsTheResultsOfTheCheck) {
+  choose(write_small_paper(dir.path / "paper.docx"));
+  app->execute_check(app->build_target());
+  ASSERT_EQ(app->phase, "results");
+  settle();
+  const std::string fix_text = app->check_btn.lock()->text();
+  const std::string report = app->report_text;
+  answers = {"yes", (dir.path / "missing" / "paper_fixed.docx").string()};
+  send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+  ASSERT_TRUE(wait_until([&] { return answers.empty() && !app->busy; }, 20000));
+  settle();
+  screenshot("failed-fix-" + lang());
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(app->status_spec.kind, "err");
+  EXPECT_EQ(app->status_spec.text.rfind(tt(lang(), "msg_fix_error_title") + " \u2014 ", 0), 0u)
+      << app->status_spec.text;
+  EXPECT_EQ(app->check_btn.lock()->text(), fix_text);
+  EXPECT_EQ(tk_app().call({"winfo", "ismapped", app->save_btn.lock()->path()}), "1");
+  EXPECT_EQ(app->report_text, report);
+  EXPECT_TRUE(app->last_report);
+  EXPECT_FALSE(fs::exists(dir.path / "missing"));
+  EXPECT_EQ(errors, "");
+}
+
+// About and Help close with Esc pressed on the keyboard; About's texts are whole at any scale.
+TEST_P(Awkward, AboutAndHelpAreWholeAndCloseWithEscape) {
+  auto& ip = tk_app();
+  for (const char* which : {"about", "help"}) {
+    SCOPED_TRACE(which);
+    if (std::string(which) == "about")
+      app->about_dialog();
+    else
+      app->help_dialog();
+    ASSERT_FALSE(app->popups.empty());
+    const std::string win = app->popups.back();
+    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", win}) == "1"; }));
+    pump(400);
+    screenshot(std::string(which) + "-whole-" + lang());
+    if (std::string(which) == "about") {
+      int wrapped = 0;
+      expect_labels_fit(win, "about", wrapped);
+    }
+    ip.call({"focus", "-force", win});
+    pump(100);
+    send_key(window_id(ip.call({"winfo", "id", ip.call({"focus"})})), "Escape");
+    EXPECT_TRUE(wait_until([&] { return !ip.exists(win); }, 3000)) << which << " stays open after Esc";
+  }
+  EXPECT_TRUE(app->popups.empty());
+  EXPECT_EQ(errors, "");
+}
+
+// The review opened by a real click names every value by its label in the interface language,
+// never by the target's field key, and the header names the product in both languages.
+TEST_P(Awkward, TheReviewNamesValuesByTheirLabels) {
+  auto& ip = tk_app();
+  bool brand = false;
+  for (const auto& lbl : widgets_of_class(app->hdr_brand, "Label"))
+    brand = brand || ip.call({lbl, "cget", "-text"}) == "Tessaline Pro";
+  EXPECT_TRUE(brand) << "the header does not name the product";
+  choose(write_small_paper(dir.path / "paper.docx"));
+  settle();
+  send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+  ASSERT_TRUE(wait_until([&] { return !app->popups.empty(); }, 5000));
+  const std::string review = app->popups.back();
+  ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
+  pump(300);
+  screenshot("review-labels-" + lang());
+  static const std::regex KEY("^[a-z]+(_[a-z]+)+$");
+  int named = 0;
+  for (const auto& lbl : widgets_of_class(review, "Label")) {
+    const std::string text =
+        window::wrapped_source(lbl).empty() ? ip.call({lbl, "cget", "-text"}) : window::wrapped_source(lbl);
+    const auto colon = text.find(": ");
+    if (colon == std::string::npos) continue;
+    ++named;
+    EXPECT_FALSE(std::regex_match(text.substr(0, colon), KEY)) << "a field key for a label: " << text;
+  }
+  EXPECT_GT(named, 20);
+  app->close_one(review);
+  EXPECT_EQ(errors, "");
+}
+
 void expect_progress_labels_inside(const widgets::ProgressBar& bar) {
   auto& ip = tk_app();
   const int w = num("width", bar.path()), h = num("height", bar.path());
@@ -1103,10 +1189,9 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
 std::vector<Opened> every_dialog() {
   std::vector<Opened> out;
   for (const char* lang : {"en", "zh"})
-    for (const char* d :
-         {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox", "Review",
-          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate", "LongCheck",
-          "LongFixPreview"})
+    for (const char* d : {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox",
+                          "Review", "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker",
+                          "ExportTemplate", "LongCheck", "LongFixPreview"})
       out.push_back({d, lang});
   return out;
 }

@@ -155,7 +155,8 @@ void App::run_fix() {
 
   bool written = false;
   try {
-    if (!run_engine_work([path, out, target, check = fix_check] { engine_link::fix_docx(path, out, target, check); }))
+    if (!run_engine_work(
+            [path, out, target, check = fix_check] { engine_link::fix_docx(path, out, target, check); }))
       return;
     turn_away_queued_input();
     if (closing) return;
