@@ -10,7 +10,7 @@ namespace tess::ui::window {
 
 namespace {
 
-// The engine walks deep documents recursively: its calls get the stack the main thread has.
+// The engine walks deep documents recursively: its thread gets no less stack than the main one.
 constexpr std::size_t STACK_BYTES = std::size_t{64} << 20;
 
 std::mutex g_mutex;
