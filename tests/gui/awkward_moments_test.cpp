@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -32,6 +34,7 @@
 #include "ui/widgets/round_card.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/background_call.hpp"
 #include "ui/window/engine_link.hpp"
 #include "ui/window/entry.hpp"
 #include "ui/window/long_text.hpp"
@@ -100,6 +103,7 @@ class Awkward : public ::testing::TestWithParam<std::string> {
   }
 
   void TearDown() override {
+    ui::window::BackgroundCall::wait_idle(std::chrono::minutes(2));
     app.reset();
     if (!root.empty()) tk_app().try_call({"destroy", root});
     tk_app().try_call({"update"});
@@ -139,17 +143,28 @@ class Awkward : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<ScopedEnv> recents_env;
 };
 
+// A generated thesis of `pages` pages, written once per test program.
+const fs::path& generated_thesis(int pages) {
+  static TempDir keep;
+  static std::map<int, fs::path> made;
+  auto [it, fresh] = made.try_emplace(pages);
+  if (fresh) {
+    tess::bench::SampleOptions o;
+    o.pages = pages;
+    it->second = keep.path / ("thesis-" + std::to_string(pages) + ".docx");
+    std::ofstream(it->second, std::ios::binary) << tess::bench::make_sample(o);
+  }
+  return it->second;
+}
+
 // A thesis of some 15,000 paragraphs: its fix preview takes long enough for clicks to pile up.
 const fs::path& long_thesis() {
-  static TempDir keep;
-  static const fs::path path = [] {
-    tess::bench::SampleOptions o;
-    o.pages = 2100;
-    const fs::path p = keep.path / "long-thesis.docx";
-    std::ofstream(p, std::ios::binary) << tess::bench::make_sample(o);
-    return p;
-  }();
-  return path;
+  return generated_thesis(2100);
+}
+
+// A thesis of 5,000 pages (1.4 MB): its check and its fix preview each take seconds.
+const fs::path& longest_thesis() {
+  return generated_thesis(5000);
 }
 
 // Clicks on everything that could change the paper, the language or start a second run, made
@@ -163,6 +178,7 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   app->execute_check(app->build_target());
   ASSERT_EQ(app->phase, "results");
   ASSERT_GT(app->last_issues.value_or(0), 0);
+  const long long issues = *app->last_issues;
   const std::string shown_name = text_of(app->paper_name);
   const std::string spec = ip.get_var(app->spec_key);
   settle();
@@ -174,12 +190,14 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
                                      click_of(app->lang_toggle), click_of(zone->inner()),
                                      click_of(fix_button)};
   const fs::path out = dir.path / "long-thesis_fixed.docx";
-  std::string confirmation, busy_button;
+  std::string confirmation, busy_button, summary_at_confirmation;
+  const std::string fix_text = app->check_btn.lock()->text();
   on_dialog = [&](const std::string& kind, const std::vector<std::string>& options) {
     if (kind == "save") answers.push_front(out.string());
     if (kind != "message" || option(options, "-title") != tt(lang(), "msg_fix_confirm_title")) return;
     confirmation = option(options, "-message");
     busy_button = app->check_btn.lock()->text();
+    summary_at_confirmation = text_of(app->summary_lbl);
     // Clicks made while the confirmation is open reach the window as it waits for the answer.
     send_clicks(clicks);
     pump(300);
@@ -207,6 +225,13 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   EXPECT_EQ(confirmations, 1);
   EXPECT_EQ(confirmation.rfind(tt(lang(), "preview_header"), 0), 0u) << confirmation.substr(0, 200);
   EXPECT_NE(confirmation.find(tt(lang(), "msg_fix_confirm_body")), std::string::npos);
+  // The button counted the check's issues; the card beside the confirmation counts its lines, each
+  // text saying what it counts.
+  EXPECT_EQ(fix_text, tt(lang(), "btn_fix_n", {core::Value(issues)}));
+  long long lines = 0;
+  for (const auto& line : core::py_splitlines(confirmation)) lines += line.rfind("  \u00B7 ", 0) == 0;
+  EXPECT_GT(lines, 0);
+  EXPECT_EQ(summary_at_confirmation, tt(lang(), "report_summary_fix", {core::Value(lines)}));
   EXPECT_EQ(app->lang, lang());
   EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
   EXPECT_EQ(text_of(app->paper_name), shown_name);
@@ -225,6 +250,111 @@ TEST_P(Awkward, ClicksDuringALongFixPreviewStartNothing) {
   app->set_lang(lang());
   EXPECT_EQ(errors, "");
   RecordProperty("preview_seconds", std::to_string(seconds));
+}
+
+// What the window showed while it worked, sampled from its own event loop every 100 ms.
+struct WorkWatch {
+  std::vector<double> at;      // seconds since the start
+  std::vector<double> frac;    // the bar's fill
+  std::string status, button;  // as shown a second in
+  std::thread shot;
+  void join() {
+    if (shot.joinable()) shot.join();
+  }
+};
+
+void watch_work(App& app, WorkWatch& w, const std::string& shot_name) {
+  const auto started = std::chrono::steady_clock::now();
+  auto tick = std::make_shared<std::function<void()>>();
+  *tick = [&app, &w, started, shot_name, weak = std::weak_ptr<std::function<void()>>(tick)] {
+    if (!app.busy) return;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    w.at.push_back(t);
+    if (auto bar = app.progress.lock()) w.frac.push_back(bar->frac());
+    if (w.status.empty() && t > 1.0) {
+      w.status = tk_app().call({app.status_lbl, "cget", "-text"});
+      w.button = app.check_btn.lock()->text();
+      // Taken from outside the window (the window itself must not wait for it).
+      const fs::path out = screenshot_dir() / (shot_name + ".png");
+      w.shot = std::thread([out] {
+        tess::testing::run_command("import -window root " + tess::testing::shell_quote(out.string()) +
+                                   " 2>&1");
+      });
+    }
+    if (auto next = weak.lock()) tk_app().after(100, *next);
+  };
+  tk_app().after(100, *tick);
+  static std::vector<std::shared_ptr<std::function<void()>>> keep;
+  keep.push_back(tick);
+}
+
+void expect_painting_throughout(const WorkWatch& w, double from, double to, const std::string& what) {
+  ASSERT_GE(w.at.size(), 8u) << what << ": the work was too short to watch";
+  for (std::size_t i = 1; i < w.at.size(); ++i)
+    EXPECT_LT(w.at[i] - w.at[i - 1], 0.5) << what << ": the window stood still at " << w.at[i - 1] << " s";
+  std::set<double> seen(w.frac.begin(), w.frac.end());
+  EXPECT_GE(seen.size(), 5u) << what << ": the bar did not move";
+  for (double f : w.frac) {
+    EXPECT_GE(f, from - 1e-9) << what;
+    EXPECT_LT(f, to) << what;
+  }
+}
+
+// While a long check and then a long fix preview run, the window goes on painting (its own loop
+// runs at least twice a second), its bar creeps on, and clicks on the paper's clear mark, the
+// language link and the drop zone made meanwhile never act, then or afterwards.
+TEST_P(Awkward, TheWindowPaintsAndTurnsClicksAwayWhileTheEngineWorks) {
+  auto& ip = tk_app();
+  const fs::path paper = longest_thesis();
+  choose(paper);
+  settle();
+  const std::string tag =
+      lang() + "-dpi" +
+      std::to_string(static_cast<int>(std::lround(ip.call_double({"winfo", "fpixels", ".", "1i"}))));
+  auto zone = app->paper_drop.lock();
+  ASSERT_TRUE(zone);
+  const std::vector<Click> clicks = {click_of(app->paper_clear), click_of(app->lang_toggle),
+                                     click_of(zone->inner())};
+  calls.clear();
+  auto clicker = [&] {
+    return std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      send_clicks(clicks);
+    });
+  };
+
+  WorkWatch check;
+  watch_work(*app, check, "long-check-" + tag);
+  std::thread during_check = clicker();
+  app->execute_check(app->build_target());
+  during_check.join();
+  check.join();
+  pump(300);
+  EXPECT_EQ(app->phase, "results");
+  ASSERT_GT(app->last_issues.value_or(0), 0);
+  expect_painting_throughout(check, 1.0 / 3, 2.0 / 3, "check");
+  EXPECT_EQ(check.status, tt(lang(), "status_checking"));
+  EXPECT_EQ(check.button, tt(lang(), "btn_check_busy"));
+
+  WorkWatch preview;
+  watch_work(*app, preview, "long-fix-preview-" + tag);
+  std::thread during_preview = clicker();
+  answers.clear();
+  answers.push_back("no");  // the confirmation is turned down
+  app->check_btn.lock()->on_click();
+  during_preview.join();
+  preview.join();
+  pump(300);
+  expect_painting_throughout(preview, 2.0 / 3, 1.0, "fix preview");
+  EXPECT_EQ(preview.status, tt(lang(), "status_fixing"));
+  EXPECT_EQ(preview.button, tt(lang(), "bar_fixing"));
+
+  for (const auto& c : calls) EXPECT_NE(c.kind, "open") << "a picker opened";
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(ip.get_var(app->docx_path), paper.string());
+  EXPECT_EQ(app->lang, lang());
+  EXPECT_TRUE(app->last_report);
+  EXPECT_EQ(errors, "");
 }
 
 // Clicks on the paper's clear mark, the language link and the drop zone made while a long check
@@ -374,7 +504,8 @@ TEST_P(Awkward, AFileThatIsNoPaperIsNeverChecked) {
     settle();
     EXPECT_EQ(app->status_spec.text, tt(lang(), c.status));
     EXPECT_EQ(app->status_spec.kind, "err");
-    EXPECT_EQ(text_of(app->guide_lbl), tt(lang(), "guide_pick"));
+    // The guide as it was given (a scaled display breaks it into lines).
+    EXPECT_EQ(window::wrapped_source(app->guide_lbl), tt(lang(), "guide_pick"));
     send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
     pump(500);
     EXPECT_TRUE(app->popups.empty()) << "a review opened";
@@ -539,6 +670,8 @@ TEST_P(Awkward, ClosingTheWindowDismissesTheDialogThatWaits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Awkward, ::testing::Values("en", "zh"));
+// The same moments on a screen of 144 dpi (the name gives the test's X server that resolution).
+INSTANTIATE_TEST_SUITE_P(Dpi144, Awkward, ::testing::Values("en", "zh"));
 
 // --- text that fits, and Chinese lines broken by Chinese rules, at 100 % and 150 % ---------------
 
@@ -552,6 +685,10 @@ std::string scale_name(const ::testing::TestParamInfo<Scale>& info) {
 }
 
 class ScaledSuite : public ::testing::TestWithParam<Scale> {};
+
+std::string text_of_label(const std::string& w) {
+  return tk_app().call({w, "cget", "-text"});
+}
 
 bool is_latin(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
@@ -596,6 +733,90 @@ void expect_labels_fit(const std::string& top, const std::string& what, int& wra
       }
     }
   }
+}
+
+// A fix into a folder that cannot be written, started and confirmed by real clicks: the error
+// shows, and the check's results stay (the fix can be tried again, the report saved).
+TEST_P(Awkward, AFailedFixKeepsTheResultsOfTheCheck) {
+  choose(write_small_paper(dir.path / "paper.docx"));
+  app->execute_check(app->build_target());
+  ASSERT_EQ(app->phase, "results");
+  settle();
+  const std::string fix_text = app->check_btn.lock()->text();
+  const std::string report = app->report_text;
+  answers = {"yes", (dir.path / "missing" / "paper_fixed.docx").string()};
+  send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+  ASSERT_TRUE(wait_until([&] { return answers.empty() && !app->busy; }, 20000));
+  settle();
+  screenshot("failed-fix-" + lang());
+  EXPECT_EQ(app->phase, "results");
+  EXPECT_EQ(app->status_spec.kind, "err");
+  EXPECT_EQ(app->status_spec.text.rfind(tt(lang(), "msg_fix_error_title") + " \u2014 ", 0), 0u)
+      << app->status_spec.text;
+  EXPECT_EQ(app->check_btn.lock()->text(), fix_text);
+  EXPECT_EQ(tk_app().call({"winfo", "ismapped", app->save_btn.lock()->path()}), "1");
+  EXPECT_EQ(app->report_text, report);
+  EXPECT_TRUE(app->last_report);
+  EXPECT_FALSE(fs::exists(dir.path / "missing"));
+  EXPECT_EQ(errors, "");
+}
+
+// About and Help close with Esc pressed on the keyboard; About's texts are whole at any scale.
+TEST_P(Awkward, AboutAndHelpAreWholeAndCloseWithEscape) {
+  auto& ip = tk_app();
+  for (const char* which : {"about", "help"}) {
+    SCOPED_TRACE(which);
+    if (std::string(which) == "about")
+      app->about_dialog();
+    else
+      app->help_dialog();
+    ASSERT_FALSE(app->popups.empty());
+    const std::string win = app->popups.back();
+    ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", win}) == "1"; }));
+    pump(400);
+    screenshot(std::string(which) + "-whole-" + lang());
+    if (std::string(which) == "about") {
+      int wrapped = 0;
+      expect_labels_fit(win, "about", wrapped);
+    }
+    ip.call({"focus", "-force", win});
+    pump(100);
+    send_key(window_id(ip.call({"winfo", "id", ip.call({"focus"})})), "Escape");
+    EXPECT_TRUE(wait_until([&] { return !ip.exists(win); }, 3000)) << which << " stays open after Esc";
+  }
+  EXPECT_TRUE(app->popups.empty());
+  EXPECT_EQ(errors, "");
+}
+
+// The review opened by a real click names every value by its label in the interface language,
+// never by the target's field key, and the header names the product in both languages.
+TEST_P(Awkward, TheReviewNamesValuesByTheirLabels) {
+  auto& ip = tk_app();
+  bool brand = false;
+  for (const auto& lbl : widgets_of_class(app->hdr_brand, "Label"))
+    brand = brand || ip.call({lbl, "cget", "-text"}) == "Tessaline Pro";
+  EXPECT_TRUE(brand) << "the header does not name the product";
+  choose(write_small_paper(dir.path / "paper.docx"));
+  settle();
+  send_clicks({click_of(app->check_btn.lock()->path() + ".cv")});
+  ASSERT_TRUE(wait_until([&] { return !app->popups.empty(); }, 5000));
+  const std::string review = app->popups.back();
+  ASSERT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", review}) == "1"; }));
+  pump(300);
+  screenshot("review-labels-" + lang());
+  static const std::regex KEY("^[a-z]+(_[a-z]+)+$");
+  int named = 0;
+  for (const auto& lbl : widgets_of_class(review, "Label")) {
+    const std::string text =
+        window::wrapped_source(lbl).empty() ? ip.call({lbl, "cget", "-text"}) : window::wrapped_source(lbl);
+    const auto colon = text.find(": ");
+    if (colon == std::string::npos) continue;
+    ++named;
+    EXPECT_FALSE(std::regex_match(text.substr(0, colon), KEY)) << "a field key for a label: " << text;
+  }
+  EXPECT_GT(named, 20);
+  app->close_one(review);
+  EXPECT_EQ(errors, "");
 }
 
 void expect_progress_labels_inside(const widgets::ProgressBar& bar) {
@@ -701,7 +922,41 @@ TEST_P(ScaledSuite, EveryLabelFitsAndChineseLinesBreakByTheirRules) {
     for (const auto& lbl : widgets_of_class(review, "Label"))
       EXPECT_LE(num("rootx", lbl) + num("reqwidth", lbl), right_edge)
           << lbl << " runs past the dialog: " << ip.call({lbl, "cget", "-text"});
+    // Its end: the style's font list goes on to a second line rather than past the edge.
+    ip.call({review + ".cv", "yview", "moveto", 1.0});
+    pump(200);
+    screenshot("scaled-review-end-" + tag);
     app.close_one(review);
+
+    // The school block's hint, and an imported form of a long name with its clear mark.
+    const auto right_of = [&](const std::string& w) { return num("rootx", w) + num("width", w); };
+    app.apply_source_mode("src_school");
+    pump(300);
+    screenshot("scaled-school-" + tag);
+    expect_labels_fit(app.school_frame, "school block", wrapped);
+    const fs::path form = dir.path / "a-form-exported-from-the-assistant-with-a-rather-long-name.yaml";
+    std::ofstream(form) << "body_font_family: Times New Roman\n";
+    app.apply_source_mode("src_ai");
+    ip.set_var(app.ai_json, form.string());
+    app.on_input_changed();
+    pump(300);
+    app.relayout_all();
+    pump(200);
+    screenshot("scaled-ai-form-" + tag);
+    const std::string row = ip.call({"winfo", "parent", ip.call({"winfo", "parent", app.ai_clear})});
+    EXPECT_EQ(ip.call({"winfo", "ismapped", app.ai_clear}), "1");
+    EXPECT_LE(right_of(app.ai_clear), right_of(row)) << "the clear mark is cut";
+    EXPECT_LE(right_of(app.ai_name), num("rootx", app.ai_clear)) << "the name runs under the clear mark";
+    EXPECT_NE(text_of_label(app.ai_name).find("\u2026"), std::string::npos) << "a long name is shortened";
+
+    // About: its headline whole.
+    app.about_dialog();
+    const std::string about = app.popups.back();
+    EXPECT_TRUE(wait_until([&] { return ip.call({"winfo", "ismapped", about}) == "1"; }));
+    pump(400);
+    screenshot("scaled-about-" + tag);
+    expect_labels_fit(about, "about", wrapped);
+    app.close_one(about);
   }
   ip.call({"destroy", root});
   ip.call({"update"});
@@ -806,9 +1061,11 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped .") == "1" && exists(OPS + ".check.cv"); }));
   pump(500);
 
+  const bool long_work = o.dialog == "LongCheck" || o.dialog == "LongFixPreview";
+  const fs::path& chosen = long_work ? longest_thesis() : paper;
   auto have_paper = [&] {
     const std::string drop = tk_app().split_list(remote("bind .main <<Drop:DND_Files>>")).at(0);
-    remote(drop + " " + tk_app().call({"list", paper.string()}));
+    remote(drop + " " + tk_app().call({"list", chosen.string()}));
   };
   auto checked = [&] {
     have_paper();
@@ -881,12 +1138,36 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
       ASSERT_TRUE(wait_remote([&] { return exists(".__tk_filedialog"); }));
       dialog = ".__tk_filedialog";
     }
+  } else if (long_work) {
+    // Closed while the engine works, after a click that the busy window turns away.
+    const std::string status = ".main.cv.inner.cols.right.cv.inner.status.text";
+    if (o.dialog == "LongCheck") {
+      have_paper();
+      click_middle(OPS + ".check.cv");
+      const std::string review = new_toplevel(before);
+      ASSERT_FALSE(review.empty());
+      click_middle(review + ".bar.pad.b1.cv");
+    } else {
+      checked();
+      click_middle(OPS + ".check.cv");
+    }
+    const std::string running = tt(o.lang, o.dialog == "LongCheck" ? "status_checking" : "status_fixing");
+    ASSERT_TRUE(wait_remote([&] { return remote(status + " cget -text") == running; }));
+    const std::string lang_link = ".backdrop.nav.lang";
+    send_clicks({Click{window_id(remote("winfo id " + lang_link)), 5, 5}});
+    dialog = ".";
   }
   ASSERT_FALSE(dialog.empty()) << o.dialog;
   ASSERT_TRUE(wait_remote([&] { return remote("winfo ismapped " + dialog) == "1"; }));
   pump(300);
   screenshot("closing-with-" + o.dialog + "-" + o.lang);
 
+  if (long_work) {
+    // Still at work as the window goes, the turned-away click notwithstanding.
+    EXPECT_EQ(remote(".backdrop.nav.lang cget -text"), tt(o.lang, "lang_button"));
+    EXPECT_EQ(remote(".main.cv.inner.cols.right.cv.inner.status.text cget -text"),
+              tt(o.lang, o.dialog == "LongCheck" ? "status_checking" : "status_fixing"));
+  }
   const auto closed_at = std::chrono::steady_clock::now();
   send_close(window_id(remote("wm frame .")));
   int status = -1;
@@ -900,6 +1181,7 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
   }
   ip.call({"update"});
   ASSERT_TRUE(ended) << "the program still runs 2 s after its window was closed";
+
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(tess::testing::read_file(err), "");
 }
@@ -907,14 +1189,15 @@ TEST_P(ClosingTheProgram, EndsAtOnceWithNothingOnStandardError) {
 std::vector<Opened> every_dialog() {
   std::vector<Opened> out;
   for (const char* lang : {"en", "zh"})
-    for (const char* d :
-         {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox", "Review",
-          "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker", "ExportTemplate"})
+    for (const char* d : {"About", "Feedback", "Help", "Questionnaire", "QuestionnaireSavedBox", "MessageBox",
+                          "Review", "FixConfirmation", "FixSaveDialog", "SaveReport", "SchoolTemplatePicker",
+                          "ExportTemplate", "LongCheck", "LongFixPreview"})
       out.push_back({d, lang});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ClosingTheProgram, ::testing::ValuesIn(every_dialog()), opened_name);
+INSTANTIATE_TEST_SUITE_P(Dpi144, ClosingTheProgram, ::testing::ValuesIn(every_dialog()), opened_name);
 
 }  // namespace
 }  // namespace tess::gui_test

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -52,7 +53,11 @@ fs::path screenshot_dir() {
 
 fs::path screenshot(const std::string& name) {
   tk_app().call({"update"});
-  const fs::path out = screenshot_dir() / (name + ".png");
+  // Shots of a screen of another resolution keep their own names.
+  const long dpi = std::lround(tk_app().call_double({"winfo", "fpixels", ".", "1i"}));
+  const std::string suffix =
+      dpi == 96 || name.find("dpi") != std::string::npos ? "" : "-dpi" + std::to_string(dpi);
+  const fs::path out = screenshot_dir() / (name + suffix + ".png");
   const auto r = testing::run_command("import -window root " + testing::shell_quote(out.string()) + " 2>&1");
   EXPECT_EQ(r.status, 0) << r.output;
   return out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,15 @@
 #include <vector>
 
 #include "ui/net/version_check.hpp"
+#include "ui/window/background_call.hpp"
+
+// A test that closed its window while the engine worked for it lets that call end before the next
+// test calls the engine (the engine runs one call at a time).
+class EngineCallsEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    tess::ui::window::BackgroundCall::wait_idle(std::chrono::minutes(2));
+  }
+};
 
 // A test that names a screen size in its name ("…/Screen1366x768") gets a screen of that size
 // when it runs alone (as CTest runs each test); every other test gets 1280 x 1024.
@@ -71,6 +81,7 @@ int main(int argc, char** argv) {
     tess::ui::net::set_endpoints(endpoints);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EngineCallsEnd);
   const int rc = RUN_ALL_TESTS();
   if (!listing) {
     std::error_code ec;

@@ -469,6 +469,35 @@ TEST_P(InUse, CardsEncloseTheirContentAfterGrowAndShrink) {
   screenshot(shot("cards-after-grow"));
 }
 
+// After a check the results card ends above the status bar and footer: where the page is taller
+// than its view, the scrollbar is there without a turn of the wheel, and scrolled to its end the
+// card shows whole.
+TEST_P(InUse, TheResultsCardIsNeverCutByTheFooter) {
+  auto& ip = tk_app();
+  choose(write_paper());
+  app->execute_check(app->build_target());
+  ASSERT_EQ(app->phase, "results");
+  settle();
+  pump(300);
+  auto area = app->main_scroll.lock();
+  auto card = app->right_card.lock();
+  ASSERT_TRUE(area && card);
+  screenshot(shot("results-top"));
+  const int natural = num("reqheight", area->inner());
+  const int view = num("height", area->canvas());
+  if (natural > view + 1) {
+    EXPECT_TRUE(area->bar_shown()) << "the page runs on below the view with no scrollbar";
+    EXPECT_EQ(ip.call({"winfo", "ismapped", area->scrollbar()}), "1");
+  }
+  ip.call({area->canvas(), "yview", "moveto", 1.0});
+  pump(200);
+  screenshot(shot("results-end"));
+  const int card_bottom = num("rooty", card->path()) + num("height", card->path());
+  EXPECT_LE(card_bottom, num("rooty", area->canvas()) + view) << "the card runs on under the footer";
+  EXPECT_LE(card_bottom, num("rooty", app->child("statusbar")));
+  EXPECT_EQ(errors, "");
+}
+
 TEST_P(InUse, TheFixConfirmationFitsTheScreenWithItsButtonsInView) {
   auto& ip = tk_app();
   platform::set_dialog_handler({});

@@ -590,6 +590,10 @@ void Interp::update(bool idle_only) {
     call({"update"});
 }
 
+void Interp::do_one_event() {
+  Tcl_DoOneEvent(TCL_ALL_EVENTS);
+}
+
 void Interp::main_loop() {
   Tk_MainLoop();
 }

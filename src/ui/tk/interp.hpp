@@ -169,6 +169,8 @@ class Interp {
   bool move_resize(const std::string& path, int x, int y, int width, int height) noexcept;
   // Processes pending events: all of them, or only idle work.
   void update(bool idle_only = false);
+  // Waits for the next event (a timer included) and handles it.
+  void do_one_event();
   // Runs the event loop until every window is closed.
   void main_loop();
 

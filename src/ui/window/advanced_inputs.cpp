@@ -98,10 +98,11 @@ void App::build_adv_school(const std::string& parent) {
   tcl.call({"label", head + ".title", "-text", tr("adv_school_title"), "-background", surface, "-foreground",
             s(theme::TEXT), "-font", font("F_SUBTITLE"), "-anchor", "w"});
   tcl.call({"pack", head + ".title", "-side", "left", "-padx", pack_pad(8, 0)});
-  // One line, cut at the card's edge rather than wrapped.
+  // One line where it fits; on a scaled display it goes on to a second line rather than being cut.
   tcl.call({"label", school_frame + ".desc", "-text", tr("adv_school_desc"), "-background", surface,
             "-foreground", s(theme::TEXT_2), "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
   tcl.call({"pack", school_frame + ".desc", "-fill", "x", "-pady", pack_pad(1, 6)});
+  auto_wrap(school_frame + ".desc", school_frame, 0);
 
   auto [label, clear] = select_field(
       school_frame, "row_template_placeholder", [this] { pick_template(); },
@@ -153,9 +154,11 @@ std::pair<std::string, std::string> App::select_field(const std::string& parent,
   tcl.call({"pack", inner, "-fill", "x", "-padx", 10, "-pady", 3});
   const std::string left = inner + ".left", right = inner + ".right";
   tcl.call({"frame", left, "-background", surface});
-  tcl.call({"pack", left, "-side", "left", "-fill", "x", "-expand", 1});
   tcl.call({"frame", right, "-background", surface});
+  // The clear mark and the arrow take their room first; a long name gets what is left and is
+  // shortened to it, never pushing them out of the row.
   tcl.call({"pack", right, "-side", "right"});
+  tcl.call({"pack", left, "-side", "left", "-fill", "x", "-expand", 1});
 
   const std::string label = left + ".name";
   tcl.call({"label", label, "-text", tr(placeholder_key), "-background", surface, "-foreground",
@@ -246,7 +249,8 @@ void App::build_adv_custom(const std::string& parent) {
     tcl.call({"label", b.status, "-text", "", "-background", surface, "-foreground", s(theme::TEXT_3),
               "-font", font("F_HELP"), "-anchor", "w", "-justify", "left"});
     tcl.call({"pack", b.status, "-fill", "x", "-pady", pack_pad(2, 0)});
-    auto_wrap(b.status, b.column, 0);
+    // Wrapped at the room it is given beside the title, which a large scale makes narrow.
+    auto_wrap(b.status, b.status, 0);
     const std::string row = b.frame + ".recent";
     tcl.call({"frame", row, "-background", surface});
     tcl.call({"pack", row, "-fill", "x", "-pady", pack_pad(4, 0)});

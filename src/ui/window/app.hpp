@@ -142,6 +142,11 @@ class App {
   bool refuse_while_busy() const { return busy; }
   // Handles the input that queued up during a long engine call while the window is still busy.
   void turn_away_queued_input();
+  // Runs `work` (engine calls only, never Tk) off the window's thread while the window goes on
+  // painting, its bar creeping on, and every input is turned away as busy; returns once the work
+  // has ended, throwing what it threw. False when the window was closed meanwhile: nothing of the
+  // work may then be used.
+  bool run_engine_work(std::function<void()> work);
   // Makes a drop-down ignore presses and keys while busy, so that no pick queued during a run
   // opens its list or changes its value.
   void ignore_input_while_busy(const std::string& widget);

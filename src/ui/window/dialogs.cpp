@@ -3,6 +3,8 @@
 // Each window registers itself as a popup of the main window, so that a language switch closes
 // it; every click opens another one.
 
+#include <algorithm>
+
 #include "ui/platform/desktop.hpp"
 #include "ui/texts/strings.hpp"
 #include "ui/window/app.hpp"
@@ -51,7 +53,12 @@ std::string header_frame(const std::string& win) {
 void App::about_dialog() {
   constexpr int PADX = 44;
   auto& tcl = ip();
-  const std::string win = open_plain_window(*this, "about", tr("about_title"), 580, 660, 520, 520);
+  // On a scaled display the text grows with the points: so does the window, within the screen, so
+  // that the one-line headline stays whole.
+  const double k = ui_scale();
+  const std::string win = open_plain_window(
+      *this, "about", tr("about_title"), std::min(static_cast<int>(580 * k), std::max(580, screen_w - 16)),
+      std::min(static_cast<int>(660 * k), std::max(660, screen_h - 60)), 520, 520);
 
   const std::string hdr = header_frame(win);
   tcl.call({"label", hdr + ".name", "-text", tr("app_title"), "-background", std::string(PAPER),

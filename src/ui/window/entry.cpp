@@ -1,5 +1,9 @@
 #include "ui/window/entry.hpp"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "cli/gui_api.h"
@@ -8,6 +12,7 @@
 #include "ui/platform/dpi.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/background_call.hpp"
 
 namespace tess::ui {
 
@@ -56,6 +61,13 @@ void set_host_services(HostServices s) {
 }  // namespace tess::ui
 
 namespace tess::ui::window {
+
+namespace {
+
+// How long a closed window waits for the engine's last call before the program ends without it.
+constexpr int WORK_GRACE_MS = 800;
+
+}  // namespace
 
 std::string position_part(const std::string& geometry) {
   const auto plus = geometry.find('+');
@@ -113,6 +125,13 @@ void main(const HostServices& host) {
   }
   app.schedule_first_layout();
   ip.main_loop();
+  // Closed while the engine still works for a check or a fix: its thread cannot be stopped, and
+  // tearing down the program under it could crash. Once it has had a moment to end (a copy being
+  // saved finishes its write), the program ends at once; everything it keeps is saved already.
+  if (!BackgroundCall::wait_idle(std::chrono::milliseconds(WORK_GRACE_MS))) {
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
 }
 
 }  // namespace tess::ui::window

@@ -248,6 +248,10 @@ void App::set_clear_visible(const std::string& mark, bool show) {
     if (const auto it = clear_chevron.find(mark); it != clear_chevron.end() && !it->second.empty()) {
       argv.emplace_back("-before");
       argv.emplace_back(it->second);
+    } else if (mark == ai_clear) {
+      // Packed ahead of the title column, the mark keeps its room however long the form's name.
+      argv.emplace_back("-before");
+      argv.emplace_back(tcl.call({"winfo", "parent", ai_name}));
     }
     tcl.call(argv);
   } else if (!show && packed) {

@@ -24,6 +24,9 @@ namespace tess::ui::window {
 
 namespace {
 
+// The dialog's content stands this far in from its sides.
+constexpr int CONTENT_SIDE = 24;
+
 std::string s(std::string_view v) {
   return std::string(v);
 }
@@ -175,6 +178,8 @@ void App::confirm_dialog(const engine_link::Handle& target) {
     tcl.call({"label", lbl, "-text", text, "-background", surface, "-foreground", s(theme::TEXT), "-font",
               font("F_SMALL"), "-anchor", "w", "-justify", "left"});
     tcl.call({"pack", lbl, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 2)});
+    // A long value (the style's font list) goes on to a second line rather than past the edge.
+    auto_wrap(lbl, inner, 12);
   };
 
   const std::string intro = next(body);
@@ -280,8 +285,10 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   // Headings.
   review_section(inner, tr("review_headings"), theme::SECTION_GAP);
   const core::Value& hfmt = field(tv, "heading_formats");
+  std::string heading_table;
   if (hfmt.is_dict() && !hfmt.as_dict().empty()) {
     const std::string head = next(inner);
+    heading_table = head;
     tcl.call({"frame", head, "-background", surface});
     tcl.call({"pack", head, "-fill", "x", "-padx", 12, "-pady", pack_pad(0, 4)});
     const std::vector<std::string> cols = {"review_lvl", "q_h_font",   "q_h_size",
@@ -437,7 +444,17 @@ void App::confirm_dialog(const engine_link::Handle& target) {
   };
   win->add_primary_action(tr("review_confirm"), guarded([on_confirm](App&) { on_confirm(); }));
   win->add_cancel_action(tr("review_back"), guarded([w](App& a) { a.close_one(w); }));
-  fit_modal(*win, width);
+  // The heading table keeps every column whole: the dialog grows to hold it, within the screen.
+  int fitted = width;
+  if (!heading_table.empty()) try {
+      tcl.call({"update", "idletasks"});
+      const int need = static_cast<int>(tcl.call_int({"winfo", "reqwidth", heading_table})) +
+                       2 * (12 + CONTENT_SIDE) + 2 +
+                       static_cast<int>(tcl.call_int({"winfo", "reqwidth", win->scrollbar()}));
+      fitted = std::max(width, std::min(need, screen_w - 16));
+    } catch (const std::exception&) {
+    }
+  fit_modal(*win, fitted);
 }
 
 }  // namespace tess::ui::window

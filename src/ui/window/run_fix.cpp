@@ -61,13 +61,27 @@ void App::run_fix() {
     target = checked_target && checked_path == path ? checked_target : build_target();
     reading_sources = false;
     fix_check.reset();
-    fix_check = engine_link::run_check(path, target);
-    changes = engine_link::compute_changes(fix_check, target, lang);
+    // Filled by the engine's thread; shared, as a window closed meanwhile leaves it running.
+    struct Preview {
+      engine_link::Handle check;
+      std::vector<std::string> changes;
+      long long left = 0;
+    };
+    auto preview = std::make_shared<Preview>();
+    if (!run_engine_work([preview, path, target, lang = lang] {
+          preview->check = engine_link::run_check(path, target);
+          preview->changes = engine_link::compute_changes(preview->check, target, lang);
+          // "No changes needed" only when nothing fails or warns any more; otherwise how many findings
+          // are left for a manual edit.
+          if (preview->changes.empty())
+            preview->left = issue_count(
+                engine_link::report_view(engine_link::build_report(path, target, preview->check)).summary);
+        }))
+      return;
+    fix_check = preview->check;
+    changes = preview->changes;
     if (changes.empty()) {
-      // "No changes needed" only when nothing fails or warns any more; otherwise how many findings are
-      // left for a manual edit.
-      const long long left =
-          issue_count(engine_link::report_view(engine_link::build_report(path, target, fix_check)).summary);
+      const long long left = preview->left;
       const TextSpec said =
           left == 0 ? TextSpec{"msg_no_change", {}} : TextSpec{"msg_manual_edits_left", {core::Value(left)}};
       phase = "results";
@@ -141,7 +155,9 @@ void App::run_fix() {
 
   bool written = false;
   try {
-    engine_link::fix_docx(path, out, target, fix_check);
+    if (!run_engine_work(
+            [path, out, target, check = fix_check] { engine_link::fix_docx(path, out, target, check); }))
+      return;
     turn_away_queued_input();
     if (closing) return;
     last_output = out;

@@ -2,11 +2,16 @@
 // from the selected format source only, the check once the review dialog confirmed the target,
 // and errors shown inline in the status line, the status bar and the report summary.
 
+#include <chrono>
+#include <cmath>
+
 #include "core/files.hpp"
 #include "core/unicode.hpp"
 #include "ui/texts/strings.hpp"
+#include "ui/widgets/progress_bar.hpp"
 #include "ui/widgets/scroll_area.hpp"
 #include "ui/window/app.hpp"
+#include "ui/window/background_call.hpp"
 #include "ui/window/input_rows.hpp"
 
 namespace tess::ui::window {
@@ -15,6 +20,13 @@ namespace {
 
 // The status line shows at most this many characters of an error's first line.
 constexpr std::size_t STATUS_DETAIL_MAX = 150;
+
+// While the engine works the window wakes this often: to paint, to move the bar and to see the end.
+constexpr int WORK_TICK_MS = 50;
+// The bar creeps from the running step towards the next one, never reaching it: nine tenths of the
+// way after a long while, two thirds of that after this many seconds.
+constexpr double CREEP_SECONDS = 4.0;
+constexpr double CREEP_SHARE = 0.9;
 
 core::Value text_or_none(const std::string& text) {
   return text.empty() ? core::Value() : core::Value(text);
@@ -102,11 +114,22 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
   // The window may have been closed while the frame went out: nothing is left to check for.
   if (closing) return;
   try {
-    engine_link::Handle check = engine_link::run_check(path, target);
-    engine_link::Handle report = engine_link::build_report(path, target, check);
-    const engine_link::ReportView view = engine_link::report_view(report);
+    // Filled by the engine's thread; shared, as a window closed meanwhile leaves it running.
+    struct Result {
+      engine_link::Handle report;
+      engine_link::ReportView view;
+    };
+    auto result = std::make_shared<Result>();
+    if (!run_engine_work([result, path, target] {
+          const engine_link::Handle check = engine_link::run_check(path, target);
+          result->report = engine_link::build_report(path, target, check);
+          result->view = engine_link::report_view(result->report);
+        }))
+      return;
     turn_away_queued_input();
     if (closing) return;
+    const engine_link::Handle report = result->report;
+    const engine_link::ReportView& view = result->view;
     last_report = report;
     checked_target = target;
     const long long issues = issue_count(view.summary);
@@ -131,6 +154,29 @@ void App::execute_check(const engine_link::Handle& target, const std::string& wi
     fail(tr("msg_check_error_unexpected"), e.what());
   }
   set_busy(false);
+}
+
+bool App::run_engine_work(std::function<void()> work) {
+  const auto call = BackgroundCall::start(std::move(work));
+  const auto started = std::chrono::steady_clock::now();
+  const int step = step_index;
+  // The tick only moves the bar: the window paints and answers from the loop below, and every
+  // click that reaches a handler meanwhile meets the busy window.
+  auto tick = std::make_shared<std::function<void()>>();
+  *tick = guarded([call, started, step, weak = std::weak_ptr<std::function<void()>>(tick)](App& a) {
+    if (call->done() || a.closing) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (auto bar = a.progress.lock()) try {
+        bar->set_fraction((step + CREEP_SHARE * (1.0 - std::exp(-seconds / CREEP_SECONDS))) / 3.0);
+      } catch (const std::exception&) {
+      }
+    if (auto next = weak.lock()) a.ip().after(WORK_TICK_MS, *next);
+  });
+  ip().after(WORK_TICK_MS, *tick);
+  while (!call->done() && !closing) ip().do_one_event();
+  if (closing) return false;
+  call->rethrow();
+  return true;
 }
 
 void App::turn_away_queued_input() {
