@@ -155,8 +155,8 @@ void add_rels(Hasher& h, const ooxml::Relationships& rels) {
 }  // namespace
 
 std::uint64_t SavedState::edited_number(const ooxml::Part& part) {
-  // Only a tree stamped by its edits can be trusted to have stayed as it was: a part replaced by bytes or
-  // never edited through the helpers is walked every time.
+  // Only a tree stamped by its edits can be trusted to have stayed as it was: a binary part, or a tree no
+  // helper has edited yet, is walked every time.
   const xmlDoc* tree = part.is_xml() ? part.xml() : nullptr;
   const std::uint64_t stamp = ooxml::edit_stamp(tree);
   if (stamp == 0) return part_number(part);
