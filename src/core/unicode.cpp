@@ -258,13 +258,6 @@ std::string_view py_strip(std::string_view s) noexcept {
   return py_rstrip(py_lstrip(s));
 }
 
-bool is_valid_utf8(std::string_view s) noexcept {
-  std::size_t i = 0;
-  while (i < s.size())
-    if (!decode_utf8_at(s, i)) return false;
-  return true;
-}
-
 void check_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
@@ -324,15 +317,41 @@ inline bool ascii_word_at(std::string_view s, std::size_t i) noexcept {
   return i + 8 <= s.size() && (word_at(s, i) & HIGH_BITS) == 0;
 }
 
+// A well-formed three-byte character at i whose lead byte leaves its second byte the whole continuation
+// range (every CJK character): the step decode_utf8_at would take, told without decoding. Chinese text
+// is made of these.
+inline bool three_byte_at(std::string_view s, std::size_t i) noexcept {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0xE1 || b0 > 0xEF || b0 == 0xED || i + 3 > s.size()) return false;
+  return (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+         (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80;
+}
+
 // One code point forward from i, as decode_utf8_at steps, with ASCII taken in place: these counts run over
 // every paragraph's text.
 inline void step_cp(std::string_view s, std::size_t& i) noexcept {
   if (static_cast<unsigned char>(s[i]) < 0x80)
     ++i;
+  else if (three_byte_at(s, i))
+    i += 3;
   else
     decode_utf8_at(s, i);
 }
 }  // namespace
+
+bool is_valid_utf8(std::string_view s) noexcept {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (ascii_word_at(s, i)) {
+      i += 8;
+    } else if (three_byte_at(s, i)) {
+      i += 3;
+    } else if (!decode_utf8_at(s, i)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::size_t cp_len(std::string_view s) noexcept {
   std::size_t n = 0, i = 0;

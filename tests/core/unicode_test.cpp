@@ -109,6 +109,32 @@ TEST(Unicode, CodePointLengthsAndSlices) {
   EXPECT_EQ(byte_to_cp_offset(s, s.size()), 4u);
 }
 
+// Counting, offsets and validity step over a three-byte character without decoding it: around the edges
+// of its lead and second bytes, and cut off at the end of the text, they must step exactly as decoding one
+// code point at a time does (an ill-formed byte is one step).
+TEST(Unicode, ThreeByteStepsAgreeWithDecodingOneAtATime) {
+  const std::vector<std::string> cases = {"\xe0\xa0\x80", "\xe0\x9f\xbf", "\xe1\x80\x80", "\xe4\xb8\xad",
+                                          "\xec\xbf\xbf", "\xed\x9f\xbf", "\xed\xa0\x80", "\xee\x80\x80",
+                                          "\xef\xbf\xbf", "\xe4\xb8",     "\xe4",         "\xe4\x7f\x80",
+                                          "\xe4\xb8\xc0", "\xe4\xc0\x80", "\xe4\xb8x",    "\xf0\x9f\x98\x80"};
+  for (const std::string& c : cases) {
+    for (const std::string& around :
+         {std::string(), std::string("ab"), std::string("abcdefghij"), std::string("\xe4\xb8\xad")}) {
+      const std::string s = around + c + around;
+      std::vector<std::size_t> starts;  // the byte offset of each step
+      bool valid = true;
+      for (std::size_t i = 0; i < s.size();) {
+        starts.push_back(i);
+        valid = decode_utf8_at(s, i).has_value() && valid;
+      }
+      EXPECT_EQ(cp_len(s), starts.size()) << s;
+      EXPECT_EQ(is_valid_utf8(s), valid) << s;
+      for (std::size_t n = 0; n < starts.size(); ++n) EXPECT_EQ(cp_to_byte_offset(s, n), starts[n]) << s << n;
+      EXPECT_EQ(cp_to_byte_offset(s, starts.size()), s.size()) << s;
+    }
+  }
+}
+
 TEST(Unicode, SplitAndStripCharsFollowPython) {
   using V = std::vector<std::string>;
   EXPECT_EQ(py_split("a\u00a0b  c\u3000d\x1c"

@@ -154,6 +154,17 @@ void add_rels(Hasher& h, const ooxml::Relationships& rels) {
 
 }  // namespace
 
+std::uint64_t SavedState::edited_number(const ooxml::Part& part) {
+  // Only a tree stamped by its edits can be trusted to have stayed as it was: a binary part, or a tree no
+  // helper has edited yet, is walked every time.
+  const xmlDoc* tree = part.is_xml() ? part.xml() : nullptr;
+  const std::uint64_t stamp = ooxml::edit_stamp(tree);
+  if (stamp == 0) return part_number(part);
+  Edited& kept = edited_[&part];
+  if (kept.tree != tree || kept.stamp != stamp) kept = {tree, stamp, part_number(part)};
+  return kept.number;
+}
+
 std::uint64_t SavedState::of(const ooxml::Package& package) {
   // Read before the walk: an edit made meanwhile (by another thread) then only forces the next walk.
   const std::uint64_t edits = ooxml::edit_count();
@@ -164,7 +175,7 @@ std::uint64_t SavedState::of(const ooxml::Package& package) {
     h.add(part->partname());
     std::uint64_t n = 0;
     if (part->dirty()) {
-      n = part_number(*part);
+      n = edited_number(*part);
     } else if (part->is_xml()) {
       // Saved as it was read; its tree is walked once, so that a later edit that writes the same tree
       // again compares equal. A part that cannot be parsed is never edited either: it is copied as it is.

@@ -259,7 +259,7 @@ void Part::set_blob(std::string bytes) {
   }
   blob_ = std::move(bytes);
   dirty_ = true;
-  count_edit();
+  count_edit(doc_.get());
   serialize_tree_ = false;
 }
 

@@ -82,7 +82,7 @@ class Part {
   void mark_dirty() {
     dirty_ = true;
     serialize_tree_ = true;
-    count_edit();
+    count_edit(doc_.get());
   }
   bool dirty() const { return dirty_; }
 

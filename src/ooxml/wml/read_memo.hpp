@@ -41,6 +41,10 @@ class ReadMemo {
     std::optional<std::optional<std::string>> style_id;
     std::optional<std::vector<xmlNode*>> runs;       // run_elements without hyperlinks
     std::optional<std::vector<xmlNode*>> text_runs;  // ... and with them
+    // Its largest run size when it has the shape of a pseudo heading (short, bold, no sentence end),
+    // unset inside when it has not; and whether it reads as a numbered section heading line.
+    std::optional<std::optional<double>> pseudo_heading_size;
+    std::optional<bool> section_heading_line;
     // Of a w:style.
     std::optional<std::optional<std::string>> style_name;
     std::optional<xmlNode*> style_ppr, style_rpr;  // its own w:pPr, w:rPr or null

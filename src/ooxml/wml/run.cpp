@@ -151,7 +151,7 @@ void Run::copy_properties_from(const Run& other) {
     copy = xml::deep_copy(src, r_->doc);
   }
   xml::insert_in_order(r_, copy);
-  count_edit();
+  count_edit(r_);
   xmlReconciliateNs(r_->doc, copy);
 }
 

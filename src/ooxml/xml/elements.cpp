@@ -248,7 +248,7 @@ std::vector<std::pair<std::string, std::string>> attrs_by_local(const xmlNode* n
 
 void set_attr(xmlNode* n, const QName& name, std::string_view value) {
   check_xml_text(value);
-  count_edit();
+  count_edit(n);
   std::string local(name.local);
   std::string val(value);
   if (name.uri.empty()) {
@@ -262,7 +262,7 @@ void set_attr(xmlNode* n, const QName& name, std::string_view value) {
 bool remove_attr(xmlNode* n, const QName& name) {
   xmlAttr* a = find_attr(n, name);
   if (a == nullptr) return false;
-  count_edit();
+  count_edit(n);
   xmlRemoveProp(a);
   return true;
 }
@@ -288,7 +288,7 @@ xmlNs* ensure_ns(xmlNode* context, std::string_view uri, std::string_view prefix
   // Keep the prefix free of clashes with a different binding in scope at the holder.
   for (int i = 1; xmlSearchNs(holder->doc, holder, xc(pfx)) != nullptr; ++i)
     pfx = std::string(prefix) + std::to_string(i);
-  count_edit();
+  count_edit(holder);
   return xmlNewNs(holder, xc(href), xc(pfx));
 }
 
@@ -303,26 +303,26 @@ xmlNode* new_element(xmlNode* context, const QName& name) {
 }
 
 xmlNode* append_child(xmlNode* parent, xmlNode* child) {
-  count_edit();
+  count_move(parent, child);
   xmlUnlinkNode(child);
   return xmlAddChild(parent, child);
 }
 
 xmlNode* prepend_child(xmlNode* parent, xmlNode* child) {
-  count_edit();
+  count_move(parent, child);
   xmlUnlinkNode(child);
   if (parent->children == nullptr) return xmlAddChild(parent, child);
   return xmlAddPrevSibling(parent->children, child);
 }
 
 xmlNode* insert_before(xmlNode* ref, xmlNode* node) {
-  count_edit();
+  count_move(ref, node);
   xmlUnlinkNode(node);
   return xmlAddPrevSibling(ref, node);
 }
 
 xmlNode* insert_after(xmlNode* ref, xmlNode* node) {
-  count_edit();
+  count_move(ref, node);
   xmlUnlinkNode(node);
   return xmlAddNextSibling(ref, node);
 }
@@ -332,13 +332,13 @@ xmlNode* add_child(xmlNode* parent, const QName& name) {
 }
 
 xmlNode* detach(xmlNode* n) {
-  count_edit();
+  count_edit(n);
   xmlUnlinkNode(n);
   return n;
 }
 
 void remove(xmlNode* n) {
-  count_edit();
+  count_edit(n);
   xmlUnlinkNode(n);
   xmlFreeNode(n);
 }
@@ -358,7 +358,7 @@ void Graveyard::bury(xmlNode* n) {
       if (up == n) return true;
     return false;
   });
-  count_edit();
+  count_edit(n);
   xmlUnlinkNode(n);
   nodes_.push_back(n);
 }
@@ -391,7 +391,7 @@ void append_text(std::string& out, const xmlNode* n) {
 
 void set_text(xmlNode* n, std::string_view value) {
   check_xml_text(value);
-  count_edit();
+  count_edit(n);
   while (n->children != nullptr) {
     xmlNode* c = n->children;
     xmlUnlinkNode(c);
@@ -402,7 +402,7 @@ void set_text(xmlNode* n, std::string_view value) {
 }
 
 void set_space_preserve(xmlNode* n, bool preserve) {
-  count_edit();
+  count_edit(n);
   xmlNodeSetSpacePreserve(n, preserve ? 1 : 0);
 }
 

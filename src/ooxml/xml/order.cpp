@@ -41,7 +41,7 @@ const ChildOrder* order_for(const xmlNode* parent) {
 }
 
 xmlNode* insert_in_order(xmlNode* parent, xmlNode* child, const ChildOrder& order) {
-  count_edit();
+  count_move(parent, child);
   xmlUnlinkNode(child);
   int pos = -1;
   for (size_t i = 0; i < order.sequence.size(); ++i)

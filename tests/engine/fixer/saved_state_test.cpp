@@ -110,6 +110,18 @@ TEST_P(SavedStateEdits, EveryEditingHelperChangesTheNumberOfAnAlreadyEditedPart)
   EXPECT_NE(state.of(*o.package), before) << GetParam().name;
 }
 
+TEST_P(SavedStateEdits, AKeptNumberIsTheNumberOfAFreshWalk) {
+  // Two edited parts, both numbers kept: after any edit, of either part, the number must be what a state
+  // that walks every tree afresh gives.
+  Opened o = open_paper();
+  o.doc->mark_dirty();
+  o.package->part("/word/styles.xml")->mark_dirty();
+  SavedState state;
+  state.of(*o.package);
+  GetParam().apply(o);
+  EXPECT_EQ(state.of(*o.package), SavedState().of(*o.package)) << GetParam().name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Helpers, SavedStateEdits, ::testing::ValuesIn(EDITS), [](const auto& info) {
   std::string n;
   for (char c : std::string(info.param.name)) n += std::isalnum(c) ? c : '_';

@@ -72,14 +72,27 @@ bool format_label(Paragraph para, const std::optional<std::string>& alignment, s
 
 }  // namespace
 
-bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
-                            std::optional<bool> bold, std::optional<bool> italic) {
-  const std::optional<int> head = abstract_section(doc).first;
-  const std::vector<Paragraph> paras = doc.paragraphs();
+namespace {
+
+// The step reads the abstract through the fix's own reads, which the next reads share while nothing
+// changed; `reads` reads `doc`.
+bool format_abstract_heading(FixReads& reads, ooxml::Document& doc,
+                             const std::optional<std::string>& alignment, std::optional<bool> bold,
+                             std::optional<bool> italic) {
+  const std::optional<int> head = reads.abstract_section().head;
+  const std::vector<Paragraph>& paras = reads.paragraphs();
   if (!head || *head < 0 || static_cast<std::size_t>(*head) >= paras.size()) return false;
   const bool changed = format_label(paras[static_cast<std::size_t>(*head)], alignment, bold, italic);
   if (changed) doc.mark_dirty();
   return changed;
+}
+
+}  // namespace
+
+bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
+                            std::optional<bool> bold, std::optional<bool> italic) {
+  FixReads reads(doc);
+  return format_abstract_heading(reads, doc, alignment, bold, italic);
 }
 
 std::vector<Paragraph> front_matter_labels(const FixContext& ctx) {
@@ -170,10 +183,15 @@ bool set_keywords_label_italic(Paragraph para, bool want) {
   return changed;
 }
 
-bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_italic, const Value& indent_in) {
-  const auto [head, body] = abstract_section(doc);
-  if (!head || body.empty()) return false;
-  const std::vector<Paragraph> paras = doc.paragraphs();
+namespace {
+
+bool format_keywords_line(FixReads& reads, ooxml::Document& doc, std::optional<bool> label_italic,
+                          const Value& indent_in) {
+  const reader::AbstractSection& found = reads.abstract_section();
+  if (!found.head || found.body.empty()) return false;
+  // Copied: the edits below make the reads stale.
+  const std::vector<int> body = found.body;
+  const std::vector<Paragraph> paras = reads.paragraphs();
   std::optional<Paragraph> line;
   for (int i : body) {
     if (i < 0 || static_cast<std::size_t>(i) >= paras.size()) continue;
@@ -211,6 +229,13 @@ bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_itali
   return true;
 }
 
+}  // namespace
+
+bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_italic, const Value& indent_in) {
+  FixReads reads(doc);
+  return format_keywords_line(reads, doc, label_italic, indent_in);
+}
+
 void step_abstract_heading(FixContext& ctx) {
   if (!ctx.wants("abstract_heading")) return;
   const bool baseline = targets::spec_is_baseline(ctx.target);
@@ -220,7 +245,7 @@ void step_abstract_heading(FixContext& ctx) {
       with_spec(baseline, ctx.target.abstract_heading_bold, ctx.spec.abstract_heading_bold);
   const std::optional<bool> italic =
       with_spec(baseline, ctx.target.abstract_heading_italic, ctx.spec.abstract_heading_italic);
-  bool changed = apply_abstract_heading(ctx.doc, alignment, bold, italic);
+  bool changed = format_abstract_heading(ctx.reads, ctx.doc, alignment, bold, italic);
   for (const Paragraph& label : front_matter_labels(ctx))
     changed = format_label(label, alignment, bold, italic) || changed;
   if (!changed) return;
@@ -239,7 +264,7 @@ void step_keywords(FixContext& ctx) {
       with_spec(baseline, ctx.target.keywords_label_italic, ctx.spec.keywords_label_italic);
   const std::optional<double> indent =
       with_spec(baseline, ctx.target.keywords_indent_in, ctx.spec.keywords_indent_in);
-  if (!apply_keywords_format(ctx.doc, italic, core::opt_value(indent))) return;
+  if (!format_keywords_line(ctx.reads, ctx.doc, italic, core::opt_value(indent))) return;
   core::Dict d;
   d.set("label_italic", core::opt_value(italic));
   d.set("indent_in", core::opt_value(indent));

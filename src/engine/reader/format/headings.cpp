@@ -14,6 +14,7 @@
 #include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/paragraph_facts.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -242,30 +243,50 @@ bool is_contents_line(const ooxml::Paragraph& para) {
                          [&] { return is_contents_line(para.text()); });
 }
 
-bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt) {
+namespace {
+
+// The largest run size of a paragraph shaped like a pseudo heading; unset for any other paragraph.
+std::optional<double> pseudo_heading_size(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
-  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
-  if (is_contents_line(*text)) return false;
-  if (ends_with_any(*text, PSEUDO_HEADING_END)) return false;
+  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return std::nullopt;
+  if (is_contents_line(*text)) return std::nullopt;
+  if (ends_with_any(*text, PSEUDO_HEADING_END)) return std::nullopt;
   std::vector<ooxml::Run> text_runs;
   if (!core::absorb("a paragraph whose runs cannot be read has no text runs", [&] {
         for (const ooxml::Run& r : para.runs())
           if (!core::py_strip(r.text()).empty()) text_runs.push_back(r);
       })) {
-    return false;
+    return std::nullopt;
   }
-  if (text_runs.empty()) return false;
+  if (text_runs.empty()) return std::nullopt;
   for (const ooxml::Run& r : text_runs)
-    if (is_symbol_font(run_font_name(r))) return false;
-  if (looks_like_equation(*text)) return false;
+    if (is_symbol_font(run_font_name(r))) return std::nullopt;
+  if (looks_like_equation(*text)) return std::nullopt;
   for (const ooxml::Run& r : text_runs) {
     if (core::absorb_or("a run whose weight cannot be read is not bold", true,
                         [&] { return r.properties().bold() != true; }))
-      return false;
+      return std::nullopt;
   }
-  double floor = min_pt.value_or(PSEUDO_HEADING_MIN_PT);
-  auto size = max_run_size_pt(para);
-  return size && *size >= floor;
+  return max_run_size_pt(para);
+}
+
+// What `read` gives for `para`, kept in the open read memo's `field` (read afresh without a memo). The
+// heading maps ask these of every paragraph once per map, and a pass builds several maps.
+template <class T, class Read>
+T memo_read(const ooxml::Paragraph& para, std::optional<T> ooxml::ReadMemo::Facts::*field, Read&& read) {
+  ooxml::ReadMemo* memo = ooxml::ReadMemo::active();
+  if (memo == nullptr) return read();
+  std::optional<T>& slot = memo->facts(para.element()).*field;
+  if (!slot) slot.emplace(read());
+  return *slot;
+}
+
+}  // namespace
+
+bool is_pseudo_heading(const ooxml::Paragraph& para, std::optional<double> min_pt) {
+  const std::optional<double> size = memo_read(para, &ooxml::ReadMemo::Facts::pseudo_heading_size,
+                                               [&] { return pseudo_heading_size(para); });
+  return size && *size >= min_pt.value_or(PSEUDO_HEADING_MIN_PT);
 }
 
 bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
@@ -274,13 +295,15 @@ bool is_heading(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
 }
 
 bool is_section_heading_line(const ooxml::Paragraph& para) {
-  auto text = heading_text(para);
-  if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
-  if (ends_with_any(*text, SENTENCE_END)) return false;
-  if (looks_like_equation(*text)) return false;
-  if (is_contents_line(*text)) return false;
-  return core::absorb_or("a heading pattern that hits the regex limit does not match", false,
-                         [&] { return section_heading_re().match(*text).has_value(); });
+  return memo_read(para, &ooxml::ReadMemo::Facts::section_heading_line, [&] {
+    auto text = heading_text(para);
+    if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return false;
+    if (ends_with_any(*text, SENTENCE_END)) return false;
+    if (looks_like_equation(*text)) return false;
+    if (is_contents_line(*text)) return false;
+    return core::absorb_or("a heading pattern that hits the regex limit does not match", false,
+                           [&] { return section_heading_re().match(*text).has_value(); });
+  });
 }
 
 bool is_standalone_heading_shape(const ooxml::Paragraph& para) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.hpp"
+#include "ooxml/wml/read_memo.hpp"
 
 namespace tess::engine::reader {
 namespace {
@@ -138,6 +139,12 @@ TEST(PseudoHeading, ShortBoldLargeUnpunctuated) {
   for (const Case& c : cases) {
     auto l = load_body("<w:p>" + c.runs + "</w:p>", pstyle("Normal", "Normal", "", true));
     EXPECT_EQ(is_pseudo_heading(l.para(), c.floor), c.want) << c.what;
+    // An open read memo keeps what does not depend on the floor: asked at other floors first, the
+    // answer at this one stays.
+    ooxml::ReadMemo memo;
+    is_pseudo_heading(l.para(), 0.0);
+    is_pseudo_heading(l.para(), 100.0);
+    EXPECT_EQ(is_pseudo_heading(l.para(), c.floor), c.want) << c.what << " (memo)";
   }
 }
 
