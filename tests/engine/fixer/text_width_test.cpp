@@ -1,6 +1,6 @@
 // What follows the text width when a fix changes the margins or the columns: right tab stops of contents
-// pages, styles and headers move to the new edge, pictures shrink into a narrower column; and the IEEE
-// conference template's own body spacing is left as it is.
+// pages, styles and headers move to the new edge, pictures and tables shrink into a narrower column; and the
+// IEEE conference template's own body spacing is left as it is.
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
@@ -347,6 +347,97 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
   EXPECT_EQ(size_of(exts[2]), std::make_pair(half, tall));
   EXPECT_EQ(size_of(exts[3]), std::make_pair(wide, tall));
   EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
+}
+
+// A table of `cols` columns `col_w` twips wide each (grid, cell widths and the table's own width in twips),
+// the first cell of its second row holding a picture as wide as that cell; `tbl_pr` adds table properties.
+std::string wide_table(int cols, int col_w, const std::string& tbl_pr = "") {
+  constexpr long long EMU_PER_TWIP = 635;
+  std::string grid, head, data;
+  for (int c = 0; c < cols; ++c) {
+    grid += "<w:gridCol w:w=\"" + std::to_string(col_w) + "\"/>";
+    const std::string tc_pr =
+        "<w:tcPr><w:tcW w:w=\"" + std::to_string(col_w) + "\" w:type=\"dxa\"/></w:tcPr>";
+    head += "<w:tc>" + tc_pr + p("Column " + std::to_string(c + 1)) + "</w:tc>";
+    data += "<w:tc>" + tc_pr +
+            (c == 0 ? testing::picture_paragraph(7, col_w * EMU_PER_TWIP, col_w * EMU_PER_TWIP / 2)
+                    : p("value " + std::to_string(c))) +
+            "</w:tc>";
+  }
+  return "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(cols * col_w) + "\" w:type=\"dxa\"/>" + tbl_pr +
+         "</w:tblPr><w:tblGrid>" + grid + "</w:tblGrid><w:tr>" + head + "</w:tr><w:tr>" + data +
+         "</w:tr></w:tbl>";
+}
+
+// Widths in twips of a table: its own, its grid columns, its cells; and the frames of the pictures it holds,
+// in EMU.
+struct TableWidths {
+  long long table = 0;
+  std::vector<long long> grid, cells, pictures;
+  bool operator==(const TableWidths&) const = default;
+};
+std::vector<TableWidths> table_widths(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<TableWidths> out;
+  auto w = [](const xmlNode* n, const char* name) { return std::stoll(*xml::attr_by_local(n, name)); };
+  for (xmlNode* tbl : xml::children(doc.body(), "w:tbl")) {
+    TableWidths t;
+    t.table = w(xml::child_path(tbl, {"w:tblPr", "w:tblW"}), "w");
+    for (xmlNode* c : xml::descendants(tbl, "w:gridCol")) t.grid.push_back(w(c, "w"));
+    for (xmlNode* c : xml::descendants(tbl, "w:tcW")) t.cells.push_back(w(c, "w"));
+    for (xmlNode* e : xml::descendants(tbl, "wp:extent")) t.pictures.push_back(w(e, "cx"));
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A table as wide as the old text is cut off at the edge of a narrower column in print: it is fitted to the
+// column (less its own indent) with its columns in proportion, and the picture in a cell follows its cell. A
+// table that fits keeps its widths, and a second fix changes nothing.
+TEST(TextWidthFix, TablesWiderThanTheirNewColumnAreFittedToIt) {
+  constexpr long long EMU_PER_TWIP = 635;
+  const long long col = (12240 - 2 * 907 - 425) / 2;  // IEEE-Conference's column on Letter paper
+  testing::TempDir dir;
+  const std::string in = dir.file("tables.docx"), out = dir.file("tables_fixed.docx"),
+                    again = dir.file("tables_fixed_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + wide_table(4, 2340) + p(BODY_TEXT) +
+            wide_table(3, 1700, "<w:tblInd w:w=\"360\" w:type=\"dxa\"/>") + p(BODY_TEXT) +
+            wide_table(2, 2000) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 1440))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(has(preview, "Tables: 2 fitted to the column width, columns kept in proportion"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("tables_fitted"))), "2");
+  const std::vector<TableWidths> before = table_widths(in), after = table_widths(out);
+  ASSERT_EQ(after.size(), 3u);
+  struct Want {
+    long long room;
+    int cols;
+  };
+  const Want wants[] = {{col, 4}, {col - 360, 3}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const long long each =
+        std::llround(static_cast<double>(before[i].grid[0]) * static_cast<double>(wants[i].room) /
+                     static_cast<double>(before[i].grid[0] * wants[i].cols));
+    EXPECT_NEAR(static_cast<double>(after[i].table), static_cast<double>(wants[i].room), wants[i].cols);
+    EXPECT_EQ(after[i].grid, std::vector<long long>(wants[i].cols, each));
+    EXPECT_EQ(after[i].cells, std::vector<long long>(2 * wants[i].cols, each));
+    ASSERT_EQ(after[i].pictures.size(), 1u);
+    EXPECT_EQ(after[i].pictures[0], each * EMU_PER_TWIP);
+  }
+  EXPECT_EQ(after[2], before[2]);  // 4000 twips fit the column
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("tables_fitted")));
+  EXPECT_EQ(table_widths(again), after);
 }
 
 // A look-alike of the official IEEE conference template: Letter, two columns, 10 pt Times New Roman in a

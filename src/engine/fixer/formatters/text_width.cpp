@@ -182,6 +182,88 @@ bool scalable_frame(const xmlNode* frame) {
          xml::first_descendant(data, "w:txbxContent") == nullptr;
 }
 
+// The body's tables, with the index of the section each stands in (a paragraph that holds section properties
+// ends its section); tables in content controls at body level count too, tables nested in cells do not.
+template <class F>
+void for_body_tables(const ooxml::Document& doc, std::size_t n_sections, F&& fn) {
+  std::size_t index = 0;
+  auto walk = [&](auto&& self, xmlNode* parent) -> void {
+    for (xmlNode* c : xml::children(parent)) {
+      if (xml::is(c, "w:tbl")) {
+        fn(c, std::min(index, n_sections == 0 ? 0 : n_sections - 1));
+      } else if (xml::is(c, "w:p")) {
+        if (xml::child_path(c, {"w:pPr", "w:sectPr"}) != nullptr) ++index;
+      } else if (xml::is(c, "w:sdt")) {
+        if (xmlNode* content = xml::first_child(c, "w:sdtContent")) self(self, content);
+      }
+    }
+  };
+  if (xmlNode* body = doc.body()) walk(walk, body);
+}
+
+// A width in twips from a w:w attribute of a width element of type dxa (or no type, which Word reads as
+// twips for grid columns); unset for auto, percentage and unreadable widths.
+std::optional<std::int64_t> dxa_width(const xmlNode* n) {
+  if (n == nullptr) return std::nullopt;
+  const std::string type = xml::attr(n, "w:type").value_or("dxa");
+  if (type != "dxa") return std::nullopt;
+  return int_attr(n, "w:w");
+}
+
+void scale_width(xmlNode* n, double ratio) {
+  if (const std::optional<std::int64_t> w = dxa_width(n); w && *w > 0)
+    xml::set_attr(n, "w:w", std::to_string(std::llround(static_cast<double>(*w) * ratio)));
+}
+
+// The cells of a table's own rows (rows in content controls included), never those of a nested table.
+std::vector<xmlNode*> own_cells(xmlNode* tbl) {
+  std::vector<xmlNode*> out;
+  auto walk = [&](auto&& self, xmlNode* parent) -> void {
+    for (xmlNode* c : xml::children(parent)) {
+      if (xml::is(c, "w:tc")) {
+        out.push_back(c);
+      } else if (xml::is(c, "w:tr") || xml::is(c, "w:sdt") || xml::is(c, "w:sdtContent") ||
+                 xml::is(c, "w:customXml")) {
+        self(self, c);
+      }
+    }
+  };
+  walk(walk, tbl);
+  return out;
+}
+
+// Fits one table to `room` twips when its grid is wider: its grid columns, its own width and its cells'
+// widths scaled by one ratio, and the pictures its cells hold brought inside their narrower cells. True when
+// it changed.
+bool fit_table(xmlNode* tbl, std::int64_t room) {
+  xmlNode* grid = xml::first_child(tbl, "w:tblGrid");
+  if (grid == nullptr) return false;
+  std::int64_t width = 0;
+  const std::vector<xmlNode*> cols = xml::children(grid, "w:gridCol");
+  for (xmlNode* col : cols) width += std::max<std::int64_t>(0, int_attr(col, "w:w").value_or(0));
+  if (width <= room + EDGE_TOLERANCE_TWIPS) return false;
+  const double ratio = static_cast<double>(room) / static_cast<double>(width);
+  for (xmlNode* col : cols) scale_width(col, ratio);
+  xmlNode* tbl_pr = xml::first_child(tbl, "w:tblPr");
+  scale_width(xml::first_child(tbl_pr, "w:tblW"), ratio);
+  for (xmlNode* tc : own_cells(tbl)) {
+    xmlNode* tc_w = xml::child_path(tc, {"w:tcPr", "w:tcW"});
+    scale_width(tc_w, ratio);
+    // A picture as wide as its old cell would stand past the new one.
+    const std::optional<std::int64_t> cell = dxa_width(tc_w);
+    if (!cell || *cell <= 0) continue;
+    for (xmlNode* drawing : xml::descendants(tc, "w:drawing")) {
+      bool nested = false;
+      for (const xmlNode* a = drawing->parent; a != nullptr && a != tc; a = a->parent)
+        nested = nested || xml::is(a, "w:tbl") || xml::is(a, "w:txbxContent");
+      if (nested) continue;
+      for (xmlNode* frame : xml::children(drawing))
+        if (xml::is(frame, "wp:inline") && scalable_frame(frame)) fit_drawing(frame, *cell * EMU_PER_TWIP);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::optional<TextWidth>> text_widths(const ooxml::Document& doc) {
@@ -288,6 +370,23 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
   return scaled;
 }
 
+int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                          const std::vector<std::optional<TextWidth>>& after) {
+  if (before.size() != after.size()) return 0;
+  int fitted = 0;
+  for_body_tables(doc, before.size(), [&](xmlNode* tbl, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    // A table set in from the margin has that much less room.
+    const std::optional<std::int64_t> ind = dxa_width(xml::child_path(tbl, {"w:tblPr", "w:tblInd"}));
+    const std::int64_t room = after[i]->column - std::max<std::int64_t>(0, ind.value_or(0));
+    if (room <= 0) return;
+    fitted += core::absorb_or("a table whose widths cannot be read keeps them", false,
+                              [&] { return fit_table(tbl, room); });
+  });
+  if (fitted > 0) doc.mark_dirty();
+  return fitted;
+}
+
 void step_text_width(FixContext& ctx) {
   if (ctx.widths_before.empty()) return;
   const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
@@ -295,6 +394,7 @@ void step_text_width(FixContext& ctx) {
   if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after)) ctx.record("tab_stops_moved", n);
   if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after))
     ctx.record("pictures_scaled", n);
+  if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after)) ctx.record("tables_fitted", n);
 }
 
 }  // namespace tess::engine::fixer

@@ -1,6 +1,7 @@
 // What follows the text width when the page set-up steps change it: right and decimal tab stops that stood
-// at the old right edge (contents pages, right-aligned header text) move to the new edge, and pictures wider
-// than the column they now stand in are scaled down to it, proportions kept.
+// at the old right edge (contents pages, right-aligned header text) move to the new edge, pictures wider
+// than the column they now stand in are scaled down to it, proportions kept, and tables wider than it are
+// fitted to it.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,15 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
 int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                             const std::vector<std::optional<TextWidth>>& after);
 
-// The step after the page set-up steps: both of the above, against the widths the fix started from. Records
-// "tab_stops_moved" and "pictures_scaled" (counts) when it changed something.
+// Fits every body table (nested ones left out) whose grid is wider than its section's column, in a section
+// whose column became narrower, to the column (less the table's own indent): grid columns, table and cell
+// widths scaled by one ratio, and pictures in its cells brought inside their new cells. Returns the number of
+// tables fitted.
+int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                          const std::vector<std::optional<TextWidth>>& after);
+
+// The step after the page set-up steps: all of the above, against the widths the fix started from. Records
+// "tab_stops_moved", "pictures_scaled" and "tables_fitted" (counts) when it changed something.
 void step_text_width(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
