@@ -297,14 +297,17 @@ std::string xfrm(long long cx, long long cy, bool group = false) {
 }
 
 // A group is scaled once, by its frame and its own size: its children keep their places in the group's own
-// coordinates. A chart is scaled by its frame; a shape that holds text keeps its size, or its text would be
-// cut off.
-TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
+// coordinates. A chart is scaled by its frame. A text box in the line keeps its text's size: it is narrowed
+// to the column and made as much taller, told to fit its text, so that no line is cut off; a floating one
+// keeps its place and size.
+TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) {
   constexpr long long EMU_PER_TWIP = 635;
   const long long wide = (12240 - 2 * 1440) * EMU_PER_TWIP, tall = wide / 2, half = wide / 2;
   const std::string group =
-      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp>"
-      "<wpg:cNvGrpSpPr/><wpg:grpSpPr>" +
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
+      "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wpg:cNvGrpSpPr/>"
+      "<wpg:grpSpPr>" +
       xfrm(wide, tall, true) + "</wpg:grpSpPr><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
       "</wps:spPr><wps:bodyPr/></wps:wsp><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
       "</wps:spPr><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData>";
@@ -313,20 +316,29 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
       "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
       "r:id=\"rIdChart\"/></a:graphicData>";
   const std::string text_shape =
-      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
-      "<wps:cNvSpPr/><wps:spPr>" +
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr/"
+      "><wps:spPr>" +
       xfrm(wide, tall) + "</wps:spPr><wps:txbx><w:txbxContent>" + p("Abstract in a box.") +
-      "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData>";
+      "</w:txbxContent></wps:txbx><wps:bodyPr><a:noAutofit/></wps:bodyPr></wps:wsp></a:graphicData>";
+  const std::string floating =
+      "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"margin\"><wp:align>left</wp:align>"
+      "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+      "<wp:extent cx=\"" +
+      std::to_string(wide) + "\" cy=\"" + std::to_string(tall) +
+      "\"/><wp:wrapTopAndBottom/><wp:docPr id=\"4\" name=\"Box 4\"/><a:graphic>" + text_shape +
+      "</a:graphic></wp:anchor></w:drawing></w:r></w:p>";
   testing::TempDir dir;
   const std::string in = dir.file("drawings.docx"), out = dir.file("drawings_fixed.docx");
   DocxBuilder b;
   b.styles(testing::basic_styles())
       .body(p(BODY_TEXT) + drawing_p(1, wide, tall, group) + p(BODY_TEXT) + drawing_p(2, wide, tall, chart) +
-            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT))
+            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT) + floating + p(BODY_TEXT))
       .sect_pr(sect(12240, 1440));
   b.write(in);
   const FixSummary s = fix_docx(in, out, targets::target_from_spec("IEEE-Conference"));
   EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("pictures_scaled"))), "2");
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("text_boxes_narrowed"))), "1");
   const long long col = (12240 - 2 * 907 - 425) / 2 * EMU_PER_TWIP;
   const long long col_tall = std::llround(static_cast<double>(tall) * static_cast<double>(col) / wide);
   auto pkg = ooxml::Package::open(out);
@@ -335,17 +347,29 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
     return std::make_pair(std::stoll(*xml::attr_by_local(n, "cx")), std::stoll(*xml::attr_by_local(n, "cy")));
   };
   const std::vector<xmlNode*> frames = xml::descendants(doc.body(), "wp:extent");
-  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames.size(), 4u);
   EXPECT_EQ(size_of(frames[0]), std::make_pair(col, col_tall));
   EXPECT_EQ(size_of(frames[1]), std::make_pair(col, col_tall));
-  EXPECT_EQ(size_of(frames[2]), std::make_pair(wide, tall));
+  const long long box_tall = std::llround(static_cast<double>(tall) * static_cast<double>(wide) / col);
+  EXPECT_EQ(size_of(frames[2]), std::make_pair(col, box_tall));
+  EXPECT_EQ(size_of(frames[3]), std::make_pair(wide, tall));
   // The group's own size follows its frame; its child frame and its children stay as they were.
   const std::vector<xmlNode*> exts = xml::descendants(doc.body(), "a:ext");
-  ASSERT_EQ(exts.size(), 4u);
+  ASSERT_EQ(exts.size(), 5u);
   EXPECT_EQ(size_of(exts[0]), std::make_pair(col, col_tall));
   EXPECT_EQ(size_of(exts[1]), std::make_pair(half, tall));
   EXPECT_EQ(size_of(exts[2]), std::make_pair(half, tall));
-  EXPECT_EQ(size_of(exts[3]), std::make_pair(wide, tall));
+  EXPECT_EQ(size_of(exts[3]), std::make_pair(col, box_tall));
+  EXPECT_EQ(size_of(exts[4]), std::make_pair(wide, tall));
+  // The narrowed box grows with its text; the floating one is left as it was.
+  const std::vector<xmlNode*> fits = xml::descendants(doc.body(), "wps:bodyPr");
+  ASSERT_EQ(fits.size(), 4u);
+  EXPECT_NE(xml::first_child(fits[2], "a:spAutoFit"), nullptr);
+  EXPECT_EQ(xml::first_child(fits[2], "a:noAutofit"), nullptr);
+  EXPECT_NE(xml::first_child(fits[3], "a:noAutofit"), nullptr);
+  // The text inside keeps its size and spacing.
+  for (xmlNode* box : xml::descendants(doc.body(), "w:txbxContent"))
+    for (xmlNode* para : xml::children(box, "w:p")) EXPECT_EQ(xml::first_child(para, "w:pPr"), nullptr);
   EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
 }
 

@@ -264,6 +264,40 @@ bool fit_table(xmlNode* tbl, std::int64_t room) {
   return true;
 }
 
+// A lone shape that holds text (a text box): its graphic's shape element, or null.
+xmlNode* text_shape(const xmlNode* frame) {
+  const xmlNode* data = xml::child_path(frame, {"a:graphic", "a:graphicData"});
+  if (data == nullptr || !xml::attr(data, "uri").value_or("").ends_with("/wordprocessingShape"))
+    return nullptr;
+  xmlNode* wsp = xml::first_child(data, "wps:wsp");
+  return wsp != nullptr && xml::first_child(wsp, "wps:txbx") != nullptr ? wsp : nullptr;
+}
+
+// Narrows a text box wider than `width_emu` to it. Its text keeps its size, so it wraps onto more lines:
+// the box grows taller by as much as it narrows and is told to fit its text, so that no line is cut off.
+// True when narrowed.
+bool fit_text_box(xmlNode* frame, xmlNode* wsp, std::int64_t width_emu) {
+  xmlNode* extent = xml::first_child(frame, "wp:extent");
+  xmlNode* body_pr = xml::first_child(wsp, "wps:bodyPr");
+  if (extent == nullptr || body_pr == nullptr) return false;
+  const std::int64_t cx = emu_attr(extent, "cx");
+  const std::int64_t cy = emu_attr(extent, "cy");
+  if (cx <= width_emu + EMU_PER_TWIP || cy <= 0) return false;
+  const double grow = static_cast<double>(cx) / static_cast<double>(width_emu);
+  const std::int64_t tall = std::llround(static_cast<double>(cy) * grow);
+  set_emu(extent, "cx", width_emu);
+  set_emu(extent, "cy", tall);
+  if (xmlNode* ext = xml::child_path(wsp, {"wps:spPr", "a:xfrm", "a:ext"})) {
+    set_emu(ext, "cx", width_emu);
+    set_emu(ext, "cy", tall);
+  }
+  for (xmlNode* fit : xml::children(body_pr))
+    if (xml::is(fit, "a:noAutofit") || xml::is(fit, "a:normAutofit") || xml::is(fit, "a:spAutoFit"))
+      xml::remove(fit);
+  xml::prepend_child(body_pr, xml::new_element(body_pr, "a:spAutoFit"));
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::optional<TextWidth>> text_widths(const ooxml::Document& doc) {
@@ -332,7 +366,7 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
 }
 
 int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
-                            const std::vector<std::optional<TextWidth>>& after) {
+                            const std::vector<std::optional<TextWidth>>& after, int* boxes) {
   if (before.size() != after.size()) return 0;
   int scaled = 0;
   // What a paragraph inherits from the Normal style when its own style says nothing.
@@ -361,12 +395,18 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
     const std::int64_t width = room * EMU_PER_TWIP;
     for (xmlNode* drawing : drawings) {
       if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
-      for (xmlNode* frame : xml::children(drawing))
-        if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) && scalable_frame(frame))
+      for (xmlNode* frame : xml::children(drawing)) {
+        if (!xml::is(frame, "wp:inline") && !xml::is(frame, "wp:anchor")) continue;
+        if (scalable_frame(frame)) {
           scaled += fit_drawing(frame, width);
+        } else if (boxes != nullptr && xml::is(frame, "wp:inline")) {
+          // A box in the line would stand over the next column; a floating one has its own place.
+          if (xmlNode* wsp = text_shape(frame)) *boxes += fit_text_box(frame, wsp, width);
+        }
+      }
     }
   });
-  if (scaled > 0) doc.mark_dirty();
+  if (scaled > 0 || (boxes != nullptr && *boxes > 0)) doc.mark_dirty();
   return scaled;
 }
 
@@ -392,8 +432,10 @@ void step_text_width(FixContext& ctx) {
   const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
   if (after == ctx.widths_before) return;
   if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after)) ctx.record("tab_stops_moved", n);
-  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after))
+  int boxes = 0;
+  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after, &boxes))
     ctx.record("pictures_scaled", n);
+  if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
   if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after)) ctx.record("tables_fitted", n);
 }
 
