@@ -464,6 +464,25 @@ TEST(TextWidthFix, TablesWiderThanTheirNewColumnAreFittedToIt) {
   EXPECT_EQ(table_widths(again), after);
 }
 
+// In one column, wider margins fit a table that stood inside the old text to the new; one that already stood
+// past the old edge (a cover's fields set wide on purpose) keeps its widths.
+TEST(TextWidthFix, InOneColumnOnlyTablesThatFitTheOldTextAreFitted) {
+  testing::TempDir dir;
+  const std::string in = dir.file("margins.docx"), out = dir.file("margins_fixed.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + wide_table(5, 2100) + p(BODY_TEXT) + wide_table(5, 2300) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 720))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const FixSummary s = fix_docx(in, out, targets::target_from_spec("APA-Student"));
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("tables_fitted"))), "1");
+  const std::vector<TableWidths> before = table_widths(in), after = table_widths(out);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].grid, std::vector<long long>(5, (12240 - 2 * 1440) / 5));
+  EXPECT_EQ(after[1], before[1]);
+}
+
 // A look-alike of the official IEEE conference template: Letter, two columns, 10 pt Times New Roman in a
 // Body Text style at 0.95 lines (w:line="11.40pt" with rule auto in the Strict package, 228 in its
 // Transitional re-save) with 6 pt after.

@@ -232,16 +232,18 @@ std::vector<xmlNode*> own_cells(xmlNode* tbl) {
   return out;
 }
 
-// Fits one table to `room` twips when its grid is wider: its grid columns, its own width and its cells'
-// widths scaled by one ratio, and the pictures its cells hold brought inside their narrower cells. True when
-// it changed.
-bool fit_table(xmlNode* tbl, std::int64_t room) {
+// Fits one table to `room` twips when its grid is wider (and, with `old_room`, was no wider than that): its
+// grid columns, its own width and its cells' widths scaled by one ratio, and the pictures its cells hold
+// brought inside their narrower cells. True when it changed.
+bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room) {
   xmlNode* grid = xml::first_child(tbl, "w:tblGrid");
   if (grid == nullptr) return false;
   std::int64_t width = 0;
   const std::vector<xmlNode*> cols = xml::children(grid, "w:gridCol");
   for (xmlNode* col : cols) width += std::max<std::int64_t>(0, int_attr(col, "w:w").value_or(0));
   if (width <= room + EDGE_TOLERANCE_TWIPS) return false;
+  // A table that already stood past the old edge (a cover's fields, a wide form) was set there on purpose.
+  if (old_room && width > *old_room + EDGE_TOLERANCE_TWIPS) return false;
   const double ratio = static_cast<double>(room) / static_cast<double>(width);
   for (xmlNode* col : cols) scale_width(col, ratio);
   xmlNode* tbl_pr = xml::first_child(tbl, "w:tblPr");
@@ -418,10 +420,15 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
     if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
     // A table set in from the margin has that much less room.
     const std::optional<std::int64_t> ind = dxa_width(xml::child_path(tbl, {"w:tblPr", "w:tblInd"}));
-    const std::int64_t room = after[i]->column - std::max<std::int64_t>(0, ind.value_or(0));
+    const std::int64_t indent = std::max<std::int64_t>(0, ind.value_or(0));
+    const std::int64_t room = after[i]->column - indent;
     if (room <= 0) return;
+    // Set in columns, a table past the column's edge runs over the next column's text, however it stood.
+    const std::optional<std::int64_t> old_room =
+        after[i]->column < after[i]->page ? std::nullopt
+                                          : std::optional<std::int64_t>(before[i]->column - indent);
     fitted += core::absorb_or("a table whose widths cannot be read keeps them", false,
-                              [&] { return fit_table(tbl, room); });
+                              [&] { return fit_table(tbl, room, old_room); });
   });
   if (fitted > 0) doc.mark_dirty();
   return fitted;

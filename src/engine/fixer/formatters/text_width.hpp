@@ -35,8 +35,8 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
 
 // Fits every body table (nested ones left out) whose grid is wider than its section's column, in a section
 // whose column became narrower, to the column (less the table's own indent): grid columns, table and cell
-// widths scaled by one ratio, and pictures in its cells brought inside their new cells. Returns the number of
-// tables fitted.
+// widths scaled by one ratio, and pictures in its cells brought inside their new cells. In one column, a
+// table that already stood past the old edge is left as it is. Returns the number of tables fitted.
 int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                           const std::vector<std::optional<TextWidth>>& after);
 
