@@ -10,7 +10,6 @@
 #include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
-#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
 #include "engine/reader/format/units.hpp"
@@ -172,13 +171,7 @@ std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::
   core::absorb("an unreadable own outline level leaves the level to the style", [&] {
     if (auto raw = para.properties().outline_level()) own_outline = core::py_parse_int(*raw);
   });
-  if (own_outline) {
-    // Some editors give every line they touch an outline level: a line of code is no heading.
-    if (core::absorb_or("an unreadable text leaves the outline level as it is", false,
-                        [&] { return reads_as_code(para.text()); }))
-      return std::nullopt;
-    return level_from_outline(*own_outline);
-  }
+  if (own_outline) return level_from_outline(*own_outline);
   return style_outline_level(styles, para);
 }
 

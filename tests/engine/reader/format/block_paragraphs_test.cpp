@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/reader/format/format_fixture.hpp"
-#include "engine/reader/format/headings.hpp"
 
 namespace tess::engine::reader::test {
 namespace {
@@ -166,8 +165,7 @@ TEST(BlockParagraphs, LinesThatReadAsCode) {
 }
 
 // A listing typed in the body's style is code only as a run of lines that all read as code: two such lines
-// among prose are not, three are (a blank line between them kept with them); a line with an outline level
-// of its own that reads as code is no heading.
+// among prose are not, three are (a blank line between them kept with them).
 TEST(BlockParagraphs, CodeTypedInTheBodyStyleIsARunOfCodeLines) {
   const std::string prose = "<w:r><w:t>This paragraph of the paper is plain running text.</w:t></w:r>";
   auto line = [](const std::string& t) {
@@ -175,20 +173,15 @@ TEST(BlockParagraphs, CodeTypedInTheBodyStyleIsARunOfCodeLines) {
   };
   const std::string body = para_xml("", prose) + line("x &lt;- 1") + line("y &lt;- 2") + para_xml("", prose) +
                            line("for (i in 1:3) {") + para_xml("", "") + line("  print(i)") + line("}") +
-                           para_xml("", prose) +
-                           para_xml(R"(<w:outlineLvl w:val="0"/>)", "<w:r><w:t>log.close();</w:t></w:r>") +
-                           para_xml(R"(<w:outlineLvl w:val="0"/>)", "<w:r><w:t>Methods</w:t></w:r>");
+                           para_xml("", prose);
   const Loaded l = load_body(body, pstyle("Normal", "Normal", "", true));
   const std::vector<ooxml::Paragraph> paras = l.paras();
-  ASSERT_EQ(paras.size(), 11u);
+  ASSERT_EQ(paras.size(), 9u);
   BlockLooks looks(l.styles());
   const std::unordered_set<const xmlNode*> code = code_lines(looks, paras);
   std::vector<bool> got;
   for (const ooxml::Paragraph& para : paras) got.push_back(code.contains(para.element()));
-  EXPECT_EQ(got,
-            (std::vector<bool>{false, false, false, false, true, true, true, true, false, false, false}));
-  EXPECT_EQ(heading_level(l.styles(), paras[9]), std::nullopt);
-  EXPECT_EQ(heading_level(l.styles(), paras[10]), 1);
+  EXPECT_EQ(got, (std::vector<bool>{false, false, false, false, true, true, true, true, false}));
 }
 
 }  // namespace
