@@ -320,7 +320,8 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) 
       "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr/"
       "><wps:spPr>" +
       xfrm(wide, tall) + "</wps:spPr><wps:txbx><w:txbxContent>" + p("Abstract in a box.") +
-      "</w:txbxContent></wps:txbx><wps:bodyPr><a:noAutofit/></wps:bodyPr></wps:wsp></a:graphicData>";
+      "</w:txbxContent></wps:txbx><wps:bodyPr><a:prstTxWarp "
+      "prst=\"textNoShape\"/><a:noAutofit/></wps:bodyPr></wps:wsp></a:graphicData>";
   const std::string floating =
       "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"margin\"><wp:align>left</wp:align>"
       "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
@@ -364,7 +365,7 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) 
   // The narrowed box grows with its text; the floating one is left as it was.
   const std::vector<xmlNode*> fits = xml::descendants(doc.body(), "wps:bodyPr");
   ASSERT_EQ(fits.size(), 4u);
-  EXPECT_NE(xml::first_child(fits[2], "a:spAutoFit"), nullptr);
+  EXPECT_TRUE(xml::is(xml::next_element(xml::first_element_child(fits[2])), "a:spAutoFit"));
   EXPECT_EQ(xml::first_child(fits[2], "a:noAutofit"), nullptr);
   EXPECT_NE(xml::first_child(fits[3], "a:noAutofit"), nullptr);
   // The text inside keeps its size and spacing.

@@ -296,7 +296,12 @@ bool fit_text_box(xmlNode* frame, xmlNode* wsp, std::int64_t width_emu) {
   for (xmlNode* fit : xml::children(body_pr))
     if (xml::is(fit, "a:noAutofit") || xml::is(fit, "a:normAutofit") || xml::is(fit, "a:spAutoFit"))
       xml::remove(fit);
-  xml::prepend_child(body_pr, xml::new_element(body_pr, "a:spAutoFit"));
+  // In schema order: after a text warp, before any 3-D settings.
+  xmlNode* fit = xml::new_element(body_pr, "a:spAutoFit");
+  if (xmlNode* warp = xml::first_child(body_pr, "a:prstTxWarp"))
+    xml::insert_after(warp, fit);
+  else
+    xml::prepend_child(body_pr, fit);
   return true;
 }
 
