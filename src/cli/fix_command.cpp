@@ -217,6 +217,12 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
   if (is_set(a, "pictures_scaled"))
     say({"pictures_scaled"}, "Pictures" + std::string(ARROW) + plain(get(a, "pictures_scaled")) +
                                  " scaled down to the column width, proportions kept");
+  if (is_set(a, "text_boxes_narrowed"))
+    say({"text_boxes_narrowed"}, "Text boxes" + std::string(ARROW) + plain(get(a, "text_boxes_narrowed")) +
+                                     " narrowed to the column width, their text kept at its size");
+  if (is_set(a, "tables_fitted"))
+    say({"tables_fitted"}, "Tables" + std::string(ARROW) + plain(get(a, "tables_fitted")) +
+                               " fitted to the column width, columns kept in proportion");
   if (get(a, "table_lines") == Value("three_line"))
     say({"table_lines"}, "Table rules" + std::string(ARROW) +
                              "three-line (top / header / bottom, no vertical or inner rules)");

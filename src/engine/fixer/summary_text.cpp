@@ -380,6 +380,12 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   if (is_set(applied, "pictures_scaled"))
     say({"pictures_scaled"}, "Pictures: " + plain(get(applied, "pictures_scaled")) +
                                  " scaled down to the column width, proportions kept");
+  if (is_set(applied, "text_boxes_narrowed"))
+    say({"text_boxes_narrowed"}, "Text boxes: " + plain(get(applied, "text_boxes_narrowed")) +
+                                     " narrowed to the column width, their text kept at its size");
+  if (is_set(applied, "tables_fitted"))
+    say({"tables_fitted"}, "Tables: " + plain(get(applied, "tables_fitted")) +
+                               " fitted to the column width, columns kept in proportion");
   if (is_set(applied, "font_family"))
     say({"font_family"}, "Body font: " + plain(before_value(prof, "font_family")) + std::string(ARROW) +
                              plain(get(applied, "font_family")));

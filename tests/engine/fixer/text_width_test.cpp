@@ -1,6 +1,6 @@
 // What follows the text width when a fix changes the margins or the columns: right tab stops of contents
-// pages, styles and headers move to the new edge, pictures shrink into a narrower column; and the IEEE
-// conference template's own body spacing is left as it is.
+// pages, styles and headers move to the new edge, pictures and tables shrink into a narrower column; and the
+// IEEE conference template's own body spacing is left as it is.
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
@@ -297,14 +297,17 @@ std::string xfrm(long long cx, long long cy, bool group = false) {
 }
 
 // A group is scaled once, by its frame and its own size: its children keep their places in the group's own
-// coordinates. A chart is scaled by its frame; a shape that holds text keeps its size, or its text would be
-// cut off.
-TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
+// coordinates. A chart is scaled by its frame. A text box in the line keeps its text's size: it is narrowed
+// to the column and made as much taller, told to fit its text, so that no line is cut off; a floating one
+// keeps its place and size.
+TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) {
   constexpr long long EMU_PER_TWIP = 635;
   const long long wide = (12240 - 2 * 1440) * EMU_PER_TWIP, tall = wide / 2, half = wide / 2;
   const std::string group =
-      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp>"
-      "<wpg:cNvGrpSpPr/><wpg:grpSpPr>" +
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
+      "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wpg:cNvGrpSpPr/>"
+      "<wpg:grpSpPr>" +
       xfrm(wide, tall, true) + "</wpg:grpSpPr><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
       "</wps:spPr><wps:bodyPr/></wps:wsp><wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(half, tall) +
       "</wps:spPr><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData>";
@@ -313,20 +316,30 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
       "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
       "r:id=\"rIdChart\"/></a:graphicData>";
   const std::string text_shape =
-      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
-      "<wps:cNvSpPr/><wps:spPr>" +
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr/"
+      "><wps:spPr>" +
       xfrm(wide, tall) + "</wps:spPr><wps:txbx><w:txbxContent>" + p("Abstract in a box.") +
-      "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData>";
+      "</w:txbxContent></wps:txbx><wps:bodyPr><a:prstTxWarp "
+      "prst=\"textNoShape\"/><a:noAutofit/></wps:bodyPr></wps:wsp></a:graphicData>";
+  const std::string floating =
+      "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"margin\"><wp:align>left</wp:align>"
+      "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+      "<wp:extent cx=\"" +
+      std::to_string(wide) + "\" cy=\"" + std::to_string(tall) +
+      "\"/><wp:wrapTopAndBottom/><wp:docPr id=\"4\" name=\"Box 4\"/><a:graphic>" + text_shape +
+      "</a:graphic></wp:anchor></w:drawing></w:r></w:p>";
   testing::TempDir dir;
   const std::string in = dir.file("drawings.docx"), out = dir.file("drawings_fixed.docx");
   DocxBuilder b;
   b.styles(testing::basic_styles())
       .body(p(BODY_TEXT) + drawing_p(1, wide, tall, group) + p(BODY_TEXT) + drawing_p(2, wide, tall, chart) +
-            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT))
+            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT) + floating + p(BODY_TEXT))
       .sect_pr(sect(12240, 1440));
   b.write(in);
   const FixSummary s = fix_docx(in, out, targets::target_from_spec("IEEE-Conference"));
   EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("pictures_scaled"))), "2");
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("text_boxes_narrowed"))), "1");
   const long long col = (12240 - 2 * 907 - 425) / 2 * EMU_PER_TWIP;
   const long long col_tall = std::llround(static_cast<double>(tall) * static_cast<double>(col) / wide);
   auto pkg = ooxml::Package::open(out);
@@ -335,18 +348,140 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndDrawingsWithTextStay) {
     return std::make_pair(std::stoll(*xml::attr_by_local(n, "cx")), std::stoll(*xml::attr_by_local(n, "cy")));
   };
   const std::vector<xmlNode*> frames = xml::descendants(doc.body(), "wp:extent");
-  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames.size(), 4u);
   EXPECT_EQ(size_of(frames[0]), std::make_pair(col, col_tall));
   EXPECT_EQ(size_of(frames[1]), std::make_pair(col, col_tall));
-  EXPECT_EQ(size_of(frames[2]), std::make_pair(wide, tall));
+  const long long box_tall = std::llround(static_cast<double>(tall) * static_cast<double>(wide) / col);
+  EXPECT_EQ(size_of(frames[2]), std::make_pair(col, box_tall));
+  EXPECT_EQ(size_of(frames[3]), std::make_pair(wide, tall));
   // The group's own size follows its frame; its child frame and its children stay as they were.
   const std::vector<xmlNode*> exts = xml::descendants(doc.body(), "a:ext");
-  ASSERT_EQ(exts.size(), 4u);
+  ASSERT_EQ(exts.size(), 5u);
   EXPECT_EQ(size_of(exts[0]), std::make_pair(col, col_tall));
   EXPECT_EQ(size_of(exts[1]), std::make_pair(half, tall));
   EXPECT_EQ(size_of(exts[2]), std::make_pair(half, tall));
-  EXPECT_EQ(size_of(exts[3]), std::make_pair(wide, tall));
+  EXPECT_EQ(size_of(exts[3]), std::make_pair(col, box_tall));
+  EXPECT_EQ(size_of(exts[4]), std::make_pair(wide, tall));
+  // The narrowed box grows with its text; the floating one is left as it was.
+  const std::vector<xmlNode*> fits = xml::descendants(doc.body(), "wps:bodyPr");
+  ASSERT_EQ(fits.size(), 4u);
+  EXPECT_TRUE(xml::is(xml::next_element(xml::first_element_child(fits[2])), "a:spAutoFit"));
+  EXPECT_EQ(xml::first_child(fits[2], "a:noAutofit"), nullptr);
+  EXPECT_NE(xml::first_child(fits[3], "a:noAutofit"), nullptr);
+  // The text inside keeps its size and spacing.
+  for (xmlNode* box : xml::descendants(doc.body(), "w:txbxContent"))
+    for (xmlNode* para : xml::children(box, "w:p")) EXPECT_EQ(xml::first_child(para, "w:pPr"), nullptr);
   EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
+}
+
+// A table of `cols` columns `col_w` twips wide each (grid, cell widths and the table's own width in twips),
+// the first cell of its second row holding a picture as wide as that cell; `tbl_pr` adds table properties.
+std::string wide_table(int cols, int col_w, const std::string& tbl_pr = "") {
+  constexpr long long EMU_PER_TWIP = 635;
+  std::string grid, head, data;
+  for (int c = 0; c < cols; ++c) {
+    grid += "<w:gridCol w:w=\"" + std::to_string(col_w) + "\"/>";
+    const std::string tc_pr =
+        "<w:tcPr><w:tcW w:w=\"" + std::to_string(col_w) + "\" w:type=\"dxa\"/></w:tcPr>";
+    head += "<w:tc>" + tc_pr + p("Column " + std::to_string(c + 1)) + "</w:tc>";
+    data += "<w:tc>" + tc_pr +
+            (c == 0 ? testing::picture_paragraph(7, col_w * EMU_PER_TWIP, col_w * EMU_PER_TWIP / 2)
+                    : p("value " + std::to_string(c))) +
+            "</w:tc>";
+  }
+  return "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(cols * col_w) + "\" w:type=\"dxa\"/>" + tbl_pr +
+         "</w:tblPr><w:tblGrid>" + grid + "</w:tblGrid><w:tr>" + head + "</w:tr><w:tr>" + data +
+         "</w:tr></w:tbl>";
+}
+
+// Widths in twips of a table: its own, its grid columns, its cells; and the frames of the pictures it holds,
+// in EMU.
+struct TableWidths {
+  long long table = 0;
+  std::vector<long long> grid, cells, pictures;
+  bool operator==(const TableWidths&) const = default;
+};
+std::vector<TableWidths> table_widths(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<TableWidths> out;
+  auto w = [](const xmlNode* n, const char* name) { return std::stoll(*xml::attr_by_local(n, name)); };
+  for (xmlNode* tbl : xml::children(doc.body(), "w:tbl")) {
+    TableWidths t;
+    t.table = w(xml::child_path(tbl, {"w:tblPr", "w:tblW"}), "w");
+    for (xmlNode* c : xml::descendants(tbl, "w:gridCol")) t.grid.push_back(w(c, "w"));
+    for (xmlNode* c : xml::descendants(tbl, "w:tcW")) t.cells.push_back(w(c, "w"));
+    for (xmlNode* e : xml::descendants(tbl, "wp:extent")) t.pictures.push_back(w(e, "cx"));
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A table as wide as the old text is cut off at the edge of a narrower column in print: it is fitted to the
+// column (less its own indent) with its columns in proportion, and the picture in a cell follows its cell. A
+// table that fits keeps its widths, and a second fix changes nothing.
+TEST(TextWidthFix, TablesWiderThanTheirNewColumnAreFittedToIt) {
+  constexpr long long EMU_PER_TWIP = 635;
+  const long long col = (12240 - 2 * 907 - 425) / 2;  // IEEE-Conference's column on Letter paper
+  testing::TempDir dir;
+  const std::string in = dir.file("tables.docx"), out = dir.file("tables_fixed.docx"),
+                    again = dir.file("tables_fixed_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + wide_table(4, 2340) + p(BODY_TEXT) +
+            wide_table(3, 1700, "<w:tblInd w:w=\"360\" w:type=\"dxa\"/>") + p(BODY_TEXT) +
+            wide_table(2, 2000) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 1440))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(has(preview, "Tables: 2 fitted to the column width, columns kept in proportion"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("tables_fitted"))), "2");
+  const std::vector<TableWidths> before = table_widths(in), after = table_widths(out);
+  ASSERT_EQ(after.size(), 3u);
+  struct Want {
+    long long room;
+    int cols;
+  };
+  const Want wants[] = {{col, 4}, {col - 360, 3}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const long long each =
+        std::llround(static_cast<double>(before[i].grid[0]) * static_cast<double>(wants[i].room) /
+                     static_cast<double>(before[i].grid[0] * wants[i].cols));
+    EXPECT_NEAR(static_cast<double>(after[i].table), static_cast<double>(wants[i].room), wants[i].cols);
+    EXPECT_EQ(after[i].grid, std::vector<long long>(wants[i].cols, each));
+    EXPECT_EQ(after[i].cells, std::vector<long long>(2 * wants[i].cols, each));
+    ASSERT_EQ(after[i].pictures.size(), 1u);
+    EXPECT_EQ(after[i].pictures[0], each * EMU_PER_TWIP);
+  }
+  EXPECT_EQ(after[2], before[2]);  // 4000 twips fit the column
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("tables_fitted")));
+  EXPECT_EQ(table_widths(again), after);
+}
+
+// In one column, wider margins fit a table that stood inside the old text to the new; one that already stood
+// past the old edge (a cover's fields set wide on purpose) keeps its widths.
+TEST(TextWidthFix, InOneColumnOnlyTablesThatFitTheOldTextAreFitted) {
+  testing::TempDir dir;
+  const std::string in = dir.file("margins.docx"), out = dir.file("margins_fixed.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + wide_table(5, 2100) + p(BODY_TEXT) + wide_table(5, 2300) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 720))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const FixSummary s = fix_docx(in, out, targets::target_from_spec("APA-Student"));
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("tables_fitted"))), "1");
+  const std::vector<TableWidths> before = table_widths(in), after = table_widths(out);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].grid, std::vector<long long>(5, (12240 - 2 * 1440) / 5));
+  EXPECT_EQ(after[1], before[1]);
 }
 
 // A look-alike of the official IEEE conference template: Letter, two columns, 10 pt Times New Roman in a

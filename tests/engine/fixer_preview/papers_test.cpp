@@ -161,7 +161,8 @@ std::string commented(int id, const std::string& text) {
          std::to_string(id) + "\"/></w:r></w:p>";
 }
 
-// A school's template: its formatting is measured, and its English comments state further rules.
+// A school's template: its formatting is measured, and its English comments state further rules. Its wider
+// left margin narrows the text: the paper's full-width table is fitted to it.
 std::string school_template() {
   tt::DocxBuilder b;
   b.styles(tt::basic_styles())
@@ -186,13 +187,14 @@ TEST(PreviewPapers, PaperAgainstASchoolTemplateWithCommentRules) {
   src.template_path = school_template();
   EXPECT_EQ(preview_fix(path, target_for(src)),
             (Lines{"Left margin: 1.0\" → 1.5\"", "Page number: footer (center) → top-center of the header",
+                   "Tables: 1 fitted to the column width, columns kept in proportion",
                    "Table rules (three-line): 1 of 1 table(s) not three-line → three lines only (top / under "
                    "header / bottom)",
                    "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph "
                    "formatting is fixed this run."}));
   EXPECT_EQ(preview_fix(path, target_for(src), "zh"),
             (Lines{"左页边距：1.0\" → 1.5\"", "页码位置: 页脚 (center) → 页眉居中",
-                   "表格线（三线表）: 1/1 张表不是三线表 → 只留顶线/表头线/底线",
+                   "表格：1 个按栏宽等比缩窄", "表格线（三线表）: 1/1 张表不是三线表 → 只留顶线/表头线/底线",
                    "说明：表格内的文字（共 4 段）不会被修改；本遍仅修正正文段落格式。"}));
 }
 

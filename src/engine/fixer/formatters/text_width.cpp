@@ -182,6 +182,129 @@ bool scalable_frame(const xmlNode* frame) {
          xml::first_descendant(data, "w:txbxContent") == nullptr;
 }
 
+// The body's tables, with the index of the section each stands in (a paragraph that holds section properties
+// ends its section); tables in content controls at body level count too, tables nested in cells do not.
+template <class F>
+void for_body_tables(const ooxml::Document& doc, std::size_t n_sections, F&& fn) {
+  std::size_t index = 0;
+  auto walk = [&](auto&& self, xmlNode* parent) -> void {
+    for (xmlNode* c : xml::children(parent)) {
+      if (xml::is(c, "w:tbl")) {
+        fn(c, std::min(index, n_sections == 0 ? 0 : n_sections - 1));
+      } else if (xml::is(c, "w:p")) {
+        if (xml::child_path(c, {"w:pPr", "w:sectPr"}) != nullptr) ++index;
+      } else if (xml::is(c, "w:sdt")) {
+        if (xmlNode* content = xml::first_child(c, "w:sdtContent")) self(self, content);
+      }
+    }
+  };
+  if (xmlNode* body = doc.body()) walk(walk, body);
+}
+
+// A width in twips from a w:w attribute of a width element of type dxa (or no type, which Word reads as
+// twips for grid columns); unset for auto, percentage and unreadable widths.
+std::optional<std::int64_t> dxa_width(const xmlNode* n) {
+  if (n == nullptr) return std::nullopt;
+  const std::string type = xml::attr(n, "w:type").value_or("dxa");
+  if (type != "dxa") return std::nullopt;
+  return int_attr(n, "w:w");
+}
+
+void scale_width(xmlNode* n, double ratio) {
+  if (const std::optional<std::int64_t> w = dxa_width(n); w && *w > 0)
+    xml::set_attr(n, "w:w", std::to_string(std::llround(static_cast<double>(*w) * ratio)));
+}
+
+// The cells of a table's own rows (rows in content controls included), never those of a nested table.
+std::vector<xmlNode*> own_cells(xmlNode* tbl) {
+  std::vector<xmlNode*> out;
+  auto walk = [&](auto&& self, xmlNode* parent) -> void {
+    for (xmlNode* c : xml::children(parent)) {
+      if (xml::is(c, "w:tc")) {
+        out.push_back(c);
+      } else if (xml::is(c, "w:tr") || xml::is(c, "w:sdt") || xml::is(c, "w:sdtContent") ||
+                 xml::is(c, "w:customXml")) {
+        self(self, c);
+      }
+    }
+  };
+  walk(walk, tbl);
+  return out;
+}
+
+// Fits one table to `room` twips when its grid is wider (and, with `old_room`, was no wider than that): its
+// grid columns, its own width and its cells' widths scaled by one ratio, and the pictures its cells hold
+// brought inside their narrower cells. True when it changed.
+bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room) {
+  xmlNode* grid = xml::first_child(tbl, "w:tblGrid");
+  if (grid == nullptr) return false;
+  std::int64_t width = 0;
+  const std::vector<xmlNode*> cols = xml::children(grid, "w:gridCol");
+  for (xmlNode* col : cols) width += std::max<std::int64_t>(0, int_attr(col, "w:w").value_or(0));
+  if (width <= room + EDGE_TOLERANCE_TWIPS) return false;
+  // A table that already stood past the old edge (a cover's fields, a wide form) was set there on purpose.
+  if (old_room && width > *old_room + EDGE_TOLERANCE_TWIPS) return false;
+  const double ratio = static_cast<double>(room) / static_cast<double>(width);
+  for (xmlNode* col : cols) scale_width(col, ratio);
+  xmlNode* tbl_pr = xml::first_child(tbl, "w:tblPr");
+  scale_width(xml::first_child(tbl_pr, "w:tblW"), ratio);
+  for (xmlNode* tc : own_cells(tbl)) {
+    xmlNode* tc_w = xml::child_path(tc, {"w:tcPr", "w:tcW"});
+    scale_width(tc_w, ratio);
+    // A picture as wide as its old cell would stand past the new one.
+    const std::optional<std::int64_t> cell = dxa_width(tc_w);
+    if (!cell || *cell <= 0) continue;
+    for (xmlNode* drawing : xml::descendants(tc, "w:drawing")) {
+      bool nested = false;
+      for (const xmlNode* a = drawing->parent; a != nullptr && a != tc; a = a->parent)
+        nested = nested || xml::is(a, "w:tbl") || xml::is(a, "w:txbxContent");
+      if (nested) continue;
+      for (xmlNode* frame : xml::children(drawing))
+        if (xml::is(frame, "wp:inline") && scalable_frame(frame)) fit_drawing(frame, *cell * EMU_PER_TWIP);
+    }
+  }
+  return true;
+}
+
+// A lone shape that holds text (a text box): its graphic's shape element, or null.
+xmlNode* text_shape(const xmlNode* frame) {
+  const xmlNode* data = xml::child_path(frame, {"a:graphic", "a:graphicData"});
+  if (data == nullptr || !xml::attr(data, "uri").value_or("").ends_with("/wordprocessingShape"))
+    return nullptr;
+  xmlNode* wsp = xml::first_child(data, "wps:wsp");
+  return wsp != nullptr && xml::first_child(wsp, "wps:txbx") != nullptr ? wsp : nullptr;
+}
+
+// Narrows a text box wider than `width_emu` to it. Its text keeps its size, so it wraps onto more lines:
+// the box grows taller by as much as it narrows and is told to fit its text, so that no line is cut off.
+// True when narrowed.
+bool fit_text_box(xmlNode* frame, xmlNode* wsp, std::int64_t width_emu) {
+  xmlNode* extent = xml::first_child(frame, "wp:extent");
+  xmlNode* body_pr = xml::first_child(wsp, "wps:bodyPr");
+  if (extent == nullptr || body_pr == nullptr) return false;
+  const std::int64_t cx = emu_attr(extent, "cx");
+  const std::int64_t cy = emu_attr(extent, "cy");
+  if (cx <= width_emu + EMU_PER_TWIP || cy <= 0) return false;
+  const double grow = static_cast<double>(cx) / static_cast<double>(width_emu);
+  const std::int64_t tall = std::llround(static_cast<double>(cy) * grow);
+  set_emu(extent, "cx", width_emu);
+  set_emu(extent, "cy", tall);
+  if (xmlNode* ext = xml::child_path(wsp, {"wps:spPr", "a:xfrm", "a:ext"})) {
+    set_emu(ext, "cx", width_emu);
+    set_emu(ext, "cy", tall);
+  }
+  for (xmlNode* fit : xml::children(body_pr))
+    if (xml::is(fit, "a:noAutofit") || xml::is(fit, "a:normAutofit") || xml::is(fit, "a:spAutoFit"))
+      xml::remove(fit);
+  // In schema order: after a text warp, before any 3-D settings.
+  xmlNode* fit = xml::new_element(body_pr, "a:spAutoFit");
+  if (xmlNode* warp = xml::first_child(body_pr, "a:prstTxWarp"))
+    xml::insert_after(warp, fit);
+  else
+    xml::prepend_child(body_pr, fit);
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::optional<TextWidth>> text_widths(const ooxml::Document& doc) {
@@ -250,7 +373,7 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
 }
 
 int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
-                            const std::vector<std::optional<TextWidth>>& after) {
+                            const std::vector<std::optional<TextWidth>>& after, int* boxes) {
   if (before.size() != after.size()) return 0;
   int scaled = 0;
   // What a paragraph inherits from the Normal style when its own style says nothing.
@@ -279,13 +402,41 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
     const std::int64_t width = room * EMU_PER_TWIP;
     for (xmlNode* drawing : drawings) {
       if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
-      for (xmlNode* frame : xml::children(drawing))
-        if ((xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) && scalable_frame(frame))
+      for (xmlNode* frame : xml::children(drawing)) {
+        if (!xml::is(frame, "wp:inline") && !xml::is(frame, "wp:anchor")) continue;
+        if (scalable_frame(frame)) {
           scaled += fit_drawing(frame, width);
+        } else if (boxes != nullptr && xml::is(frame, "wp:inline")) {
+          // A box in the line would stand over the next column; a floating one has its own place.
+          if (xmlNode* wsp = text_shape(frame)) *boxes += fit_text_box(frame, wsp, width);
+        }
+      }
     }
   });
-  if (scaled > 0) doc.mark_dirty();
+  if (scaled > 0 || (boxes != nullptr && *boxes > 0)) doc.mark_dirty();
   return scaled;
+}
+
+int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                          const std::vector<std::optional<TextWidth>>& after) {
+  if (before.size() != after.size()) return 0;
+  int fitted = 0;
+  for_body_tables(doc, before.size(), [&](xmlNode* tbl, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    // A table set in from the margin has that much less room.
+    const std::optional<std::int64_t> ind = dxa_width(xml::child_path(tbl, {"w:tblPr", "w:tblInd"}));
+    const std::int64_t indent = std::max<std::int64_t>(0, ind.value_or(0));
+    const std::int64_t room = after[i]->column - indent;
+    if (room <= 0) return;
+    // Set in columns, a table past the column's edge runs over the next column's text, however it stood.
+    const std::optional<std::int64_t> old_room =
+        after[i]->column < after[i]->page ? std::nullopt
+                                          : std::optional<std::int64_t>(before[i]->column - indent);
+    fitted += core::absorb_or("a table whose widths cannot be read keeps them", false,
+                              [&] { return fit_table(tbl, room, old_room); });
+  });
+  if (fitted > 0) doc.mark_dirty();
+  return fitted;
 }
 
 void step_text_width(FixContext& ctx) {
@@ -293,8 +444,11 @@ void step_text_width(FixContext& ctx) {
   const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
   if (after == ctx.widths_before) return;
   if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after)) ctx.record("tab_stops_moved", n);
-  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after))
+  int boxes = 0;
+  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after, &boxes))
     ctx.record("pictures_scaled", n);
+  if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
+  if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after)) ctx.record("tables_fitted", n);
 }
 
 }  // namespace tess::engine::fixer

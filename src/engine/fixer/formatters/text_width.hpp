@@ -1,6 +1,7 @@
 // What follows the text width when the page set-up steps change it: right and decimal tab stops that stood
-// at the old right edge (contents pages, right-aligned header text) move to the new edge, and pictures wider
-// than the column they now stand in are scaled down to it, proportions kept.
+// at the old right edge (contents pages, right-aligned header text) move to the new edge, pictures wider
+// than the column they now stand in are scaled down to it, proportions kept, and tables wider than it are
+// fitted to it.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,21 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
 
 // Scales every picture of a body paragraph (tables left out) that is wider than its section's column, in a
 // section whose column became narrower, down to the column's width, keeping its proportions. Returns the
-// number of pictures scaled.
+// number of pictures scaled. With `boxes`, text boxes in the line of text wider than the column are narrowed
+// to it as well (their text kept at its size, the box made tall enough to hold it), counted there.
 int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
-                            const std::vector<std::optional<TextWidth>>& after);
+                            const std::vector<std::optional<TextWidth>>& after, int* boxes = nullptr);
 
-// The step after the page set-up steps: both of the above, against the widths the fix started from. Records
-// "tab_stops_moved" and "pictures_scaled" (counts) when it changed something.
+// Fits every body table (nested ones left out) whose grid is wider than its section's column, in a section
+// whose column became narrower, to the column (less the table's own indent): grid columns, table and cell
+// widths scaled by one ratio, and pictures in its cells brought inside their new cells. In one column, a
+// table that already stood past the old edge is left as it is. Returns the number of tables fitted.
+int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                          const std::vector<std::optional<TextWidth>>& after);
+
+// The step after the page set-up steps: all of the above, against the widths the fix started from. Records
+// "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" (counts) when it changed
+// something.
 void step_text_width(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

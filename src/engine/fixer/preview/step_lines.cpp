@@ -42,6 +42,8 @@ constexpr KeyedText STEP_LABELS[] = {
     {"equation_line_spacing", {"Equation line spacing", "公式行距"}},
     {"tab_stops_moved", {"Right tab stops", "右对齐制表位"}},
     {"pictures_scaled", {"Pictures", "图片"}},
+    {"text_boxes_narrowed", {"Text boxes", "文本框"}},
+    {"tables_fitted", {"Tables", "表格"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
     {"kept_with_next", {"Keep with next", "与下段同页"}},
 };
@@ -216,6 +218,16 @@ void add_text_width_step_lines(ChangeContext& cx) {
     add_parts(cx, "pictures_scaled",
               {zh(cx) ? std::to_string(*n) + " 张按栏宽等比缩小"
                       : std::to_string(*n) + " scaled down to the column width, proportions kept"});
+  cx.about(cx.step_of("text_boxes_narrowed"), "text_boxes_narrowed");
+  if (const auto n = count("text_boxes_narrowed"))
+    add_parts(cx, "text_boxes_narrowed",
+              {zh(cx) ? std::to_string(*n) + " 个按栏宽缩窄，文字字号不变"
+                      : std::to_string(*n) + " narrowed to the column width, their text kept at its size"});
+  cx.about(cx.step_of("tables_fitted"), "tables_fitted");
+  if (const auto n = count("tables_fitted"))
+    add_parts(cx, "tables_fitted",
+              {zh(cx) ? std::to_string(*n) + " 个按栏宽等比缩窄"
+                      : std::to_string(*n) + " fitted to the column width, columns kept in proportion"});
 }
 
 void add_empty_lines_step_lines(ChangeContext& cx) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/absorb.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -248,6 +249,26 @@ bool shows_monospaced(const ooxml::FontPairing& pairing) {
   return pairing.latin && !pairing.latin->theme && is_monospaced_font(pairing.latin->value);
 }
 
+bool reads_as_code(std::string_view text) {
+  const std::string_view line = core::py_strip(text);
+  if (line.empty() || line.size() > 400) return false;
+  // Every line of code holds one of these; running text mostly does not, so most lines end here.
+  if (line.find_first_of(";{}()=#[]<>:/") == std::string_view::npos && !line.starts_with("import ") &&
+      !line.starts_with("from "))
+    return false;
+  // A sentence is no code, nor is a line of Chinese prose (a comment after code aside).
+  static const core::Regex sentence(R"(^[A-Z\u4e00-\u9fff][^;{}=]*[.!?\u3002\uff01\uff1f]$)");
+  static const core::Regex comment(R"(^(#|//|/\*|\*/)(?!#)|;\s*(#|//))");
+  static const core::Regex cjk(R"([\u3400-\u9fff\u3000-\u303f\uff00-\uffef])");
+  static const core::Regex shape(
+      R"([;{}]$|^[}\])]|\)\s*\{$|^(def|class|import|from|return|elif|else|try|except|finally|with|function|library|require|print|printf|var|let|const|public|private|protected|static|void|int|double|float|char|bool|include|using|namespace|proc|data|run|end|while|for|if|switch|case|break|continue)\b[^.!?]*$|^[A-Za-z_$][\w.$\[\]'"]*\s*(=|<-|\+=|-=|\*=|/=|:=)(?!=)\s*\S|^[A-Za-z_][\w.:>-]*\(.*\)\s*;?$|::|->|<-)");
+  return core::absorb_or("a line the pattern cannot read is no code", false, [&] {
+    const bool commented = comment.search(line).has_value();
+    if (!commented && (sentence.search(line) || cjk.search(line))) return false;
+    return commented || shape.search(line).has_value();
+  });
+}
+
 std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras) {
   std::unordered_set<const xmlNode*> out, monospaced;
   std::vector<char> blank(paras.size(), 1);
@@ -270,6 +291,24 @@ std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vect
     });
   }
   if (monospaced_chars * 2 < chars) out.merge(monospaced);
+  // Code typed in the body's own style: a run of CODE_RUN_LINES lines or more that all read as code (blank
+  // lines between them aside).
+  std::vector<std::size_t> run;
+  auto close_run = [&] {
+    if (run.size() >= CODE_RUN_LINES)
+      for (std::size_t j : run) out.insert(paras[j].element());
+    run.clear();
+  };
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    if (blank[i]) continue;
+    const bool code = core::absorb_or("a paragraph that cannot be read is no code", false,
+                                      [&] { return reads_as_code(paras[i].text()); });
+    if (code)
+      run.push_back(i);
+    else
+      close_run();
+  }
+  close_run();
   // Empty lines between two lines of code are part of the listing.
   std::vector<const xmlNode*> gap;
   bool after_code = false;

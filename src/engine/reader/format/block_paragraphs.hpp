@@ -76,9 +76,16 @@ bool shows_monospaced(const ooxml::FontPairing& pairing);
 bool in_code_style(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 bool set_in_monospace(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 
+// Whether a line reads as code by its shape alone: it ends with ";", "{" or "}", opens with a keyword, is an
+// assignment or a call, or is a comment; a sentence or a line of Chinese prose never does. Never fails.
+bool reads_as_code(std::string_view text);
+
+// How many lines that read as code in a row make a listing typed in the body's style.
+inline constexpr std::size_t CODE_RUN_LINES = 3;
+
 // The lines of code listings among paras: those in a code style, those set all in a monospaced font (unless
-// they hold half the text or more: a paper typed in Courier is no listing), and the empty paragraphs between
-// two of them. Never fails.
+// they hold half the text or more: a paper typed in Courier is no listing), runs of CODE_RUN_LINES lines or
+// more that read as code, and the empty paragraphs between two of them. Never fails.
 std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras);
 
 // Whether the text opens with a typed list label: a Roman numeral, one letter or a number of up to three

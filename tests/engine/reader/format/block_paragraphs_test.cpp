@@ -130,5 +130,59 @@ TEST(BlockParagraphs, IndentsAndCodeThroughStylesAndDefaults) {
   }
 }
 
+// Lines told from running text by their shape: code typed in the body's style, R, SAS, Python, C and the
+// like, against sentences, references, headings and Chinese prose that hold a bracket or a sign.
+TEST(BlockParagraphs, LinesThatReadAsCode) {
+  const std::pair<const char*, bool> cases[] = {
+      {"x <- c(1, 2, 3)", true},
+      {"model = lm(y ~ x, data = df)", true},
+      {"    firstValue = decode(node$inputs[1])", true},
+      {"for (i in 1:10) {", true},
+      {"}", true},
+      {"def fitness(solution):", true},
+      {"import numpy as np", true},
+      {"return result;", true},
+      {"proc means data=scores;", true},
+      {"# load the data set", true},
+      {"// start the timer", true},
+      {"QMessageBox::warning(this,tr(\"oh\"),tr(\"User name or Password Wrong\"));", true},
+      {"ui->lineEdit_2->clear();", true},
+      {"print(summary(model))", true},
+      {"head = {} ", true},
+      {"ITEM_PIPELINES = {", true},
+      {"The model (see Table 2) fits the data well.", false},
+      {"Smith, J. (2020). Deep learning; a survey. Journal of AI, 3(2), 1-10.", false},
+      {"Results (2020)", false},
+      {"Study 1: Method", false},
+      {"We set x = 5 and repeat the test for every case.", false},
+      {"系统的设计（见图2.1）如下：", false},
+      {"TCP协议的目的是建立连接;", false},
+      {"Figure 3 demonstrates the flow", false},
+      {"Introduction", false},
+      {"", false},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(reads_as_code(text), want) << text;
+}
+
+// A listing typed in the body's style is code only as a run of lines that all read as code: two such lines
+// among prose are not, three are (a blank line between them kept with them).
+TEST(BlockParagraphs, CodeTypedInTheBodyStyleIsARunOfCodeLines) {
+  const std::string prose = "<w:r><w:t>This paragraph of the paper is plain running text.</w:t></w:r>";
+  auto line = [](const std::string& t) {
+    return para_xml("", "<w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r>");
+  };
+  const std::string body = para_xml("", prose) + line("x &lt;- 1") + line("y &lt;- 2") + para_xml("", prose) +
+                           line("for (i in 1:3) {") + para_xml("", "") + line("  print(i)") + line("}") +
+                           para_xml("", prose);
+  const Loaded l = load_body(body, pstyle("Normal", "Normal", "", true));
+  const std::vector<ooxml::Paragraph> paras = l.paras();
+  ASSERT_EQ(paras.size(), 9u);
+  BlockLooks looks(l.styles());
+  const std::unordered_set<const xmlNode*> code = code_lines(looks, paras);
+  std::vector<bool> got;
+  for (const ooxml::Paragraph& para : paras) got.push_back(code.contains(para.element()));
+  EXPECT_EQ(got, (std::vector<bool>{false, false, false, false, true, true, true, true, false}));
+}
+
 }  // namespace
 }  // namespace tess::engine::reader::test
