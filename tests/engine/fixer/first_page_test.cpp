@@ -315,6 +315,37 @@ std::vector<FirstPageCase> first_page_cases() {
            EXPECT_EQ(ppr_of(o.out, line), "") << line;
          EXPECT_EQ(ppr_of(o.out, "The Rhetoric of Rivers"), "jc ");
        }});
+  // Heading blocks the title-page reading does not take: a topic line under the centred title, a block with
+  // no title at all. Each short line above the first body paragraph keeps flush left with no indent, a
+  // centred one its centring; the body is indented.
+  cases.push_back({"mla-topic-under-title", "MLA",
+                   [] {
+                     std::string b;
+                     for (const char* line :
+                          {"Nick Gilbert", "Dr. Jeff Humphries", "COS492: Senior Project", "October 2, 2016"})
+                       b += p(line);
+                     return styled(b + p("") + p("Project Proposal", CENTER) + p("") +
+                                   p("Topic: The Role of Frameworks in Web Security") + body(4, ""));
+                   },
+                   [](const Outcome& o) {
+                     for (const char* line : {"Nick Gilbert", "COS492: Senior Project",
+                                              "Topic: The Role of Frameworks in Web Security"})
+                       EXPECT_EQ(ppr_of(o.out, line), "") << line;
+                     EXPECT_EQ(ppr_of(o.out, "Project Proposal"), "jc ");
+                     EXPECT_EQ(ppr_of(o.out, BODY_TEXT + " Paragraph 0."), "firstLine ");
+                   }});
+  cases.push_back({"mla-block-without-title", "MLA",
+                   [] {
+                     std::string b;
+                     for (const char* line : {"Theresa Barton", "RLST 164", "Zayn Kassam", "8/11/15"})
+                       b += p(line);
+                     return styled(b + p("") + body(4, ""));
+                   },
+                   [](const Outcome& o) {
+                     for (const char* line : {"Theresa Barton", "RLST 164", "Zayn Kassam", "8/11/15"})
+                       EXPECT_EQ(ppr_of(o.out, line), "") << line;
+                     EXPECT_EQ(ppr_of(o.out, BODY_TEXT + " Paragraph 1."), "firstLine ");
+                   }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {

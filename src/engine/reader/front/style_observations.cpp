@@ -8,6 +8,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
+#include "engine/reader/front/new_page.hpp"
 
 namespace tess::engine::reader {
 
@@ -100,6 +101,27 @@ std::vector<int> mla_heading_block(const ooxml::Document& doc) {
   for (std::size_t i = 0; i < end; ++i)
     if (!blank(paras[i].text())) out.push_back(static_cast<int>(i));
   return out;
+}
+
+std::vector<int> mla_opening_lines(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  const double width = first_text_width_pt(doc);
+  std::vector<int> out;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const ooxml::Paragraph& p = paras[i];
+    const std::string text = p.text();
+    if (blank(text)) {
+      if (para_ends_with_page_break(p)) return {};
+      continue;
+    }
+    if (!fits_on_one_line(doc.styles(), p, width)) return out;
+    if (out.size() == MLA_OPENING_LINES_MAX || (out.empty() && reference_heading_text(text)) ||
+        para_ends_with_page_break(p) ||
+        (i + 1 < paras.size() && para_page_break_before(paras[i + 1], &doc.styles())))
+      return {};
+    out.push_back(static_cast<int>(i));
+  }
+  return {};
 }
 
 std::string normalized_text(std::string_view text) {

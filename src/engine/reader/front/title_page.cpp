@@ -299,6 +299,47 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
 
 }  // namespace
 
+bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  namespace x = ooxml::xml;
+  // The smallest usual text area (A4 or Letter with 1 in margins); a paragraph above three quarters of its
+  // height is not surely on page 1.
+  constexpr double FIRST_PAGE_WIDTH_PT = 451.0;
+  constexpr double FIRST_PAGE_SURE_PT = 0.75 * 648.0;
+  return core::absorb_or("a first page that cannot be read is split by nothing", false, [&] {
+    if (styles == nullptr || !x::is(x::parent_element(para.element()), "w:body")) return false;
+    int lines = 0;
+    // One line of the block: false when it is too long for a title page's line or one too many.
+    auto counts = [&](const ooxml::Paragraph& p) {
+      const std::size_t n = core::cp_len(stripped_text(p));
+      if (n == 0) return true;
+      return n <= FIRST_PAGE_LINE_MAX && ++lines <= TITLE_PAGE_BREAK_WINDOW;
+    };
+    bool above = false;
+    double height = 0.0;
+    for (xmlNode* n = x::previous_element(para.element()); n != nullptr; n = x::previous_element(n)) {
+      if (x::is(n, "w:tbl") || x::is(n, "w:sdt")) return false;
+      if (!x::is(n, "w:p")) continue;
+      const ooxml::Paragraph p(n);
+      if (own_section_break(p) != nullptr || para_ends_with_page_break(p) ||
+          para_page_break_before(p, styles) || !counts(p))
+        return false;
+      above = above || !stripped_text(p).empty();
+      height += paragraph_height_pt(*styles, p, FIRST_PAGE_WIDTH_PT) * PRINTED_LINE_FACTOR;
+    }
+    // Lines that may already fill the page (empty lines carrying the next text over) leave it in doubt.
+    if (!above || height > FIRST_PAGE_SURE_PT || para_page_break_before(para, styles)) return false;
+    for (xmlNode* n = para.element(); n != nullptr; n = x::next_element(n)) {
+      if (x::is(n, "w:tbl") || x::is(n, "w:sdt")) return false;
+      if (!x::is(n, "w:p")) continue;
+      const ooxml::Paragraph p(n);
+      if (n != para.element() && para_page_break_before(p, styles)) return true;
+      if (!counts(p)) return false;
+      if (own_section_break(p) != nullptr || para_ends_with_page_break(p)) return true;
+    }
+    return false;
+  });
+}
+
 int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;
   int last = last_title_line(tp);
