@@ -346,6 +346,30 @@ std::vector<FirstPageCase> first_page_cases() {
                        EXPECT_EQ(ppr_of(o.out, line), "") << line;
                      EXPECT_EQ(ppr_of(o.out, BODY_TEXT + " Paragraph 1."), "firstLine ");
                    }});
+  // A thesis cover of centred lines in a cover-page control, its title longer than a line, ended by a
+  // section break: no page break goes inside it, whatever line the reading takes for the title.
+  cases.push_back(
+      {"thesis-cover-control", "APA-Student",
+       [] {
+         std::string cover = p("CRANFIELD UNIVERSITY", CENTER) + empties(2) + p("ALEX WOOLFORD", CENTER) +
+                             empties(2) +
+                             p("VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING "
+                               "SERVICES INDUSTRY",
+                               CENTER) +
+                             empties(3);
+         for (const char* line :
+              {"SCHOOL OF MANAGEMENT", "MSc THESIS", "Supervisor: Melvyn Peters", "June 2012"})
+           cover += p(line, CENTER);
+         return styled(
+             "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Cover Pages\"/></w:docPartObj>"
+             "</w:sdtPr><w:sdtContent>" +
+             cover + "</w:sdtContent></w:sdt>" + testing::section_break("") +
+             testing::heading(1, "Introduction") + body(4));
+       },
+       [](const Outcome& o) {
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.substr(0, doc.find("<w:sectPr")).find("pageBreakBefore"), std::string::npos);
+       }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {

@@ -14,6 +14,7 @@
 #include "engine/reader/front/boilerplate.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/style_observations.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -306,7 +307,14 @@ bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* 
   constexpr double FIRST_PAGE_WIDTH_PT = 451.0;
   constexpr double FIRST_PAGE_SURE_PT = 0.75 * 648.0;
   return core::absorb_or("a first page that cannot be read is split by nothing", false, [&] {
-    if (styles == nullptr || !x::is(x::parent_element(para.element()), "w:body")) return false;
+    if (styles == nullptr) return false;
+    const xmlNode* body = x::parent_element(para.element());
+    while (body != nullptr && !x::is(body, "w:body")) body = x::parent_element(body);
+    if (body == nullptr) return false;
+    // Through content controls: a cover is often a gallery control around its lines.
+    const std::vector<xmlNode*> blocks = ooxml::block_elements(body);
+    const auto at = std::find(blocks.begin(), blocks.end(), para.element());
+    if (at == blocks.end()) return false;
     int lines = 0;
     // One line of the block: false when it is too long for a title page's line or one too many.
     auto counts = [&](const ooxml::Paragraph& p) {
@@ -316,10 +324,9 @@ bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* 
     };
     bool above = false;
     double height = 0.0;
-    for (xmlNode* n = x::previous_element(para.element()); n != nullptr; n = x::previous_element(n)) {
-      if (x::is(n, "w:tbl") || x::is(n, "w:sdt")) return false;
-      if (!x::is(n, "w:p")) continue;
-      const ooxml::Paragraph p(n);
+    for (auto it = blocks.begin(); it != at; ++it) {
+      if (x::is(*it, "w:tbl")) return false;
+      const ooxml::Paragraph p(*it);
       if (own_section_break(p) != nullptr || para_ends_with_page_break(p) ||
           para_page_break_before(p, styles) || !counts(p))
         return false;
@@ -328,11 +335,10 @@ bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* 
     }
     // Lines that may already fill the page (empty lines carrying the next text over) leave it in doubt.
     if (!above || height > FIRST_PAGE_SURE_PT || para_page_break_before(para, styles)) return false;
-    for (xmlNode* n = para.element(); n != nullptr; n = x::next_element(n)) {
-      if (x::is(n, "w:tbl") || x::is(n, "w:sdt")) return false;
-      if (!x::is(n, "w:p")) continue;
-      const ooxml::Paragraph p(n);
-      if (n != para.element() && para_page_break_before(p, styles)) return true;
+    for (auto it = at; it != blocks.end(); ++it) {
+      if (x::is(*it, "w:tbl")) return false;
+      const ooxml::Paragraph p(*it);
+      if (it != at && para_page_break_before(p, styles)) return true;
       if (!counts(p)) return false;
       if (own_section_break(p) != nullptr || para_ends_with_page_break(p)) return true;
     }
