@@ -59,6 +59,8 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   // Blank lines up to a table stay: the break stays on the first of them.
   if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
   const Paragraph para = paras[at];
+  // A break inside the title page or cover would send the rest of it to page 2.
+  if (new_page && reader::inside_first_page_block(para, &doc.styles())) return result;
   EmptyLinesTakenOut own_lines;
   EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
   const int taken_before = taken.total();
@@ -126,16 +128,12 @@ bool set_page_break_before(Paragraph para, bool want, const ooxml::Styles* style
   if (reader::para_page_break_before(para, styles) == want) return false;
   // A paragraph that a break or section already puts at the top of a page would get a blank page before it.
   if (want && reader::para_begins_page(para)) return false;
-  // A break inside the title page or cover would send the rest of it to page 2.
-  if (want && reader::inside_first_page_block(para, styles)) return false;
   return core::absorb("a paragraph whose page break cannot be written is left as it is",
                       [&] { para.set_page_break_before(want); });
 }
 
 bool start_new_page(Paragraph para, const ooxml::Styles* styles, EmptyLinesTakenOut& lines) {
-  if (reader::para_page_break_before(para, styles) || reader::para_begins_page(para) ||
-      reader::inside_first_page_block(para, styles))
-    return false;
+  if (reader::para_page_break_before(para, styles) || reader::para_begins_page(para)) return false;
   const int taken = lines.above(para);
   return set_page_break_before(para, true, styles) || taken > 0;
 }

@@ -105,23 +105,20 @@ std::vector<int> mla_heading_block(const ooxml::Document& doc) {
 
 std::vector<int> mla_opening_lines(const ooxml::Document& doc) {
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const double width = first_text_width_pt(doc);
   std::vector<int> out;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const ooxml::Paragraph& p = paras[i];
     const std::string text = p.text();
     if (blank(text)) {
-      if (para_ends_with_page_break(p)) return {};
+      if (para_ends_with_page_break(p)) return out;
       continue;
     }
-    if (!fits_on_one_line(doc.styles(), p, width)) return out;
-    if (out.size() == MLA_OPENING_LINES_MAX || (out.empty() && reference_heading_text(text)) ||
-        para_ends_with_page_break(p) ||
-        (i + 1 < paras.size() && para_page_break_before(paras[i + 1], &doc.styles())))
-      return {};
+    if (core::cp_len(core::py_strip(text)) > MLA_OPENING_LINE_MAX || is_heading(doc.styles(), p)) return out;
+    if (out.size() == MLA_OPENING_LINES_MAX || (out.empty() && reference_heading_text(text))) return {};
     out.push_back(static_cast<int>(i));
+    if (para_ends_with_page_break(p)) return out;
   }
-  return {};
+  return out;
 }
 
 std::string normalized_text(std::string_view text) {
