@@ -318,9 +318,10 @@ bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* 
     int lines = 0;
     // One line of the block: false when it is too long for a title page's line or one too many.
     auto counts = [&](const ooxml::Paragraph& p) {
-      const std::size_t n = core::cp_len(stripped_text(p));
+      const std::string s = stripped_text(p);
+      const std::size_t n = core::cp_len(s);
       if (n == 0) return true;
-      return n <= FIRST_PAGE_LINE_MAX && ++lines <= TITLE_PAGE_BREAK_WINDOW;
+      return n <= FIRST_PAGE_LINE_MAX && !opens_abstract(s) && ++lines <= TITLE_PAGE_BREAK_WINDOW;
     };
     bool above = false;
     double height = 0.0;
