@@ -127,6 +127,8 @@ struct FixContext {
   ParaSet designed_ps;  // paragraphs and tables of a designed cover, forms, task books: left as they are
   LevelMap level_map;   // heading paragraphs with their levels
   std::optional<ParaSet> heading_ps;  // the keys of level_map; unset when the map is empty
+  // MLA: the short lines above the first body paragraph, which keep their first line and their centring.
+  ParaSet mla_opening_ps;
 
   // --- Paragraph sets, filled by the paragraph selection, read by the body steps ---
   std::vector<ooxml::Paragraph> no_heading;      // open to body formatting, reference list included

@@ -21,6 +21,7 @@
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/soft_breaks.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile_builder.hpp"
 #include "engine/reader/read_docx.hpp"
@@ -263,6 +264,10 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
         for (int i : mla->authors)
           if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
       }
+      // However the block is ordered, and whatever stands between it and the body (a topic or thesis line),
+      // an indent or the body's alignment would move those lines off the left edge or the centre.
+      for (int i : reader::mla_opening_lines(doc))
+        if (const xmlNode* el = element_at(i)) ctx.mla_opening_ps.insert(el);
     });
   }
   // A designed cover and the forms before the front matter keep their look: no heading or body step.

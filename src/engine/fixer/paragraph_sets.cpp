@@ -12,6 +12,7 @@
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/front/byline.hpp"
 #include "engine/reader/front/designed_pages.hpp"
@@ -344,6 +345,13 @@ void select_fix_paragraphs(FixContext& ctx) {
   ctx.indent_targets = without(ctx.body_only, exempt);
   hold_placed_lines(ctx);
   hold_blocks(ctx);
+  if (!ctx.mla_opening_ps.empty()) {
+    ctx.first_line_held.insert(ctx.mla_opening_ps.begin(), ctx.mla_opening_ps.end());
+    std::erase_if(ctx.align_targets, [&](const Paragraph& p) {
+      return ctx.mla_opening_ps.contains(p.element()) &&
+             reader::effective_para_alignment(doc.styles(), p) == "center";
+    });
+  }
 
   // Paragraphs right before or after a body table keep their spacing and indent: the table gap and the
   // caption steps own them. So do the notes under a table ("Note. …", "注：…"), which keep their alignment

@@ -315,6 +315,61 @@ std::vector<FirstPageCase> first_page_cases() {
            EXPECT_EQ(ppr_of(o.out, line), "") << line;
          EXPECT_EQ(ppr_of(o.out, "The Rhetoric of Rivers"), "jc ");
        }});
+  // Heading blocks the title-page reading does not take: a topic line under the centred title, a block with
+  // no title at all. Each short line above the first body paragraph keeps flush left with no indent, a
+  // centred one its centring; the body is indented.
+  cases.push_back({"mla-topic-under-title", "MLA",
+                   [] {
+                     std::string b;
+                     for (const char* line :
+                          {"Nick Gilbert", "Dr. Jeff Humphries", "COS492: Senior Project", "October 2, 2016"})
+                       b += p(line);
+                     return styled(b + p("") + p("Project Proposal", CENTER) + p("") +
+                                   p("Topic: The Role of Frameworks in Web Security") + body(4, ""));
+                   },
+                   [](const Outcome& o) {
+                     for (const char* line : {"Nick Gilbert", "COS492: Senior Project",
+                                              "Topic: The Role of Frameworks in Web Security"})
+                       EXPECT_EQ(ppr_of(o.out, line), "") << line;
+                     EXPECT_EQ(ppr_of(o.out, "Project Proposal"), "jc ");
+                     EXPECT_EQ(ppr_of(o.out, BODY_TEXT + " Paragraph 0."), "firstLine ");
+                   }});
+  cases.push_back({"mla-block-without-title", "MLA",
+                   [] {
+                     std::string b;
+                     for (const char* line : {"Theresa Barton", "RLST 164", "Zayn Kassam", "8/11/15"})
+                       b += p(line);
+                     return styled(b + p("") + body(4, ""));
+                   },
+                   [](const Outcome& o) {
+                     for (const char* line : {"Theresa Barton", "RLST 164", "Zayn Kassam", "8/11/15"})
+                       EXPECT_EQ(ppr_of(o.out, line), "") << line;
+                     EXPECT_EQ(ppr_of(o.out, BODY_TEXT + " Paragraph 1."), "firstLine ");
+                   }});
+  // A thesis cover of centred lines in a cover-page control, its title longer than a line, ended by a
+  // section break: no page break goes inside it, whatever line the reading takes for the title.
+  cases.push_back(
+      {"thesis-cover-control", "APA-Student",
+       [] {
+         std::string cover = p("CRANFIELD UNIVERSITY", CENTER) + empties(2) + p("ALEX WOOLFORD", CENTER) +
+                             empties(2) +
+                             p("VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING "
+                               "SERVICES INDUSTRY",
+                               CENTER) +
+                             empties(3);
+         for (const char* line :
+              {"SCHOOL OF MANAGEMENT", "MSc THESIS", "Supervisor: Melvyn Peters", "June 2012"})
+           cover += p(line, CENTER);
+         return styled(
+             "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Cover Pages\"/></w:docPartObj>"
+             "</w:sdtPr><w:sdtContent>" +
+             cover + "</w:sdtContent></w:sdt>" + testing::section_break("") +
+             testing::heading(1, "Introduction") + body(4));
+       },
+       [](const Outcome& o) {
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.substr(0, doc.find("<w:sectPr")).find("pageBreakBefore"), std::string::npos);
+       }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {

@@ -59,6 +59,8 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   // Blank lines up to a table stay: the break stays on the first of them.
   if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
   const Paragraph para = paras[at];
+  // A break inside the title page or cover would send the rest of it to page 2.
+  if (new_page && reader::inside_first_page_block(para, &doc.styles())) return result;
   EmptyLinesTakenOut own_lines;
   EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
   const int taken_before = taken.total();

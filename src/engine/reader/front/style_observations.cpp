@@ -8,6 +8,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
+#include "engine/reader/front/new_page.hpp"
 
 namespace tess::engine::reader {
 
@@ -99,6 +100,24 @@ std::vector<int> mla_heading_block(const ooxml::Document& doc) {
     return out;
   for (std::size_t i = 0; i < end; ++i)
     if (!blank(paras[i].text())) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+std::vector<int> mla_opening_lines(const ooxml::Document& doc) {
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  std::vector<int> out;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const ooxml::Paragraph& p = paras[i];
+    const std::string text = p.text();
+    if (blank(text)) {
+      if (para_ends_with_page_break(p)) return out;
+      continue;
+    }
+    if (core::cp_len(core::py_strip(text)) > MLA_OPENING_LINE_MAX || is_heading(doc.styles(), p)) return out;
+    if (out.size() == MLA_OPENING_LINES_MAX || (out.empty() && reference_heading_text(text))) return {};
+    out.push_back(static_cast<int>(i));
+    if (para_ends_with_page_break(p)) return out;
+  }
   return out;
 }
 

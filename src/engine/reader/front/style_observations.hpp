@@ -41,6 +41,16 @@ double first_text_width_pt(const ooxml::Document& doc);
 // caller.
 std::vector<int> mla_heading_block(const ooxml::Document& doc);
 
+// The short lines above the first body paragraph of an MLA paper, in any order (name, instructor, course,
+// date, title, a topic line): the indices of the non-blank paragraphs, from the first, of at most
+// MLA_OPENING_LINE_MAX characters, up to the first longer one, the first heading or the first page break.
+// Counted in characters, not measured, so that the fix's own font size, margins and page breaks leave the
+// same lines short. Empty when the paper opens with a reference-list heading or when more than
+// MLA_OPENING_LINES_MAX such lines stand together (not a heading block). Failures reach the caller.
+inline constexpr std::size_t MLA_OPENING_LINES_MAX = 10;
+inline constexpr std::size_t MLA_OPENING_LINE_MAX = 90;
+std::vector<int> mla_opening_lines(const ooxml::Document& doc);
+
 // A short text that names a reference list ("Works Cited", "References"): never a paper's title.
 bool reference_heading_text(std::string_view text);
 

@@ -14,6 +14,7 @@
 #include "engine/reader/front/boilerplate.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/style_observations.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -298,6 +299,53 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
 }
 
 }  // namespace
+
+bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  namespace x = ooxml::xml;
+  // The smallest usual text area (A4 or Letter with 1 in margins); a paragraph above three quarters of its
+  // height is not surely on page 1.
+  constexpr double FIRST_PAGE_WIDTH_PT = 451.0;
+  constexpr double FIRST_PAGE_SURE_PT = 0.75 * 648.0;
+  return core::absorb_or("a first page that cannot be read is split by nothing", false, [&] {
+    if (styles == nullptr) return false;
+    const xmlNode* body = x::parent_element(para.element());
+    while (body != nullptr && !x::is(body, "w:body")) body = x::parent_element(body);
+    if (body == nullptr) return false;
+    // Through content controls: a cover is often a gallery control around its lines.
+    const std::vector<xmlNode*> blocks = ooxml::block_elements(body);
+    const auto at = std::find(blocks.begin(), blocks.end(), para.element());
+    if (at == blocks.end()) return false;
+    int lines = 0;
+    // One line of the block: false when it is too long for a title page's line or one too many.
+    auto counts = [&](const ooxml::Paragraph& p) {
+      const std::string s = stripped_text(p);
+      const std::size_t n = core::cp_len(s);
+      if (n == 0) return true;
+      return n <= FIRST_PAGE_LINE_MAX && !opens_abstract(s) && ++lines <= TITLE_PAGE_BREAK_WINDOW;
+    };
+    bool above = false;
+    double height = 0.0;
+    for (auto it = blocks.begin(); it != at; ++it) {
+      if (x::is(*it, "w:tbl")) return false;
+      const ooxml::Paragraph p(*it);
+      if (own_section_break(p) != nullptr || para_ends_with_page_break(p) ||
+          para_page_break_before(p, styles) || !counts(p))
+        return false;
+      above = above || !stripped_text(p).empty();
+      height += paragraph_height_pt(*styles, p, FIRST_PAGE_WIDTH_PT) * PRINTED_LINE_FACTOR;
+    }
+    // Lines that may already fill the page (empty lines carrying the next text over) leave it in doubt.
+    if (!above || height > FIRST_PAGE_SURE_PT || para_page_break_before(para, styles)) return false;
+    for (auto it = at; it != blocks.end(); ++it) {
+      if (x::is(*it, "w:tbl")) return false;
+      const ooxml::Paragraph p(*it);
+      if (it != at && para_page_break_before(p, styles)) return true;
+      if (!counts(p)) return false;
+      if (own_section_break(p) != nullptr || para_ends_with_page_break(p)) return true;
+    }
+    return false;
+  });
+}
 
 int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;

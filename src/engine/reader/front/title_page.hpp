@@ -69,6 +69,14 @@ int title_page_last_index(const TitlePageStructure& tp);
 std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
                                        const std::vector<ooxml::Paragraph>& paras);
 
+// Whether a page break before the paragraph would split the first page's block of short lines (a title page
+// or a cover): everything above it in the body is short lines with no page or section break, and a page break
+// or a section break (of any kind) ends the block within TITLE_PAGE_BREAK_WINDOW non-empty lines, none of
+// them longer than FIRST_PAGE_LINE_MAX characters (a title over a line and a half) or opening an abstract.
+// Empty paragraphs do not count; a table on the way, or anything unreadable, gives false.
+inline constexpr std::size_t FIRST_PAGE_LINE_MAX = 120;
+bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles);
+
 // How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
 double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);
 
