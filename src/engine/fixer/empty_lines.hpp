@@ -8,15 +8,27 @@
 
 #include "core/value.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/styles.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
+
+// A blank line: reader::para_is_empty_line, and no list item (an empty one still prints its number).
+bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles);
 
 class EmptyLinesTakenOut {
  public:
   // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
   // many. They stay alive here while paragraph lists made before may still hold them.
   int above(const ooxml::Paragraph& para);
+  // The same above `para`, listed under the text of `named` (a break's own paragraph holds none); an empty
+  // list item, which prints its number, stops the lines there.
+  int above(const ooxml::Paragraph& para, const ooxml::Paragraph& named, const ooxml::Styles& styles);
+  // Takes out the blank lines that end the body after its last paragraph or table with content (one stays
+  // after a closing table, where a body must end in a paragraph) and returns how many; they are not listed.
+  int at_end(xmlNode* body, const ooxml::Styles& styles);
+  // Takes out one paragraph a step has replaced (not listed here: that step says so).
+  void take(xmlNode* p) { graveyard_.bury(p); }
   bool empty() const { return counts_.empty(); }
   int total() const {
     int n = 0;
@@ -27,6 +39,7 @@ class EmptyLinesTakenOut {
   core::Value to_value() const;
 
  private:
+  int take_out(const ooxml::Paragraph& para, const ooxml::Paragraph& named, const ooxml::Styles* styles);
   ooxml::xml::Graveyard graveyard_;
   std::vector<std::pair<std::string, int>> counts_;
 };

@@ -79,8 +79,9 @@ constexpr StepLine STEP_LINES[] = {
     {"text_new_page", "Body starts on a new page: "},
     {"abstract_heading", "Abstract heading: "},
     {"keywords", "Keywords line: "},
-    // Only a fix run in memory knows what the reflowed copy keeps together.
-    {"kept_with_next", "Keep with next: ", false},
+    {"kept_with_next", "Keep with next: "},
+    {"page_breaks_moved", "Page breaks: "},
+    {"trailing_empty_lines", "Empty lines at the end: "},
     {"running_head", "Running head written into the header: "},
     // A running head brings its page number: the page-number line is then the running head's doing.
     {"page_number", "Page number: ", true, "running_head"},
