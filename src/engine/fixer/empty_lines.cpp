@@ -19,6 +19,15 @@ std::string shown_text(const ooxml::Paragraph& para) {
 
 }  // namespace
 
+const xmlNode* last_block_inside(const xmlNode* n) {
+  while (n != nullptr && ooxml::xml::is(n, "w:sdt")) {
+    const xmlNode* last = ooxml::xml::last_element_child(ooxml::xml::first_child(n, "w:sdtContent"));
+    if (last == nullptr) break;
+    n = last;
+  }
+  return n;
+}
+
 bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
   if (!ooxml::xml::is(n, "w:p")) return false;
   const ooxml::Paragraph para(const_cast<xmlNode*>(n));
@@ -37,12 +46,16 @@ int EmptyLinesTakenOut::above(const ooxml::Paragraph& para, const ooxml::Paragra
 int EmptyLinesTakenOut::take_out(const ooxml::Paragraph& para, const ooxml::Paragraph& named,
                                  const ooxml::Styles* styles) {
   std::vector<xmlNode*> empty;
-  for (xmlNode* n = ooxml::xml::previous_element(para.element()); n != nullptr;
-       n = ooxml::xml::previous_element(n)) {
+  xmlNode* n = ooxml::xml::previous_element(para.element());
+  const bool inside = styles != nullptr && n != nullptr && ooxml::xml::is(n, "w:sdt");
+  if (inside) n = const_cast<xmlNode*>(last_block_inside(n));
+  for (; n != nullptr; n = ooxml::xml::previous_element(n)) {
     if (!ooxml::xml::is(n, "w:p") || !reader::para_is_empty_line(ooxml::Paragraph(n))) break;
     if (styles != nullptr && ooxml::is_numbered(ooxml::Paragraph(n), *styles)) break;
     empty.push_back(n);
   }
+  // A content control keeps at least its first block.
+  if (inside && n == nullptr) return 0;
   if (empty.empty()) return 0;
   for (xmlNode* n : empty) graveyard_.bury(n);
   const int count = static_cast<int>(empty.size());

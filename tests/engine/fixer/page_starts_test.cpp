@@ -622,5 +622,58 @@ TEST(PageFlow, LinesThatPrintSomethingOrLeaveAPageBlankOnPurposeStay) {
   }
 }
 
+// A table of contents in a content control whose last lines are blank, above a heading that starts a page:
+// those lines would spill onto a page of their own once the contents grow; a control of blank lines alone
+// keeps them.
+TEST(PageFlow, BlankLinesEndingAContentControlAboveAPageStartAreTakenOutWithTheirLine) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  auto control = [](const std::string& inside) {
+    return "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj>"
+           "</w:sdtPr><w:sdtContent>" +
+           inside + "</w:sdtContent></w:sdt>";
+  };
+  const std::string chapter = p("Introduction", R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
+                              p("Text of the introduction.", single);
+  struct Case {
+    const char* what;
+    std::string body;
+    int taken;  // blank lines the copy loses
+  };
+  const Case cases[] = {
+      {"contents ending in blank lines",
+       p("Body text of the paper.", single) +
+           control(p("Contents", single) + p("Introduction\t1", single) + p("") + p("") + p("")) + chapter,
+       3},
+      {"a control of blank lines alone",
+       p("Body text of the paper.", single) + control(p("") + p("")) + chapter, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).body(c.body);
+    const std::string in = dir.file("contents.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("contents_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              static_cast<std::size_t>(c.taken));
+    const core::Value* applied = summary.find(core::Value("applied"));
+    ASSERT_NE(applied, nullptr);
+    const core::Value* taken = applied->as_dict().find(core::Value("empty_lines_taken_out"));
+    if (c.taken == 0) {
+      EXPECT_EQ(taken, nullptr);
+    } else {
+      ASSERT_NE(taken, nullptr);
+      EXPECT_EQ(core::py_repr(*taken),
+                "[{'before': 'Introduction', 'count': " + std::to_string(c.taken) + "}]");
+    }
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

@@ -139,7 +139,7 @@ int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, 
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p") || left_alone.contains(n) || !holds_only_page_breaks(n)) continue;
     xmlNode* next = x::next_element(n);
-    const xmlNode* before = x::previous_element(n);
+    const xmlNode* before = last_block_inside(x::previous_element(n));
     if (next == nullptr || !x::is(next, "w:p") || left_alone.contains(next) || before == nullptr ||
         left_alone.contains(before))
       continue;
@@ -198,8 +198,11 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
   const ooxml::Styles* styles = &doc.styles();
   int taken = 0;
   for (xmlNode* n : x::children(body)) {
-    // Only a paragraph with a blank line right above it.
-    if (!x::is(n, "w:p") || !is_blank_line(x::previous_element(n), *styles)) continue;
+    // Only a paragraph with a blank line right above it, or at the end of a content control (a table of
+    // contents, say) right above it.
+    if (!x::is(n, "w:p")) continue;
+    const xmlNode* start = last_block_inside(x::previous_element(n));
+    if (!is_blank_line(start, *styles)) continue;
     const Paragraph para(n);
     const bool section_ends = x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr &&
                               reader::section_break_starts_page(para);
@@ -207,14 +210,14 @@ int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut&
     if (!section_ends && !breaks_before) continue;
     // A title page or a cover keeps its lines; so do blank lines between two breaks (a page left blank on
     // purpose) and lines under a table.
-    const xmlNode* before = above(n, *styles);
+    const xmlNode* before = start;
+    bool held = false;
+    for (; before != nullptr && is_blank_line(before, *styles); before = x::previous_element(before))
+      if (left_alone.contains(before)) held = true;
     const bool after_text = before != nullptr && x::is(before, "w:p") &&
                             !reader::para_ends_with_page_break(Paragraph(const_cast<xmlNode*>(before))) &&
                             x::first_child(x::first_child(before, "w:pPr"), "w:sectPr") == nullptr &&
                             !left_alone.contains(before);
-    bool held = false;
-    for (const xmlNode* e = x::previous_element(n); e != nullptr && e != before; e = x::previous_element(e))
-      if (left_alone.contains(e)) held = true;
     if (after_text && !held) {
       // A paragraph that is nothing but the break is named by the text that follows it.
       const xmlNode* named = n;
