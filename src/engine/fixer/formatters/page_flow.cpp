@@ -112,19 +112,56 @@ bool holds_only_page_breaks(const xmlNode* p) {
 // More body elements than this before the first break hold more than a title page or a cover.
 constexpr std::size_t MOST_FIRST_PAGE_ELEMENTS = 40;
 
-// The elements of a first page that a break ends early on: a title page or a cover, which keeps its own
-// lines and breaks. Empty when no break ends the first page.
-ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
+// The elements of the page that `from` opens, when a break ends it early: a title page or a cover, which
+// keeps its own lines and breaks. Empty when no break ends that page.
+ParaSet page_from(const xmlNode* from, const ooxml::Styles* styles) {
   ParaSet out;
   std::size_t seen = 0;
-  for (xmlNode* n = x::first_element_child(body); n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
+  for (const xmlNode* n = from; n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
        n = x::next_element(n), ++seen) {
-    if (starts_page(n, styles)) {
+    if (n != from && starts_page(n, styles)) {
       if (holds_only_page_breaks(n)) out.insert(n);
       return out;
     }
     out.insert(n);
     if (x::is(n, "w:p") && ends_page(n)) return out;
+  }
+  return {};
+}
+
+// A line of running text: no cover, title page or form holds one.
+constexpr std::size_t RUNNING_TEXT_CHARS = 60;
+
+// The pages that open the paper before the first one holding a line of running text: covers in one language
+// or two, title pages and forms, which keep their own lines and breaks. Their elements, up to the break that
+// ends the last of them.
+ParaSet cover_pages(xmlNode* body, const ooxml::Styles* styles) {
+  std::vector<const xmlNode*> seen;
+  std::size_t covered = 0;  // elements of whole pages so far
+  for (const xmlNode* n = x::first_element_child(body); n != nullptr; n = x::next_element(n)) {
+    if (x::is(n, "w:p") &&
+        core::cp_len(std::string(core::py_strip(Paragraph(const_cast<xmlNode*>(n)).text()))) >=
+            RUNNING_TEXT_CHARS)
+      break;
+    if (starts_page(n, styles)) covered = seen.size() + (holds_only_page_breaks(n) ? 1 : 0);
+    seen.push_back(n);
+    if (x::is(n, "w:p") && ends_page(n)) covered = seen.size();
+  }
+  return ParaSet(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(covered));
+}
+
+// More body elements than this in a first section hold more than the front pages a school lays out.
+constexpr std::size_t MOST_FIRST_SECTION_ELEMENTS = 60;
+
+// A short first section that ends on a new page: covers, declarations and forms laid out by the school, which
+// keep their lines and breaks. Empty otherwise.
+ParaSet first_section(xmlNode* body) {
+  ParaSet out;
+  for (const xmlNode* n = x::first_element_child(body);
+       n != nullptr && out.size() < MOST_FIRST_SECTION_ELEMENTS; n = x::next_element(n)) {
+    out.insert(n);
+    if (x::is(n, "w:p") && x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr)
+      return reader::section_break_starts_page(Paragraph(const_cast<xmlNode*>(n))) ? out : ParaSet{};
   }
   return {};
 }
@@ -242,8 +279,11 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  if (ctx.doc.body() != nullptr)
-    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  if (xmlNode* body = ctx.doc.body()) {
+    for (const xmlNode* n : page_from(x::first_element_child(body), &ctx.doc.styles())) left_alone.insert(n);
+    for (const xmlNode* n : cover_pages(body, &ctx.doc.styles())) left_alone.insert(n);
+    for (const xmlNode* n : first_section(body)) left_alone.insert(n);
+  }
   // The breaks that end a title page or an abstract belong to the front matter's own layout.
   ParaSet front = left_alone;
   bool lone_break = false;
