@@ -594,8 +594,7 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       ++r.fixed;
       EXPECT_EQ(j["mode"], "fix");
       // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-      // with its separator; blank lines that a reflow would print as blank pages go, and so do lines that
-      // hold only a page break, which becomes the next paragraph's own.
+      // with its separator; blank lines that a reflow would print as blank pages go.
       const std::vector<std::string> original = without_blank_lines(tess::testing::text_lines(path, true));
       EXPECT_EQ(
           without_run_in_separators(without_blank_lines(tess::testing::text_lines(out, true)), original),

@@ -19,55 +19,29 @@ std::string shown_text(const ooxml::Paragraph& para) {
 
 }  // namespace
 
-const xmlNode* last_block_inside(const xmlNode* n) {
-  while (n != nullptr && ooxml::xml::is(n, "w:sdt")) {
-    const xmlNode* last = ooxml::xml::last_element_child(ooxml::xml::first_child(n, "w:sdtContent"));
-    if (last == nullptr) break;
-    n = last;
-  }
-  return n;
-}
-
-bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
-  if (!ooxml::xml::is(n, "w:p")) return false;
-  const ooxml::Paragraph para(const_cast<xmlNode*>(n));
-  return reader::para_is_empty_line(para) && !ooxml::is_numbered(para, styles);
-}
-
 int EmptyLinesTakenOut::above(const ooxml::Paragraph& para) {
-  return take_out(para, para, nullptr);
-}
-
-int EmptyLinesTakenOut::above(const ooxml::Paragraph& para, const ooxml::Paragraph& named,
-                              const ooxml::Styles& styles) {
-  return take_out(para, named, &styles);
-}
-
-int EmptyLinesTakenOut::take_out(const ooxml::Paragraph& para, const ooxml::Paragraph& named,
-                                 const ooxml::Styles* styles) {
   std::vector<xmlNode*> empty;
-  xmlNode* n = ooxml::xml::previous_element(para.element());
-  const bool inside = styles != nullptr && n != nullptr && ooxml::xml::is(n, "w:sdt");
-  if (inside) n = const_cast<xmlNode*>(last_block_inside(n));
-  for (; n != nullptr; n = ooxml::xml::previous_element(n)) {
+  for (xmlNode* n = ooxml::xml::previous_element(para.element()); n != nullptr;
+       n = ooxml::xml::previous_element(n)) {
     if (!ooxml::xml::is(n, "w:p") || !reader::para_is_empty_line(ooxml::Paragraph(n))) break;
-    if (styles != nullptr && ooxml::is_numbered(ooxml::Paragraph(n), *styles)) break;
     empty.push_back(n);
   }
-  // A content control keeps at least its first block.
-  if (inside && n == nullptr) return 0;
   if (empty.empty()) return 0;
   for (xmlNode* n : empty) graveyard_.bury(n);
   const int count = static_cast<int>(empty.size());
-  counts_.emplace_back(shown_text(named), count);
+  counts_.emplace_back(shown_text(para), count);
   return count;
 }
 
 int EmptyLinesTakenOut::at_end(xmlNode* body, const ooxml::Styles& styles) {
+  auto blank = [&](xmlNode* n) {
+    return ooxml::xml::is(n, "w:p") && reader::para_is_empty_line(ooxml::Paragraph(n)) &&
+           !ooxml::is_numbered(ooxml::Paragraph(n), styles);
+  };
   std::vector<xmlNode*> empty;
   xmlNode* n = ooxml::xml::last_element_child(body);
   if (n != nullptr && ooxml::xml::is(n, "w:sectPr")) n = ooxml::xml::previous_element(n);
-  for (; n != nullptr && is_blank_line(n, styles); n = ooxml::xml::previous_element(n)) empty.push_back(n);
+  for (; n != nullptr && blank(n); n = ooxml::xml::previous_element(n)) empty.push_back(n);
   // Only what follows text: a body of blank lines alone stays as it is.
   if (n == nullptr || !(ooxml::xml::is(n, "w:p") || ooxml::xml::is(n, "w:tbl"))) return 0;
   if (ooxml::xml::is(n, "w:tbl") && !empty.empty()) empty.pop_back();

@@ -370,11 +370,6 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       say({"empty_lines_taken_out"},
           "Empty lines: " + phrase +
               ", which now starts a new page (typed to push it down, they would have printed a blank page)");
-  if (is_set(applied, "page_breaks_moved"))
-    say({"page_breaks_moved"},
-        "Page breaks: " + plain(get(applied, "page_breaks_moved")) +
-            " lines holding only a page break became a page break before the paragraph "
-            "after them (at the top of a page they would have printed a blank page)");
   if (is_set(applied, "trailing_empty_lines"))
     say({"trailing_empty_lines"},
         "Empty lines: " + plain(get(applied, "trailing_empty_lines")) +

@@ -338,14 +338,6 @@ std::vector<std::vector<std::string>> printed_lines(const std::string& docx, con
   return out;
 }
 
-// Pages a reader would take for blank: two body lines or fewer.
-std::vector<std::size_t> nearly_blank(const std::vector<std::vector<std::string>>& pages) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    if (pages[i].size() <= 2) out.push_back(i + 1);
-  return out;
-}
-
 // The pages (from 1) of the printed docx (printed_pages made its PDF) that show a picture.
 std::set<std::size_t> picture_pages(const std::string& docx, const testing::TempDir& dir) {
   const std::string pdf = (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
@@ -399,101 +391,9 @@ std::string chunked(int fill, int chunks, const std::function<std::string(int)>&
   return body;
 }
 
-struct Printed {
-  std::vector<std::vector<std::string>> before, after;
-  FixSummary summary;
-  std::vector<std::string> preview;
-};
-
-Printed fix_and_print(const std::string& body, const testing::TempDir& dir, const std::string& name) {
-  testing::DocxBuilder b;
-  b.styles(testing::basic_styles()).body(body);
-  const std::string in = dir.file(name + ".docx");
-  b.write(in);
-  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-  const std::string out = dir.file(name + "_fixed.docx");
-  Printed r;
-  r.preview = preview_fix(in, target, "en");
-  r.summary = fix_docx(in, out, target);
-  EXPECT_TRUE(fs::exists(out));
-  EXPECT_EQ(words(out), words(in));
-  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
-  r.before = printed_lines(in, dir);
-  r.after = printed_lines(out, dir);
-  return r;
-}
-
 const core::Value* applied_entry(const FixSummary& summary, std::string_view key) {
   const core::Value* applied = summary.find(core::Value("applied"));
   return applied == nullptr ? nullptr : applied->as_dict().find(core::Value(key));
-}
-
-bool has_line(const std::vector<std::string>& lines, std::string_view start) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
-}
-
-// Blank lines a student typed above a page break, above a new-page section, above a heading that starts a
-// page, or after the last text: single-spaced they fit, double-spaced they spill onto a page of their own.
-TEST(InteropPageFlow, BlankLinesThatWouldFillAPageOfTheirOwnAreTakenOutWithTheirLine) {
-  const std::string blanks = p("") + p("") + p("") + p("");
-  // Text enough that the page after the break is no blank one in the input either.
-  auto more = [](int k) { return line_of(k, 100) + line_of(k, 101) + line_of(k, 102); };
-  const std::string next_page = R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
-                                R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720"/>)";
-  struct Case {
-    const char* what;
-    std::function<std::string(int)> tail;
-    const char* phrase;  // how the change list names the lines
-    int taken;           // lines taken out over the whole paper
-  };
-  const Case cases[] = {
-      {"above a page break",
-       [&](int k) {
-         return blanks + testing::page_break() + p("After break " + std::to_string(k)) + more(k);
-       },
-       "Empty lines: 4 taken out above \"After break 0\"", 20},
-      {"above a new-page section",
-       [&](int k) {
-         return blanks + testing::section_break(next_page) + p("Section " + std::to_string(k)) + more(k);
-       },
-       "Empty lines: 4 taken out above", 20},
-      {"above a heading that starts a page",
-       [&](int k) {
-         return blanks +
-                p("Part " + std::to_string(k), R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
-                p("Text of the part.") + more(k);
-       },
-       "Empty lines: 4 taken out above \"Part 0\"", 20},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    // An opening page of its own, which the fix leaves as it is, then the chunks.
-    const std::string opening = line_of(-1, 0) + line_of(-1, 1) + line_of(-1, 2) + testing::page_break();
-    const Printed r = fix_and_print(opening + chunked(16, 5, c.tail), dir, "blanks");
-    ASSERT_FALSE(r.after.empty());
-    EXPECT_EQ(nearly_blank(r.before), std::vector<std::size_t>{});
-    EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});
-    const core::Value* taken = applied_entry(r.summary, "empty_lines_taken_out");
-    ASSERT_NE(taken, nullptr);
-    int total = 0;
-    for (const core::Value& e : taken->as_list())
-      total += static_cast<int>(e.as_dict().find(core::Value("count"))->as_int());
-    EXPECT_EQ(total, c.taken);
-    EXPECT_TRUE(has_line(r.preview, c.phrase)) << c.phrase;
-  }
-
-  // After the last text: nothing follows them but the end of the paper.
-  testing::TempDir dir;
-  std::string body;
-  for (int n = 0; n < 20; ++n) body += line_of(0, n);
-  const Printed r = fix_and_print(body + blanks + blanks, dir, "trailing");
-  EXPECT_EQ(nearly_blank(r.after), std::vector<std::size_t>{});
-  EXPECT_EQ(r.after.size(), 1u);
-  const core::Value* trailing = applied_entry(r.summary, "trailing_empty_lines");
-  ASSERT_NE(trailing, nullptr);
-  EXPECT_EQ(trailing->as_int(), 8);
-  EXPECT_TRUE(has_line(r.preview, "Empty lines at the end: 8 taken out after the last text"));
 }
 
 // A heading with an empty line under it, a table's title over its table and a figure's caption under or
@@ -563,47 +463,24 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
   }
 }
 
-// What the page-flow step must leave: an empty list item prints its number, blank lines between two breaks
-// make a page blank on purpose, a table set apart by blank lines is not the one a title names, and two
-// breaks in one line leave a page blank on purpose too.
-TEST(PageFlow, LinesThatPrintSomethingOrLeaveAPageBlankOnPurposeStay) {
+// A table's title keeps with the table right under it, never with one that blank lines set apart: that
+// keep would pull the lines above down to wherever the table begins (a cover's last lines above a form).
+TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
-  const std::string numbering =
-      R"(<w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
-      R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
-      R"(</w:numbering>)";
-  const std::string item = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
-  const std::string two_breaks = R"(<w:p><w:r><w:br w:type="page"/><w:br w:type="page"/></w:r></w:p>)";
   struct Case {
     const char* what;
-    std::string body;
-    std::size_t paragraphs;  // body paragraphs the copy keeps
-    bool title_kept;         // "Table 1 …" keeps with the next
+    std::string between;
+    bool title_kept;
   };
-  const Case cases[] = {
-      {"an empty list item ends the paper",
-       p("Body text of the paper.", single) + p("One", single + item) + p("", single + item), 3, false},
-      {"blank lines between two breaks",
-       p("Body text of the paper.", single) + testing::page_break() + p("") + p("") + testing::page_break() +
-           p("After the blank page.", single),
-       5, false},
-      {"two breaks in one line",
-       p("Body text of the paper.", single) + two_breaks + p("After the blank page.", single), 3, false},
-      {"a table set apart by blank lines",
-       p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + p("") +
-           testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
-       4, false},
-      {"a table under its title",
-       p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) +
-           testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
-       3, true},
-  };
+  const Case cases[] = {{"a table under its title", "", true},
+                        {"a table set apart by a blank line", p(""), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     testing::DocxBuilder b;
-    b.styles(testing::basic_styles()).numbering(numbering).body(c.body);
+    b.styles(testing::basic_styles())
+        .body(p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
+              testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single));
     const std::string in = dir.file("kept.docx");
     b.write(in);
     const targets::TargetProfile target = targets::target_from_spec("APA-Student");
@@ -612,66 +489,55 @@ TEST(PageFlow, LinesThatPrintSomethingOrLeaveAPageBlankOnPurposeStay) {
     ASSERT_TRUE(fs::exists(out));
     auto pkg = ooxml::Package::open(out);
     ooxml::Document doc(*pkg);
-    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-    EXPECT_EQ(paras.size(), c.paragraphs);
-    for (const ooxml::Paragraph& para : paras)
+    bool seen = false;
+    for (const ooxml::Paragraph& para : doc.paragraphs())
       if (para.text().starts_with("Table 1")) {
+        seen = true;
         EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
       }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }
 }
 
-// A table of contents in a content control whose last lines are blank, above a heading that starts a page:
-// those lines would spill onto a page of their own once the contents grow; a control of blank lines alone
-// keeps them.
-TEST(PageFlow, BlankLinesEndingAContentControlAboveAPageStartAreTakenOutWithTheirLine) {
-  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
-  auto control = [](const std::string& inside) {
-    return "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj>"
-           "</w:sdtPr><w:sdtContent>" +
-           inside + "</w:sdtContent></w:sdt>";
-  };
-  const std::string chapter = p("Introduction", R"(<w:pStyle w:val="Heading1"/><w:pageBreakBefore/>)") +
-                              p("Text of the introduction.", single);
-  struct Case {
-    const char* what;
-    std::string body;
-    int taken;  // blank lines the copy loses
-  };
-  const Case cases[] = {
-      {"contents ending in blank lines",
-       p("Body text of the paper.", single) +
-           control(p("Contents", single) + p("Introduction\t1", single) + p("") + p("") + p("")) + chapter,
-       3},
-      {"a control of blank lines alone",
-       p("Body text of the paper.", single) + control(p("") + p("")) + chapter, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::DocxBuilder b;
-    b.styles(testing::basic_styles()).body(c.body);
-    const std::string in = dir.file("contents.docx");
-    b.write(in);
-    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-    const std::string out = dir.file("contents_fixed.docx");
-    const FixSummary summary = fix_docx(in, out, target);
-    ASSERT_TRUE(fs::exists(out));
-    EXPECT_EQ(words(out), words(in));
-    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
-              static_cast<std::size_t>(c.taken));
-    const core::Value* applied = summary.find(core::Value("applied"));
-    ASSERT_NE(applied, nullptr);
-    const core::Value* taken = applied->as_dict().find(core::Value("empty_lines_taken_out"));
-    if (c.taken == 0) {
-      EXPECT_EQ(taken, nullptr);
-    } else {
-      ASSERT_NE(taken, nullptr);
-      EXPECT_EQ(core::py_repr(*taken),
-                "[{'before': 'Introduction', 'count': " + std::to_string(c.taken) + "}]");
-    }
-    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+// Blank lines after the last text: single-spaced they fit on the last page, double-spaced they would print a
+// page of their own. They go, counted in the change list and its preview; a body of blank lines alone stays.
+TEST(InteropPageFlow, BlankLinesAfterTheLastTextAreTakenOutWithTheirLine) {
+  testing::TempDir dir;
+  std::string body;
+  for (int n = 0; n < 20; ++n) body += line_of(0, n);
+  for (int n = 0; n < 8; ++n) body += p("");
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("trailing.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("trailing_fixed.docx");
+  const std::vector<std::string> preview = preview_fix(in, target, "en");
+  const FixSummary summary = fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
+  const core::Value* trailing = applied_entry(summary, "trailing_empty_lines");
+  ASSERT_NE(trailing, nullptr);
+  EXPECT_EQ(trailing->as_int(), 8);
+  EXPECT_TRUE(std::any_of(preview.begin(), preview.end(), [](const std::string& l) {
+    return l.starts_with("Empty lines at the end: 8 taken out after the last text");
+  }));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  // The copy prints one page: the lines that would have spilled are gone.
+  EXPECT_EQ(printed_lines(out, dir).size(), 1u);
+
+  // Blank lines alone: nothing follows text, nothing goes.
+  testing::DocxBuilder blank;
+  blank.styles(testing::basic_styles()).body(p("") + p("") + p(""));
+  const std::string empty_in = dir.file("blank.docx");
+  blank.write(empty_in);
+  const std::string empty_out = dir.file("blank_fixed.docx");
+  fix_docx(empty_in, empty_out, target);
+  if (fs::exists(empty_out)) {
+    EXPECT_EQ(testing::text_lines(empty_out).size(), testing::text_lines(empty_in).size());
   }
 }
 

@@ -40,15 +40,15 @@ std::vector<std::string> with_words(std::vector<std::string> texts) {
   return texts;
 }
 
-// The lines the page steps took out, each counted in the change list: blank lines above a break or after
-// the last text, and lines holding nothing but a page break.
+// The lines the steps took out, each counted in the change list: blank lines above a page the fix starts or
+// after the last text.
 std::size_t lines_taken_out(const core::Dict& applied) {
   std::size_t n = 0;
   if (const core::Value* taken = applied.find(core::Value("empty_lines_taken_out")))
     for (const core::Value& e : taken->as_list())
       n += static_cast<std::size_t>(e.as_dict().find(core::Value("count"))->as_int());
-  for (const char* key : {"trailing_empty_lines", "page_breaks_moved"})
-    if (const core::Value* v = applied.find(core::Value(key))) n += static_cast<std::size_t>(v->as_int());
+  if (const core::Value* v = applied.find(core::Value("trailing_empty_lines")))
+    n += static_cast<std::size_t>(v->as_int());
   return n;
 }
 

@@ -79,10 +79,8 @@ constexpr StepLine STEP_LINES[] = {
     {"text_new_page", "Body starts on a new page: "},
     {"abstract_heading", "Abstract heading: "},
     {"keywords", "Keywords line: "},
-    // Only a fix run in memory knows what the reflowed copy keeps together and which blank lines it takes
-    // out.
+    // Only a fix run in memory knows what the reflowed copy keeps together.
     {"kept_with_next", "Keep with next: ", false},
-    {"page_breaks_moved", "Page breaks: ", false},
     {"trailing_empty_lines", "Empty lines at the end: ", false},
     {"running_head", "Running head written into the header: "},
     // A running head brings its page number: the page-number line is then the running head's doing.

@@ -3,11 +3,9 @@
 #include <vector>
 
 #include "core/absorb.hpp"
-#include "core/unicode.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
-#include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -52,6 +50,13 @@ struct Below {
   std::vector<xmlNode*> blanks;
   xmlNode* next = nullptr;
 };
+
+// A blank line: no text, picture, field or bookmark, and no list item (an empty one prints its number).
+bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
+  if (!x::is(n, "w:p")) return false;
+  const Paragraph para(const_cast<xmlNode*>(n));
+  return reader::para_is_empty_line(para) && !ooxml::is_numbered(para, styles);
+}
 
 Below below(const xmlNode* from, const ooxml::Styles& styles) {
   Below out;
@@ -112,14 +117,14 @@ bool holds_only_page_breaks(const xmlNode* p) {
 // More body elements than this before the first break hold more than a title page or a cover.
 constexpr std::size_t MOST_FIRST_PAGE_ELEMENTS = 40;
 
-// The elements of the page that `from` opens, when a break ends it early: a title page or a cover, which
-// keeps its own lines and breaks. Empty when no break ends that page.
-ParaSet page_from(const xmlNode* from, const ooxml::Styles* styles) {
+// The elements of a first page that a break ends early on: a title page or a cover, which keeps its own
+// lines and breaks. Empty when no break ends the first page.
+ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
   ParaSet out;
   std::size_t seen = 0;
-  for (const xmlNode* n = from; n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
+  for (xmlNode* n = x::first_element_child(body); n != nullptr && seen < MOST_FIRST_PAGE_ELEMENTS;
        n = x::next_element(n), ++seen) {
-    if (n != from && starts_page(n, styles)) {
+    if (starts_page(n, styles)) {
       if (holds_only_page_breaks(n)) out.insert(n);
       return out;
     }
@@ -129,74 +134,7 @@ ParaSet page_from(const xmlNode* from, const ooxml::Styles* styles) {
   return {};
 }
 
-// A line of running text: no cover, title page or form holds one.
-constexpr std::size_t RUNNING_TEXT_CHARS = 60;
-
-// The pages that open the paper before the first one holding a line of running text: covers in one language
-// or two, title pages and forms, which keep their own lines and breaks. Their elements, up to the break that
-// ends the last of them.
-ParaSet cover_pages(xmlNode* body, const ooxml::Styles* styles) {
-  std::vector<const xmlNode*> seen;
-  std::size_t covered = 0;  // elements of whole pages so far
-  for (const xmlNode* n = x::first_element_child(body); n != nullptr; n = x::next_element(n)) {
-    if (x::is(n, "w:p") &&
-        core::cp_len(std::string(core::py_strip(Paragraph(const_cast<xmlNode*>(n)).text()))) >=
-            RUNNING_TEXT_CHARS)
-      break;
-    if (starts_page(n, styles)) covered = seen.size() + (holds_only_page_breaks(n) ? 1 : 0);
-    seen.push_back(n);
-    if (x::is(n, "w:p") && ends_page(n)) covered = seen.size();
-  }
-  return ParaSet(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(covered));
-}
-
-// More body elements than this in a first section hold more than the front pages a school lays out.
-constexpr std::size_t MOST_FIRST_SECTION_ELEMENTS = 60;
-
-// A short first section that ends on a new page: covers, declarations and forms laid out by the school, which
-// keep their lines and breaks. Empty otherwise.
-ParaSet first_section(xmlNode* body) {
-  ParaSet out;
-  for (const xmlNode* n = x::first_element_child(body);
-       n != nullptr && out.size() < MOST_FIRST_SECTION_ELEMENTS; n = x::next_element(n)) {
-    out.insert(n);
-    if (x::is(n, "w:p") && x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr)
-      return reader::section_break_starts_page(Paragraph(const_cast<xmlNode*>(n))) ? out : ParaSet{};
-  }
-  return {};
-}
-
 }  // namespace
-
-int move_lone_breaks_onto_next(ooxml::Document& doc, EmptyLinesTakenOut& lines, const ParaSet& left_alone) {
-  xmlNode* body = doc.body();
-  if (body == nullptr) return 0;
-  const ooxml::Styles* styles = &doc.styles();
-  int moved = 0;
-  for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p") || left_alone.contains(n) || !holds_only_page_breaks(n)) continue;
-    xmlNode* next = x::next_element(n);
-    const xmlNode* before = last_block_inside(x::previous_element(n));
-    if (next == nullptr || !x::is(next, "w:p") || left_alone.contains(next) || before == nullptr ||
-        left_alone.contains(before))
-      continue;
-    const Paragraph after(next);
-    // Text after it, set to start no page yet; content before it that ends no page itself.
-    if (core::py_strip(after.text()).empty() || reader::para_page_break_before(after, styles) ||
-        reader::para_starts_with_page_break(after))
-      continue;
-    if (!x::is(before, "w:tbl") && !(x::is(before, "w:p") && !ends_page(before))) continue;
-    // Two breaks in a row leave a page blank on purpose.
-    if (x::descendants(n, "w:br").size() != 1) continue;
-    if (!core::absorb_or("a paragraph whose page break cannot be written keeps the break line", false,
-                         [&] { return ooxml::update_on_off(after, "w:pageBreakBefore", true); }))
-      continue;
-    lines.take(n);
-    ++moved;
-  }
-  if (moved > 0) doc.mark_dirty();
-  return moved;
-}
 
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
   xmlNode* body = doc.body();
@@ -228,49 +166,6 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
   return changed;
 }
 
-int take_out_empty_lines_before_breaks(ooxml::Document& doc, EmptyLinesTakenOut& lines,
-                                       const ParaSet& left_alone) {
-  xmlNode* body = doc.body();
-  if (body == nullptr) return 0;
-  const ooxml::Styles* styles = &doc.styles();
-  int taken = 0;
-  for (xmlNode* n : x::children(body)) {
-    // Only a paragraph with a blank line right above it, or at the end of a content control (a table of
-    // contents, say) right above it.
-    if (!x::is(n, "w:p")) continue;
-    const xmlNode* start = last_block_inside(x::previous_element(n));
-    if (!is_blank_line(start, *styles)) continue;
-    const Paragraph para(n);
-    const bool section_ends = x::first_child(x::first_child(n, "w:pPr"), "w:sectPr") != nullptr &&
-                              reader::section_break_starts_page(para);
-    const bool breaks_before = starts_page(n, styles);
-    if (!section_ends && !breaks_before) continue;
-    // A title page or a cover keeps its lines; so do blank lines between two breaks (a page left blank on
-    // purpose) and lines under a table.
-    const xmlNode* before = start;
-    bool held = false;
-    for (; before != nullptr && is_blank_line(before, *styles); before = x::previous_element(before))
-      if (left_alone.contains(before)) held = true;
-    const bool after_text = before != nullptr && x::is(before, "w:p") &&
-                            !reader::para_ends_with_page_break(Paragraph(const_cast<xmlNode*>(before))) &&
-                            x::first_child(x::first_child(before, "w:pPr"), "w:sectPr") == nullptr &&
-                            !left_alone.contains(before);
-    if (after_text && !held) {
-      // A paragraph that is nothing but the break is named by the text that follows it.
-      const xmlNode* named = n;
-      if (!section_ends && core::py_strip(para.text()).empty())
-        for (const xmlNode* e = x::next_element(n); e != nullptr && x::is(e, "w:p"); e = x::next_element(e))
-          if (!core::py_strip(Paragraph(const_cast<xmlNode*>(e)).text()).empty()) {
-            named = e;
-            break;
-          }
-      taken += lines.above(para, Paragraph(const_cast<xmlNode*>(named)), *styles);
-    }
-  }
-  if (taken > 0) doc.mark_dirty();
-  return taken;
-}
-
 void step_page_flow(FixContext& ctx) {
   // Only a copy that another step reflowed: a paper the fix leaves alone keeps its pages as they are.
   const bool reflowed = !ctx.applied.empty() || ctx.head_info.formatted > 0 ||
@@ -279,30 +174,8 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  if (xmlNode* body = ctx.doc.body()) {
-    for (const xmlNode* n : page_from(x::first_element_child(body), &ctx.doc.styles())) left_alone.insert(n);
-    for (const xmlNode* n : cover_pages(body, &ctx.doc.styles())) left_alone.insert(n);
-    for (const xmlNode* n : first_section(body)) left_alone.insert(n);
-  }
-  // The breaks that end a title page or an abstract belong to the front matter's own layout.
-  ParaSet front = left_alone;
-  bool lone_break = false;
-  if (xmlNode* body = ctx.doc.body())
-    for (const xmlNode* n = x::first_element_child(body); n != nullptr && !lone_break; n = x::next_element(n))
-      lone_break = x::is(n, "w:p") && holds_only_page_breaks(n);
-  if (lone_break)
-    core::absorb("an abstract that cannot be found leaves only the title page to the front matter", [&] {
-      const std::vector<Paragraph> paras = ctx.doc.paragraphs();
-      const reader::AbstractSection abstract = reader::find_abstract_section(ctx.doc.styles(), paras);
-      if (abstract.head && *abstract.head >= 0 && static_cast<std::size_t>(*abstract.head) < paras.size())
-        front.insert(paras[static_cast<std::size_t>(*abstract.head)].element());
-      for (const int i : abstract.body)
-        if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
-          front.insert(paras[static_cast<std::size_t>(i)].element());
-    });
-  if (const int n = move_lone_breaks_onto_next(ctx.doc, ctx.taken_out, front))
-    ctx.record("page_breaks_moved", n);
-  if (take_out_empty_lines_before_breaks(ctx.doc, ctx.taken_out, left_alone) > 0) ctx.record_empty_lines();
+  if (ctx.doc.body() != nullptr)
+    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);

@@ -44,7 +44,6 @@ constexpr KeyedText STEP_LABELS[] = {
     {"pictures_scaled", {"Pictures", "图片"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
     {"trailing_empty_lines", {"Empty lines at the end", "文末空行"}},
-    {"page_breaks_moved", {"Page breaks", "分页符"}},
     {"kept_with_next", {"Keep with next", "与下段同页"}},
 };
 
@@ -243,15 +242,6 @@ void add_page_flow_step_lines(ChangeContext& cx) {
   // Only a fix run in memory knows what the reflowed copy keeps together.
   if (cx.plan == nullptr) return;
   auto count = [&](std::string_view key) { return applied_count(cx, key); };
-  cx.about(cx.step_of("page_breaks_moved"), "page_breaks_moved");
-  if (const auto n = count("page_breaks_moved"))
-    add_parts(
-        cx, "page_breaks_moved",
-        {zh(cx) ? std::to_string(*n) +
-                      " 个只含分页符的段落改为其后段落的“段前分页”（位于页首时会多印一张空白页）"
-                : std::to_string(*n) +
-                      " lines holding only a page break became a page break before the paragraph after them "
-                      "(at the top of a page they would have printed a blank page)"});
   cx.about(cx.step_of("trailing_empty_lines"), "trailing_empty_lines");
   if (const auto n = count("trailing_empty_lines"))
     add_parts(cx, "trailing_empty_lines",
