@@ -594,11 +594,13 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       ++r.fixed;
       EXPECT_EQ(j["mode"], "fix");
       // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-      // with its separator; blank lines that a reflow would print as blank pages go.
-      const std::vector<std::string> original = without_blank_lines(tess::testing::text_lines(path, true));
-      EXPECT_EQ(
-          without_run_in_separators(without_blank_lines(tess::testing::text_lines(out, true)), original),
-          original);
+      // with its separator; blank lines above a paragraph the fix starts on a new page go, and so do those
+      // after the last text (the copy is read as ending in as many lines as the input).
+      const std::vector<std::string> original = tess::testing::text_lines(path, true);
+      std::vector<std::string> copy = tess::testing::text_lines(out, true);
+      if (copy.size() < original.size()) copy.resize(original.size());
+      EXPECT_EQ(without_blank_lines(without_run_in_separators(copy, original)),
+                without_blank_lines(original));
       r.pairs += path + "\t" + out + "\n";
       if (r.fixed % 40 == 1) r.office_sample.push_back(out);
 
