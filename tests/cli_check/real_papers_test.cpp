@@ -334,7 +334,14 @@ TEST_F(RealPapers, EachReadsAsThePaperShowsAndItsFixSettles) {
     const json first = json::parse(run("fix " + name + " --spec " + row.spec + " --json --out " + copy));
     if (first["mode"] == "noop") continue;
     ASSERT_TRUE(fs::exists(dir_.file(copy))) << first.dump();
-    EXPECT_EQ(tt::text_lines(dir_.file(name), true).size(), tt::text_lines(dir_.file(copy), true).size());
+    // Blank lines the reflowed copy would print as blank pages may go; every line of text stays.
+    auto with_text = [](std::vector<std::string> lines) {
+      std::erase_if(lines,
+                    [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; });
+      return lines.size();
+    };
+    EXPECT_EQ(with_text(tt::text_lines(dir_.file(name), true)),
+              with_text(tt::text_lines(dir_.file(copy), true)));
     const json second = json::parse(run("fix " + copy + " --spec " + row.spec + " --json --out again.docx"));
     EXPECT_EQ(second["mode"], "noop") << second.dump(2);
   }

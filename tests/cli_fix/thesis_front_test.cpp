@@ -249,7 +249,12 @@ class ThesisFront : public ::testing::Test {
     const RunResult first = run("fix " + paper + " " + target + " --out fixed.docx");
     EXPECT_EQ(first.status, 0) << first.out;
     EXPECT_TRUE(fs::exists(out)) << first.out;
-    EXPECT_EQ(tess::testing::text_lines(out), tess::testing::text_lines(in));
+    // Blank lines the reflowed body would print as blank pages may go; every line of text stays.
+    auto with_text = [](std::vector<std::string> lines) {
+      std::erase_if(lines, [](const std::string& l) { return tess::core::py_strip(l).empty(); });
+      return lines;
+    };
+    EXPECT_EQ(with_text(tess::testing::text_lines(out)), with_text(tess::testing::text_lines(in)));
     const RunResult check = run("check fixed.docx " + target);
     // The copy's number stands where the target wants it.
     EXPECT_NE(check.out.find("✅ **[page_number]**"), std::string::npos) << check.out;

@@ -2,6 +2,7 @@
 
 #include "core/unicode.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 
 namespace tess::engine::fixer {
 
@@ -30,6 +31,22 @@ int EmptyLinesTakenOut::above(const ooxml::Paragraph& para) {
   const int count = static_cast<int>(empty.size());
   counts_.emplace_back(shown_text(para), count);
   return count;
+}
+
+int EmptyLinesTakenOut::at_end(xmlNode* body, const ooxml::Styles& styles) {
+  auto blank = [&](xmlNode* n) {
+    return ooxml::xml::is(n, "w:p") && reader::para_is_empty_line(ooxml::Paragraph(n)) &&
+           !ooxml::is_numbered(ooxml::Paragraph(n), styles);
+  };
+  std::vector<xmlNode*> empty;
+  xmlNode* n = ooxml::xml::last_element_child(body);
+  if (n != nullptr && ooxml::xml::is(n, "w:sectPr")) n = ooxml::xml::previous_element(n);
+  for (; n != nullptr && blank(n); n = ooxml::xml::previous_element(n)) empty.push_back(n);
+  // Only what follows text: a body of blank lines alone stays as it is.
+  if (n == nullptr || !(ooxml::xml::is(n, "w:p") || ooxml::xml::is(n, "w:tbl"))) return 0;
+  if (ooxml::xml::is(n, "w:tbl") && !empty.empty()) empty.pop_back();
+  for (xmlNode* e : empty) graveyard_.bury(e);
+  return static_cast<int>(empty.size());
 }
 
 core::Value EmptyLinesTakenOut::to_value() const {

@@ -8,6 +8,7 @@
 
 #include "core/value.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/styles.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
@@ -17,6 +18,10 @@ class EmptyLinesTakenOut {
   // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
   // many. They stay alive here while paragraph lists made before may still hold them.
   int above(const ooxml::Paragraph& para);
+  // Takes out the blank lines (no list item among them: an empty one prints its number) that end the body
+  // after its last paragraph or table with content (one stays after a closing table, where a body must end
+  // in a paragraph) and returns how many; they are not listed.
+  int at_end(xmlNode* body, const ooxml::Styles& styles);
   bool empty() const { return counts_.empty(); }
   int total() const {
     int n = 0;

@@ -343,9 +343,9 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       say({"title_page_new_page"},
           "Title page: a page break was set after the title page block, so the title page now occupies its "
           "own page (" +
-          std::string(entry(applied, "empty_lines_taken_out") != nullptr ? "no character"
-                                                                         : "no paragraph or character") +
-          " was added or removed).");
+              std::string(entry(applied, "empty_lines_taken_out") != nullptr ? "no character"
+                                                                             : "no paragraph or character") +
+              " was added or removed).");
     else if (np == false)
       say({"title_page_new_page"},
           "Title page: the page break after the title page block was removed (no paragraph or character was "
@@ -370,6 +370,10 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
       say({"empty_lines_taken_out"},
           "Empty lines: " + phrase +
               ", which now starts a new page (typed to push it down, they would have printed a blank page)");
+  if (is_set(applied, "trailing_empty_lines"))
+    say({"trailing_empty_lines"},
+        "Empty lines: " + plain(get(applied, "trailing_empty_lines")) +
+            " taken out after the last text (they would have printed a blank page)");
   if (is_set(applied, "kept_with_next"))
     say({"kept_with_next"}, "Keep with next: " + plain(get(applied, "kept_with_next")) +
                                 " headings, table titles, captions and pictures (and blank lines under "

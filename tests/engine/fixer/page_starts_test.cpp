@@ -500,5 +500,46 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }
 }
+
+// Blank lines after the last text: single-spaced they fit on the last page, double-spaced they would print a
+// page of their own. They go, counted in the change list and its preview; a body of blank lines alone stays.
+TEST(InteropPageFlow, BlankLinesAfterTheLastTextAreTakenOutWithTheirLine) {
+  testing::TempDir dir;
+  std::string body;
+  for (int n = 0; n < 20; ++n) body += line_of(0, n);
+  for (int n = 0; n < 8; ++n) body += p("");
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("trailing.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("trailing_fixed.docx");
+  const std::vector<std::string> preview = preview_fix(in, target, "en");
+  const FixSummary summary = fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(), 8u);
+  const core::Value* trailing = applied_entry(summary, "trailing_empty_lines");
+  ASSERT_NE(trailing, nullptr);
+  EXPECT_EQ(trailing->as_int(), 8);
+  EXPECT_TRUE(std::any_of(preview.begin(), preview.end(), [](const std::string& l) {
+    return l.starts_with("Empty lines at the end: 8 taken out after the last text");
+  }));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  // The copy prints one page: the lines that would have spilled are gone.
+  EXPECT_EQ(printed_lines(out, dir).size(), 1u);
+
+  // Blank lines alone: nothing follows text, nothing goes.
+  testing::DocxBuilder blank;
+  blank.styles(testing::basic_styles()).body(p("") + p("") + p(""));
+  const std::string empty_in = dir.file("blank.docx");
+  blank.write(empty_in);
+  const std::string empty_out = dir.file("blank_fixed.docx");
+  fix_docx(empty_in, empty_out, target);
+  if (fs::exists(empty_out)) {
+    EXPECT_EQ(testing::text_lines(empty_out).size(), testing::text_lines(empty_in).size());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/unicode.hpp"
 #include "engine/fixer/fix_steps.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/targets/specs.hpp"
@@ -32,6 +33,23 @@ std::vector<std::string> all_texts(const ooxml::Document& doc) {
     for (const auto& r : t.rows())
       for (const auto& c : r.tc_cells()) out.push_back(c.text());
   return out;
+}
+
+std::vector<std::string> with_words(std::vector<std::string> texts) {
+  std::erase_if(texts, [](const std::string& t) { return core::py_strip(t).empty(); });
+  return texts;
+}
+
+// The lines the steps took out, each counted in the change list: blank lines above a page the fix starts or
+// after the last text.
+std::size_t lines_taken_out(const core::Dict& applied) {
+  std::size_t n = 0;
+  if (const core::Value* taken = applied.find(core::Value("empty_lines_taken_out")))
+    for (const core::Value& e : taken->as_list())
+      n += static_cast<std::size_t>(e.as_dict().find(core::Value("count"))->as_int());
+  if (const core::Value* v = applied.find(core::Value("trailing_empty_lines")))
+    n += static_cast<std::size_t>(v->as_int());
+  return n;
 }
 
 TEST(BlockCorpus, EveryBlockStepOverEveryReadableFile) {
@@ -120,7 +138,10 @@ TEST(BlockCorpus, EveryBlockStepOverEveryReadableFile) {
         ASSERT_NO_THROW(step.run(ctx)) << step.name;
       }
     changed += ctx.applied.empty() ? 0 : 1;
-    EXPECT_EQ(all_texts(*doc), before);
+    // No word changes; the only paragraphs gone are blank ones the change list counts.
+    const auto after = all_texts(*doc);
+    EXPECT_EQ(with_words(after), with_words(before));
+    EXPECT_EQ(before.size() - after.size(), lines_taken_out(ctx.applied));
     const std::string bytes = pkg->save_to_memory();
     EXPECT_NO_THROW(ooxml::Document(*ooxml::Package::open_memory(bytes)).paragraphs());
 

@@ -81,6 +81,7 @@ constexpr StepLine STEP_LINES[] = {
     {"keywords", "Keywords line: "},
     // Only a fix run in memory knows what the reflowed copy keeps together.
     {"kept_with_next", "Keep with next: ", false},
+    {"trailing_empty_lines", "Empty lines at the end: ", false},
     {"running_head", "Running head written into the header: "},
     // A running head brings its page number: the page-number line is then the running head's doing.
     {"page_number", "Page number: ", true, "running_head"},

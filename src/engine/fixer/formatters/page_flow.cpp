@@ -176,6 +176,10 @@ void step_page_flow(FixContext& ctx) {
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
+    ctx.doc.mark_dirty();
+    ctx.record("trailing_empty_lines", n);
+  }
   if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, left_alone))
     ctx.record("kept_with_next", n);
 }

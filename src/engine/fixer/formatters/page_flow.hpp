@@ -16,7 +16,8 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
 
 // The step after every other: keep_with_what_follows over the fix's headings, leaving out the title page, a
 // cover and a first page that a break ends early on, only when another step changed the copy. Records
-// "kept_with_next" (a count).
+// "kept_with_next" (a count); first takes out the blank lines after the last text, which would print a page
+// of their own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

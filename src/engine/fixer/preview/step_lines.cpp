@@ -45,6 +45,7 @@ constexpr KeyedText STEP_LABELS[] = {
     {"text_boxes_narrowed", {"Text boxes", "文本框"}},
     {"tables_fitted", {"Tables", "表格"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
+    {"trailing_empty_lines", {"Empty lines at the end", "文末空行"}},
     {"kept_with_next", {"Keep with next", "与下段同页"}},
 };
 
@@ -253,6 +254,12 @@ void add_page_flow_step_lines(ChangeContext& cx) {
   // Only a fix run in memory knows what the reflowed copy keeps together.
   if (cx.plan == nullptr) return;
   auto count = [&](std::string_view key) { return applied_count(cx, key); };
+  cx.about(cx.step_of("trailing_empty_lines"), "trailing_empty_lines");
+  if (const auto n = count("trailing_empty_lines"))
+    add_parts(cx, "trailing_empty_lines",
+              {zh(cx) ? "删去最后文字之后的 " + std::to_string(*n) + " 个空行（否则会多印一张空白页）"
+                      : std::to_string(*n) +
+                            " taken out after the last text (they would have printed a blank page)"});
   cx.about(cx.step_of("kept_with_next"), "kept_with_next");
   if (const auto n = count("kept_with_next"))
     add_parts(cx, "kept_with_next",
