@@ -594,8 +594,7 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       ++r.fixed;
       EXPECT_EQ(j["mode"], "fix");
       // Reference numbers are the one text a fix may add, normalise or remove; a run-in heading may end
-      // with its separator; blank lines above a paragraph the fix starts on a new page go, and so do those
-      // after the last text.
+      // with its separator; blank lines after the last text go.
       // The blank lines go first, so that a line taken out above a heading does not shift the lines that
       // the separators are matched against.
       const std::vector<std::string> original = without_blank_lines(tess::testing::text_lines(path, true));
