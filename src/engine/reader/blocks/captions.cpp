@@ -121,9 +121,7 @@ bool reads_as_sentence(std::string_view text) {
   return core::py_split(t).size() >= 8 && (t.ends_with(".") || t.ends_with("?") || t.ends_with("!"));
 }
 
-bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
-  // An entry of a list of tables or figures repeats its caption's words but is a contents line.
-  if (toc_entry_level(styles, para)) return false;
+bool reads_as_caption(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   std::string name;
   if (!core::absorb("a paragraph whose style cannot be read counts as unstyled", [&] {
         if (auto s = paragraph_style_of(styles, para)) name = core::py_lower(s->name().value_or(""));
@@ -140,6 +138,12 @@ bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph&
                            if (mention_re().contains_match(text)) return false;
                            return !(subject_re().contains_match(text) && reads_as_sentence(text));
                          });
+}
+
+bool read_caption_paragraph(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  // An entry of a list of tables or figures repeats its caption's words but is a contents line (asked
+  // last: few paragraphs read as captions, every one would be asked for its contents level).
+  return reads_as_caption(styles, para) && !toc_entry_level(styles, para);
 }
 
 }  // namespace

@@ -272,12 +272,14 @@ bool reads_as_code(std::string_view text) {
 std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vector<ooxml::Paragraph>& paras) {
   std::unordered_set<const xmlNode*> out, monospaced;
   std::vector<char> blank(paras.size(), 1);
+  std::vector<std::string> texts(paras.size());
   // Counted in characters: a listing's many short lines are little of the text.
   std::size_t chars = 0, monospaced_chars = 0;
   for (std::size_t i = 0; i < paras.size(); ++i) {
     const ooxml::Paragraph& p = paras[i];
     core::absorb("a paragraph that cannot be read is no code", [&] {
-      const std::string text = p.text();
+      texts[i] = p.text();
+      const std::string& text = texts[i];
       blank[i] = core::py_strip(text).empty();
       // An empty line in a code style belongs to its listing as much as the lines around it.
       if (looks.in_code_style(p)) out.insert(p.element());
@@ -302,7 +304,7 @@ std::unordered_set<const xmlNode*> code_lines(BlockLooks& looks, const std::vect
   for (std::size_t i = 0; i < paras.size(); ++i) {
     if (blank[i]) continue;
     const bool code = core::absorb_or("a paragraph that cannot be read is no code", false,
-                                      [&] { return reads_as_code(paras[i].text()); });
+                                      [&] { return reads_as_code(texts[i]); });
     if (code)
       run.push_back(i);
     else
