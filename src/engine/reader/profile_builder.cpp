@@ -1085,6 +1085,8 @@ class Pass {
     Counter<double> indents, sb, sa, sizes;
     Counter<bool> bold;
     Counter<std::string> align;
+    // A thesis's abstract keeps its typed weight, so its weight is not measured for the abstract format.
+    const bool weight_free = is_headed_multi_paragraph_abstract(loc, style_idx);
     for (int j : style_idx) {
       auto fli = inch(pf_length(styles_, para_at(j), doc_pf_, PfAttr::FirstLineIndent));
       indents.add(fli.value_or(0.0));
@@ -1124,7 +1126,7 @@ class Pass {
       sizes.add(*sz);
 
       std::vector<Run> runs = nonblank_runs(pj);
-      if (!runs.empty()) {
+      if (!runs.empty() && !weight_free) {
         std::optional<bool> bl = runs.front().properties().bold();
         if (!bl) {
           if (!core::absorb("a style chain whose weight cannot be read counts as not bold", [&] {

@@ -181,5 +181,72 @@ TEST(FrontWholeFix, BlockQuoteIsIndentedAndKeptOutOfTheBodyIndent) {
   EXPECT_EQ(para_in(plain, 3), QUOTE);
 }
 
+// Under the IEEE layout the abstract is one run-in paragraph ("Abstract—…") set in bold; a thesis's abstract
+// of several paragraphs under its own heading keeps the weight it was typed in and still gets the size.
+TEST(FrontWholeFix, IeeeAbstractBoldGoesOnTheRunInParagraphOnly) {
+  const std::string title = testing::p("A Study of Things", R"(<w:pStyle w:val="Title"/>)");
+  const std::string run_in =
+      title + para_xml(style_ref("Abstract"), testing::run("Abstract\u2014This paper studies x.")) +
+      testing::p("Index Terms\u2014graphs, rules") + testing::heading(1, "Introduction") +
+      testing::p("Body text of the paper.");
+  const std::string thesis = title + testing::heading(1, "Abstract") +
+                             testing::p("The first paragraph of the abstract says what was done.") +
+                             para_xml("", testing::run("The second one says ") +
+                                              testing::run("what", "<w:b/>") + testing::run(" was found.")) +
+                             testing::heading(1, "Introduction") + testing::p("Body text of the thesis.");
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::size_t> abstract;  // paragraph indices of the abstract body
+    bool bolded;
+  };
+  const std::vector<Case> cases = {{"run-in abstract", run_in, {1}, true},
+                                   {"headed thesis abstract", thesis, {2, 3}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string in = dir.file("in.docx"), out = dir.file("out.docx"), again = dir.file("again.docx");
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + pstyle("Abstract", "Abstract")).body(c.body);
+    b.write(in);
+    TargetProfile t;
+    t.spec_key = "IEEE-Conference";
+    const std::vector<Finding> before = run_check(in, t).findings;
+    expect_fixable(of_dim(before, "abstract"), "abstract");
+
+    const FixSummary summary = fix_docx(in, out, t, &before);
+    const core::Dict& applied = summary.at(core::Value("applied")).as_dict();
+    const core::Value* record = applied.find(core::Value("abstract"));
+    ASSERT_NE(record, nullptr);
+    // The change line names the weight only where the step set it.
+    EXPECT_EQ(record->as_dict().find(core::Value("bold")) != nullptr, c.bolded);
+
+    auto pkg_in = ooxml::Package::open(in);
+    auto pkg_out = ooxml::Package::open(out);
+    const auto was = ooxml::Document(*pkg_in).paragraphs();
+    const auto now = ooxml::Document(*pkg_out).paragraphs();
+    for (std::size_t i : c.abstract) {
+      const auto runs_was = was[i].runs();
+      const auto runs_now = now[i].runs();
+      // The run-in label may be split off into a run of its own; the thesis's runs stay as they were.
+      if (!c.bolded) {
+        ASSERT_EQ(runs_now.size(), runs_was.size());
+      }
+      for (std::size_t r = 0; r < runs_now.size(); ++r) {
+        EXPECT_EQ(runs_now[r].properties().size_raw(), "18") << runs_now[r].text();
+        const std::optional<bool> want =
+            c.bolded ? std::optional<bool>(true) : runs_was[r].properties().bold();
+        EXPECT_EQ(runs_now[r].properties().bold(), want) << runs_now[r].text();
+      }
+    }
+    EXPECT_FALSE(reported(run_check(out, t).findings, "abstract"));
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+
+    const std::vector<Finding> recheck = run_check(out, t).findings;
+    const std::vector<std::string> second = applied_keys(fix_docx(out, again, t, &recheck));
+    EXPECT_EQ(std::find(second.begin(), second.end(), "abstract"), second.end());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer::test

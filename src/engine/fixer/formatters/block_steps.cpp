@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/absorb.hpp"
 #include "engine/fixer/decide/tables.hpp"
 #include "engine/fixer/formatters/abstract_body.hpp"
 #include "engine/fixer/formatters/captions.hpp"
@@ -11,6 +12,7 @@
 #include "engine/fixer/formatters/equations.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/three_line_tables.hpp"
+#include "engine/reader/front/front_matter.hpp"
 
 namespace tess::engine::fixer {
 
@@ -51,7 +53,15 @@ const core::Value& entry(const core::Dict& d, std::string_view key) {
 
 void step_abstract(FixContext& ctx) {
   if (!ctx.wants("abstract")) return;
-  const core::Dict values = abstract_fix_values(ctx.findings);
+  core::Dict values = abstract_fix_values(ctx.findings);
+  // The bold of the abstract format is that of one run-in abstract paragraph; a thesis's abstract under its
+  // own heading keeps its weight, and the change line says nothing of a weight it did not set.
+  const bool thesis_abstract =
+      core::absorb_or("an abstract that cannot be located is left as it is", false, [&] {
+        return reader::is_headed_multi_paragraph_abstract(ctx.reads.abstract_section(),
+                                                          ctx.reads.abstract_body_style_indices());
+      });
+  if (thesis_abstract) values.erase(core::Value("bold"));
   if (values.empty()) return;
   const core::Value& size = entry(values, "size_pt");
   const core::Value& bold = entry(values, "bold");

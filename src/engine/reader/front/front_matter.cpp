@@ -154,6 +154,11 @@ std::vector<int> abstract_body_style_indices(const std::vector<ooxml::Paragraph>
   return kept.empty() ? body : kept;
 }
 
+bool is_headed_multi_paragraph_abstract(const AbstractSection& sec, const std::vector<int>& style_idx) {
+  if (!sec.head || sec.body.empty() || sec.body.front() == *sec.head) return false;
+  return style_idx.size() > 1;
+}
+
 bool is_keywords_line(const std::optional<ooxml::Paragraph>& para) {
   static const core::Regex re(KEYWORDS_LINE_RE, core::Regex::IGNORECASE);
   if (!para) return false;

@@ -36,6 +36,11 @@ AbstractSection find_abstract_section(const ooxml::Styles& styles,
 std::vector<int> abstract_body_style_indices(const std::vector<ooxml::Paragraph>& paras,
                                              const std::vector<int>& body);
 
+// An abstract under a heading of its own whose body (style_idx, Keywords line aside) runs over more than one
+// paragraph: a thesis's abstract, not the one run-in "Abstract—…" paragraph a conference layout sets in bold.
+// Such an abstract keeps the weight it was typed in.
+bool is_headed_multi_paragraph_abstract(const AbstractSection& sec, const std::vector<int>& style_idx);
+
 // "Keywords:", "Key words：", "关键词：" opening a paragraph of at most 400 characters.
 bool is_keywords_line(const std::optional<ooxml::Paragraph>& para);
 

@@ -90,6 +90,22 @@ TEST(AbstractSection, InlineAbstractInAnAbstractStyle) {
   EXPECT_EQ(find(open + p("Key words: a") + p("Body.")), (AbstractSection{0, {0, 1}}));
 }
 
+// Only a headed abstract of several paragraphs is a thesis's abstract; the Keywords line does not count.
+TEST(AbstractSection, HeadedMultiParagraphShape) {
+  auto shape = [](const std::string& body) {
+    auto l = load_body(body, styles());
+    const AbstractSection sec = find_abstract_section(l.styles(), l.paras());
+    return is_headed_multi_paragraph_abstract(sec, abstract_body_style_indices(l.paras(), sec.body));
+  };
+  const std::string open = para_xml(style_ref("Abstract"), run("Abstract\u2014This paper studies x."));
+  EXPECT_FALSE(shape(open + p("More.") + p("Index Terms\u2014graphs") + h1("Introduction")));
+  EXPECT_FALSE(shape(h1("Abstract") + p("Text.") + p("Keywords: a, b") + h1("Introduction")));
+  EXPECT_FALSE(shape(h1("Abstract") + h1("Introduction")));
+  EXPECT_FALSE(shape(p("No abstract here.") + p("Body.")));
+  EXPECT_TRUE(shape(h1("Abstract") + p("Text.") + p("More text.") + h1("Introduction")));
+  EXPECT_TRUE(shape(p("Abstract") + p("Text.") + p("More.") + p("Keywords: a, b") + p("Body.")));
+}
+
 TEST(AbstractSection, UnstyledLineClosedByKeywords) {
   std::string lead;
   for (int i = 0; i < 14; ++i) lead += p("x");
