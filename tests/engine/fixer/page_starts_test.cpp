@@ -140,6 +140,46 @@ TEST(InteropPageStarts, HeadingsAfterBreaksSectionsAndBlankLinesPrintNoBlankPage
   EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
 }
 
+// The first page that prints a line holding the text, counting from 1; 0 when none does.
+std::size_t page_of(const std::vector<std::string>& pages, std::string_view text) {
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (pages[i].find(text) != std::string::npos) return i + 1;
+  return 0;
+}
+
+TEST(InteropPageStarts, HeadingsUnderAnEmptyChapterShareItsPageAndOnlyHeadingsAfterTextOrATableStartOne) {
+  testing::TempDir dir;
+  std::string body = p("A Study of Sleep") + p("Body text of the opening part, plain and short.");
+  body += testing::heading(1, "Method") + p("Participants were students.");
+  // Chapters a student left empty: a page break before each would print pages holding one heading each.
+  body += testing::heading(1, "Results") + p("") + testing::heading(1, "Discussion") +
+          testing::heading(1, "Conclusion") + p("Sleep matters.");
+  // A table is what a chapter holds, as text is: the heading after it starts a page.
+  body += testing::heading(1, "Data") + testing::table({{"Hours", "Mood"}, {"7", "Good"}});
+  body += testing::heading(1, "Appendix") + p("Questionnaire items.");
+  body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr>)";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body);
+  const std::string in = dir.file("paper.docx");
+  b.write(in);
+  const targets::TargetProfile target = apa_with_chapters_on_new_pages();
+  const std::string out = dir.file("paper_fixed.docx");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+
+  const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 5u);
+  EXPECT_EQ(page_of(after, "A Study of Sleep"), 1u);
+  EXPECT_EQ(page_of(after, "Method"), 2u);
+  for (const std::string_view head : {"Results", "Discussion", "Conclusion", "Sleep matters."})
+    EXPECT_EQ(page_of(after, head), 3u) << head;
+  EXPECT_EQ(page_of(after, "Data"), 4u);
+  EXPECT_EQ(page_of(after, "Appendix"), 5u);
+  EXPECT_EQ(words(out), words(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
 TEST(InteropPageStarts, RunsOfEmptyLinesKeepTheirSpacingUnderDoubleSpacing) {
   testing::TempDir dir;
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";

@@ -435,6 +435,27 @@ bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
   });
 }
 
+// Only headings (and blank lines) stand between the heading and the top of the page above it: the heading
+// above heads an empty chapter, and a page break here would print a page holding that heading alone.
+bool only_headings_since_page_top(const Paragraph& para, const LevelMap& map, const ooxml::Styles* styles) {
+  return core::absorb_or("a page above that cannot be read counts as holding text", false, [&] {
+    bool heading_seen = false;
+    for (const xmlNode* n = ooxml::xml::previous_element(para.element()); n != nullptr;
+         n = ooxml::xml::previous_element(n)) {
+      if (ooxml::xml::is(n, "w:tbl") || ooxml::xml::is(n, "w:sdt")) return false;
+      if (!ooxml::xml::is(n, "w:p")) continue;
+      const Paragraph before(const_cast<xmlNode*>(n));
+      if (map.get(before.element()) != nullptr)
+        heading_seen = true;
+      else if (!reader::para_is_empty_line(before))
+        return false;
+      if (reader::para_page_break_before(before, styles) || reader::para_begins_page(before))
+        return heading_seen;
+    }
+    return heading_seen;
+  });
+}
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
@@ -564,9 +585,18 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts
     // a page of its own.
     int empty_lines = 0;
+    HeadingLevelFormat shared_page_rule;
     if (rule->page_break_before == true && !para.properties().page_break_before().value_or(false) &&
-        !reader::para_begins_page(para))
-      empty_lines = lines.above(para);
+        !reader::para_begins_page(para)) {
+      // The input sets it on the page of the empty chapter above: it stays there.
+      if (only_headings_since_page_top(para, map, &doc.styles())) {
+        shared_page_rule = *rule;
+        shared_page_rule.page_break_before.reset();
+        rule = &shared_page_rule;
+      } else {
+        empty_lines = lines.above(para);
+      }
+    }
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     // The separator is text the copy gains: it is counted for its own line.
