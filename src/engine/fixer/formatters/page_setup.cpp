@@ -1,14 +1,19 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/edit_section.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -106,12 +111,39 @@ bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target) {
   return changed;
 }
 
+namespace {
+
+// The section properties that end a section before the paper's first heading, table or paragraph of body
+// length: a title block and its author blocks, laid out one or three columns wide by their own section
+// breaks. Unreadable, none.
+std::set<const xmlNode*> front_sections(const ooxml::Document& doc) {
+  std::set<const xmlNode*> out;
+  core::absorb("a body that cannot be walked has no front sections", [&] {
+    const ooxml::Styles& styles = doc.styles();
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) return;
+      const ooxml::Paragraph p(block);
+      if (core::cp_len(core::py_strip(p.text())) > reader::FIRST_PAGE_LINE_MAX ||
+          reader::is_heading(styles, p))
+        return;
+      if (const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr"))
+        out.insert(sect);
+    }
+  });
+  return out;
+}
+
+}  // namespace
+
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   if (!target.columns) return false;
   const std::int64_t n = std::max<std::int64_t>(1, *target.columns);
   bool changed = false;
   bool created = false;
+  const std::set<const xmlNode*> front = front_sections(doc);
   for (ooxml::Section& s : doc.sections()) {
+    // The title and author blocks keep the columns their own section breaks give them.
+    if (front.contains(s.element())) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);

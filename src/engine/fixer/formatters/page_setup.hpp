@@ -40,8 +40,9 @@ bool apply_header_distance(ooxml::Document& doc, const targets::PageMap& page);
 // printer paper code. An unknown paper name changes nothing.
 bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target);
 
-// target.columns (at least 1) on every section: w:cols/@w:num, and w:space 425 twips for two or more
-// columns when the section names no gap. Every section is given a w:cols.
+// target.columns (at least 1) on every section but those that end before the paper's first heading, table
+// or body-length paragraph (the title and author blocks): w:cols/@w:num, and w:space 425 twips for two or
+// more columns when the section names no gap. Every section changed is given a w:cols.
 bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer
