@@ -114,20 +114,24 @@ bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target) {
 namespace {
 
 // The section properties that end a section before the paper's first heading, table or paragraph of body
-// length: a title block and its author blocks, laid out one or three columns wide by their own section
-// breaks. Unreadable, none.
+// length and that hold some text: a title block and its author blocks, laid out one or three columns wide
+// by their own section breaks. A section of blank lines only is left out: it shows no columns, and the
+// height its blank lines take stays what the target's columns give it. Unreadable, none.
 std::set<const xmlNode*> front_sections(const ooxml::Document& doc) {
   std::set<const xmlNode*> out;
   core::absorb("a body that cannot be walked has no front sections", [&] {
     const ooxml::Styles& styles = doc.styles();
+    bool has_text = false;
     for (xmlNode* block : ooxml::block_elements(doc.body())) {
       if (!ooxml::xml::is(block, "w:p")) return;
       const ooxml::Paragraph p(block);
-      if (core::cp_len(core::py_strip(p.text())) > reader::FIRST_PAGE_LINE_MAX ||
-          reader::is_heading(styles, p))
-        return;
-      if (const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr"))
-        out.insert(sect);
+      const std::size_t len = core::cp_len(core::py_strip(p.text()));
+      if (len > reader::FIRST_PAGE_LINE_MAX || reader::is_heading(styles, p)) return;
+      has_text |= len > 0;
+      if (const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
+        if (has_text) out.insert(sect);
+        has_text = false;
+      }
     }
   });
   return out;
