@@ -128,7 +128,8 @@ std::set<const xmlNode*> front_sections(const ooxml::Document& doc) {
       const std::size_t len = core::cp_len(core::py_strip(p.text()));
       if (len > reader::FIRST_PAGE_LINE_MAX || reader::is_heading(styles, p)) return;
       has_text |= len > 0;
-      if (const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
+      if (const xmlNode* sect =
+              ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
         if (has_text) out.insert(sect);
         has_text = false;
       }
