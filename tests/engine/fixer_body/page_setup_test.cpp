@@ -150,6 +150,17 @@ TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
   const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
   EXPECT_EQ(cols, (std::vector<std::string>{"<none>", R"(<w:cols w:num="3"/>)", two, two, two, two}));
   EXPECT_FALSE(apply_columns(*o.doc, t));
+
+  // Short lines in a section of one column ahead of the first heading, or a body of short lines only: no
+  // title block laid out in columns, every section takes the target's.
+  for (const std::string& body : {p("Short line") + section_break("") + tess::testing::heading(1, "Intro"),
+                                  p("Short line") + section_break(three) + p("Another short line")}) {
+    DocxBuilder plain;
+    plain.body(body).sect_pr("");
+    auto po = open_built(plain);
+    EXPECT_TRUE(apply_columns(*po.doc, t));
+    for (ooxml::Section& s : po.doc->sections()) EXPECT_EQ(xml_at(s.element(), {"w:cols"}), two) << body;
+  }
 }
 
 TEST(PageSetup, ABodyWithoutSectionsChangesNothing) {
