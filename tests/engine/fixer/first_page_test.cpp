@@ -301,6 +301,33 @@ std::vector<FirstPageCase> first_page_cases() {
          for (const char* line : {"Jane Smith", "Toronto, Ontario", "Alan Brown", "Zurich, Switzerland"})
            EXPECT_EQ(size_of(o.out, line), 9.0) << line;
        }});
+  // A title in a section of its own and three author blocks side by side in a three-column section, over a
+  // one-column body: the body goes to the target's two columns, the title and author sections keep theirs.
+  cases.push_back(
+      {"ieee-three-column-authors", "IEEE-Conference",
+       [] {
+         std::string authors;
+         for (const char* name : {"Titi Changpoo", "Nuengwong Tuaycharoen", "Wiwat Vatanawood"})
+           authors += "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + testing::run(name) +
+                      "<w:r><w:br/></w:r>" + testing::run("Dept. of Computer Engineering") +
+                      "<w:r><w:br/></w:r>" + testing::run("Bangkok, Thailand") + "</w:p>";
+         return styled(
+             p("Formal Verification of Aircraft Turnaround Process Using Petri Nets and Model Checking",
+               CENTER, "<w:sz w:val=\"48\"/>") +
+             testing::section_break("") + authors +
+             testing::section_break("<w:type w:val=\"continuous\"/><w:cols w:num=\"3\"/>") +
+             p("Abstract\u2014" + BODY_TEXT) + testing::heading(1, "Introduction") + body(4));
+       },
+       [](const Outcome& o) {
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         const std::size_t first = doc.find("<w:sectPr"), second = doc.find("<w:sectPr", first + 1);
+         const std::size_t last = doc.rfind("<w:sectPr");
+         ASSERT_NE(second, std::string::npos);
+         EXPECT_EQ(doc.substr(first, second - first).find("w:num=\"2\""), std::string::npos);
+         EXPECT_NE(doc.substr(second, doc.find("</w:sectPr>", second) - second).find("w:num=\"3\""),
+                   std::string::npos);
+         EXPECT_NE(doc.substr(last).find("w:num=\"2\""), std::string::npos);
+       }});
   // An MLA heading block in the student's own order: flush left, no indent; the title stays centred.
   cases.push_back(
       {"mla-own-order", "MLA",

@@ -131,6 +131,38 @@ TEST(Columns, CountGapAndPlace) {
   EXPECT_FALSE(apply_columns(*o.doc, none));
 }
 
+// The sections of the title and author blocks, ahead of the first heading or body-length paragraph, keep
+// their own columns; a section of blank lines only and every section from the body on take the target's.
+TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
+  const std::string three = R"(<w:type w:val="continuous"/><w:cols w:num="3"/>)";
+  const std::string long_text(300, 'x');
+  DocxBuilder b;
+  b.body(p("A Title") + section_break("") + p("Ann Author") + p("Bo Author") + section_break(three) + p("") +
+         p(" ") + section_break(three) + p(long_text) + section_break(three) + p("Short after the body") +
+         section_break(three) + p("body"))
+      .sect_pr("");
+  auto o = open_built(b);
+  TargetProfile t;
+  t.columns = 2;
+  EXPECT_TRUE(apply_columns(*o.doc, t));
+  std::vector<std::string> cols;
+  for (ooxml::Section& s : o.doc->sections()) cols.push_back(xml_at(s.element(), {"w:cols"}));
+  const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
+  EXPECT_EQ(cols, (std::vector<std::string>{"<none>", R"(<w:cols w:num="3"/>)", two, two, two, two}));
+  EXPECT_FALSE(apply_columns(*o.doc, t));
+
+  // Short lines in a section of one column ahead of the first heading, or a body of short lines only: no
+  // title block laid out in columns, every section takes the target's.
+  for (const std::string& body : {p("Short line") + section_break("") + tess::testing::heading(1, "Intro"),
+                                  p("Short line") + section_break(three) + p("Another short line")}) {
+    DocxBuilder plain;
+    plain.body(body).sect_pr("");
+    auto po = open_built(plain);
+    EXPECT_TRUE(apply_columns(*po.doc, t));
+    for (ooxml::Section& s : po.doc->sections()) EXPECT_EQ(xml_at(s.element(), {"w:cols"}), two) << body;
+  }
+}
+
 TEST(PageSetup, ABodyWithoutSectionsChangesNothing) {
   DocxBuilder b;
   b.body(p("x")).no_sect_pr();

@@ -1,14 +1,21 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
+#include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
+#include "ooxml/wml/content_controls.hpp"
 #include "ooxml/wml/edit_section.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -106,12 +113,54 @@ bool apply_paper_size(ooxml::Document& doc, const TargetProfile& target) {
   return changed;
 }
 
+namespace {
+
+// The section properties that end a section before the paper's first heading, table or paragraph of body
+// length, each with whether its section holds some text: the title block and its author blocks, laid out
+// by their own section breaks. Unreadable, or a body that never reaches such a block, none.
+std::map<const xmlNode*, bool> front_sections(const ooxml::Document& doc) {
+  std::map<const xmlNode*, bool> out;
+  bool ended = false;
+  core::absorb("a body that cannot be walked has no front sections", [&] {
+    const ooxml::Styles& styles = doc.styles();
+    bool has_text = false;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      const bool is_p = ooxml::xml::is(block, "w:p");
+      const std::size_t len = is_p ? core::cp_len(core::py_strip(ooxml::Paragraph(block).text())) : 0;
+      if (!is_p || len > reader::FIRST_PAGE_LINE_MAX || reader::is_heading(styles, ooxml::Paragraph(block))) {
+        ended = true;
+        return;
+      }
+      has_text |= len > 0;
+      if (const xmlNode* sect =
+              ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
+        out[sect] = has_text;
+        has_text = false;
+      }
+    }
+  });
+  // A body of short lines only has no title block to tell apart from the rest.
+  if (!ended) out.clear();
+  return out;
+}
+
+}  // namespace
+
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   if (!target.columns) return false;
   const std::int64_t n = std::max<std::int64_t>(1, *target.columns);
   bool changed = false;
   bool created = false;
-  for (ooxml::Section& s : doc.sections()) {
+  // Where the title and author blocks are laid out in columns by their own section breaks, the sections
+  // that hold them keep those columns. A section of blank lines only shows no columns: it takes the
+  // target's, so the height its blank lines take stays as before.
+  const std::map<const xmlNode*, bool> front = front_sections(doc);
+  std::vector<ooxml::Section> sections = doc.sections();
+  const bool front_in_columns = std::ranges::any_of(sections, [&](const ooxml::Section& s) {
+    return front.contains(s.element()) && ooxml::column_count(s) > 1;
+  });
+  for (ooxml::Section& s : sections) {
+    if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);

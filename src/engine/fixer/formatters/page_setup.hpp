@@ -40,8 +40,11 @@ bool apply_header_distance(ooxml::Document& doc, const targets::PageMap& page);
 // printer paper code. An unknown paper name changes nothing.
 bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target);
 
-// target.columns (at least 1) on every section: w:cols/@w:num, and w:space 425 twips for two or more
-// columns when the section names no gap. Every section is given a w:cols.
+// target.columns (at least 1) on every section but those of the title and author blocks when these are
+// laid out in columns by their own section breaks (the sections ending before the paper's first heading,
+// table or body-length paragraph, one of them more than one column wide; sections of blank lines only
+// follow the target): w:cols/@w:num, and w:space 425 twips for two or more columns when the section names
+// no gap. Every section changed is given a w:cols.
 bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer
