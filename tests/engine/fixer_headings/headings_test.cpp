@@ -211,6 +211,7 @@ TEST(AssignHeadingLevels, AnOutlineLevelMakesAHeadingOnlyOfALineThatReadsAsOne) 
       {"Related Work", "<w:pStyle w:val=\"Outlined\"/>", "", 2},
       {"本文研究了网络爬虫的设计与实现。", outline, "", std::nullopt},
       {"下面是中国天气网的部分网页源码：", outline, "", std::nullopt},
+      {"参考文献：", outline, "", 1},
       {"In the early stages of Internet development, users searched by hand.", outline, "", std::nullopt},
       {"The crawler keeps the data current " + long_line, outline, "", std::nullopt},
       {"A sentence in a style that carries an outline level.", "<w:pStyle w:val=\"Outlined\"/>", "",

@@ -327,13 +327,17 @@ bool is_word_list_item(const Paragraph& p) {
   return v && core::py_strip(*v) != "0";
 }
 
-// Whether a paragraph that only an outline level makes a heading reads as one: a short line that does not end
-// like a sentence, and no contents line, formula or line of code. Some papers carry an outline level on body
-// text, captions and listings alike (a navigation-pane habit); those stay body text.
+// Whether a paragraph that only an outline level makes a heading reads as one: a front- or back-matter title,
+// or a short line that does not end like a sentence, and no contents line, formula or line of code. Some
+// papers carry an outline level on body text, captions and listings alike (a navigation-pane habit); those
+// stay body text.
 bool reads_as_outline_heading(const Paragraph& p, const std::function<const ParaSet&()>& code) {
-  if (!reader::is_standalone_heading_shape(p) || reader::is_contents_line(p)) return false;
   return core::absorb_or("a line whose text cannot be read is no heading", false, [&] {
     const std::string text = p.text();
+    // A section title such as "参考文献：" may end in a colon.
+    if (reader::may_be_matter_title(text) && reader::is_matter_title(reader::norm_matter_title(text)))
+      return true;
+    if (!reader::is_standalone_heading_shape(p) || reader::is_contents_line(text)) return false;
     return !reader::looks_like_equation(text) && !reader::reads_as_code(text) &&
            !code().contains(p.element());
   });
