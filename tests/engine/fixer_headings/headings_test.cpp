@@ -191,6 +191,55 @@ TEST(AssignHeadingLevels, CaptionsAtTablesAndTypedListItemsAreNoCandidates) {
   EXPECT_NE(assign_heading_levels(*alone.doc, levels(3)).get(alone.para(0).element()), nullptr);
 }
 
+// Some papers carry an outline level on nearly every paragraph: only the lines that read as headings are
+// headings by it, while a heading style's name speaks whatever the text.
+TEST(AssignHeadingLevels, AnOutlineLevelMakesAHeadingOnlyOfALineThatReadsAsOne) {
+  const std::string outline = "<w:outlineLvl w:val=\"0\"/>";
+  const std::string mono = "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/>";
+  const std::string styles =
+      testing::style("paragraph", "Outlined", "Body Outlined", "<w:pPr><w:outlineLvl w:val=\"1\"/></w:pPr>");
+  struct Case {
+    std::string text;
+    std::string ppr;
+    std::string rpr;
+    std::optional<int> level;  // unset: no heading
+  };
+  const std::string long_line(90, 'x');
+  const std::vector<Case> cases = {
+      {"第1章 绪论", outline, "", 1},
+      {"2.3网络爬虫伪装用户", outline, "", 1},
+      {"Related Work", "<w:pStyle w:val=\"Outlined\"/>", "", 2},
+      {"本文研究了网络爬虫的设计与实现。", outline, "", std::nullopt},
+      {"下面是中国天气网的部分网页源码：", outline, "", std::nullopt},
+      {"参考文献：", outline, "", 1},
+      {"In the early stages of Internet development, users searched by hand.", outline, "", std::nullopt},
+      {"The crawler keeps the data current " + long_line, outline, "", std::nullopt},
+      {"A sentence in a style that carries an outline level.", "<w:pStyle w:val=\"Outlined\"/>", "",
+       std::nullopt},
+      {"conn.sendall(reply)", outline, "", std::nullopt},
+      {"    try:", outline, "", std::nullopt},
+      {"0 * * * * sudo sh run.sh", outline, mono, std::nullopt},
+      {"E = αx + β", outline, "", std::nullopt},
+      // The style's name gives the level, however the line reads.
+      {"第二章的正文像一句话。", "<w:pStyle w:val=\"Heading2\"/>", "", 2},
+  };
+  std::string body;
+  for (const Case& c : cases)
+    body += para_xml(c.ppr, testing::run(c.text, c.rpr)) +
+            testing::p("这一段是正文，足够长，读者不会把它当作标题来看待，它说明上面的内容。");
+  const Loaded l = doc_of(body, styles);
+  const LevelMap map = assign_heading_levels(*l.doc, levels(3));
+  for (const Case& c : cases) {
+    const HeadingLevel* got = nullptr;
+    for (const ooxml::Paragraph& para : l.paras())
+      if (para.text() == c.text) got = map.get(para.element());
+    EXPECT_EQ(got != nullptr ? std::optional<int>(got->level) : std::nullopt, c.level) << c.text;
+    if (got != nullptr) {
+      EXPECT_FALSE(got->pseudo) << c.text;
+    }
+  }
+}
+
 // --- One heading's formatting
 // --------------------------------------------------------------------------------
 

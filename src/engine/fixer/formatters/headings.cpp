@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
@@ -325,6 +327,22 @@ bool is_word_list_item(const Paragraph& p) {
   return v && core::py_strip(*v) != "0";
 }
 
+// Whether a paragraph that only an outline level makes a heading reads as one: a front- or back-matter title,
+// or a short line that does not end like a sentence, and no contents line, formula or line of code. Some
+// papers carry an outline level on body text, captions and listings alike (a navigation-pane habit); those
+// stay body text.
+bool reads_as_outline_heading(const Paragraph& p, const std::function<const ParaSet&()>& code) {
+  return core::absorb_or("a line whose text cannot be read is no heading", false, [&] {
+    const std::string text = p.text();
+    // A section title such as "参考文献：" may end in a colon.
+    if (reader::may_be_matter_title(text) && reader::is_matter_title(reader::norm_matter_title(text)))
+      return true;
+    if (!reader::is_standalone_heading_shape(p) || reader::is_contents_line(text)) return false;
+    return !reader::looks_like_equation(text) && !reader::reads_as_code(text) &&
+           !code().contains(p.element());
+  });
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
@@ -348,18 +366,29 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
 
   const ooxml::Styles& styles = reads.document().styles();
   std::vector<Paragraph> candidates;
+  // The code listings, read only when a paragraph has nothing but an outline level to make it a heading.
+  std::optional<ParaSet> code;
+  const std::function<const ParaSet&()> code_lines = [&]() -> const ParaSet& {
+    if (!code) {
+      reader::BlockLooks looks(styles);
+      code.emplace(reader::code_lines(looks, paras));
+    }
+    return *code;
+  };
   for (const Paragraph& p : paras) {
     if (excl.contains(p.element())) continue;
     // An empty heading paragraph (a page or section break at most) keeps its look: a separator would print
     // alone, and its break must stay its last content. A paragraph that holds a picture is the picture's: a
     // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
     const bool shows_no_heading = report::holds_nothing(p.element()) || ooxml::holds_picture(p);
-    if (const std::optional<int> level = reader::heading_level(styles, p))
+    if (const std::optional<int> level = reader::heading_level(styles, p)) {
       // A caption given an outline level (a navigation-pane entry for a figure) stays a caption: the
       // heading look would set it large and the caption step would set it back on the next fix.
-      out.set(p.element(),
-              HeadingLevel{*level, false, shows_no_heading || reader::is_caption_paragraph(styles, p)});
-    else if (shows_no_heading)
+      const bool keep_look = shows_no_heading || reader::is_caption_paragraph(styles, p);
+      if (!keep_look && !level_from_style_name(styles, p) && !reads_as_outline_heading(p, code_lines))
+        continue;
+      out.set(p.element(), HeadingLevel{*level, false, keep_look});
+    } else if (shows_no_heading)
       continue;
     else if (!lookalikes.contains(p.element()) && !is_word_list_item(p))
       candidates.push_back(p);
