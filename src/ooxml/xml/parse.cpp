@@ -110,12 +110,17 @@ void init_xml() {
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
-    xmlSetGenericErrorFunc(nullptr, silent_generic_error);
     xmlSetExternalEntityLoader(refuse_external_entity);
     if (xmlParserMaxDepth < static_cast<unsigned>(DEFAULT_XML_MAX_DEPTH)) {
       xmlParserMaxDepth = DEFAULT_XML_MAX_DEPTH;
     }
   });
+  // libxml2 keeps its error handler per thread: every thread that parses silences its own.
+  thread_local bool silenced = false;
+  if (!silenced) {
+    xmlSetGenericErrorFunc(nullptr, silent_generic_error);
+    silenced = true;
+  }
 }
 
 XmlDocPtr parse_xml(std::string_view bytes, std::string_view partname, int max_depth) {

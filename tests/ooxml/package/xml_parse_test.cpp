@@ -1,8 +1,10 @@
 // Hardened parsing, text validation and serialisation of parts.
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <string>
+#include <thread>
 
 #include "ooxml/package/errors.hpp"
 #include "ooxml/xml/parse.hpp"
@@ -147,4 +149,16 @@ TEST(XmlParse, ShortTextsKeptInNodesEditAndMoveCleanly) {
     c.edit(doc.get(), s, s->next, s->next->next);
     EXPECT_NE(serialize_xml(doc.get()).find(c.expected), std::string::npos) << serialize_xml(doc.get());
   }
+}
+
+// libxml2 keeps its error handler per thread: a thread that parses, such as the window's engine call,
+// prints nothing of libxml2's own either.
+TEST(XmlParse, LibxmlStaysQuietOnEveryThread) {
+  init_xml();  // as the window's own thread does first
+  ::testing::internal::CaptureStderr();
+  std::thread([] {
+    init_xml();
+    xmlGenericError(xmlGenericErrorContext, "%s", "libxml2 speaking\n");
+  }).join();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
