@@ -426,14 +426,14 @@ std::vector<std::string> without_blank_lines(std::vector<std::string> lines) {
   return lines;
 }
 
-// The fix command run in-process on one document, its standard output and error captured.
-struct InProcessFix {
+// A command run in-process on one document, its standard output and error captured.
+struct InProcessRun {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-InProcessFix fix_in_process(const std::string& docx, const std::string& spec, const std::string& out,
+InProcessRun fix_in_process(const std::string& docx, const std::string& spec, const std::string& out,
                             bool preview = false) {
   tess::cli::ParsedArgs args;
   args.cmd = "fix";
@@ -444,15 +444,15 @@ InProcessFix fix_in_process(const std::string& docx, const std::string& spec, co
   args.preview = preview;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  InProcessFix r;
+  InProcessRun r;
   r.status = tess::cli::cmd_fix(args);
   r.out = ::testing::internal::GetCapturedStdout();
   r.err = ::testing::internal::GetCapturedStderr();
   return r;
 }
 
-// The check command run in-process: its findings as JSON.
-nlohmann::ordered_json check_in_process(const std::string& docx, const std::string& spec) {
+// The check command run in-process with --json: its status and what it printed.
+InProcessRun run_check_in_process(const std::string& docx, const std::string& spec) {
   tess::cli::ParsedArgs check;
   check.cmd = "check";
   check.docx = docx;
@@ -460,11 +460,18 @@ nlohmann::ordered_json check_in_process(const std::string& docx, const std::stri
   check.json = true;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const int status = tess::cli::cmd_check(check);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  ::testing::internal::GetCapturedStderr();
-  if (status != 0) return {};
-  return nlohmann::ordered_json::parse(out);
+  InProcessRun r;
+  r.status = tess::cli::cmd_check(check);
+  r.out = ::testing::internal::GetCapturedStdout();
+  r.err = ::testing::internal::GetCapturedStderr();
+  return r;
+}
+
+// The check command run in-process: its findings as JSON.
+nlohmann::ordered_json check_in_process(const std::string& docx, const std::string& spec) {
+  const InProcessRun r = run_check_in_process(docx, spec);
+  if (r.status != 0) return {};
+  return nlohmann::ordered_json::parse(r.out);
 }
 
 // The check dimensions of the steps a fix's summary says changed the document.
@@ -563,22 +570,15 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       SCOPED_TRACE(path + " " + spec);
       const tess::testing::FileStamp before = tess::testing::stamp(path);
       const std::string out = dir.file("copy-" + std::to_string(r.fixed) + ".docx");
-      const InProcessFix first = fix_in_process(path, spec, out);
+      const InProcessRun first = fix_in_process(path, spec, out);
       EXPECT_EQ(tess::testing::stamp(path), before);
       if (first.status == 2) {
         ++r.refused;
         EXPECT_EQ(first.out, "");
         EXPECT_EQ(first.err.rfind("Error: Cannot ", 0), 0u) << first.err;
-        tess::cli::ParsedArgs check;
-        check.cmd = "check";
-        check.docx = path;
-        check.spec = spec;
-        check.json = true;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(tess::cli::cmd_check(check), 2);
-        ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), first.err);
+        const InProcessRun checked = run_check_in_process(path, spec);
+        EXPECT_EQ(checked.status, 2);
+        EXPECT_EQ(checked.err, first.err);
         return;
       }
       if (first.status != 0) {
@@ -623,7 +623,7 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       // A second fix of the copy keeps the copy and has nothing left to do.
       const tess::testing::FileStamp copy_before = tess::testing::stamp(out);
       const std::string again_path = dir.file("again-" + std::to_string(r.fixed) + ".docx");
-      const InProcessFix again = fix_in_process(out, spec, again_path);
+      const InProcessRun again = fix_in_process(out, spec, again_path);
       EXPECT_EQ(tess::testing::stamp(out), copy_before);
       if (again.status != 0) {
         ADD_FAILURE() << again.err;
@@ -636,7 +636,7 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       }
       // What is left, in the preview's words.
       std::string what;
-      const InProcessFix left = fix_in_process(out, spec, again_path, true);
+      const InProcessRun left = fix_in_process(out, spec, again_path, true);
       // Held by name: a range-for over a member of the parsed temporary would read it after it is freed.
       const nlohmann::ordered_json left_json = nlohmann::ordered_json::parse(left.out);
       for (const auto& line : left_json["changes"]) what += " | " + line.get<std::string>();
