@@ -564,6 +564,16 @@ TEST_P(Awkward, StatusLinesSpeakOfTheStateShown) {
     EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
     EXPECT_EQ(app->check_btn.lock()->text(), tt(lang(), "btn_check"));
   }
+  // Another format source picked after a check voids its words too.
+  app->execute_check(app->build_target());
+  ASSERT_NE(app->status_spec.text, "");
+  app->apply_source_mode("src_school");
+  settle();
+  EXPECT_EQ(app->status_spec.kind, "idle");
+  EXPECT_EQ(text_of(app->status_lbl), "");
+  EXPECT_EQ(text_of(app->bar_right), tt(lang(), "bar_idle"));
+  app->apply_source_mode("src_apa_student");
+  settle();
   // An error of the paper itself goes when another paper is picked.
   app->on_dropped_files({(dir.path / "gone.docx").string()});
   EXPECT_EQ(app->status_spec.kind, "err");

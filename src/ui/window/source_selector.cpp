@@ -131,11 +131,12 @@ void App::apply_source_mode(const std::string& mode_key, bool refresh) {
   {
     PausedPaint block(*this);
     flip();
-    if (!checked_path.empty()) try {
-        invalidate_results();
-      } catch (const std::exception&) {
-      }
-    refresh_rows();
+    // Another source voids a result and the words of an earlier run, as any other input change does.
+    try {
+      on_input_changed();
+    } catch (const std::exception&) {
+      refresh_rows();
+    }
   }
   flush_frame();
 }
