@@ -259,14 +259,15 @@ std::optional<double> pseudo_heading_size(const ooxml::Paragraph& para) {
     return std::nullopt;
   }
   if (text_runs.empty()) return std::nullopt;
-  for (const ooxml::Run& r : text_runs)
-    if (is_symbol_font(run_font_name(r))) return std::nullopt;
-  if (looks_like_equation(*text)) return std::nullopt;
+  // The weight first: it turns away nearly every body paragraph, before its fonts are named.
   for (const ooxml::Run& r : text_runs) {
     if (core::absorb_or("a run whose weight cannot be read is not bold", true,
                         [&] { return r.properties().bold() != true; }))
       return std::nullopt;
   }
+  for (const ooxml::Run& r : text_runs)
+    if (is_symbol_font(run_font_name(r))) return std::nullopt;
+  if (looks_like_equation(*text)) return std::nullopt;
   return max_run_size_pt(para);
 }
 

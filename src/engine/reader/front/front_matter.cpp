@@ -60,6 +60,10 @@ class BlockEnds {
     if (is_section_heading_line(p)) return true;
     // A contents page is never part of the section above it.
     if (toc_entry_level(styles_, p)) return true;
+    // The structural map holds only pseudo headings over its own, lower size floor and numbered section
+    // heading lines (turned away above): a paragraph that is neither cannot be in it, and the map of the
+    // whole body need not be built to learn that.
+    if (!is_pseudo_heading(p, PSEUDO_HEADING_FORMAT_MIN_PT)) return false;
     if (!structural_) structural_ = structural_heading_map(paras_);
     return structural_->contains(p.element());
   }
