@@ -20,6 +20,7 @@
 #include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
+#include "ooxml/wml/read_memo.hpp"
 #include "ooxml/xml/edits.hpp"
 
 namespace tess::engine::fixer {
@@ -61,6 +62,10 @@ class FixReads {
       const std::uint64_t now = ooxml::edit_count();
       if (!value_ || at_ != now) {
         value_.reset();
+        // A read edits nothing: where no memo is open (inside a step), one of its own serves the texts,
+        // runs and heading tests it asks of the same paragraphs more than once.
+        std::optional<ooxml::ReadMemo> memo;
+        if (ooxml::ReadMemo::active() == nullptr) memo.emplace();
         value_.emplace(read());
         at_ = now;
       }

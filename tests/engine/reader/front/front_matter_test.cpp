@@ -65,6 +65,19 @@ TEST(AbstractSection, StyledHeadingStopsAtKeywordsAndHandMadeHeadings) {
             (AbstractSection{0, {1}}));
 }
 
+// A bold line at body size is no pseudo heading of its own (those start at 13 pt) but is one of the hand-made
+// heading structure (from 10 pt): it ends the block. A bold line below both sizes does not.
+TEST(AbstractSection, StyledHeadingStopsAtABoldLineOfTheHeadingStructure) {
+  EXPECT_EQ(find(h1("Abstract") + p("Text.") + p("Method", "", "<w:b/><w:sz w:val=\"22\"/>") + p("Body.")),
+            (AbstractSection{0, {1}}));
+  EXPECT_EQ(find(h1("Abstract") + p("Text.") + p("Note", "", "<w:b/><w:sz w:val=\"18\"/>") + p("Body.")),
+            (AbstractSection{0, {1, 2, 3}}));
+  // A matter title is left out of that structure, and so does not end the block either.
+  EXPECT_EQ(find(h1("Abstract") + p("Text.") + p("Acknowledgements", "", "<w:b/><w:sz w:val=\"22\"/>") +
+                 p("Body.")),
+            (AbstractSection{0, {1, 2, 3}}));
+}
+
 // A thesis's abstract under its heading, followed by the contents on the next page: the block ends with its
 // index terms (an IEEE label with a dash, no colon), and a contents entry ends it in any case. Before, the
 // block ran on through the whole contents, which then took the abstract's size, weight and spacing.
