@@ -102,7 +102,10 @@ std::vector<Paragraph> front_matter_labels(const FixContext& ctx) {
     if (!abstract.head) return;  // with no abstract heading there is no look to share
     const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
     const xmlNode* abstract_el = paras.at(static_cast<std::size_t>(*abstract.head)).element();
-    const xmlNode* contents = ctx.reads.heading_lookalikes().contents_heading;
+    // Only the contents heading is wanted here, not the captions and list items of the look-alikes.
+    const xmlNode* contents = nullptr;
+    core::absorb("contents that cannot be located have no heading",
+                 [&] { contents = ctx.reads.toc_heading(); });
     for (const Paragraph& p : paras) {
       const xmlNode* el = p.element();
       if (el == abstract_el || ctx.level_map.contains(el) || ctx.tp_ps.contains(el)) continue;
