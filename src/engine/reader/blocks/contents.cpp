@@ -1,6 +1,7 @@
 #include "engine/reader/blocks/contents.hpp"
 
 #include <exception>
+#include <vector>
 
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
@@ -56,19 +57,22 @@ std::optional<int> read_toc_entry_level(const ooxml::Styles& styles, const ooxml
         }
         const xmlNode* p = para.element();
         if (p == nullptr) return std::nullopt;
+        // One walk: a link to a contents bookmark settles it, the field codes are read only without one.
         std::optional<int> level;
+        std::vector<const xmlNode*> codes;
         xml::walk(p, [&](xmlNode* n) {
           if (!level && xml::is(n, "w:hyperlink") &&
               xml::attr(n, "w:anchor").value_or("").starts_with("_Toc"))
             level = 1;
+          else if (xml::is(n, "w:instrText"))
+            codes.push_back(n);
         });
         if (level) return level;
-        xml::walk(p, [&](xmlNode* n) {
-          if (level || !xml::is(n, "w:instrText")) return;
+        for (const xmlNode* n : codes) {
           std::string upper = core::py_upper(xml::text(n));
-          if (upper.find("_TOC") != std::string::npos || core::py_strip(upper).starts_with("TOC")) level = 1;
-        });
-        return level;
+          if (upper.find("_TOC") != std::string::npos || core::py_strip(upper).starts_with("TOC")) return 1;
+        }
+        return std::nullopt;
       });
 }
 

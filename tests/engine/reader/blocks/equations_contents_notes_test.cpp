@@ -125,6 +125,18 @@ TEST(Contents, EntryLevelsAndHeadings) {
   for (std::size_t i = 9; i < paras.size(); ++i) heads.push_back(is_toc_heading(st, paras[i]));
   EXPECT_EQ(heads, (std::vector<bool>{true, true, true, true, true, true, false, false, true}));
   EXPECT_FALSE(is_toc_heading(st, paras[0]));
+
+  // A link to another bookmark settles nothing: the field codes after it still make an entry, the first
+  // code or a later one.
+  auto m = load_body("<w:p><w:hyperlink w:anchor=\"_Ref5\"><w:r><w:t>x</w:t></w:r></w:hyperlink>" +
+                         testing::complex_field("PAGEREF _Toc5 \\h", "7") + "</w:p>" + "<w:p>" +
+                         testing::complex_field("SEQ Figure", "1") + testing::complex_field(" toc \\o", "") +
+                         "</w:p>" + toc_link("_Ref6", "y"),
+                     TOC_STYLES);
+  auto more = m.paras();
+  EXPECT_EQ(toc_entry_level(m.doc->styles(), more[0]), 1);
+  EXPECT_EQ(toc_entry_level(m.doc->styles(), more[1]), 1);
+  EXPECT_EQ(toc_entry_level(m.doc->styles(), more[2]), std::nullopt);
 }
 
 TEST(Contents, LocateAndSample) {
