@@ -609,8 +609,8 @@ TEST(InteropPageFlow, LinesAtAPagesFootPrintNoPageOfTheirOwn) {
        [&](int) { return blank_lines + testing::page_break(); }, own_break, 4},
       {"blank lines ending a table of contents above a page break", toc, own_break, 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each case on its own: a failed assertion ends that case only.
+  auto run = [&](const Case& c) {
     std::string body;
     const int chunks = 10;
     for (int k = 0; k < chunks; ++k) {
@@ -630,6 +630,12 @@ TEST(InteropPageFlow, LinesAtAPagesFootPrintNoPageOfTheirOwn) {
     const std::vector<std::string> preview = preview_fix(in, target, "en");
     const FixSummary summary = fix_docx(in, out, target);
     ASSERT_TRUE(fs::exists(out));
+    const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(blank_pages(before), 0);
+    EXPECT_EQ(blank_pages(after), 0);
+    // Every chunk starts a page and none spills past one more.
+    EXPECT_LE(after.size(), static_cast<std::size_t>(2 * chunks));
     EXPECT_EQ(words(out), words(in));
     EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
               static_cast<std::size_t>((chunks - 1) * c.taken_per_chunk));
@@ -644,12 +650,10 @@ TEST(InteropPageFlow, LinesAtAPagesFootPrintNoPageOfTheirOwn) {
                         "Empty lines: " + phrases.back() + " (it starts a new page)"),
               preview.end());
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
-    const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
-    ASSERT_FALSE(after.empty());
-    EXPECT_EQ(blank_pages(before), 0);
-    EXPECT_EQ(blank_pages(after), 0);
-    // Every chunk starts a page and none spills past one more.
-    EXPECT_LE(after.size(), static_cast<std::size_t>(2 * chunks));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c);
   }
 }
 
