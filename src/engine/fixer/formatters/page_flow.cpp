@@ -8,6 +8,7 @@
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -218,6 +219,56 @@ std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles,
   return out;
 }
 
+// Where the title page of `doc` is read to be, by its paragraphs.
+struct TitlePageRead {
+  std::vector<const xmlNode*>
+      lines;  // the title, its last line, the author lines and the page's last paragraph
+  int ended_by = -1;
+  bool operator==(const TitlePageRead&) const = default;
+};
+
+TitlePageRead title_page_read(const ooxml::Document& doc) {
+  TitlePageRead out;
+  core::absorb("a title page that cannot be read is read as none", [&] {
+    const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
+    if (!tp) return;
+    const std::vector<Paragraph> paras = doc.paragraphs();
+    auto at = [&](std::optional<int> i) -> const xmlNode* {
+      return i && *i >= 0 && static_cast<std::size_t>(*i) < paras.size()
+                 ? paras[static_cast<std::size_t>(*i)].element()
+                 : nullptr;
+    };
+    out.lines = {at(tp->title), at(tp->title_end), at(tp->page_end)};
+    for (int i : tp->authors) out.lines.push_back(at(i));
+    out.ended_by = static_cast<int>(tp->page_end_by);
+  });
+  return out;
+}
+
+// Takes `lines` out of the body when the title page still reads the same without them (blank lines that
+// fill a page end a title page, and the check reads them so): true then; otherwise puts them back.
+bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines) {
+  const TitlePageRead before = title_page_read(doc);
+  struct Place {
+    xmlNode* node;
+    xmlNode* parent;
+    xmlNode* next;
+  };
+  std::vector<Place> places;
+  for (xmlNode* n : lines) {
+    places.push_back({n, n->parent, n->next});
+    x::detach(n);
+  }
+  if (title_page_read(doc) == before) return true;
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    if (it->next != nullptr)
+      x::insert_before(it->next, it->node);
+    else
+      x::append_child(it->parent, it->node);
+  }
+  return false;
+}
+
 }  // namespace
 
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
@@ -248,12 +299,31 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
         }
       }
     }
-    if (lines.empty()) continue;
-    taken += taken_out.at_page_foot(lines, named_from(named));
+    const Paragraph shown = named_from(named);
+    // A page opening with something left alone (a title) keeps the lines the check reads above it.
+    if (lines.empty() || left_alone.contains(shown.element())) continue;
+    if (!keeps_title_page(doc, lines)) continue;
+    taken += taken_out.at_page_foot(lines, shown);
   }
   if (taken > 0) doc.mark_dirty();
   return taken;
 }
+
+namespace {
+
+// The paper's title, which the check measures from the top of its page, blank lines above it included.
+ParaSet title_of(FixContext& ctx) {
+  ParaSet out;
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  if (ctx.prof && ctx.prof->doc_title_index) {
+    const int i = *ctx.prof->doc_title_index;
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+      out.insert(paras[static_cast<std::size_t>(i)].element());
+  }
+  return out;
+}
+
+}  // namespace
 
 void step_page_flow(FixContext& ctx) {
   // Only a copy that another step reflowed: a paper the fix leaves alone keeps its pages as they are.
@@ -265,10 +335,11 @@ void step_page_flow(FixContext& ctx) {
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
-  // Covers and title pages keep their own lines; any other page's foot loses the blank lines that a reflow
-  // would push onto a page of their own.
+  // Covers, declarations and title pages keep their own lines; any later page's foot loses the blank lines
+  // that a reflow would push onto a page of their own.
   ParaSet front = ctx.designed_ps;
   front.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  front.merge(title_of(ctx));
   if (take_out_lines_at_page_feet(ctx.doc, front, ctx.taken_out) > 0) ctx.record_empty_lines();
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();

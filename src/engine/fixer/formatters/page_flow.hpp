@@ -18,8 +18,9 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
 // above it (those ending a content control such as a table of contents included), and a line holding only a
 // page break right above a paragraph that starts a page by its own break. Fitting, they print nothing; pushed
 // over by a reflow, they print a page of their own. Lines of `left_alone`, and blank lines under anything of
-// it, between two breaks or opening the body or a content control stay. Each page's lines are counted in
-// `taken_out` under the first text after them; returns how many went.
+// it, between two breaks or opening the body or a content control stay; so do those above a paragraph of
+// `left_alone` and those whose going would change where the title page is read to end. Each page's lines are
+// counted in `taken_out` under the first text after them; returns how many went.
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
                                 EmptyLinesTakenOut& taken_out);
 
