@@ -221,8 +221,8 @@ std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles,
 
 // Where the title page of `doc` is read to be, by its paragraphs.
 struct TitlePageRead {
-  std::vector<const xmlNode*>
-      lines;  // the title, its last line, the author lines and the page's last paragraph
+  // The title, its last line, the page's last paragraph and the author lines.
+  std::vector<const xmlNode*> lines;
   int ended_by = -1;
   bool operator==(const TitlePageRead&) const = default;
 };
@@ -335,8 +335,8 @@ void step_page_flow(FixContext& ctx) {
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
-  // Covers, declarations and title pages keep their own lines; any later page's foot loses the blank lines
-  // that a reflow would push onto a page of their own.
+  // Covers, title pages and the paper's title keep the lines around them; any other page's foot loses the
+  // blank lines that a reflow would push onto a page of their own.
   ParaSet front = ctx.designed_ps;
   front.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   front.merge(title_of(ctx));

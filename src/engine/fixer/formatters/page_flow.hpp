@@ -26,9 +26,9 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
 
 // The step after every other: keep_with_what_follows over the fix's headings, leaving out the title page, a
 // cover and a first page that a break ends early on, only when another step changed the copy. Records
-// "kept_with_next" (a count); first takes out the lines at page feet (take_out_lines_at_page_feet, covers and
-// title pages left alone) into "empty_lines_taken_out", then the blank lines after the last text, which would
-// print a page of their own, recording "trailing_empty_lines" (a count).
+// "kept_with_next" (a count); first takes out the lines at page feet (take_out_lines_at_page_feet, covers,
+// title pages and the paper's title left alone) into "empty_lines_taken_out", then the blank lines after the
+// last text, which would print a page of their own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
