@@ -33,6 +33,14 @@ int EmptyLinesTakenOut::above(const ooxml::Paragraph& para) {
   return count;
 }
 
+int EmptyLinesTakenOut::at_page_foot(const std::vector<xmlNode*>& lines, const ooxml::Paragraph& named) {
+  if (lines.empty()) return 0;
+  for (xmlNode* n : lines) graveyard_.bury(n);
+  const int count = static_cast<int>(lines.size());
+  counts_.emplace_back(shown_text(named), count);
+  return count;
+}
+
 int EmptyLinesTakenOut::at_end(xmlNode* body, const ooxml::Styles& styles) {
   auto blank = [&](xmlNode* n) {
     return ooxml::xml::is(n, "w:p") && reader::para_is_empty_line(ooxml::Paragraph(n)) &&

@@ -18,6 +18,9 @@ class EmptyLinesTakenOut {
   // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
   // many. They stay alive here while paragraph lists made before may still hold them.
   int above(const ooxml::Paragraph& para);
+  // Takes out `lines`, blank lines or lines holding only a page break that the caller found at a page's
+  // foot, counted as one entry named by `named`; returns how many.
+  int at_page_foot(const std::vector<xmlNode*>& lines, const ooxml::Paragraph& named);
   // Takes out the blank lines (no list item among them: an empty one prints its number) that end the body
   // after its last paragraph or table with content (one stays after a closing table, where a body must end
   // in a paragraph) and returns how many; they are not listed.

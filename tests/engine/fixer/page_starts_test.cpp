@@ -581,5 +581,115 @@ TEST(InteropPageFlow, BlankLinesAfterTheLastTextAreTakenOutWithTheirLine) {
   }
 }
 
+// Lines at the foot of a page that a break or a new-page section ends print nothing while they fit; once the
+// body is double-spaced they land on a page of their own. A paper of chunks, the k-th holding 12 + k body
+// lines and then the case's page foot, puts that foot at every height of a page.
+TEST(InteropPageFlow, LinesAtAPagesFootPrintNoPageOfTheirOwn) {
+  const std::string blank_lines = p("") + p("") + p("");
+  const std::string own_break = R"(<w:pageBreakBefore/>)";
+  const std::string new_page = R"(<w:pgSz w:w="12240" w:h="15840"/>)";
+  auto toc = [](int k) {
+    return "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj>"
+           "</w:sdtPr><w:sdtContent>" +
+           p("Contents " + std::to_string(k)) + p("Part one of chunk " + std::to_string(k)) + p("") + p("") +
+           p("") + "</w:sdtContent></w:sdt>";
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> foot;  // ends chunk k; what follows it starts a page by its own break
+    std::string next_ppr;                  // of the paragraph that opens the next chunk
+    int taken_per_chunk;
+  };
+  const Case cases[] = {
+      {"blank lines above a new-page section",
+       [&](int) { return blank_lines + testing::section_break(new_page); }, "", 3},
+      {"blank lines above a paragraph with its own page break", [&](int) { return blank_lines; }, own_break,
+       3},
+      {"a page break line above a paragraph with its own page break",
+       [&](int) { return blank_lines + testing::page_break(); }, own_break, 4},
+      {"blank lines ending a table of contents above a page break", toc, own_break, 3},
+  };
+  // Each case on its own: a failed assertion ends that case only.
+  auto run = [&](const Case& c) {
+    std::string body;
+    const int chunks = 10;
+    for (int k = 0; k < chunks; ++k) {
+      for (int n = 0; n < 12 + k; ++n)
+        body += n == 0 && k > 0 ? p("Chunk " + std::to_string(k) + " opens here with its first line of text.",
+                                    c.next_ppr + R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)")
+                                : line_of(k, n);
+      if (k + 1 < chunks) body += c.foot(k);
+    }
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).body(body);
+    const std::string in = dir.file("feet.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("feet_fixed.docx");
+    const std::vector<std::string> preview = preview_fix(in, target, "en");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    const std::vector<std::string> before = printed_pages(in, dir), after = printed_pages(out, dir);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(blank_pages(before), 0);
+    EXPECT_EQ(blank_pages(after), 0);
+    // Every chunk starts a page and none spills past one more.
+    EXPECT_LE(after.size(), static_cast<std::size_t>(2 * chunks));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              static_cast<std::size_t>((chunks - 1) * c.taken_per_chunk));
+    const core::Value* taken = applied_entry(summary, "empty_lines_taken_out");
+    ASSERT_NE(taken, nullptr);
+    const std::vector<std::string> phrases = empty_lines_phrases(*taken);
+    ASSERT_EQ(phrases.size(), static_cast<std::size_t>(chunks - 1));
+    EXPECT_EQ(phrases.back(), std::to_string(c.taken_per_chunk) +
+                                  " taken out above \"Chunk 9 opens here with "
+                                  "its first line of text.\"");
+    EXPECT_NE(std::find(preview.begin(), preview.end(),
+                        "Empty lines: " + phrases.back() + " (it starts a new page)"),
+              preview.end());
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c);
+  }
+}
+
+// What stays: blank lines between two breaks (a page left blank on purpose), two breaks in a row, blank lines
+// opening a content control and blank lines above a break over text that starts no page.
+TEST(PageFlow, LinesAtAPageFootThatMeanAPageStay) {
+  const std::string own_break = R"(<w:pageBreakBefore/>)";
+  struct Case {
+    const char* what;
+    std::string foot;
+    std::string next_ppr;
+  };
+  const Case cases[] = {
+      {"a blank page between two breaks", testing::page_break() + p("") + p(""), own_break},
+      {"two page breaks in a row", testing::page_break() + testing::page_break(), own_break},
+      {"a content control of blank lines",
+       "<w:sdt><w:sdtContent>" + p("") + p("") + "</w:sdtContent></w:sdt>", own_break},
+      {"a page break line over text that starts no page", testing::page_break(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(line_of(0, 0) + line_of(0, 1) + c.foot + p("Next part opens here.", c.next_ppr) +
+              line_of(1, 0));
+    const std::string in = dir.file("kept.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("kept_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(applied_entry(summary, "empty_lines_taken_out"), nullptr);
+    EXPECT_EQ(testing::text_lines(out).size(), testing::text_lines(in).size());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
@@ -166,6 +168,163 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
   return changed;
 }
 
+namespace {
+
+// Holds nothing that prints: no runs but empty ones, and a section break of its own that starts the next
+// section on a new page.
+bool holds_only_page_section_break(const xmlNode* p) {
+  if (!x::is(p, "w:p") || x::first_child(x::first_child(p, "w:pPr"), "w:sectPr") == nullptr) return false;
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) continue;
+    if (!x::is(c, "w:r")) return false;
+    for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r))
+      if (!x::is(r, "w:rPr") && !x::is(r, "w:lastRenderedPageBreak")) return false;
+  }
+  return reader::section_break_starts_page(Paragraph(const_cast<xmlNode*>(p)));
+}
+
+// The paragraph whose text names a page's foot lines in the change list: the first with text from `from` on.
+Paragraph named_from(xmlNode* from) {
+  for (xmlNode* n = from; n != nullptr; n = x::next_element(n)) {
+    for (xmlNode* para : x::is(n, "w:p") ? std::vector<xmlNode*>{n} : x::descendants(n, "w:p"))
+      if (!core::py_strip(Paragraph(para).text()).empty()) return Paragraph(para);
+  }
+  return Paragraph(from);
+}
+
+// The blank lines right above `n`, nearest last, with those that end a content control right above it (a
+// table of contents, say), which keeps its first block. Empty when what stands above them is left alone,
+// ends a page itself (blank lines between two breaks leave a page blank on purpose) or is nothing.
+std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles, const ParaSet& left_alone) {
+  std::vector<xmlNode*> out;
+  xmlNode* above = x::previous_element(n);
+  while (above != nullptr) {
+    if (x::is(above, "w:sdt")) {
+      xmlNode* content = x::first_child(above, "w:sdtContent");
+      xmlNode* last = x::last_element_child(content);
+      if (last == nullptr || left_alone.contains(above)) return {};
+      above = last;
+      continue;
+    }
+    if (!is_blank_line(above, styles)) break;
+    if (left_alone.contains(above)) return {};
+    out.push_back(above);
+    xmlNode* prev = x::previous_element(above);
+    // A content control keeps its first block.
+    if (prev == nullptr) return {};
+    above = prev;
+  }
+  if (above == nullptr || left_alone.contains(above)) return {};
+  if (!x::is(above, "w:tbl") && !(x::is(above, "w:p") && !ends_page(above))) return {};
+  return out;
+}
+
+// Where the title page of `doc` is read to be, by its paragraphs.
+struct TitlePageRead {
+  // The title, its last line, the page's last paragraph and the author lines.
+  std::vector<const xmlNode*> lines;
+  int ended_by = -1;
+  bool operator==(const TitlePageRead&) const = default;
+};
+
+TitlePageRead title_page_read(const ooxml::Document& doc) {
+  TitlePageRead out;
+  core::absorb("a title page that cannot be read is read as none", [&] {
+    const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
+    if (!tp) return;
+    const std::vector<Paragraph> paras = doc.paragraphs();
+    auto at = [&](std::optional<int> i) -> const xmlNode* {
+      return i && *i >= 0 && static_cast<std::size_t>(*i) < paras.size()
+                 ? paras[static_cast<std::size_t>(*i)].element()
+                 : nullptr;
+    };
+    out.lines = {at(tp->title), at(tp->title_end), at(tp->page_end)};
+    for (int i : tp->authors) out.lines.push_back(at(i));
+    out.ended_by = static_cast<int>(tp->page_end_by);
+  });
+  return out;
+}
+
+// Takes `lines` out of the body when the title page still reads the same without them (blank lines that
+// fill a page end a title page, and the check reads them so): true then; otherwise puts them back.
+bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines) {
+  const TitlePageRead before = title_page_read(doc);
+  struct Place {
+    xmlNode* node;
+    xmlNode* parent;
+    xmlNode* next;
+  };
+  std::vector<Place> places;
+  for (xmlNode* n : lines) {
+    places.push_back({n, n->parent, n->next});
+    x::detach(n);
+  }
+  if (title_page_read(doc) == before) return true;
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    if (it->next != nullptr)
+      x::insert_before(it->next, it->node);
+    else
+      x::append_child(it->parent, it->node);
+  }
+  return false;
+}
+
+}  // namespace
+
+int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
+                                EmptyLinesTakenOut& taken_out) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles& styles = doc.styles();
+  int taken = 0;
+  for (xmlNode* n : x::children(body)) {
+    if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
+    const bool lone_break = holds_only_page_breaks(n);
+    if (!lone_break && !starts_page(n, &styles) && !holds_only_page_section_break(n)) continue;
+    std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
+    xmlNode* named = n;
+    // A line holding a single page break right above a paragraph that starts a page by its own break: once
+    // pushed past a full page, it leaves the page it lands on blank. Two breaks leave one blank on purpose.
+    if (lone_break && x::descendants(n, "w:br").size() == 1) {
+      xmlNode* next = x::next_element(n);
+      if (next != nullptr && x::is(next, "w:p") && !left_alone.contains(next) &&
+          !holds_only_page_breaks(next) &&
+          (reader::para_page_break_before(Paragraph(next), &styles) ||
+           reader::para_starts_with_page_break(Paragraph(next)))) {
+        const xmlNode* before = lines.empty() ? x::previous_element(n) : x::previous_element(lines.back());
+        if (before != nullptr && !left_alone.contains(before) &&
+            !(x::is(before, "w:p") && ends_page(before))) {
+          lines.insert(lines.begin(), n);
+          named = next;
+        }
+      }
+    }
+    const Paragraph shown = named_from(named);
+    // A page opening with something left alone (a title) keeps the lines the check reads above it.
+    if (lines.empty() || left_alone.contains(shown.element())) continue;
+    if (!keeps_title_page(doc, lines)) continue;
+    taken += taken_out.at_page_foot(lines, shown);
+  }
+  if (taken > 0) doc.mark_dirty();
+  return taken;
+}
+
+namespace {
+
+// The paper's title, which the check measures from the top of its page, blank lines above it included.
+ParaSet title_of(FixContext& ctx) {
+  ParaSet out;
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  if (ctx.prof && ctx.prof->doc_title_index) {
+    const int i = *ctx.prof->doc_title_index;
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+      out.insert(paras[static_cast<std::size_t>(i)].element());
+  }
+  return out;
+}
+
+}  // namespace
+
 void step_page_flow(FixContext& ctx) {
   // Only a copy that another step reflowed: a paper the fix leaves alone keeps its pages as they are.
   const bool reflowed = !ctx.applied.empty() || ctx.head_info.formatted > 0 ||
@@ -176,6 +335,12 @@ void step_page_flow(FixContext& ctx) {
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  // Covers, title pages and the paper's title keep the lines around them; any other page's foot loses the
+  // blank lines that a reflow would push onto a page of their own.
+  ParaSet front = ctx.designed_ps;
+  front.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  front.merge(title_of(ctx));
+  if (take_out_lines_at_page_feet(ctx.doc, front, ctx.taken_out) > 0) ctx.record_empty_lines();
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);

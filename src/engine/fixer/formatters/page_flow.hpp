@@ -14,10 +14,21 @@ namespace tess::engine::fixer {
 // with more than a few blank lines under it is left as it is. Returns the number of paragraphs changed.
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone);
 
+// Takes out the lines at the foot of a page that a break or a new-page section ends: the blank lines right
+// above it (those ending a content control such as a table of contents included), and a line holding only a
+// page break right above a paragraph that starts a page by its own break. Fitting, they print nothing; pushed
+// over by a reflow, they print a page of their own. Lines of `left_alone`, and blank lines under anything of
+// it, between two breaks or opening the body or a content control stay; so do those above a paragraph of
+// `left_alone` and those whose going would change where the title page is read to end. Each page's lines are
+// counted in `taken_out` under the first text after them; returns how many went.
+int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
+                                EmptyLinesTakenOut& taken_out);
+
 // The step after every other: keep_with_what_follows over the fix's headings, leaving out the title page, a
 // cover and a first page that a break ends early on, only when another step changed the copy. Records
-// "kept_with_next" (a count); first takes out the blank lines after the last text, which would print a page
-// of their own, recording "trailing_empty_lines" (a count).
+// "kept_with_next" (a count); first takes out the lines at page feet (take_out_lines_at_page_feet, covers,
+// title pages and the paper's title left alone) into "empty_lines_taken_out", then the blank lines after the
+// last text, which would print a page of their own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
