@@ -410,6 +410,12 @@ TEST(RunInSeparator, WrittenIntoAPlainLastRunOnly) {
   const std::vector<SepCase> cases = {
       {testing::run("1) Prior work"), ":", true, "1) Prior work: "},
       {testing::run("Prior work  "), ":", true, "Prior work: "},
+      // Spaces typed in runs of their own after the words go too: the colon follows the last word.
+      {testing::run("5.3.3 ") + testing::run("Results") + testing::run(" ") + testing::run("  "), ":", true,
+       "5.3.3 Results: "},
+      {testing::run("Prior work") + testing::run(nbsp), ".", true, "Prior work" + nbsp + ". "},
+      {testing::run("Prior work") + R"(<w:r><w:footnoteReference w:id="1"/></w:r>)" + testing::run(" "), ".",
+       false, "Prior work "},
       {testing::run("Prior work" + nbsp), ".", true, "Prior work" + nbsp + ". "},
       {testing::run("Prior work."), ":", false, "Prior work."},
       {testing::run("Why?"), ".", false, "Why?"},

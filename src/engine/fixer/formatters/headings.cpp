@@ -433,7 +433,14 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   if (runs.empty()) return false;
   // A line of spaces heads nothing: a separator would print on an empty line.
   if (core::py_strip(para.text()).empty()) return false;
-  Run last = runs.back();
+  // Runs of spaces typed after the words go with the last run's own: the separator follows the last word.
+  std::size_t k = runs.size() - 1;
+  auto only_spaces = [](const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; };
+  while (k > 0 && only_spaces(runs[k].text())) {
+    if (!ooxml::is_plain_run(runs[k])) return false;
+    --k;
+  }
+  Run last = runs[k];
   if (!ooxml::is_plain_run(last)) return false;
   const std::string text = last.text();
   const std::string tail(sep.empty() ? "." : sep);
@@ -441,10 +448,12 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   if (trimmed.ends_with(tail)) return false;
   for (std::string_view mark : {".", ":", "?", "!"})
     if (trimmed.ends_with(mark)) return false;
-  std::string out(text.ends_with(' ') ? trimmed : std::string_view(text));
+  const bool spaces_after = text.ends_with(' ') || k + 1 < runs.size();
+  std::string out(spaces_after ? trimmed : std::string_view(text));
   out += tail;
   out += ' ';
   last.set_text(out);
+  for (std::size_t j = k + 1; j < runs.size(); ++j) Run(runs[j]).set_text("");
   return true;
 }
 

@@ -246,6 +246,11 @@ const core::Regex& wholly_parenthesised_re() {
   static const core::Regex re(R"(^[(\x{FF08}].*[)\x{FF09}]$)");
   return re;
 }
+// A section number ("4.1 ", "2.3.1 ") before the words: a heading that groups entries, not an entry.
+const core::Regex& section_number_re() {
+  static const core::Regex re(R"(^\d+(?:\.\d+)+\.?\s)");
+  return re;
+}
 const core::Regex& word_or_digit_re() {
   static const core::Regex re(R"([\p{L}\p{N}])");
   return re;
@@ -293,7 +298,9 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
       const bool sentence = t.back() == '.';
       const std::string first =
           sentence ? std::string(paras[next].text()) : first_entry_text(styles, paras, next, text_at);
-      if (!looks_like_reference_entry(first)) continue;
+      // A Chinese list's numbered entry with its document-type code corroborates as well.
+      if (!looks_like_reference_entry(first) && !opens_numbered_entry(styles, paras[next], text_at(next)))
+        continue;
     }
     std::vector<std::size_t> entries;
     for (std::size_t k = next; k < n; ++k) {
@@ -332,7 +339,8 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
 bool takes_entry_number(std::string_view text) {
   const std::string t(core::py_strip(text));
   if (t.empty() || !word_or_digit_re().contains_match(t)) return false;
-  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || is_template_boilerplate_text(t))
+  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || section_number_re().match(t) ||
+      is_template_boilerplate_text(t))
     return false;
   // A mark the writer typed says it is an entry.
   if (typed_mark_re().match(t)) return true;
