@@ -283,6 +283,8 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
     const ListName named = names_reference_list(core::py_lower(t));
     if (named == ListName::None) continue;
+    // A contents line ("8.0 References<tab>63") points at the list; the list's own heading comes later.
+    if (is_contents_line(t)) continue;
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;
