@@ -245,19 +245,11 @@ bool is_contents_line(const ooxml::Paragraph& para) {
 
 namespace {
 
-// A row of underscores: a blank to write on ("Signed: ______  Date: ____"), which a form prints and no
-// heading holds.
-bool holds_fill_in_blank(std::string_view text) {
-  static const core::Regex underscores(R"(_{4,}|\x{FF3F}{2,})");
-  return core::absorb_or("a text that hits the regex limit holds no blank", false,
-                         [&] { return underscores.contains_match(text); });
-}
-
 // The largest run size of a paragraph shaped like a pseudo heading; unset for any other paragraph.
 std::optional<double> pseudo_heading_size(const ooxml::Paragraph& para) {
   auto text = heading_text(para);
   if (!text || text->empty() || longer_than(*text, PSEUDO_HEADING_MAX_LEN)) return std::nullopt;
-  if (is_contents_line(*text) || holds_fill_in_blank(*text)) return std::nullopt;
+  if (is_contents_line(*text)) return std::nullopt;
   if (ends_with_any(*text, PSEUDO_HEADING_END)) return std::nullopt;
   std::vector<ooxml::Run> text_runs;
   if (!core::absorb("a paragraph whose runs cannot be read has no text runs", [&] {

@@ -133,11 +133,6 @@ TEST(PseudoHeading, ShortBoldLargeUnpunctuated) {
       {"hyperlink only", "<w:hyperlink>" + bold_run("Results", 28) + "</w:hyperlink>", std::nullopt, false},
       {"symbol font", bold_run("Results", 28, "<w:rFonts w:ascii=\"Symbol\"/>"), std::nullopt, false},
       {"equation", bold_run("y = α + βx", 28), std::nullopt, false},
-      // A signature line is a blank to write on, not a heading.
-      {"signature blanks", bold_run("Signed: _____________   Date: ________", 28), std::nullopt, false},
-      {"full-width blanks", bold_run("\xE7\xAD\xBE\xE5\x90\x8D\xEF\xBC\xBF\xEF\xBC\xBF\xEF\xBC\xBF", 28),
-       std::nullopt, false},
-      {"an underscore in a name", bold_run("Results_v2 and snake_case", 28), std::nullopt, true},
       {"malformed bold", run("Results", "<w:b w:val=\"maybe\"/><w:sz w:val=\"28\"/>"), std::nullopt, false},
       {"empty", "", std::nullopt, false},
   };
