@@ -105,7 +105,12 @@ bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxm
                              return ooxml::update_first_line_indent(para, Length::emu(0));
                            }
                            // An explicit zero is no indent already: taking it away would let a style's
-                           // or a list's indent come back.
+                           // or a list's indent come back. A hanging indent under a left indent brings
+                           // the first line back towards the margin: taken away, the heading moves right.
+                           if (!f.indent && own && own->in() < 0) {
+                             const std::optional<Length> left = para.properties().left_indent();
+                             if (left && left->in() > INDENT_TOL_IN) return false;
+                           }
                            if (!f.indent && own && std::fabs(own->in()) > INDENT_TOL_IN) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
