@@ -54,9 +54,17 @@ int latin_east_asian_runs(const std::string& path, bool* has_cjk) {
   return n;
 }
 
-// The heading level the reader gives each heading text, as the check reads it: a heading style or outline
-// level, else the structural map beside those.
-std::map<std::string, int> read_levels(const std::string& path) {
+// A heading's text without the run-in separator a fix may end it with, so that "Listening" and the copy's
+// "Listening: " are one heading.
+std::string heading_key(const std::string& text) {
+  std::string key(core::py_rstrip(text));
+  if (!key.empty() && (key.back() == '.' || key.back() == ':')) key.pop_back();
+  return std::string(core::py_rstrip(key));
+}
+
+// The heading levels the reader gives each heading text, in document order (a text may head several
+// sections), as the check reads them: a heading style or outline level, else the structural map beside those.
+std::map<std::string, std::vector<int>> read_levels(const std::string& path) {
   auto pkg = ooxml::Package::open(path);
   ooxml::Document doc(*pkg);
   std::vector<ooxml::Paragraph> candidates;
@@ -69,11 +77,12 @@ std::map<std::string, int> read_levels(const std::string& path) {
   }
   const reader::LevelMap structural =
       reader::structural_heading_map(candidates, std::nullopt, nullptr, &styled);
-  std::map<std::string, int> out;
+  std::map<std::string, std::vector<int>> out;
   for (const auto& para : doc.paragraphs()) {
     const int* level = styled.get(para.element());
     if (level == nullptr) level = structural.get(para.element());
-    if (level != nullptr && !core::py_strip(para.text()).empty()) out.emplace(para.text(), *level);
+    if (level != nullptr && !core::py_strip(para.text()).empty())
+      out[heading_key(para.text())].push_back(*level);
   }
   return out;
 }
@@ -119,7 +128,7 @@ TEST(CorpusHeadings, CopyReadsEveryHeadingAtItsLevel) {
     if (!e.is_regular_file() || e.path().extension() != ".docx") continue;
     known.run(e.path(), [&] {
       const std::string in = e.path().string();
-      std::map<std::string, int> was;
+      std::map<std::string, std::vector<int>> was;
       try {
         was = read_levels(in);
       } catch (const std::exception&) {
@@ -135,11 +144,16 @@ TEST(CorpusHeadings, CopyReadsEveryHeadingAtItsLevel) {
           continue;
         }
         if (!std::filesystem::exists(out)) continue;
-        for (const auto& [text, level] : read_levels(out)) {
+        for (const auto& [text, levels] : read_levels(out)) {
           auto it = was.find(text);
           if (it == was.end()) continue;
-          ++headings;
-          EXPECT_EQ(level, it->second) << in << " under " << spec->key << ": " << text;
+          // Headings of one text are matched in order; where the copy holds more or fewer of them, the
+          // first still is.
+          const std::size_t n = levels.size() == it->second.size() ? levels.size() : 1;
+          for (std::size_t k = 0; k < n; ++k) {
+            ++headings;
+            EXPECT_EQ(levels[k], it->second[k]) << in << " under " << spec->key << ": " << text;
+          }
         }
       }
     });

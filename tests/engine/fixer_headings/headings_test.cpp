@@ -366,11 +366,26 @@ TEST(FormatHeadingOne, AListNumberedHeadingKeepsItsListIndent) {
       EXPECT_EQ(ppr_of(l.para(1)), before);
     }
   }
-  // Without its list, the same heading loses its hanging indent under a rule without one.
-  const Loaded plain = doc_of(testing::p("Before.") +
-                              para_xml(R"(<w:ind w:left="432" w:hanging="432"/>)", testing::run("Research")));
-  EXPECT_TRUE(
-      format_heading_one(plain.para(1), HeadingLevelFormat{}, {}, std::nullopt, &plain.doc->styles()));
+}
+
+// A heading whose hanging indent brings its first line back from its left indent (its list's numbering
+// switched off, "2.1 Introduction" typed) starts at the margin: without the hanging indent it would move
+// right. A hanging indent with no left indent under it still goes, so that the line starts at the margin.
+TEST(FormatHeadingOne, AHangingIndentUnderALeftIndentStays) {
+  const std::string off = R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr>)";
+  for (const std::string& ppr : {std::string(R"(<w:ind w:left="432" w:hanging="432"/>)"),
+                                 off + R"(<w:ind w:left="360" w:hanging="360"/>)",
+                                 std::string(R"(<w:ind w:left="720" w:hanging="360"/>)")}) {
+    SCOPED_TRACE(ppr);
+    const Loaded l = doc_of(testing::p("Before.") + para_xml(ppr, testing::run("2.1 Research")));
+    const std::string before = ppr_of(l.para(1));
+    EXPECT_FALSE(format_heading_one(l.para(1), HeadingLevelFormat{}, {}, std::nullopt, &l.doc->styles()));
+    EXPECT_EQ(ppr_of(l.para(1)), before);
+  }
+  const Loaded bare = doc_of(testing::p("Before.") +
+                             para_xml(R"(<w:ind w:left="0" w:hanging="432"/>)", testing::run("Research")));
+  EXPECT_TRUE(format_heading_one(bare.para(1), HeadingLevelFormat{}, {}, std::nullopt, &bare.doc->styles()));
+  EXPECT_EQ(ppr_of(bare.para(1)), R"(<w:pPr><w:ind w:left="0"/></w:pPr>)");
 }
 
 TEST(FormatHeadingOne, RunsWithACommentMarkAndRunsInsideLinksAreNotFormatted) {
@@ -410,6 +425,12 @@ TEST(RunInSeparator, WrittenIntoAPlainLastRunOnly) {
   const std::vector<SepCase> cases = {
       {testing::run("1) Prior work"), ":", true, "1) Prior work: "},
       {testing::run("Prior work  "), ":", true, "Prior work: "},
+      // Spaces typed in runs of their own after the words go too: the colon follows the last word.
+      {testing::run("5.3.3 ") + testing::run("Results") + testing::run(" ") + testing::run("  "), ":", true,
+       "5.3.3 Results: "},
+      {testing::run("Prior work") + testing::run(nbsp), ".", true, "Prior work" + nbsp + ". "},
+      {testing::run("Prior work") + R"(<w:r><w:footnoteReference w:id="1"/></w:r>)" + testing::run(" "), ".",
+       false, "Prior work "},
       {testing::run("Prior work" + nbsp), ".", true, "Prior work" + nbsp + ". "},
       {testing::run("Prior work."), ":", false, "Prior work."},
       {testing::run("Why?"), ".", false, "Why?"},

@@ -614,6 +614,28 @@ TEST(TypedReferenceLists, OnlyEntriesGetATypedNumber) {
   }
 }
 
+// An annotated list whose sources are typed "1. Source (year)" with the entries under them and, under one,
+// numbered sub-headings: a sub-heading's "4.1" is its own number, never an entry's, and takes no "[n]".
+TEST(TypedReferenceLists, ASubHeadingNumberInAListIsNoEntry) {
+  const std::string list = p("1. Alder (2020) \xE2\x80\x94 Parsing") +
+                           p("Alder, T. (2020). Parsing references.") +
+                           p("2. Baker (2019) \xE2\x80\x94 Rivers") + p("Baker, L. (2019). The long river.") +
+                           p("2.1 Affect, Emotion, and Connotation") + p("Volume II, Chapter 22: Lexicons") +
+                           p("2.2 Part-of-Speech and Structure") + p("3. Chen (2018) \xE2\x80\x94 Banks") +
+                           p("Chen, C. (2018). Banks of a city.") + p("3.1 Banks and Bridges");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(testing::heading(1, "Introduction") + body(2) + testing::heading(1, "References") + list);
+  for (const char* spec : {"IEEE-Conference", "IEEE-Journal", "APA-Student", "MLA"}) {
+    SCOPED_TRACE(spec);
+    const Outcome o = fix_paper(std::string("subheads-") + spec, b, spec);
+    const std::vector<std::string> texts = body_texts(o.out);
+    for (const char* t : {"2.1 Affect, Emotion, and Connotation", "2.2 Part-of-Speech and Structure",
+                          "3.1 Banks and Bridges"})
+      EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+  }
+}
+
 TEST(TypedReferenceLists, OnlyEntriesGetATypedNumberInPrint) {
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   const Outcome o = fix_paper("notes-printed", ieee_list_with_notes(), "IEEE-Conference");

@@ -105,7 +105,12 @@ bool format_twips_indent(Paragraph para, const HeadingLevelFormat& f, const ooxm
                              return ooxml::update_first_line_indent(para, Length::emu(0));
                            }
                            // An explicit zero is no indent already: taking it away would let a style's
-                           // or a list's indent come back.
+                           // or a list's indent come back. A hanging indent under a left indent brings
+                           // the first line back towards the margin: taken away, the heading moves right.
+                           if (!f.indent && own && own->in() < 0) {
+                             const std::optional<Length> left = para.properties().left_indent();
+                             if (left && left->in() > INDENT_TOL_IN) return false;
+                           }
                            if (!f.indent && own && std::fabs(own->in()) > INDENT_TOL_IN) {
                              para.set_first_line_indent(std::nullopt);
                              return true;
@@ -433,7 +438,14 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   if (runs.empty()) return false;
   // A line of spaces heads nothing: a separator would print on an empty line.
   if (core::py_strip(para.text()).empty()) return false;
-  Run last = runs.back();
+  // Runs of spaces typed after the words go with the last run's own: the separator follows the last word.
+  std::size_t k = runs.size() - 1;
+  auto only_spaces = [](const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; };
+  while (k > 0 && only_spaces(runs[k].text())) {
+    if (!ooxml::is_plain_run(runs[k])) return false;
+    --k;
+  }
+  Run last = runs[k];
   if (!ooxml::is_plain_run(last)) return false;
   const std::string text = last.text();
   const std::string tail(sep.empty() ? "." : sep);
@@ -441,10 +453,12 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
   if (trimmed.ends_with(tail)) return false;
   for (std::string_view mark : {".", ":", "?", "!"})
     if (trimmed.ends_with(mark)) return false;
-  std::string out(text.ends_with(' ') ? trimmed : std::string_view(text));
+  const bool spaces_after = text.ends_with(' ') || k + 1 < runs.size();
+  std::string out(spaces_after ? trimmed : std::string_view(text));
   out += tail;
   out += ' ';
   last.set_text(out);
+  for (std::size_t j = k + 1; j < runs.size(); ++j) Run(runs[j]).set_text("");
   return true;
 }
 

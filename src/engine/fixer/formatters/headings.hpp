@@ -40,9 +40,9 @@ bool apply_tri_state(ooxml::Run run, std::string_view child, std::optional<bool>
 // The separator of a run-in heading: the rule's, "." when empty.
 std::string run_in_sep(const targets::HeadingLevelFormat& f);
 
-// Ends the paragraph with `sep` (". " when empty) and one space, written into its last direct run, and only
-// when that run holds plain text and the text does not already end with the separator or with . : ? !.
-// A text ending in spaces loses them first. True when it wrote.
+// Ends the paragraph with `sep` (". " when empty) and one space, written into its last direct run with text,
+// and only when that run holds plain text and the text does not already end with the separator or with . : ?
+// !. A text ending in spaces loses them first, and so do runs of spaces after it. True when it wrote.
 bool ensure_trailing_period(ooxml::Paragraph para, std::string_view sep = ".");
 
 // Spacing sides of a heading that another step owns (the gap of a table next to it): left unjudged.

@@ -246,6 +246,11 @@ const core::Regex& wholly_parenthesised_re() {
   static const core::Regex re(R"(^[(\x{FF08}].*[)\x{FF09}]$)");
   return re;
 }
+// A section number ("4.1 ", "2.3.1 ") before the words: a heading that groups entries, not an entry.
+const core::Regex& section_number_re() {
+  static const core::Regex re(R"(^\d+(?:\.\d+)+\.?\s)");
+  return re;
+}
 const core::Regex& word_or_digit_re() {
   static const core::Regex re(R"([\p{L}\p{N}])");
   return re;
@@ -278,6 +283,8 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
     const ListName named = names_reference_list(core::py_lower(t));
     if (named == ListName::None) continue;
+    // A contents line ("8.0 References<tab>63") points at the list; the list's own heading comes later.
+    if (is_contents_line(t)) continue;
     std::size_t next = i + 1;
     while (next < n && text_at(next).empty()) ++next;
     if (next >= n) continue;
@@ -293,7 +300,9 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
       const bool sentence = t.back() == '.';
       const std::string first =
           sentence ? std::string(paras[next].text()) : first_entry_text(styles, paras, next, text_at);
-      if (!looks_like_reference_entry(first)) continue;
+      // A Chinese list's numbered entry with its document-type code corroborates as well.
+      if (!looks_like_reference_entry(first) && !opens_numbered_entry(styles, paras[next], text_at(next)))
+        continue;
     }
     std::vector<std::size_t> entries;
     for (std::size_t k = next; k < n; ++k) {
@@ -332,7 +341,8 @@ std::vector<bool> entry_continuations(const ooxml::Styles& styles, const std::ve
 bool takes_entry_number(std::string_view text) {
   const std::string t(core::py_strip(text));
   if (t.empty() || !word_or_digit_re().contains_match(t)) return false;
-  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || is_template_boilerplate_text(t))
+  if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || section_number_re().match(t) ||
+      is_template_boilerplate_text(t))
     return false;
   // A mark the writer typed says it is an entry.
   if (typed_mark_re().match(t)) return true;

@@ -23,6 +23,17 @@ TEST(ReferenceSection, StyledHeadingWithEntries) {
   EXPECT_EQ(r.entries, (std::vector<std::size_t>{4, 6, 7}));
 }
 
+std::string contents_line(const std::string& title, const std::string& page) {
+  return "<w:p><w:r><w:t>" + title + "</w:t><w:tab/><w:t>" + page + "</w:t></w:r></w:p>";
+}
+
+std::string numbered(const std::string& text) {
+  return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>" +
+         text + "</w:t></w:r></w:p>";
+}
+
+const std::string zh_entry = "中华人民共和国农业农村部. 中华人民共和国动物防疫法[S]. 2021年修订.";
+
 TEST(ReferenceSection, CandidatesAndCorroboration) {
   struct Case {
     std::string body;
@@ -47,6 +58,17 @@ TEST(ReferenceSection, CandidatesAndCorroboration) {
       // An appendix title ends the list, in a heading style or typed in the body style.
       {heading(1, "References") + entry + p("Appendix A") + heading(1, "Appendix B") + p("x"), {0, {1}}},
       {heading(1, "References") + entry + entry + p("Appendices") + entry, {0, {1, 2}}},
+      // A contents line names the list without heading it: the list is under its own heading further on.
+      {contents_line("8.0 References", "63") + contents_line("9.0 Appendices", "69") +
+           contents_line("Appendix A \u2013 Raspberry Pi Specifications", "69") + p("Table of Figures") +
+           contents_line("Figure 1: Revenue forecast worldwide (Blumtritt, 2019)", "10") +
+           heading(1, "8.0 References") + entry,
+       {5, {6}}},
+      // A Chinese list under a plain line: its first entry, drawn by list numbering and carrying its
+      // document-type code, says it is the list, where its words alone (no "[n]", a year run into "年") do
+      // not.
+      {p("参考文献") + numbered(zh_entry), {0, {1}}},
+      {p("参考文献") + p(zh_entry), {}},
   };
   for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
 }
