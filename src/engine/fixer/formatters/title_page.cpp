@@ -60,7 +60,9 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
   const Paragraph para = paras[at];
   // A break inside the title page or cover would send the rest of it to page 2.
-  if (new_page && reader::inside_first_page_block(para, &doc.styles())) return result;
+  if (new_page && (reader::inside_first_page_block(para, &doc.styles()) ||
+                   reader::cover_line_on_first_page(para, &doc.styles())))
+    return result;
   EmptyLinesTakenOut own_lines;
   EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
   const int taken_before = taken.total();

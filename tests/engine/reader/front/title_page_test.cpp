@@ -307,6 +307,17 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
        c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") + c("PSY 101") +
            page_break() + body,
        "Sleep and Memory in the First Year", true},
+      // A cover with the school and the author's name in capitals above a title of 91 characters.
+      {"cover in capitals",
+       c("CRANFIELD UNIVERSITY") + empties(2) + c("ALEX WOOLFORD") + empties(2) +
+           c("VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING SERVICES INDUSTRY") +
+           empties(2) + c("SCHOOL OF MANAGEMENT") + c("MSc THESIS") + c("June 2012") + page_break() +
+           c("Abstract") + body,
+       "VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING SERVICES INDUSTRY", true},
+      // A short title in capitals reads like a name, and stays the title when no other line can be.
+      {"short title in capitals",
+       c("DEEP LEARNING") + p("") + c("Jane Doe") + c("Example University") + page_break() + body,
+       "DEEP LEARNING", true},
       // A title over two lines of one look: the page break after the block never parts them.
       {"two-line title",
        c("Sleep and Memory:") + c("A Survey of the First Year") + p("") + lines + page_break() + body,
