@@ -46,7 +46,7 @@ std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
 // Sets or clears the page break before the paragraph at `index`, with the comment for each direction. A
 // break wanted skips the blank lines that stand there and goes to the paragraph after them.
 NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_page, std::string_view on_text,
-                           std::string_view off_text, EmptyLinesTakenOut* lines) {
+                           std::string_view off_text, EmptyLinesTakenOut* lines, bool after_title_page) {
   NewPageResult result;
   result.new_page = new_page;
   const std::vector<Paragraph> paras = doc.paragraphs();
@@ -61,7 +61,8 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   const Paragraph para = paras[at];
   // A break inside the title page or cover would send the rest of it to page 2.
   if (new_page && (reader::inside_first_page_block(para, &doc.styles()) ||
-                   reader::cover_line_on_first_page(para, &doc.styles())))
+                   reader::cover_line_on_first_page(para, &doc.styles()) ||
+                   (after_title_page && at > 0 && reader::continues_cover_line(doc, paras[at - 1], para))))
     return result;
   EmptyLinesTakenOut own_lines;
   EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
@@ -161,7 +162,7 @@ NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page, Emp
                       "Title page kept on its own page: a page break starts at this paragraph.",
                       "Page break after the title page removed: the next section may continue on the title "
                       "page.",
-                      lines);
+                      lines, true);
 }
 
 TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const targets::TargetProfile& target,
@@ -343,7 +344,7 @@ NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page, EmptyLine
   const std::int64_t after = static_cast<std::int64_t>(*std::max_element(body.begin(), body.end())) + 1;
   return break_before(doc, after, new_page, "Body text starts on a new page after the abstract.",
                       "Page break after the abstract removed: the body may continue on the abstract page.",
-                      lines);
+                      lines, false);
 }
 
 void step_title_page_new_page(FixContext& ctx) {

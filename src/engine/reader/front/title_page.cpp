@@ -105,6 +105,7 @@ bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml
 }
 
 constexpr double PRINTED_LINE_FACTOR = 1.15;
+constexpr std::size_t COVER_STATEMENT_MAX = 250;
 
 bool opens_abstract(const std::string& stripped) {
   static const core::Regex label(R"((?i)^(abstract|keywords?|index\s*terms)\b)");
@@ -131,7 +132,10 @@ std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vec
     if (!s.empty()) {
       if (++lines > TITLE_PAGE_BREAK_WINDOW || opens_abstract(s)) return std::nullopt;
       note = note || author_note.match(s).has_value();
-      if (!note && core::cp_len(s) > AUTHOR_LINE_MAX) return std::nullopt;
+      // A cover's statement ("A dissertation submitted in partial fulfilment of ...") runs long, centred.
+      if (!note && core::cp_len(s) > AUTHOR_LINE_MAX &&
+          (core::cp_len(s) > COVER_STATEMENT_MAX || effective_para_alignment(styles, paras[i]) != "center"))
+        return std::nullopt;
     }
     if (i + 1 >= n) return std::nullopt;
     if (own_section_break(paras[i]) != nullptr)
@@ -257,18 +261,21 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
   return capitals_name ? capitals_name : fallback;
 }
 
+// Whether the line's text is bold, through its runs and styles; unset for a line without text.
+std::optional<bool> line_bold(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  std::vector<ooxml::Run> runs;
+  for (const ooxml::Run& r : p.runs())
+    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+  if (runs.empty()) return std::nullopt;
+  return run_bool_with_style(doc, runs, p, RunFlag::Bold);
+}
+
 // The lines right after the title (no empty line between) that share its alignment, weight and size and read
 // as title words, not as a label or an author line: a title typed over two or three lines.
 std::optional<int> title_continuation(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                       int t) {
   const ooxml::Styles& styles = doc.styles();
-  auto bold_of = [&](const ooxml::Paragraph& p) -> std::optional<bool> {
-    std::vector<ooxml::Run> runs;
-    for (const ooxml::Run& r : p.runs())
-      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
-    if (runs.empty()) return std::nullopt;
-    return run_bool_with_style(doc, runs, p, RunFlag::Bold);
-  };
+  auto bold_of = [&](const ooxml::Paragraph& p) { return line_bold(doc, p); };
   const ooxml::Paragraph& title = paras[t];
   const std::optional<std::string> align = alignment_label(styles, title);
   const std::optional<double> size = title_size_of(styles, title);
@@ -398,6 +405,22 @@ bool cover_line_on_first_page(const ooxml::Paragraph& para, const ooxml::Styles*
     const std::vector<xmlNode*> blocks = body_blocks_to(para, at);
     FirstPageLines seen;
     return !blocks.empty() && surely_on_first_page(blocks, at, *styles, seen);
+  });
+}
+
+bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& above,
+                          const ooxml::Paragraph& para) {
+  return core::absorb_or("lines that cannot be read are not taken for one block", false, [&] {
+    const ooxml::Styles& styles = doc.styles();
+    const std::string s = stripped_text(para);
+    if (s.empty() || stripped_text(above).empty() || section_label(s) || opens_abstract(s) ||
+        is_matter_title(norm_matter_title(s)) || is_heading(styles, para))
+      return false;
+    if (ooxml::xml::next_element(above.element()) != para.element()) return false;
+    return effective_para_alignment(styles, above) == "center" &&
+           effective_para_alignment(styles, para) == "center" &&
+           title_size_of(styles, above) == title_size_of(styles, para) &&
+           line_bold(doc, above) == line_bold(doc, para);
   });
 }
 

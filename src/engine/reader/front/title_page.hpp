@@ -85,6 +85,11 @@ bool cover_line_on_first_page(const ooxml::Paragraph& para, const ooxml::Styles*
 // The cover lines (as above) that follow the title-page block, up to the first line that is none: a
 // statement too long for an author line ("A dissertation submitted in partial fulfilment of ...") ends the
 // block, yet it is still a line of the cover.
+// Whether `para` is a centred line typed right under `above` (no empty line between) in the same size and
+// weight, and no heading or section label: the two are lines of one block, which a page break would split.
+bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& above,
+                          const ooxml::Paragraph& para);
+
 std::vector<int> cover_lines_after_block(const ooxml::Styles& styles, const TitlePageStructure& tp,
                                          const std::vector<ooxml::Paragraph>& paras);
 
