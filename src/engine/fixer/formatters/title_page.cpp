@@ -60,8 +60,7 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
   const Paragraph para = paras[at];
   // A break inside the title page or cover would send the rest of it to page 2.
-  if (new_page && (reader::inside_first_page_block(para, &doc.styles()) ||
-                   reader::cover_line_on_first_page(para, &doc.styles()) ||
+  if (new_page && (would_split_first_page(para, doc.styles()) ||
                    (after_title_page && at > 0 && reader::continues_cover_line(doc, paras[at - 1], para))))
     return result;
   EmptyLinesTakenOut own_lines;
@@ -139,6 +138,10 @@ bool start_new_page(Paragraph para, const ooxml::Styles* styles, EmptyLinesTaken
   if (reader::para_page_break_before(para, styles) || reader::para_begins_page(para)) return false;
   const int taken = lines.above(para);
   return set_page_break_before(para, true, styles) || taken > 0;
+}
+
+bool would_split_first_page(const ooxml::Paragraph& para, const ooxml::Styles& styles) {
+  return reader::inside_first_page_block(para, &styles) || reader::cover_line_on_first_page(para, &styles);
 }
 
 std::optional<int> tp_block_last_index(const ooxml::Document& doc) {

@@ -354,5 +354,47 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
     }
   }
 }
+// Which lines of a cover a page break must not go before: a centred line surely on page 1, and a centred
+// line typed right under another of its look.
+TEST(FirstPageBlock, CoverLinesAPageBreakWouldSplit) {
+  auto c = [](std::string_view text) { return test::aligned("center", text); };
+  const std::string statement =
+      "A dissertation submitted in partial fulfilment of the requirements of Example University for the "
+      "degree of Master of Science in Big Data Technologies";
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += "<w:p/>";
+  struct Case {
+    std::string name, body, line;
+    bool cover, continues;
+  };
+  const Case cases[] = {
+      {"statement under the title", c("Secure Home Surveillance") + p("") + c(statement) + page_break(),
+       statement, true, false},
+      {"line typed under the line above", c("Secure Home Surveillance") + c("MSc THESIS") + page_break(),
+       "MSc THESIS", true, true},
+      {"weight differs",
+       c("Secure Home Surveillance") + p("MSc THESIS", "<w:jc w:val=\"center\"/>", "<w:b/>"), "MSc THESIS",
+       true, false},
+      {"flush left", c("Secure Home Surveillance") + p("MSc THESIS"), "MSc THESIS", false, false},
+      {"section label", c("Secure Home Surveillance") + c("Abstract"), "Abstract", false, false},
+      {"after a page break", c("Secure Home Surveillance") + page_break() + c("MSc THESIS"), "MSc THESIS",
+       false, false},
+      // Empty lines enough to fill the page: the line may print on page 2.
+      {"below a full page", c("Secure Home Surveillance") + filler + c("MSc THESIS"), "MSc THESIS", false,
+       false},
+      {"first line", c("MSc THESIS"), "MSc THESIS", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto l = load_body(k.body, styles());
+    const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
+    std::size_t i = 0;
+    while (i < paras.size() && core::py_strip(paras[i].text()) != k.line) ++i;
+    ASSERT_LT(i, paras.size());
+    EXPECT_EQ(cover_line_on_first_page(paras[i], &l.doc->styles()), k.cover);
+    EXPECT_EQ(i > 0 && continues_cover_line(*l.doc, paras[i - 1], paras[i]), k.continues);
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
