@@ -43,6 +43,33 @@ std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
   return std::string(*centered ? "center" : "left");
 }
 
+// An empty line made a hairline: it can no longer carry anything onto the next page.
+void make_hairline(Paragraph empty) {
+  empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
+  empty.set_space_before(ooxml::Length::points(0));
+  empty.set_space_after(ooxml::Length::points(0));
+}
+
+bool holds_nothing(const Paragraph& para) {
+  return core::py_strip(para.text()).empty() &&
+         x::first_child(x::first_child(para.element(), "w:pPr"), "w:sectPr") == nullptr &&
+         x::descendants(para.element(), "w:drawing").empty() &&
+         x::descendants(para.element(), "w:pict").empty() &&
+         x::descendants(para.element(), "w:object").empty();
+}
+
+// The empty lines left under the title page above its page break (a bookmark in one keeps it from being
+// taken out) shrink to hairlines: a title page grown by its new spacing would carry them onto a page of their
+// own.
+void shrink_empty_lines_above(const Paragraph& para) {
+  for (xmlNode* n = x::previous_element(para.element()); n != nullptr && x::is(n, "w:p");
+       n = x::previous_element(n)) {
+    const Paragraph empty(n);
+    if (!holds_nothing(empty)) break;
+    make_hairline(empty);
+  }
+}
+
 // Sets or clears the page break before the paragraph at `index`, with the comment for each direction. A
 // break wanted skips the blank lines that stand there and goes to the paragraph after them.
 NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_page, std::string_view on_text,
@@ -70,6 +97,7 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
                            ? start_new_page(para, &doc.styles(), taken)
                            : set_page_break_before(para, new_page, &doc.styles());
   if (!changed) return result;
+  if (after_title_page && new_page) shrink_empty_lines_above(para);
   doc.mark_dirty();
   result.changed = true;
   result.anchor = static_cast<int>(at) - (taken.total() - taken_before);
@@ -93,13 +121,15 @@ double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
 bool keep_page_two(ooxml::Document& doc, const std::vector<Paragraph>& paras,
                    const reader::TitlePageStructure& tp) {
   const std::optional<Paragraph> next = paragraph_at(paras, *tp.page_end + 1);
-  if (!next || !set_page_break_before(*next, true, &doc.styles())) return false;
+  // A centred cover line under the empty lines may well have printed on page 1 (the page's end is only
+  // estimated): no break goes before it.
+  if (!next || reader::plain_centred_line(*next, doc.styles()) ||
+      !set_page_break_before(*next, true, &doc.styles()))
+    return false;
   for (int i = *tp.page_end; i > tp.title; --i) {
-    Paragraph empty = paras[static_cast<std::size_t>(i)];
+    const Paragraph empty = paras[static_cast<std::size_t>(i)];
     if (!core::py_strip(empty.text()).empty()) break;
-    empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
-    empty.set_space_before(ooxml::Length::points(0));
-    empty.set_space_after(ooxml::Length::points(0));
+    make_hairline(empty);
   }
   return true;
 }

@@ -394,13 +394,17 @@ bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* 
   });
 }
 
+bool plain_centred_line(const ooxml::Paragraph& para, const ooxml::Styles& styles) {
+  return core::absorb_or("a line that cannot be read is no cover line", false, [&] {
+    const std::string s = stripped_text(para);
+    return !s.empty() && !section_label(s) && !opens_abstract(s) && !is_matter_title(norm_matter_title(s)) &&
+           !is_heading(styles, para) && effective_para_alignment(styles, para) == "center";
+  });
+}
+
 bool cover_line_on_first_page(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
   return core::absorb_or("a line that cannot be read is not kept on page 1", false, [&] {
-    if (styles == nullptr) return false;
-    const std::string s = stripped_text(para);
-    if (s.empty() || section_label(s) || opens_abstract(s) || is_matter_title(norm_matter_title(s)) ||
-        is_heading(*styles, para) || effective_para_alignment(*styles, para) != "center")
-      return false;
+    if (styles == nullptr || !plain_centred_line(para, *styles)) return false;
     std::ptrdiff_t at = 0;
     const std::vector<xmlNode*> blocks = body_blocks_to(para, at);
     FirstPageLines seen;
@@ -412,13 +416,9 @@ bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& ab
                           const ooxml::Paragraph& para) {
   return core::absorb_or("lines that cannot be read are not taken for one block", false, [&] {
     const ooxml::Styles& styles = doc.styles();
-    const std::string s = stripped_text(para);
-    if (s.empty() || stripped_text(above).empty() || section_label(s) || opens_abstract(s) ||
-        is_matter_title(norm_matter_title(s)) || is_heading(styles, para))
-      return false;
+    if (stripped_text(above).empty() || !plain_centred_line(para, styles)) return false;
     if (ooxml::xml::next_element(above.element()) != para.element()) return false;
     return effective_para_alignment(styles, above) == "center" &&
-           effective_para_alignment(styles, para) == "center" &&
            title_size_of(styles, above) == title_size_of(styles, para) &&
            line_bold(doc, above) == line_bold(doc, para);
   });

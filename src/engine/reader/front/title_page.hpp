@@ -77,6 +77,10 @@ std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
 inline constexpr std::size_t FIRST_PAGE_LINE_MAX = 120;
 bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles);
 
+// Whether the paragraph is a centred line with text that is no heading, section label or abstract: a line
+// of a cover or title page by its look.
+bool plain_centred_line(const ooxml::Paragraph& para, const ooxml::Styles& styles);
+
 // Whether the paragraph is a centred line of a cover or title page that surely prints on page 1: no heading
 // or section label, and above it only short lines with no break, not enough of them to fill the page. A page
 // break before it would send the rest of the cover to page 2.
