@@ -98,8 +98,7 @@ bool regulated(const std::optional<double>& v) {
 // The heading's page break before and the page-break runs that would start a page a second time.
 bool format_heading_page_break(ooxml::Paragraph heading, bool wanted, const ooxml::Styles& styles,
                                EmptyLinesTakenOut& lines) {
-  // A line of the title page read as the list's heading ("Annotated Bibliography") stays on page 1.
-  if (wanted) return !would_split_first_page(heading, styles) && start_new_page(heading, &styles, lines);
+  if (wanted) return start_new_page(heading, &styles, lines);
   bool changed = set_page_break_before(heading, false, &styles);
   x::Graveyard removed;
   for (const ooxml::Run& run : heading.runs()) {
