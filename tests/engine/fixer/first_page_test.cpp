@@ -397,6 +397,34 @@ std::vector<FirstPageCase> first_page_cases() {
          const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
          EXPECT_EQ(doc.substr(0, doc.find("<w:sectPr")).find("pageBreakBefore"), std::string::npos);
        }});
+  // A thesis cover whose statement under the title is too long for an author line: the statement keeps its
+  // centring, and no page break goes before it.
+  cases.push_back(
+      {"thesis-cover-statement", "APA-Student",
+       [] {
+         const std::string statement =
+             "A dissertation submitted in partial fulfilment of the requirements of Example University for "
+             "the degree of Master of Science in Big Data Technologies";
+         return styled(empties(2) + p("Development of a Secure Home Surveillance System", CENTER, BOLD) +
+                           p("") + p(statement, CENTER) + p("") + p("Christopher Dillon", CENTER) +
+                           p("S1514278", CENTER) + empties(4) + testing::page_break() +
+                           testing::heading(1, "Abstract") + body(4),
+                       styles_with_page_style());
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.out), "Development of a Secure Home Surveillance System");
+         EXPECT_EQ(ppr_of(o.out, "Christopher Dillon"), "jc ");
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.substr(0, doc.find("Christopher")).find("pageBreakBefore"), std::string::npos);
+         const std::string statement_start = "A dissertation submitted";
+         auto pkg = ooxml::Package::open(o.out);
+         ooxml::Document copy(*pkg);
+         for (const ooxml::Paragraph& para : copy.paragraphs())
+           if (para.text().starts_with(statement_start)) {
+             EXPECT_EQ(para.properties().alignment(), ooxml::Alignment::Center);
+             EXPECT_FALSE(para.properties().first_line_indent().value_or(ooxml::Length::points(0)).pt() > 0);
+           }
+       }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {

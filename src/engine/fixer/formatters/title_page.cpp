@@ -43,10 +43,37 @@ std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
   return std::string(*centered ? "center" : "left");
 }
 
+// An empty line made a hairline: it can no longer carry anything onto the next page.
+void make_hairline(Paragraph empty) {
+  empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
+  empty.set_space_before(ooxml::Length::points(0));
+  empty.set_space_after(ooxml::Length::points(0));
+}
+
+bool holds_nothing(const Paragraph& para) {
+  return core::py_strip(para.text()).empty() &&
+         x::first_child(x::first_child(para.element(), "w:pPr"), "w:sectPr") == nullptr &&
+         x::descendants(para.element(), "w:drawing").empty() &&
+         x::descendants(para.element(), "w:pict").empty() &&
+         x::descendants(para.element(), "w:object").empty();
+}
+
+// The empty lines left under the title page above its page break (a bookmark in one keeps it from being
+// taken out) shrink to hairlines: a title page grown by its new spacing would carry them onto a page of their
+// own.
+void shrink_empty_lines_above(const Paragraph& para) {
+  for (xmlNode* n = x::previous_element(para.element()); n != nullptr && x::is(n, "w:p");
+       n = x::previous_element(n)) {
+    const Paragraph empty(n);
+    if (!holds_nothing(empty)) break;
+    make_hairline(empty);
+  }
+}
+
 // Sets or clears the page break before the paragraph at `index`, with the comment for each direction. A
 // break wanted skips the blank lines that stand there and goes to the paragraph after them.
 NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_page, std::string_view on_text,
-                           std::string_view off_text, EmptyLinesTakenOut* lines) {
+                           std::string_view off_text, EmptyLinesTakenOut* lines, bool after_title_page) {
   NewPageResult result;
   result.new_page = new_page;
   const std::vector<Paragraph> paras = doc.paragraphs();
@@ -60,7 +87,9 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
   if (reader::para_is_empty_line(paras[at])) at = static_cast<std::size_t>(index);
   const Paragraph para = paras[at];
   // A break inside the title page or cover would send the rest of it to page 2.
-  if (new_page && reader::inside_first_page_block(para, &doc.styles())) return result;
+  if (new_page && (would_split_first_page(para, doc.styles()) ||
+                   (after_title_page && at > 0 && reader::continues_cover_line(doc, paras[at - 1], para))))
+    return result;
   EmptyLinesTakenOut own_lines;
   EmptyLinesTakenOut& taken = lines != nullptr ? *lines : own_lines;
   const int taken_before = taken.total();
@@ -68,6 +97,7 @@ NewPageResult break_before(ooxml::Document& doc, std::int64_t index, bool new_pa
                            ? start_new_page(para, &doc.styles(), taken)
                            : set_page_break_before(para, new_page, &doc.styles());
   if (!changed) return result;
+  if (after_title_page && new_page) shrink_empty_lines_above(para);
   doc.mark_dirty();
   result.changed = true;
   result.anchor = static_cast<int>(at) - (taken.total() - taken_before);
@@ -91,13 +121,15 @@ double own_space_pt(const Paragraph& para, ooxml::SpacingSide side) {
 bool keep_page_two(ooxml::Document& doc, const std::vector<Paragraph>& paras,
                    const reader::TitlePageStructure& tp) {
   const std::optional<Paragraph> next = paragraph_at(paras, *tp.page_end + 1);
-  if (!next || !set_page_break_before(*next, true, &doc.styles())) return false;
+  // A centred cover line under the empty lines may well have printed on page 1 (the page's end is only
+  // estimated): no break goes before it.
+  if (!next || reader::plain_centred_line(*next, doc.styles()) ||
+      !set_page_break_before(*next, true, &doc.styles()))
+    return false;
   for (int i = *tp.page_end; i > tp.title; --i) {
-    Paragraph empty = paras[static_cast<std::size_t>(i)];
+    const Paragraph empty = paras[static_cast<std::size_t>(i)];
     if (!core::py_strip(empty.text()).empty()) break;
-    empty.set_line_spacing_height(ooxml::Length::points(1), ooxml::LineRule::Exact);
-    empty.set_space_before(ooxml::Length::points(0));
-    empty.set_space_after(ooxml::Length::points(0));
+    make_hairline(empty);
   }
   return true;
 }
@@ -138,6 +170,10 @@ bool start_new_page(Paragraph para, const ooxml::Styles* styles, EmptyLinesTaken
   return set_page_break_before(para, true, styles) || taken > 0;
 }
 
+bool would_split_first_page(const ooxml::Paragraph& para, const ooxml::Styles& styles) {
+  return reader::inside_first_page_block(para, &styles) || reader::cover_line_on_first_page(para, &styles);
+}
+
 std::optional<int> tp_block_last_index(const ooxml::Document& doc) {
   std::optional<reader::TitlePageStructure> tp;
   if (!core::absorb("a title page that cannot be read has no block",
@@ -159,7 +195,7 @@ NewPageResult apply_title_page_new_page(ooxml::Document& doc, bool new_page, Emp
                       "Title page kept on its own page: a page break starts at this paragraph.",
                       "Page break after the title page removed: the next section may continue on the title "
                       "page.",
-                      lines);
+                      lines, true);
 }
 
 TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const targets::TargetProfile& target,
@@ -341,7 +377,7 @@ NewPageResult apply_text_new_page(ooxml::Document& doc, bool new_page, EmptyLine
   const std::int64_t after = static_cast<std::int64_t>(*std::max_element(body.begin(), body.end())) + 1;
   return break_before(doc, after, new_page, "Body text starts on a new page after the abstract.",
                       "Page break after the abstract removed: the body may continue on the abstract page.",
-                      lines);
+                      lines, false);
 }
 
 void step_title_page_new_page(FixContext& ctx) {

@@ -54,6 +54,10 @@ bool set_page_break_before(ooxml::Paragraph para, bool want, const ooxml::Styles
 // one; the blank lines typed directly above it are taken out into `lines`. True when it changed anything.
 bool start_new_page(ooxml::Paragraph para, const ooxml::Styles* styles, EmptyLinesTakenOut& lines);
 
+// Whether a page break before the paragraph would split the first page's title page or cover: it is a line
+// of that block, which surely prints on page 1.
+bool would_split_first_page(const ooxml::Paragraph& para, const ooxml::Styles& styles);
+
 // The index of the last paragraph of the title-page block (title and author lines); unset without a title
 // page or when it cannot be detected.
 std::optional<int> tp_block_last_index(const ooxml::Document& doc);

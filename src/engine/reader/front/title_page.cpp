@@ -105,6 +105,7 @@ bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml
 }
 
 constexpr double PRINTED_LINE_FACTOR = 1.15;
+constexpr std::size_t COVER_STATEMENT_MAX = 250;
 
 bool opens_abstract(const std::string& stripped) {
   static const core::Regex label(R"((?i)^(abstract|keywords?|index\s*terms)\b)");
@@ -131,7 +132,10 @@ std::optional<PageEnd> first_page_end(const ooxml::Document& doc, const std::vec
     if (!s.empty()) {
       if (++lines > TITLE_PAGE_BREAK_WINDOW || opens_abstract(s)) return std::nullopt;
       note = note || author_note.match(s).has_value();
-      if (!note && core::cp_len(s) > AUTHOR_LINE_MAX) return std::nullopt;
+      // A cover's statement ("A dissertation submitted in partial fulfilment of ...") runs long, centred.
+      if (!note && core::cp_len(s) > AUTHOR_LINE_MAX &&
+          (core::cp_len(s) > COVER_STATEMENT_MAX || effective_para_alignment(styles, paras[i]) != "center"))
+        return std::nullopt;
     }
     if (i + 1 >= n) return std::nullopt;
     if (own_section_break(paras[i]) != nullptr)
@@ -218,11 +222,18 @@ bool author_block_line(const std::string& stripped) {
          date.search(stripped).has_value();
 }
 
+// A cover's name line in capitals ("ALEX WOOLFORD"): two or three capitalised words. A short title in
+// capitals reads the same, so such a line gives way only to another line that can be the title.
+bool capitals_name_line(const std::string& stripped) {
+  static const core::Regex name(R"(^[A-Z][A-Z'\x{2019}\-]+(?:\s+(?:[A-Z][A-Z'\x{2019}\-]+|[A-Z]\.)){1,2}$)");
+  return name.match(stripped).has_value();
+}
+
 // The title among the first page's lines from `first` up to `last` (inclusive): a first line set in a title
 // style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
 // first line that is not a line of the author block, else the first line. A page opening with a section label
 // (a contents heading, a reference-list heading) has no title; a label, a heading or a line of body length
-// further down ends the search.
+// further down ends the search (a title may run to a line and a half).
 std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                 int first, int last) {
   const ooxml::Styles& styles = doc.styles();
@@ -230,6 +241,7 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
       title_styled(style_key(doc, paras[first])))
     return first;
   std::optional<int> fallback;
+  std::optional<int> capitals_name;
   for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
     const std::string s = stripped_text(paras[i]);
     if (s.empty()) continue;
@@ -237,11 +249,25 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
       if (i == first) return std::nullopt;
       break;
     }
-    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > AUTHOR_LINE_MAX)) break;
-    if (!author_block_line(s)) return i;
-    if (!fallback) fallback = i;
+    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > FIRST_PAGE_LINE_MAX)) break;
+    if (author_block_line(s)) {
+      if (!fallback) fallback = i;
+    } else if (capitals_name_line(s)) {
+      if (!capitals_name) capitals_name = i;
+    } else {
+      return i;
+    }
   }
-  return fallback;
+  return capitals_name ? capitals_name : fallback;
+}
+
+// Whether the line's text is bold, through its runs and styles; unset for a line without text.
+std::optional<bool> line_bold(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  std::vector<ooxml::Run> runs;
+  for (const ooxml::Run& r : p.runs())
+    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+  if (runs.empty()) return std::nullopt;
+  return run_bool_with_style(doc, runs, p, RunFlag::Bold);
 }
 
 // The lines right after the title (no empty line between) that share its alignment, weight and size and read
@@ -249,13 +275,7 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
 std::optional<int> title_continuation(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                       int t) {
   const ooxml::Styles& styles = doc.styles();
-  auto bold_of = [&](const ooxml::Paragraph& p) -> std::optional<bool> {
-    std::vector<ooxml::Run> runs;
-    for (const ooxml::Run& r : p.runs())
-      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
-    if (runs.empty()) return std::nullopt;
-    return run_bool_with_style(doc, runs, p, RunFlag::Bold);
-  };
+  auto bold_of = [&](const ooxml::Paragraph& p) { return line_bold(doc, p); };
   const ooxml::Paragraph& title = paras[t];
   const std::optional<std::string> align = alignment_label(styles, title);
   const std::optional<double> size = title_size_of(styles, title);
@@ -300,51 +320,119 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc,
 
 }  // namespace
 
+namespace {
+
+// The smallest usual text area (A4 or Letter with 1 in margins); a paragraph above three quarters of its
+// height is not surely on page 1.
+constexpr double FIRST_PAGE_WIDTH_PT = 451.0;
+constexpr double FIRST_PAGE_SURE_PT = 0.75 * 648.0;
+
+// The short lines of the first page's block, walked from the body's first block: each line must be short
+// enough for a title page and not one too many.
+struct FirstPageLines {
+  int lines = 0;
+  bool counts(const ooxml::Paragraph& p) {
+    const std::string s = stripped_text(p);
+    const std::size_t n = core::cp_len(s);
+    if (n == 0) return true;
+    return n <= FIRST_PAGE_LINE_MAX && !opens_abstract(s) && ++lines <= TITLE_PAGE_BREAK_WINDOW;
+  }
+};
+
+// The body's blocks (through content controls: a cover is often a gallery control around its lines) and the
+// paragraph's place among them; empty when it is not a body paragraph.
+std::vector<xmlNode*> body_blocks_to(const ooxml::Paragraph& para, std::ptrdiff_t& at) {
+  namespace x = ooxml::xml;
+  const xmlNode* body = x::parent_element(para.element());
+  while (body != nullptr && !x::is(body, "w:body")) body = x::parent_element(body);
+  if (body == nullptr) return {};
+  std::vector<xmlNode*> blocks = ooxml::block_elements(body);
+  at = std::find(blocks.begin(), blocks.end(), para.element()) - blocks.begin();
+  if (at == static_cast<std::ptrdiff_t>(blocks.size())) return {};
+  return blocks;
+}
+
+// Whether everything above block `at` is short lines with no table, page or section break, at least one of
+// them with text, and not tall enough to leave the paragraph's place on page 1 in doubt.
+bool surely_on_first_page(const std::vector<xmlNode*>& blocks, std::ptrdiff_t at, const ooxml::Styles& styles,
+                          FirstPageLines& seen) {
+  namespace x = ooxml::xml;
+  bool above = false;
+  double height = 0.0;
+  for (std::ptrdiff_t k = 0; k < at; ++k) {
+    if (x::is(blocks[k], "w:tbl")) return false;
+    const ooxml::Paragraph p(blocks[k]);
+    if (own_section_break(p) != nullptr || para_ends_with_page_break(p) ||
+        para_page_break_before(p, &styles) || !seen.counts(p))
+      return false;
+    above = above || !stripped_text(p).empty();
+    height += paragraph_height_pt(styles, p, FIRST_PAGE_WIDTH_PT) * PRINTED_LINE_FACTOR;
+  }
+  // Lines that may already fill the page (empty lines carrying the next text over) leave it in doubt.
+  return above && height <= FIRST_PAGE_SURE_PT &&
+         !para_page_break_before(ooxml::Paragraph(blocks[at]), &styles);
+}
+
+}  // namespace
+
 bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
   namespace x = ooxml::xml;
-  // The smallest usual text area (A4 or Letter with 1 in margins); a paragraph above three quarters of its
-  // height is not surely on page 1.
-  constexpr double FIRST_PAGE_WIDTH_PT = 451.0;
-  constexpr double FIRST_PAGE_SURE_PT = 0.75 * 648.0;
   return core::absorb_or("a first page that cannot be read is split by nothing", false, [&] {
     if (styles == nullptr) return false;
-    const xmlNode* body = x::parent_element(para.element());
-    while (body != nullptr && !x::is(body, "w:body")) body = x::parent_element(body);
-    if (body == nullptr) return false;
-    // Through content controls: a cover is often a gallery control around its lines.
-    const std::vector<xmlNode*> blocks = ooxml::block_elements(body);
-    const auto at = std::find(blocks.begin(), blocks.end(), para.element());
-    if (at == blocks.end()) return false;
-    int lines = 0;
-    // One line of the block: false when it is too long for a title page's line or one too many.
-    auto counts = [&](const ooxml::Paragraph& p) {
-      const std::string s = stripped_text(p);
-      const std::size_t n = core::cp_len(s);
-      if (n == 0) return true;
-      return n <= FIRST_PAGE_LINE_MAX && !opens_abstract(s) && ++lines <= TITLE_PAGE_BREAK_WINDOW;
-    };
-    bool above = false;
-    double height = 0.0;
-    for (auto it = blocks.begin(); it != at; ++it) {
-      if (x::is(*it, "w:tbl")) return false;
-      const ooxml::Paragraph p(*it);
-      if (own_section_break(p) != nullptr || para_ends_with_page_break(p) ||
-          para_page_break_before(p, styles) || !counts(p))
-        return false;
-      above = above || !stripped_text(p).empty();
-      height += paragraph_height_pt(*styles, p, FIRST_PAGE_WIDTH_PT) * PRINTED_LINE_FACTOR;
-    }
-    // Lines that may already fill the page (empty lines carrying the next text over) leave it in doubt.
-    if (!above || height > FIRST_PAGE_SURE_PT || para_page_break_before(para, styles)) return false;
-    for (auto it = at; it != blocks.end(); ++it) {
-      if (x::is(*it, "w:tbl")) return false;
-      const ooxml::Paragraph p(*it);
-      if (it != at && para_page_break_before(p, styles)) return true;
-      if (!counts(p)) return false;
+    std::ptrdiff_t at = 0;
+    const std::vector<xmlNode*> blocks = body_blocks_to(para, at);
+    FirstPageLines seen;
+    if (blocks.empty() || !surely_on_first_page(blocks, at, *styles, seen)) return false;
+    for (std::ptrdiff_t k = at; k < static_cast<std::ptrdiff_t>(blocks.size()); ++k) {
+      if (x::is(blocks[k], "w:tbl")) return false;
+      const ooxml::Paragraph p(blocks[k]);
+      if (k != at && para_page_break_before(p, styles)) return true;
+      if (!seen.counts(p)) return false;
       if (own_section_break(p) != nullptr || para_ends_with_page_break(p)) return true;
     }
     return false;
   });
+}
+
+bool plain_centred_line(const ooxml::Paragraph& para, const ooxml::Styles& styles) {
+  return core::absorb_or("a line that cannot be read is no cover line", false, [&] {
+    const std::string s = stripped_text(para);
+    return !s.empty() && !section_label(s) && !opens_abstract(s) && !is_matter_title(norm_matter_title(s)) &&
+           !is_heading(styles, para) && effective_para_alignment(styles, para) == "center";
+  });
+}
+
+bool cover_line_on_first_page(const ooxml::Paragraph& para, const ooxml::Styles* styles) {
+  return core::absorb_or("a line that cannot be read is not kept on page 1", false, [&] {
+    if (styles == nullptr || !plain_centred_line(para, *styles)) return false;
+    std::ptrdiff_t at = 0;
+    const std::vector<xmlNode*> blocks = body_blocks_to(para, at);
+    FirstPageLines seen;
+    return !blocks.empty() && surely_on_first_page(blocks, at, *styles, seen);
+  });
+}
+
+bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& above,
+                          const ooxml::Paragraph& para) {
+  return core::absorb_or("lines that cannot be read are not taken for one block", false, [&] {
+    const ooxml::Styles& styles = doc.styles();
+    if (stripped_text(above).empty() || !plain_centred_line(para, styles)) return false;
+    if (ooxml::xml::next_element(above.element()) != para.element()) return false;
+    return effective_para_alignment(styles, above) == "center" &&
+           title_size_of(styles, above) == title_size_of(styles, para) &&
+           line_bold(doc, above) == line_bold(doc, para);
+  });
+}
+
+std::vector<int> cover_lines_after_block(const ooxml::Styles& styles, const TitlePageStructure& tp,
+                                         const std::vector<ooxml::Paragraph>& paras) {
+  std::vector<int> out;
+  for (int i = title_page_last_index(tp) + 1; i < static_cast<int>(paras.size()); ++i) {
+    if (stripped_text(paras[i]).empty()) continue;
+    if (!cover_line_on_first_page(paras[i], &styles)) break;
+    out.push_back(i);
+  }
+  return out;
 }
 
 int title_page_last_index(const TitlePageStructure& tp) {

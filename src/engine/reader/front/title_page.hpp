@@ -77,6 +77,26 @@ std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
 inline constexpr std::size_t FIRST_PAGE_LINE_MAX = 120;
 bool inside_first_page_block(const ooxml::Paragraph& para, const ooxml::Styles* styles);
 
+// Whether the paragraph is a centred line with text that is no heading, section label or abstract: a line
+// of a cover or title page by its look.
+bool plain_centred_line(const ooxml::Paragraph& para, const ooxml::Styles& styles);
+
+// Whether the paragraph is a centred line of a cover or title page that surely prints on page 1: no heading
+// or section label, and above it only short lines with no break, not enough of them to fill the page. A page
+// break before it would send the rest of the cover to page 2.
+bool cover_line_on_first_page(const ooxml::Paragraph& para, const ooxml::Styles* styles);
+
+// The cover lines (as above) that follow the title-page block, up to the first line that is none: a
+// statement too long for an author line ("A dissertation submitted in partial fulfilment of ...") ends the
+// block, yet it is still a line of the cover.
+// Whether `para` is a centred line typed right under `above` (no empty line between) in the same size and
+// weight, and no heading or section label: the two are lines of one block, which a page break would split.
+bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& above,
+                          const ooxml::Paragraph& para);
+
+std::vector<int> cover_lines_after_block(const ooxml::Styles& styles, const TitlePageStructure& tp,
+                                         const std::vector<ooxml::Paragraph>& paras);
+
 // How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
 double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);
 

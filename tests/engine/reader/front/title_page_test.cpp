@@ -307,6 +307,17 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
        c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") + c("PSY 101") +
            page_break() + body,
        "Sleep and Memory in the First Year", true},
+      // A cover with the school and the author's name in capitals above a title of 91 characters.
+      {"cover in capitals",
+       c("CRANFIELD UNIVERSITY") + empties(2) + c("ALEX WOOLFORD") + empties(2) +
+           c("VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING SERVICES INDUSTRY") +
+           empties(2) + c("SCHOOL OF MANAGEMENT") + c("MSc THESIS") + c("June 2012") + page_break() +
+           c("Abstract") + body,
+       "VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS MANUFACTURING SERVICES INDUSTRY", true},
+      // A short title in capitals reads like a name, and stays the title when no other line can be.
+      {"short title in capitals",
+       c("DEEP LEARNING") + p("") + c("Jane Doe") + c("Example University") + page_break() + body,
+       "DEEP LEARNING", true},
       // A title over two lines of one look: the page break after the block never parts them.
       {"two-line title",
        c("Sleep and Memory:") + c("A Survey of the First Year") + p("") + lines + page_break() + body,
@@ -343,5 +354,47 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
     }
   }
 }
+// Which lines of a cover a page break must not go before: a centred line surely on page 1, and a centred
+// line typed right under another of its look.
+TEST(FirstPageBlock, CoverLinesAPageBreakWouldSplit) {
+  auto c = [](std::string_view text) { return test::aligned("center", text); };
+  const std::string statement =
+      "A dissertation submitted in partial fulfilment of the requirements of Example University for the "
+      "degree of Master of Science in Big Data Technologies";
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += "<w:p/>";
+  struct Case {
+    std::string name, body, line;
+    bool cover, continues;
+  };
+  const Case cases[] = {
+      {"statement under the title", c("Secure Home Surveillance") + p("") + c(statement) + page_break(),
+       statement, true, false},
+      {"line typed under the line above", c("Secure Home Surveillance") + c("MSc THESIS") + page_break(),
+       "MSc THESIS", true, true},
+      {"weight differs",
+       c("Secure Home Surveillance") + p("MSc THESIS", "<w:jc w:val=\"center\"/>", "<w:b/>"), "MSc THESIS",
+       true, false},
+      {"flush left", c("Secure Home Surveillance") + p("MSc THESIS"), "MSc THESIS", false, false},
+      {"section label", c("Secure Home Surveillance") + c("Abstract"), "Abstract", false, false},
+      {"after a page break", c("Secure Home Surveillance") + page_break() + c("MSc THESIS"), "MSc THESIS",
+       false, false},
+      // Empty lines enough to fill the page: the line may print on page 2.
+      {"below a full page", c("Secure Home Surveillance") + filler + c("MSc THESIS"), "MSc THESIS", false,
+       false},
+      {"first line", c("MSc THESIS"), "MSc THESIS", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto l = load_body(k.body, styles());
+    const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
+    std::size_t i = 0;
+    while (i < paras.size() && core::py_strip(paras[i].text()) != k.line) ++i;
+    ASSERT_LT(i, paras.size());
+    EXPECT_EQ(cover_line_on_first_page(paras[i], &l.doc->styles()), k.cover);
+    EXPECT_EQ(i > 0 && continues_cover_line(*l.doc, paras[i - 1], paras[i]), k.continues);
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
