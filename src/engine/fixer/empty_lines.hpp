@@ -18,6 +18,9 @@ class EmptyLinesTakenOut {
   // Takes out the blank lines (reader::para_is_empty_line) directly above a body paragraph and returns how
   // many. They stay alive here while paragraph lists made before may still hold them.
   int above(const ooxml::Paragraph& para);
+  // Takes out `break_line`, a line holding only the page break that `para` now carries itself, and the blank
+  // lines above it, counted as one entry with those lines; returns how many went.
+  int with_break_line(const ooxml::Paragraph& para, xmlNode* break_line);
   // Takes out the blank lines (no list item among them: an empty one prints its number) that end the body
   // after its last paragraph or table with content (one stays after a closing table, where a body must end
   // in a paragraph) and returns how many; they are not listed.

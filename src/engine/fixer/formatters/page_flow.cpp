@@ -4,6 +4,7 @@
 
 #include "core/absorb.hpp"
 #include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/formatters/page_breaks.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -176,6 +177,9 @@ void step_page_flow(FixContext& ctx) {
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  if (move_breaks_onto_next_paragraph(ctx.doc, left_alone, ctx.level_map, ctx.target, ctx.spec,
+                                      ctx.taken_out))
+    ctx.record_empty_lines();
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);

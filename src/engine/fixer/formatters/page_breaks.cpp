@@ -1,0 +1,101 @@
+#include "engine/fixer/formatters/page_breaks.hpp"
+
+#include "core/absorb.hpp"
+#include "core/unicode.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "engine/targets/heading_rules.hpp"
+#include "engine/targets/specs.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
+
+namespace tess::engine::fixer {
+
+namespace {
+
+namespace x = ooxml::xml;
+using ooxml::Paragraph;
+
+// A line of page breaks and white space alone: no picture, field, bookmark, comment or section break that
+// would go with it.
+bool holds_only_a_break(const xmlNode* p) {
+  bool seen = false;
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) {
+      if (x::first_child(c, "w:sectPr") != nullptr || x::first_child(c, "w:pageBreakBefore") != nullptr)
+        return false;
+      continue;
+    }
+    if (!x::is(c, "w:r")) return false;
+    for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r)) {
+      if (x::is(r, "w:rPr") || x::is(r, "w:lastRenderedPageBreak")) continue;
+      if (x::is(r, "w:t")) {
+        if (!core::py_strip(x::text(r)).empty()) return false;
+        continue;
+      }
+      if (!x::is(r, "w:br") || x::attr(r, "w:type") != "page") return false;
+      seen = true;
+    }
+  }
+  return seen;
+}
+
+// Whatever ends a page in an element of the body: a page break in it (a cover in a content control
+// included), its page break before, or a section break.
+bool ends_or_starts_a_page(const xmlNode* n, const ooxml::Styles* styles) {
+  for (const xmlNode* br : x::descendants(const_cast<xmlNode*>(n), "w:br"))
+    if (x::attr(br, "w:type") == "page") return true;
+  if (!x::descendants(const_cast<xmlNode*>(n), "w:sectPr").empty()) return true;
+  return x::is(n, "w:p") && reader::para_page_break_before(Paragraph(const_cast<xmlNode*>(n)), styles);
+}
+
+// Some rule the heading step follows takes page breaks off headings: one moved onto a heading would go again
+// in the next fix.
+bool headings_may_lose_breaks(const targets::TargetProfile& target, const targets::StyleSpec& spec) {
+  const targets::HeadingFormatTable spec_rules =
+      targets::spec_is_baseline(target) ? spec.heading_formats : targets::HeadingFormatTable{};
+  for (const auto& [level, rule] :
+       targets::resolve_heading_formats(target.heading_formats, spec_rules, target.heading_levels))
+    if (rule.page_break_before == false) return true;
+  return false;
+}
+
+}  // namespace
+
+int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_alone, const LevelMap& headings,
+                                    const targets::TargetProfile& target, const targets::StyleSpec& spec,
+                                    EmptyLinesTakenOut& taken_out) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  const ooxml::Styles* styles = &doc.styles();
+  const bool spare_headings = headings_may_lose_breaks(target, spec);
+  int moved = 0;
+  bool first_page = true;
+  for (xmlNode* n = x::first_element_child(body); n != nullptr;) {
+    xmlNode* next = x::next_element(n);
+    const bool on_first_page = first_page;
+    if (ends_or_starts_a_page(n, styles)) first_page = false;
+    // The break that ends the first page closes a title page or a cover, which keeps its own lines.
+    if (on_first_page || !x::is(n, "w:p") || left_alone.contains(n) || !holds_only_a_break(n) ||
+        next == nullptr || !x::is(next, "w:p") || left_alone.contains(next)) {
+      n = next;
+      continue;
+    }
+    Paragraph after(next);
+    // A paragraph that starts a page already printed a blank page in the input; a blank line after the break
+    // is what the writer wanted at the top of the page.
+    const bool leave = reader::para_page_break_before(after, styles) ||
+                       reader::para_starts_with_page_break(after) || reader::para_is_empty_line(after) ||
+                       (spare_headings && headings.get(next) != nullptr);
+    if (!leave &&
+        core::absorb_or("a paragraph whose page break cannot be written keeps the line above", false,
+                        [&] { return ooxml::update_on_off(after, "w:pageBreakBefore", true); })) {
+      taken_out.with_break_line(after, n);
+      ++moved;
+    }
+    n = next;
+  }
+  if (moved > 0) doc.mark_dirty();
+  return moved;
+}
+
+}  // namespace tess::engine::fixer
