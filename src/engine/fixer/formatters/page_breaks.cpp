@@ -15,9 +15,9 @@ namespace {
 namespace x = ooxml::xml;
 using ooxml::Paragraph;
 
-// A line of page breaks and white space alone: no picture, field, bookmark, comment or section break that
-// would go with it.
-bool holds_only_a_break(const xmlNode* p) {
+}  // namespace
+
+bool is_page_break_line(const xmlNode* p) {
   bool seen = false;
   for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
     if (x::is(c, "w:pPr")) {
@@ -38,6 +38,8 @@ bool holds_only_a_break(const xmlNode* p) {
   }
   return seen;
 }
+
+namespace {
 
 // Whatever ends a page in an element of the body: a page break in it (a cover in a content control
 // included), its page break before, or a section break.
@@ -75,7 +77,7 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
     const bool on_first_page = first_page;
     if (ends_or_starts_a_page(n, styles)) first_page = false;
     // The break that ends the first page closes a title page or a cover, which keeps its own lines.
-    if (on_first_page || !x::is(n, "w:p") || left_alone.contains(n) || !holds_only_a_break(n) ||
+    if (on_first_page || !x::is(n, "w:p") || left_alone.contains(n) || !is_page_break_line(n) ||
         next == nullptr || !x::is(next, "w:p") || left_alone.contains(next)) {
       n = next;
       continue;

@@ -9,6 +9,10 @@
 
 namespace tess::engine::fixer {
 
+// A body paragraph of page breaks and white space alone: no picture, field, bookmark, comment or section
+// break goes with it, and no page break before of its own.
+bool is_page_break_line(const xmlNode* p);
+
 // Moves the break of every body line that holds only a page break onto the paragraph after it (page break
 // before, which prints no blank page where that paragraph already starts a page) and takes the line out, with
 // the blank lines directly above it, counted in `taken_out` under that paragraph. Left as they are: lines of

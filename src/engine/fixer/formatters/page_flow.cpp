@@ -175,11 +175,12 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  if (ctx.doc.body() != nullptr)
-    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
+  // Moved before a first page that a break ends early is set apart: that break follows a cover's own.
   if (move_breaks_onto_next_paragraph(ctx.doc, left_alone, ctx.level_map, ctx.target, ctx.spec,
                                       ctx.taken_out))
     ctx.record_empty_lines();
+  if (ctx.doc.body() != nullptr)
+    for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);
