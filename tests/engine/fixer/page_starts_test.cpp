@@ -542,8 +542,9 @@ TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) 
     std::string body = p("A Study of Sleep") + testing::page_break();
     constexpr int CHUNKS = 8;
     for (int k = 0; k < CHUNKS; ++k) {
-      // 24 to 31 lines: double-spaced, one chunk ends right at the foot of its page (27 lines fill it).
-      for (int n = 0; n < 24 + k; ++n) body += line_of(k, n);
+      // 14 to 21 lines under the heading and last line above: double-spaced, one chunk ends right at the
+      // foot of its page (20 lines fill it).
+      for (int n = 0; n < 14 + k; ++n) body += line_of(k, n);
       body += c.after_text(k) + line_of(k, 100);
     }
     testing::DocxBuilder b;
