@@ -75,7 +75,7 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
   for (xmlNode* n = x::first_element_child(body); n != nullptr;) {
     xmlNode* next = x::next_element(n);
     const bool on_first_page = first_page;
-    if (ends_or_starts_a_page(n, styles)) first_page = false;
+    if (first_page && ends_or_starts_a_page(n, styles)) first_page = false;
     // The break that ends the first page closes a title page or a cover, which keeps its own lines.
     if (on_first_page || !x::is(n, "w:p") || left_alone.contains(n) || !is_page_break_line(n) ||
         next == nullptr || !x::is(next, "w:p") || left_alone.contains(next)) {

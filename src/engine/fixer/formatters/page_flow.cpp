@@ -175,7 +175,7 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  // Moved before a first page that a break ends early is set apart: that break follows a cover's own.
+  // Before the first page is set apart: a break after a cover's own break (a contents page's) may move.
   if (move_breaks_onto_next_paragraph(ctx.doc, left_alone, ctx.level_map, ctx.target, ctx.spec,
                                       ctx.taken_out))
     ctx.record_empty_lines();
