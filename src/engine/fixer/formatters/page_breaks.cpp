@@ -3,6 +3,7 @@
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/targets/heading_rules.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -42,12 +43,24 @@ bool is_page_break_line(const xmlNode* p) {
 namespace {
 
 // Whatever ends a page in an element of the body: a page break in it (a cover in a content control
-// included), its page break before, or a section break.
-bool ends_or_starts_a_page(const xmlNode* n, const ooxml::Styles* styles) {
+// included) or a section break.
+bool ends_a_page(const xmlNode* n) {
   for (const xmlNode* br : x::descendants(const_cast<xmlNode*>(n), "w:br"))
     if (x::attr(br, "w:type") == "page") return true;
-  if (!x::descendants(const_cast<xmlNode*>(n), "w:sectPr").empty()) return true;
-  return x::is(n, "w:p") && reader::para_page_break_before(Paragraph(const_cast<xmlNode*>(n)), styles);
+  return !x::descendants(const_cast<xmlNode*>(n), "w:sectPr").empty();
+}
+
+// A table or a paragraph longer than any line of a title page, a cover or a front page's heading block: a
+// page holding one is body text, whose break the reader takes for no title page's end.
+bool holds_body_text(const xmlNode* n) {
+  if (x::is(n, "w:tbl")) return true;
+  if (x::is(n, "w:p"))
+    return core::cp_len(core::py_strip(Paragraph(const_cast<xmlNode*>(n)).text())) >
+           reader::FIRST_PAGE_LINE_MAX;
+  if (!x::descendants(const_cast<xmlNode*>(n), "w:tbl").empty()) return true;
+  for (xmlNode* p : x::descendants(const_cast<xmlNode*>(n), "w:p"))
+    if (holds_body_text(p)) return true;
+  return false;
 }
 
 // Some rule the heading step follows takes page breaks off headings: one moved onto a heading would go again
@@ -71,28 +84,38 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
   const ooxml::Styles* styles = &doc.styles();
   const bool spare_headings = headings_may_lose_breaks(target, spec);
   int moved = 0;
+  // The first page, and any page of short lines alone (a cover, a title page, a declaration's heading), keep
+  // their breaks: those end a title page or a cover as the reader finds it.
   bool first_page = true;
+  bool body_text = false;
   for (xmlNode* n = x::first_element_child(body); n != nullptr;) {
     xmlNode* next = x::next_element(n);
-    const bool on_first_page = first_page;
-    if (first_page && ends_or_starts_a_page(n, styles)) first_page = false;
-    // The break that ends the first page closes a title page or a cover, which keeps its own lines.
-    if (on_first_page || !x::is(n, "w:p") || left_alone.contains(n) || !is_page_break_line(n) ||
-        next == nullptr || !x::is(next, "w:p") || left_alone.contains(next)) {
-      n = next;
-      continue;
+    if (x::is(n, "w:p") && reader::para_page_break_before(Paragraph(n), styles)) {
+      first_page = false;
+      body_text = false;
     }
-    Paragraph after(next);
-    // A paragraph that starts a page already printed a blank page in the input; a blank line after the break
-    // is what the writer wanted at the top of the page.
-    const bool leave = reader::para_page_break_before(after, styles) ||
-                       reader::para_starts_with_page_break(after) || reader::para_is_empty_line(after) ||
-                       (spare_headings && headings.get(next) != nullptr);
-    if (!leave &&
-        core::absorb_or("a paragraph whose page break cannot be written keeps the line above", false,
-                        [&] { return ooxml::update_on_off(after, "w:pageBreakBefore", true); })) {
-      taken_out.with_break_line(after, n);
-      ++moved;
+    if (!first_page && body_text && x::is(n, "w:p") && !left_alone.contains(n) && is_page_break_line(n) &&
+        next != nullptr && x::is(next, "w:p") && !left_alone.contains(next)) {
+      Paragraph after(next);
+      // A paragraph that starts a page already printed a blank page in the input; a blank line after the
+      // break is what the writer wanted at the top of the page. A paragraph right over a table may be its
+      // title, which the reader tells in part by what stands above it.
+      const xmlNode* under = x::next_element(next);
+      const bool leave = reader::para_page_break_before(after, styles) ||
+                         reader::para_starts_with_page_break(after) || reader::para_is_empty_line(after) ||
+                         (under != nullptr && x::is(under, "w:tbl")) ||
+                         (spare_headings && headings.get(next) != nullptr);
+      if (!leave &&
+          core::absorb_or("a paragraph whose page break cannot be written keeps the line above", false,
+                          [&] { return ooxml::update_on_off(after, "w:pageBreakBefore", true); })) {
+        taken_out.with_break_line(after, n);
+        ++moved;
+      }
+    }
+    body_text = body_text || holds_body_text(n);
+    if (ends_a_page(n)) {
+      first_page = false;
+      body_text = false;
     }
     n = next;
   }
