@@ -542,9 +542,9 @@ TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) 
     std::string body = p("A Study of Sleep") + testing::page_break();
     constexpr int CHUNKS = 8;
     for (int k = 0; k < CHUNKS; ++k) {
-      // 14 to 21 lines under the heading and last line above: double-spaced, one chunk ends right at the
-      // foot of its page (20 lines fill it).
-      for (int n = 0; n < 14 + k; ++n) body += line_of(k, n);
+      // 16 to 23 lines under the heading and last line above, more than a title page holds: double-spaced,
+      // one chunk ends right at the foot of its page (20 lines fill it).
+      for (int n = 0; n < 16 + k; ++n) body += line_of(k, n);
       body += c.after_text(k) + line_of(k, 100);
     }
     testing::DocxBuilder b;
@@ -590,35 +590,45 @@ TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) 
   }
 }
 
-// Where moving a break could change what the page shows, or would go again in the next fix, the line that
-// holds it stays, with its own spacing: the title page's break, a break before a table, before a blank line
-// or before a paragraph that breaks the page itself, a break line that holds a bookmark, and one before a
-// heading when the target takes page breaks off headings.
+// Where moving a break could change what the page shows, how the reader finds a title page or a table's
+// title, or would go again in the next fix, the line that holds it stays, with its own spacing. The same
+// break before a heading moves when nothing of that stands in its way.
 TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
-  const std::string text = p("Body text above the break.", single);
+  // Body text: longer than any line of a title page or a cover.
+  const std::string text =
+      p("Body text above the break, long enough to be no line of a title page or a cover: it "
+        "runs on over two lines of the page in plain words.",
+        single);
+  const std::string page_one = p("A Study of Sleep") + testing::page_break();
   struct Case {
     const char* what;
     std::string body;
+    bool moves = false;
     bool no_heading_breaks = false;
   };
   const Case cases[] = {
+      {"a break before a heading",
+       page_one + text + testing::page_break() + testing::heading(1, "Method") + text, true},
       {"the title page's break", p("A Study of Sleep") + p("Student Name") + testing::page_break() + text},
-      {"a break before a table", text + testing::page_break() + text + testing::page_break() +
-                                     testing::table({{"Group", "Hours"}}) + text},
-      {"a break before a blank line",
-       text + testing::page_break() + text + testing::page_break() + p("") + text},
+      {"a break after a page of short lines", page_one + p("Declaration") + p("Jane Smith") +
+                                                  testing::page_break() + testing::heading(1, "Method") +
+                                                  text},
+      {"a break before a table",
+       page_one + text + testing::page_break() + testing::table({{"Group", "Hours"}}) + text},
+      {"a break before a title right over its table", page_one + text + testing::page_break() +
+                                                          p("Table 1 Sleep by group", single) +
+                                                          testing::table({{"Group", "Hours"}}) + text},
+      {"a break before a blank line", page_one + text + testing::page_break() + p("") + text},
       {"a break before a paragraph that breaks the page",
-       text + testing::page_break() + text + testing::page_break() +
-           p("Next page.", R"(<w:pageBreakBefore/>)" + single)},
+       page_one + text + testing::page_break() + p("Next page.", R"(<w:pageBreakBefore/>)" + single)},
       {"a break line holding a bookmark",
-       text + testing::page_break() + text +
+       page_one + text +
            R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:br w:type="page"/></w:r>)"
            R"(<w:bookmarkEnd w:id="0"/></w:p>)" +
-           text},
+           testing::heading(1, "Method") + text},
       {"a break before a heading the target takes breaks off",
-       text + testing::page_break() + text + testing::page_break() + testing::heading(1, "Method") + text,
-       true},
+       page_one + text + testing::page_break() + testing::heading(1, "Method") + text, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -639,11 +649,12 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
     ASSERT_TRUE(fs::exists(out));
     auto pkg = ooxml::Package::open(out);
     ooxml::Document doc(*pkg);
-    // Every break stays where it was (the first page's one as well), and its line keeps its spacing.
+    // A break that stays keeps its line and that line's own spacing; one that moves is "Method"'s.
     std::size_t breaks = 0;
     for (const ooxml::Paragraph& para : doc.paragraphs()) {
-      if (reader::para_page_break_before(para, &doc.styles()) && para.text() != "Next page.")
-        ADD_FAILURE() << "page break before moved onto: " << para.text();
+      if (reader::para_page_break_before(para, &doc.styles()) && para.text() != "Next page.") {
+        EXPECT_TRUE(c.moves && para.text() == "Method") << "page break before moved onto: " << para.text();
+      }
       if (!reader::para_ends_with_page_break(para)) continue;
       ++breaks;
       EXPECT_NE(para.properties().line_spacing_multiple(), 2.0);
@@ -652,7 +663,7 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
     for (std::size_t at = c.body.find("w:type=\"page\""); at != std::string::npos;
          at = c.body.find("w:type=\"page\"", at + 1))
       ++in_breaks;
-    EXPECT_EQ(breaks, in_breaks);
+    EXPECT_EQ(breaks, in_breaks - (c.moves ? 1 : 0));
     EXPECT_EQ(words(out), words(in));
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }

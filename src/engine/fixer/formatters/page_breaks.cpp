@@ -50,8 +50,8 @@ bool ends_a_page(const xmlNode* n) {
   return !x::descendants(const_cast<xmlNode*>(n), "w:sectPr").empty();
 }
 
-// A table or a paragraph longer than any line of a title page, a cover or a front page's heading block: a
-// page holding one is body text, whose break the reader takes for no title page's end.
+// A table or a paragraph longer than any line of a title page, a cover or a front page's heading block. A
+// page holding one, or more lines than a title page does, is body text, whose break ends no title page.
 bool holds_body_text(const xmlNode* n) {
   if (x::is(n, "w:tbl")) return true;
   if (x::is(n, "w:p"))
@@ -61,6 +61,14 @@ bool holds_body_text(const xmlNode* n) {
   for (xmlNode* p : x::descendants(const_cast<xmlNode*>(n), "w:p"))
     if (holds_body_text(p)) return true;
   return false;
+}
+
+// The lines of text an element of the body holds.
+int text_lines_in(const xmlNode* n) {
+  if (x::is(n, "w:p")) return core::py_strip(Paragraph(const_cast<xmlNode*>(n)).text()).empty() ? 0 : 1;
+  int lines = 0;
+  for (xmlNode* p : x::descendants(const_cast<xmlNode*>(n), "w:p")) lines += text_lines_in(p);
+  return lines;
 }
 
 // Some rule the heading step follows takes page breaks off headings: one moved onto a heading would go again
@@ -88,14 +96,17 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
   // their breaks: those end a title page or a cover as the reader finds it.
   bool first_page = true;
   bool body_text = false;
+  int lines = 0;
   for (xmlNode* n = x::first_element_child(body); n != nullptr;) {
     xmlNode* next = x::next_element(n);
     if (x::is(n, "w:p") && reader::para_page_break_before(Paragraph(n), styles)) {
       first_page = false;
       body_text = false;
+      lines = 0;
     }
-    if (!first_page && body_text && x::is(n, "w:p") && !left_alone.contains(n) && is_page_break_line(n) &&
-        next != nullptr && x::is(next, "w:p") && !left_alone.contains(next)) {
+    if (!first_page && (body_text || lines > reader::TITLE_PAGE_BREAK_WINDOW) && x::is(n, "w:p") &&
+        !left_alone.contains(n) && is_page_break_line(n) && next != nullptr && x::is(next, "w:p") &&
+        !left_alone.contains(next)) {
       Paragraph after(next);
       // A paragraph that starts a page already printed a blank page in the input; a blank line after the
       // break is what the writer wanted at the top of the page. A paragraph right over a table may be its
@@ -113,9 +124,11 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
       }
     }
     body_text = body_text || holds_body_text(n);
+    lines += text_lines_in(n);
     if (ends_a_page(n)) {
       first_page = false;
       body_text = false;
+      lines = 0;
     }
     n = next;
   }
