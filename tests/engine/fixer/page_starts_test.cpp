@@ -15,7 +15,6 @@
 #include "engine/fixer/empty_lines.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
-#include "engine/fixer/formatters/page_breaks.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/targets/target_from_spec.hpp"
