@@ -10,6 +10,7 @@
 #include "engine/fixer/formatters/captions.hpp"
 #include "engine/fixer/formatters/contents_quotes.hpp"
 #include "engine/fixer/formatters/mla_title.hpp"
+#include "engine/fixer/formatters/page_breaks.hpp"
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
@@ -134,9 +135,12 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
   return out;
 }
 
-// Blank lines keep the spacing they have: given the body's double spacing, a run of them fills whole pages.
+// Blank lines keep the spacing they have: given the body's double spacing, a run of them fills whole pages,
+// and a line holding only a page break no longer fits at the foot of the page it ends.
 std::vector<Paragraph> without_empty_lines(std::vector<Paragraph> paras) {
-  std::erase_if(paras, [](const Paragraph& p) { return reader::para_is_empty_line(p); });
+  std::erase_if(paras, [](const Paragraph& p) {
+    return reader::para_is_empty_line(p) || is_page_break_line(p.element());
+  });
   return paras;
 }
 

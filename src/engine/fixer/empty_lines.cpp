@@ -41,6 +41,16 @@ int EmptyLinesTakenOut::at_page_foot(const std::vector<xmlNode*>& lines, const o
   return count;
 }
 
+int EmptyLinesTakenOut::with_break_line(const ooxml::Paragraph& para, xmlNode* break_line) {
+  graveyard_.bury(break_line);
+  const int count = above(para) + 1;
+  if (count == 1)
+    counts_.emplace_back(shown_text(para), 1);
+  else
+    counts_.back().second = count;
+  return count;
+}
+
 int EmptyLinesTakenOut::at_end(xmlNode* body, const ooxml::Styles& styles) {
   auto blank = [&](xmlNode* n) {
     return ooxml::xml::is(n, "w:p") && reader::para_is_empty_line(ooxml::Paragraph(n)) &&

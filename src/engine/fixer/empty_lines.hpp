@@ -21,6 +21,9 @@ class EmptyLinesTakenOut {
   // Takes out `lines`, blank lines or lines holding only a page break that the caller found at a page's
   // foot, counted as one entry named by `named`; returns how many.
   int at_page_foot(const std::vector<xmlNode*>& lines, const ooxml::Paragraph& named);
+  // Takes out `break_line`, a line holding only the page break that `para` now carries itself, and the blank
+  // lines above it, counted as one entry with those lines; returns how many went.
+  int with_break_line(const ooxml::Paragraph& para, xmlNode* break_line);
   // Takes out the blank lines (no list item among them: an empty one prints its number) that end the body
   // after its last paragraph or table with content (one stays after a closing table, where a body must end
   // in a paragraph) and returns how many; they are not listed.

@@ -517,6 +517,33 @@ Outcome fix_case(const FirstPageCase& c) {
   return o;
 }
 
+// The copy holds every line of the input, in order, but for blank lines (a line holding only a page break
+// among them) that the fix took out and counted in its change list.
+void expect_lines_kept_but_counted_blanks(const Outcome& o) {
+  int counted = 0;
+  if (const core::Value* applied = o.summary.find(core::Value("applied"));
+      applied != nullptr && applied->is_dict())
+    if (const core::Value* taken = applied->as_dict().find(core::Value("empty_lines_taken_out")))
+      for (const core::Value& entry : taken->as_list())
+        counted += static_cast<int>(entry.as_dict().find(core::Value("count"))->as_int());
+  const std::vector<std::string> in = testing::text_lines(o.in), out = testing::text_lines(o.out);
+  std::vector<std::string> kept;
+  int dropped = 0;
+  std::size_t at = 0;
+  for (const std::string& line : in) {
+    if (at < out.size() && out[at] == line) {
+      kept.push_back(line);
+      ++at;
+    } else if (core::py_strip(line).empty()) {
+      ++dropped;
+    } else {
+      kept.push_back(line);
+    }
+  }
+  EXPECT_EQ(out, kept);
+  EXPECT_EQ(dropped, counted);
+}
+
 // What the fix says of the title's place is what a check of the copy reads.
 void expect_layout_claim_read(const Outcome& o) {
   const core::Value* applied = o.summary.find(core::Value("applied"));
@@ -540,7 +567,7 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
   for (const FirstPageCase& c : first_page_cases()) {
     SCOPED_TRACE(c.name);
     const Outcome o = fix_case(c);
-    EXPECT_EQ(testing::text_lines(o.out), testing::text_lines(o.in));
+    expect_lines_kept_but_counted_blanks(o);
     // The title-page findings of the copy hold nothing left to fix.
     for (const char* dim : {"title_page", "title_page_new_page", "title_page_layout"}) {
       if (const Finding* f = finding(o.after, dim)) {

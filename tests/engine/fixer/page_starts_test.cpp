@@ -16,6 +16,7 @@
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/preview/preview.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -500,6 +501,170 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
     if (*c.parted_at_top) {
       EXPECT_EQ(opening_with(after, c.parted_at_top, pictures), std::vector<std::size_t>{});
     }
+  }
+}
+
+// A line holding only a page break, typed after text that the fix double-spaces: at the foot of a page the
+// text now fills, it would land on the next page and print that page blank. Each case runs at every height of
+// a page; none prints a blank page, the lines taken out are counted and a second fix changes nothing.
+TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> after_text;  // what follows the chunk's text lines
+    int taken_per_break;                         // lines each moved break takes out with it
+    const char* opens_page;                      // what each break puts at the top of a page
+  };
+  const Case cases[] = {
+      {"a break line before a heading",
+       [](int k) { return testing::page_break() + testing::heading(1, "Heading " + std::to_string(k)); }, 1,
+       "Heading "},
+      {"blank lines and a break line before a heading",
+       [&](int k) {
+         return p("", single) + p("", single) + testing::page_break() +
+                testing::heading(1, "Heading " + std::to_string(k));
+       },
+       3, "Heading "},
+      {"a break line with a space before body text",
+       [](int k) {
+         return R"(<w:p><w:r><w:t xml:space="preserve"> </w:t><w:br w:type="page"/></w:r></w:p>)" +
+                p("Text of the next page, chunk " + std::to_string(k) + ".");
+       },
+       1, "Text of the next page"},
+      {"a break line before a picture",
+       [](int k) { return testing::page_break() + testing::picture_paragraph(k + 1, 2743200, 1371600); }, 1,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    std::string body = p("A Study of Sleep") + testing::page_break();
+    constexpr int CHUNKS = 8;
+    for (int k = 0; k < CHUNKS; ++k) {
+      // 16 to 23 lines under the heading and last line above, more than a title page holds: double-spaced,
+      // one chunk ends right at the foot of its page (20 lines fill it).
+      for (int n = 0; n < 16 + k; ++n) body += line_of(k, n);
+      body += c.after_text(k) + line_of(k, 100);
+    }
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image")
+        .body(body);
+    const std::string in = dir.file("breaks.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("breaks_fixed.docx");
+    const std::vector<std::string> preview = preview_fix(in, target, "en");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    // Every break but the title page's is now the page break before of what follows it.
+    const core::Value* taken = applied_entry(summary, "empty_lines_taken_out");
+    ASSERT_NE(taken, nullptr);
+    const std::vector<std::string> phrases = empty_lines_phrases(*taken);
+    ASSERT_EQ(phrases.size(), static_cast<std::size_t>(CHUNKS));
+    EXPECT_TRUE(phrases[0].starts_with(std::to_string(c.taken_per_break) + " taken out above "))
+        << phrases[0];
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              static_cast<std::size_t>(CHUNKS * c.taken_per_break));
+    EXPECT_TRUE(std::any_of(preview.begin(), preview.end(), [&](const std::string& l) {
+      return l.find(phrases[0] + " (it starts a new page)") != std::string::npos;
+    }));
+    // The title page and each chunk start a page of their own, and no page prints blank.
+    const auto pages = printed_lines(out, dir);
+    const std::set<std::size_t> pictures = picture_pages(out, dir);
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::size_t> blank;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].empty() && !pictures.contains(i + 1)) blank.push_back(i + 1);
+    EXPECT_EQ(blank, std::vector<std::size_t>{});
+    if (*c.opens_page) {
+      EXPECT_EQ(std::count_if(pages.begin(), pages.end(),
+                              [&](const std::vector<std::string>& page) {
+                                return !page.empty() && page.front().starts_with(c.opens_page);
+                              }),
+                CHUNKS);
+    }
+  }
+}
+
+// Where moving a break could change what the page shows, how the reader finds a title page or a table's
+// title, or would go again in the next fix, the line that holds it stays, with its own spacing. The same
+// break before a heading moves when nothing of that stands in its way.
+TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  // Body text: longer than any line of a title page or a cover.
+  const std::string text =
+      p("Body text above the break, long enough to be no line of a title page or a cover: it "
+        "runs on over two lines of the page in plain words.",
+        single);
+  const std::string page_one = p("A Study of Sleep") + testing::page_break();
+  struct Case {
+    const char* what;
+    std::string body;
+    bool moves = false;
+    bool no_heading_breaks = false;
+  };
+  const Case cases[] = {
+      {"a break before a heading",
+       page_one + text + testing::page_break() + testing::heading(1, "Method") + text, true},
+      {"the title page's break", p("A Study of Sleep") + p("Student Name") + testing::page_break() + text},
+      {"a break after a page of short lines", page_one + p("Declaration") + p("Jane Smith") +
+                                                  testing::page_break() + testing::heading(1, "Method") +
+                                                  text},
+      {"a break before a table",
+       page_one + text + testing::page_break() + testing::table({{"Group", "Hours"}}) + text},
+      {"a break before a title right over its table", page_one + text + testing::page_break() +
+                                                          p("Table 1 Sleep by group", single) +
+                                                          testing::table({{"Group", "Hours"}}) + text},
+      {"a break before a blank line", page_one + text + testing::page_break() + p("") + text},
+      {"a break before a paragraph that breaks the page",
+       page_one + text + testing::page_break() + p("Next page.", R"(<w:pageBreakBefore/>)" + single)},
+      {"a break line holding a bookmark",
+       page_one + text +
+           R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:br w:type="page"/></w:r>)"
+           R"(<w:bookmarkEnd w:id="0"/></w:p>)" +
+           testing::heading(1, "Method") + text},
+      {"a break before a heading the target takes breaks off",
+       page_one + text + testing::page_break() + testing::heading(1, "Method") + text, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).body(c.body);
+    const std::string in = dir.file("kept.docx");
+    b.write(in);
+    targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    if (c.no_heading_breaks) {
+      core::Dict level1;
+      level1.set("bold", core::Value(true));
+      level1.set("page_break_before", core::Value(false));
+      target.heading_formats.set(1, level1);
+    }
+    const std::string out = dir.file("kept_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    // A break that stays keeps its line and that line's own spacing; one that moves is "Method"'s.
+    std::size_t breaks = 0;
+    for (const ooxml::Paragraph& para : doc.paragraphs()) {
+      if (reader::para_page_break_before(para, &doc.styles()) && para.text() != "Next page.") {
+        EXPECT_TRUE(c.moves && para.text() == "Method") << "page break before moved onto: " << para.text();
+      }
+      if (!reader::para_ends_with_page_break(para)) continue;
+      ++breaks;
+      EXPECT_NE(para.properties().line_spacing_multiple(), 2.0);
+    }
+    std::size_t in_breaks = 0;
+    for (std::size_t at = c.body.find("w:type=\"page\""); at != std::string::npos;
+         at = c.body.find("w:type=\"page\"", at + 1))
+      ++in_breaks;
+    EXPECT_EQ(breaks, in_breaks - (c.moves ? 1 : 0));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }
 }
 

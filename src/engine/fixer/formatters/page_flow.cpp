@@ -5,6 +5,7 @@
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/headings.hpp"
+#include "engine/fixer/formatters/page_breaks.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -333,6 +334,10 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  // Before the first page is set apart: a break after a cover's own break (a contents page's) may move.
+  if (move_breaks_onto_next_paragraph(ctx.doc, left_alone, ctx.level_map, ctx.target, ctx.spec,
+                                      ctx.taken_out))
+    ctx.record_empty_lines();
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   // Covers, title pages and the paper's title keep the lines around them; any other page's foot loses the
