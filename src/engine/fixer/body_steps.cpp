@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
@@ -139,6 +140,22 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
 // Blank lines keep the spacing they have: given the body's double spacing, a run of them fills whole pages.
 std::vector<Paragraph> without_empty_lines(std::vector<Paragraph> paras) {
   std::erase_if(paras, [](const Paragraph& p) { return reader::para_is_empty_line(p); });
+  return paras;
+}
+
+// A paragraph with nothing to print, a blank line or the empty paragraph that ends a section, shows no
+// alignment or indent: writing them would report a change nobody sees.
+std::vector<Paragraph> without_unprinted(std::vector<Paragraph> paras) {
+  std::erase_if(paras, [](const Paragraph& p) {
+    if (reader::para_is_empty_line(p)) return true;
+    if (!core::py_strip(p.text()).empty()) return false;
+    for (const xmlNode* r : ooxml::xml::descendants(p.element(), "w:r"))
+      for (const char* shown : {"w:drawing", "w:pict", "w:object", "w:fldChar", "w:sym", "w:tab", "w:ptab"})
+        if (ooxml::xml::first_child(r, shown) != nullptr) return false;
+    for (const char* shown : {"m:oMath", "w:fldSimple"})
+      if (!ooxml::xml::descendants(p.element(), shown).empty()) return false;
+    return true;
+  });
   return paras;
 }
 
@@ -283,7 +300,9 @@ void step_line_spacing(FixContext& ctx) {
 
 void step_alignment(FixContext& ctx) {
   if (!page_step(ctx, "alignment")) return;
-  if (!apply_alignment(ctx.page(), without_own(ctx, ctx.align_targets, BodyDim::Alignment))) return;
+  if (!apply_alignment(ctx.page(),
+                       without_unprinted(without_own(ctx, ctx.align_targets, BodyDim::Alignment))))
+    return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "body_alignment", "body_alignment");
 }
@@ -303,11 +322,11 @@ std::vector<Paragraph> without_centred(const FixContext& ctx, std::vector<Paragr
 
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
-  if (!apply_first_line_indent(
-          ctx.page(),
-          without_centred(ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
-                                           BodyDim::FirstLineIndent)),
-          ctx.doc.styles()))
+  if (!apply_first_line_indent(ctx.page(),
+                               without_unprinted(without_centred(
+                                   ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
+                                                    BodyDim::FirstLineIndent))),
+                               ctx.doc.styles()))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");
