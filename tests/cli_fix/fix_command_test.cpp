@@ -474,6 +474,13 @@ nlohmann::ordered_json check_in_process(const std::string& docx, const std::stri
   return nlohmann::ordered_json::parse(r.out);
 }
 
+// A "reference" finding about the entries' list numbers, as the numbering step changes them.
+constexpr const char* REFERENCE_NUMBERS = "reference (numbers)";
+bool about_reference_numbers(const nlohmann::ordered_json& f) {
+  return f.value("dimension", "") == "reference" &&
+         f.value("message", "").find("number") != std::string::npos;
+}
+
 // The check dimensions of the steps a fix's summary says changed the document.
 std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
   static const std::map<std::string, std::vector<std::string>> BY_KEY = {
@@ -528,9 +535,11 @@ std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
   if (positive("reference_heading_formatted")) out.insert("reference_heading");
   if (positive("reference_entries_reformatted"))
     out.insert({"reference_font", "reference_size", "reference_spacing"});
+  // The numbering step mends the list numbers alone: the entries' own form (an author-year date, a capital
+  // at the start) is in their words, which no fix changes, and those findings carry no fix action.
   if (positive("reference_numbering_added") || positive("reference_numbering_normalized") ||
       positive("reference_numbering_stripped"))
-    out.insert({"reference", "reference_numbered"});
+    out.insert({REFERENCE_NUMBERS, "reference_numbered"});
   if (summary.contains("reference_new_page_applied") && summary["reference_new_page_applied"] == true)
     out.insert("reference_new_page");
   return out;
@@ -609,7 +618,9 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       const nlohmann::ordered_json checked = check_in_process(out, spec);
       for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
         const std::string severity = f.value("severity", "");
-        if ((severity == "fail" || severity == "warn") && dims.contains(f.value("dimension", ""))) {
+        const bool changed = dims.contains(f.value("dimension", "")) ||
+                             (dims.contains(REFERENCE_NUMBERS) && about_reference_numbers(f));
+        if ((severity == "fail" || severity == "warn") && changed) {
           const std::string flagged = f.value("dimension", "") + ": " + f.value("message", "") +
                                       ": expected " + f.value("expected", "") + ", found " +
                                       f.value("actual", "");

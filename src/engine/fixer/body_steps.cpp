@@ -1,9 +1,11 @@
 #include "engine/fixer/body_steps.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/abstract_heading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
@@ -19,6 +21,7 @@
 #include "engine/reader/front/new_page.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
+#include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
 
@@ -144,6 +147,22 @@ std::vector<Paragraph> without_empty_lines(std::vector<Paragraph> paras) {
   return paras;
 }
 
+// A paragraph with nothing to print, a blank line or the empty paragraph that ends a section, shows no
+// alignment or indent: writing them would report a change nobody sees.
+std::vector<Paragraph> without_unprinted(std::vector<Paragraph> paras) {
+  std::erase_if(paras, [](const Paragraph& p) {
+    if (reader::para_is_empty_line(p)) return true;
+    if (!core::py_strip(p.text()).empty()) return false;
+    for (const xmlNode* r : ooxml::xml::descendants(p.element(), "w:r"))
+      for (const char* shown : {"w:drawing", "w:pict", "w:object", "w:fldChar", "w:sym", "w:tab", "w:ptab"})
+        if (ooxml::xml::first_child(r, shown) != nullptr) return false;
+    for (const char* shown : {"m:oMath", "w:fldSimple"})
+      if (!ooxml::xml::descendants(p.element(), shown).empty()) return false;
+    return true;
+  });
+  return paras;
+}
+
 std::vector<Paragraph> without_own(const FixContext& ctx, const std::vector<Paragraph>& paras, BodyDim dim) {
   return without(paras, own_rule_paragraphs(ctx, dim));
 }
@@ -169,6 +188,49 @@ std::vector<Paragraph> body_size_targets(const FixContext& ctx) {
     if (!caption) out.push_back(p);
   }
   return out;
+}
+
+// A first-line indent counted in characters (w:firstLineChars, w:hangingChars) is as wide as the paragraph's
+// type, so a new body size would move it: two characters print 0.44" at 16 pt but 0.33" at 12 pt, and the
+// check of the copy would read an indent that neither the input nor the fix set. The size step keeps the
+// width each one printed at, in twips.
+struct CharIndent {
+  Paragraph para;
+  double width_pt;
+};
+
+// The width an indent in characters prints at, in points; nullopt for one in twips.
+std::optional<double> char_indent_pt(const ooxml::Styles& styles, const Paragraph& p) {
+  const std::optional<double> chars = reader::first_line_indent_chars(styles, p);
+  if (!chars) return std::nullopt;
+  return *chars * reader::font_size_hint(styles, p).value_or(12.0);
+}
+
+std::vector<CharIndent> own_char_indents(const FixContext& ctx, const std::vector<Paragraph>& paras) {
+  std::vector<CharIndent> out;
+  const ooxml::Styles& styles = ctx.doc.styles();
+  for (const Paragraph& p : paras) {
+    core::absorb("an indent that cannot be read is left as it is", [&] {
+      // Only the paragraph's own: a twips value written over a style's count in characters would not win.
+      const xmlNode* ind = ooxml::xml::child_path(p.element(), {"w:pPr", "w:ind"});
+      if (ind == nullptr ||
+          !(ooxml::xml::attr(ind, "w:firstLineChars") || ooxml::xml::attr(ind, "w:hangingChars")))
+        return;
+      if (const std::optional<double> w = char_indent_pt(styles, p)) out.push_back({p, *w});
+    });
+  }
+  return out;
+}
+
+void keep_indent_widths(const FixContext& ctx, const std::vector<CharIndent>& indents) {
+  const ooxml::Styles& styles = ctx.doc.styles();
+  for (const CharIndent& c : indents) {
+    core::absorb("an indent that cannot be written stays in characters", [&] {
+      const std::optional<double> now = char_indent_pt(styles, c.para);
+      if (now && std::fabs(*now - c.width_pt) < 1e-9) return;
+      ooxml::update_first_line_indent(c.para, ooxml::Length::points(c.width_pt));
+    });
+  }
 }
 
 }  // namespace
@@ -222,7 +284,10 @@ void step_font_and_size(FixContext& ctx) {
   if (!want_size.is_none()) {
     PageMap sizes;
     sizes.set("font_size_pt", want_size);
-    changed |= apply_font_and_size(sizes, body_size_targets(ctx));
+    const std::vector<Paragraph> sized = body_size_targets(ctx);
+    const std::vector<CharIndent> indents = own_char_indents(ctx, sized);
+    changed |= apply_font_and_size(sizes, sized);
+    keep_indent_widths(ctx, indents);
   }
   if (!changed) return;
   ctx.doc.mark_dirty();
@@ -239,7 +304,9 @@ void step_line_spacing(FixContext& ctx) {
 
 void step_alignment(FixContext& ctx) {
   if (!page_step(ctx, "alignment")) return;
-  if (!apply_alignment(ctx.page(), without_own(ctx, ctx.align_targets, BodyDim::Alignment))) return;
+  if (!apply_alignment(ctx.page(),
+                       without_unprinted(without_own(ctx, ctx.align_targets, BodyDim::Alignment))))
+    return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "body_alignment", "body_alignment");
 }
@@ -259,11 +326,11 @@ std::vector<Paragraph> without_centred(const FixContext& ctx, std::vector<Paragr
 
 void step_first_line_indent(FixContext& ctx) {
   if (!page_step(ctx, "first_line_indent")) return;
-  if (!apply_first_line_indent(
-          ctx.page(),
-          without_centred(ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
-                                           BodyDim::FirstLineIndent)),
-          ctx.doc.styles()))
+  if (!apply_first_line_indent(ctx.page(),
+                               without_unprinted(without_centred(
+                                   ctx, without_own(ctx, without(ctx.indent_targets, ctx.first_line_held),
+                                                    BodyDim::FirstLineIndent))),
+                               ctx.doc.styles()))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "first_line_indent_in", "first_line_indent_in");

@@ -89,6 +89,32 @@ TEST(BodySteps, EachStepRecordsTheTargetValueOfARealChangeInStepOrder) {
   EXPECT_TRUE(r.applied_keys().empty());
 }
 
+// A blank line, and the empty paragraph that carries a section break, print no alignment or indent: the body
+// steps leave them, and a paper whose only misaligned paragraphs are such lines gets no alignment or indent
+// line.
+TEST(BodySteps, LinesThatPrintNothingTakeNoAlignmentOrIndent) {
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  const std::string section_end =
+      R"(<w:p><w:pPr><w:jc w:val="center"/><w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:pPr></w:p>)";
+  TargetProfile t;
+  t.page.set("body_alignment", "left");
+  t.page.set("first_line_indent_in", 0.5);
+  {
+    DocxBuilder b;
+    b.body(p("Body text of the paper, flush left and indented already.",
+             R"(<w:ind w:left="0" w:firstLine="720"/><w:jc w:val="left"/>)") +
+           p("", centred) + section_end +
+           p("More body text of the paper, flush left and indented already.",
+             R"(<w:ind w:left="0" w:firstLine="720"/><w:jc w:val="left"/>)"));
+    Stepper r(b, t, {"alignment", "first_line_indent"});
+    run_all(*r.ctx);
+    EXPECT_TRUE(r.applied_keys().empty());
+    EXPECT_EQ(xml_at(r.o.paras()[1].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)");
+    EXPECT_EQ(xml_at(r.o.paras()[2].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)");
+    EXPECT_EQ(xml_at(r.o.paras()[2].element(), {"w:pPr", "w:ind"}), "<none>");
+  }
+}
+
 TEST(BodySteps, NoPageSettingsNoPageSteps) {
   TargetProfile t;
   t.columns = 1;

@@ -319,6 +319,38 @@ TEST(FixThenCheck, ChineseThesisFontsPerSlot) {
   }
 }
 
+// An indent counted in characters is as wide as its type. Two characters at 16 pt (0.44") meet a 0.5" indent,
+// but the same count at the 12 pt the fix writes would print 0.33": the size step keeps the width that
+// printed, so the copy's check agrees with the input's and a second fix finds nothing. An indent that did not
+// meet the target (one character) is written at the target by the indent step.
+TEST(FixThenCheck, AnIndentInCharactersKeepsItsWidthWhenTheSizeChanges) {
+  struct Case {
+    std::string chars, twips, written;
+  };
+  const Case cases[] = {
+      {"200", "640", R"(<w:ind w:left="0" w:firstLine="640"/>)"},
+      {"100", "320", R"(<w:ind w:left="0" w:firstLine="720"/>)"},
+  };
+  for (const Case& c : cases) {
+    const std::string big = RFONTS + R"(<w:sz w:val="32"/>)";
+    const std::string body = replace_all(replace_all(paper_body(), R"(<w:ind w:left="0" w:firstLine="720"/>)",
+                                                     "<w:ind w:left=\"0\" w:firstLineChars=\"" + c.chars +
+                                                         "\" w:firstLine=\"" + c.twips + "\"/>"),
+                                         RPR, big);
+    Fixed f = fix_and_check(paper(body), target(), "indent-chars-" + c.chars);
+    ASSERT_NE(finding_of(f.before, "font_size"), nullptr) << c.chars;
+    EXPECT_EQ(finding_of(f.after, "font_size"), nullptr) << c.chars;
+    EXPECT_EQ(finding_of(f.after, "first_line_indent"), nullptr) << c.chars;
+    EXPECT_EQ(f.document_xml.find("firstLineChars"), std::string::npos) << c.chars;
+    EXPECT_NE(f.document_xml.find(c.written), std::string::npos) << c.chars;
+    DocxBuilder again = paper(body);
+    again.raw_entry("word/document.xml", f.document_xml);
+    Fixed g = fix_and_check(again, target(), "indent-chars-again-" + c.chars);
+    EXPECT_EQ(g.document_xml, f.document_xml) << c.chars << "\n"
+                                              << first_difference(g.document_xml, f.document_xml);
+  }
+}
+
 // Google Docs writes measures as decimal numbers of twips. Such a paper reads exactly as its twin with the
 // whole numbers does, and its fix writes a copy that reads again.
 TEST(FixThenCheck, DecimalMeasuresReadAsTheirWholeNumberTwin) {

@@ -475,25 +475,30 @@ TEST(PageNumberStep, PagesThePaperLeavesUnnumberedStaySo) {
 }
 
 TEST(PageNumberStep, APartTheFixCreatesDrawsNoRuleOfItsStyle) {
-  // The Header style of Chinese Word and WPS documents: a rule under the line, and shading.
+  // The Header style of Chinese Word and WPS documents: a rule under the line, and shading. Word files name
+  // it "header" under an id of their own ("a3"); LibreOffice prints the new part's "Header" paragraph with
+  // it.
   const std::string ruled =
       R"(<w:pPr><w:pBdr><w:bottom w:val="single" w:sz="6" w:space="1" w:color="auto"/></w:pBdr><w:shd w:val="clear" w:color="auto" w:fill="D9D9D9"/><w:jc w:val="center"/></w:pPr>)";
-  testing::DocxBuilder b;
-  b.styles(testing::basic_styles() + testing::style("paragraph", "Header", "header", ruled) +
-           testing::style("paragraph", "Footer", "footer", ruled))
-      .body(p("Text"))
-      .footer("footer1.xml",
-              R"(<w:p><w:pPr><w:pStyle w:val="Footer"/></w:pPr>)" + complex_field("PAGE", "1") + "</w:p>");
-  FixedPaper paper(b);
-  ASSERT_TRUE(apply_page_number(paper.doc(), "top-right"));
-  const ooxml::Section sec = paper.doc().sections()[0];
-  const std::string made = testing::to_xml(sec.header().root());
-  EXPECT_NE(made.find(R"(<w:bottom w:val="nil"/>)"), std::string::npos) << made;
-  EXPECT_NE(made.find(R"(w:fill="auto")"), std::string::npos) << made;
-  // The footer the paper had keeps its own look.
-  const std::string kept = testing::to_xml(sec.footer().root());
-  EXPECT_EQ(kept.find("pBdr"), std::string::npos) << kept;
-  EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
+  for (const char* header_id : {"Header", "a3"}) {
+    SCOPED_TRACE(header_id);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + testing::style("paragraph", header_id, "header", ruled) +
+             testing::style("paragraph", "Footer", "footer", ruled))
+        .body(p("Text"))
+        .footer("footer1.xml",
+                R"(<w:p><w:pPr><w:pStyle w:val="Footer"/></w:pPr>)" + complex_field("PAGE", "1") + "</w:p>");
+    FixedPaper paper(b);
+    ASSERT_TRUE(apply_page_number(paper.doc(), "top-right"));
+    const ooxml::Section sec = paper.doc().sections()[0];
+    const std::string made = testing::to_xml(sec.header().root());
+    EXPECT_NE(made.find(R"(<w:bottom w:val="nil"/>)"), std::string::npos) << made;
+    EXPECT_NE(made.find(R"(w:fill="auto")"), std::string::npos) << made;
+    // The footer the paper had keeps its own look.
+    const std::string kept = testing::to_xml(sec.footer().root());
+    EXPECT_EQ(kept.find("pBdr"), std::string::npos) << kept;
+    EXPECT_EQ(result_of(paper.doc(), "top-right"), "{}");
+  }
 }
 
 // A number written in the body's font takes each face of the font value in its own slots: a form's

@@ -530,11 +530,21 @@ ShownNumber shown_number(const HeaderFooter& part) {
 
 namespace {
 
-// Whether the paragraph's style chain draws a border or shading.
+// The style a paragraph prints with. A style id the file does not define ("Header" in a part the fix made,
+// where a Chinese Word file names its header style "a3") is taken by LibreOffice for the style of that
+// built-in name, rule and all; Word takes the default style.
+std::optional<ooxml::Style> printed_style_of(const ooxml::Styles& styles, const Paragraph& para) {
+  const std::optional<std::string> sid = para.style_id();
+  if (sid && !sid->empty() && !styles.by_id(*sid, "paragraph"))
+    if (std::optional<ooxml::Style> named = styles.by_name(*sid, "paragraph")) return named;
+  return reader::paragraph_style_of(styles, para);
+}
+
+// Whether the paragraph's style chain draws a border or shading, in Word or in LibreOffice.
 bool style_draws_rule(const ooxml::Styles& styles, const Paragraph& para) {
   bool draws = false;
   core::absorb("a style chain that cannot be read draws nothing", [&] {
-    std::optional<ooxml::Style> st = reader::paragraph_style_of(styles, para);
+    std::optional<ooxml::Style> st = printed_style_of(styles, para);
     if (!st) return;
     styles.walk_chain(*st, [&](const ooxml::Style& s) {
       xmlNode* ppr = x::first_child(s.element(), "w:pPr");

@@ -386,8 +386,7 @@ xmlNode* numbering_level(const ooxml::Document& doc, const ooxml::Paragraph& par
 
 }  // namespace
 
-std::optional<double> first_line_indent_in(const Styles& styles, const ooxml::Paragraph& para,
-                                           const ParagraphProperties& doc_pf) {
+std::optional<double> first_line_indent_chars(const Styles& styles, const ooxml::Paragraph& para) {
   namespace x = ooxml::xml;
   std::optional<double> chars;
   core::absorb("unreadable indents in characters leave the indent in twips to speak", [&] {
@@ -409,7 +408,12 @@ std::optional<double> first_line_indent_in(const Styles& styles, const ooxml::Pa
       if (x::attr(ind, "w:firstLine") || x::attr(ind, "w:hanging")) return;
     }
   });
-  if (chars) {
+  return chars;
+}
+
+std::optional<double> first_line_indent_in(const Styles& styles, const ooxml::Paragraph& para,
+                                           const ParagraphProperties& doc_pf) {
+  if (const std::optional<double> chars = first_line_indent_chars(styles, para)) {
     const double size = font_size_hint(styles, para).value_or(12.0);
     return core::round_half_even(*chars * size / 72.0, 3);
   }

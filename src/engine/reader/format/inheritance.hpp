@@ -97,6 +97,11 @@ std::optional<ooxml::Alignment> pf_alignment(const ooxml::Styles& styles, const 
 std::optional<ooxml::Length> pf_length(const ooxml::Styles& styles, const ooxml::Paragraph& para,
                                        const ooxml::ParagraphProperties& doc_pf, PfAttr attr);
 
+// The first-line indent counted in characters (negative for a hanging indent) at the nearest level of the
+// paragraph, its style chain and the document defaults that sets one in characters, unless a nearer level
+// sets it in twips; nullopt otherwise. Never fails.
+std::optional<double> first_line_indent_chars(const ooxml::Styles& styles, const ooxml::Paragraph& para);
+
 // The first-line indent in inches (3 places, negative for a hanging indent) as Word lays it out: the nearest
 // level of the paragraph, its style chain and the document defaults that sets an indent in characters
 // (w:firstLineChars or w:hangingChars, hundredths of a character, non-zero) counts them at the paragraph's
