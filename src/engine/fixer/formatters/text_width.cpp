@@ -200,11 +200,14 @@ void scale_box_text(const ooxml::Styles* styles, xmlNode* frame, double ratio) {
         ooxml::update_size_cs(run, ooxml::Length::points(std::max(1.0, cs->pt() * ratio)));
     }
   }
-  for (xmlNode* body_pr : xml::descendants(frame, "wps:bodyPr"))
+  for (xmlNode* wsp : xml::descendants(frame, "wps:wsp")) {
+    xmlNode* body_pr = xml::first_child(wsp, "wps:bodyPr");
+    if (body_pr == nullptr || xml::first_child(wsp, "wps:txbx") == nullptr) continue;
     for (const auto& [name, fallback] : BOX_INSETS) {
       const std::int64_t inset = xml::attr_by_local(body_pr, name) ? emu_attr(body_pr, name) : fallback;
       set_emu(body_pr, name, std::llround(static_cast<double>(inset) * ratio));
     }
+  }
 }
 
 // Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
@@ -233,7 +236,8 @@ bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* st
     }
     break;
   }
-  if (top != nullptr && xml::is(top, "wpg:wgp")) scale_box_text(styles, frame, ratio);
+  if (top != nullptr && xml::is(top, "wpg:wgp") && xml::first_descendant(top, "w:txbxContent") != nullptr)
+    scale_box_text(styles, frame, ratio);
   return true;
 }
 
