@@ -212,7 +212,7 @@ void scale_box_text(const ooxml::Styles* styles, xmlNode* frame, double ratio) {
 
 // Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
 // A group's text boxes keep their text inside them (`styles` gives the sizes their runs inherit).
-bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* styles = nullptr) {
+bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* styles) {
   xmlNode* extent = xml::first_child(frame, "wp:extent");
   if (extent == nullptr) return false;
   const std::int64_t cx = emu_attr(extent, "cx");
@@ -307,8 +307,9 @@ std::vector<xmlNode*> own_cells(xmlNode* tbl) {
 
 // Fits one table to `room` twips when its grid is wider (and, with `old_room`, was no wider than that): its
 // grid columns, its own width and its cells' widths scaled by one ratio, and the pictures its cells hold
-// brought inside their narrower cells. True when it changed.
-bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room) {
+// brought inside their narrower cells (`styles` as for fit_drawing). True when it changed.
+bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room,
+               const ooxml::Styles* styles) {
   xmlNode* grid = xml::first_child(tbl, "w:tblGrid");
   if (grid == nullptr) return false;
   std::int64_t width = 0;
@@ -333,7 +334,8 @@ bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_
         nested = nested || xml::is(a, "w:tbl") || xml::is(a, "w:txbxContent");
       if (nested) continue;
       for (xmlNode* frame : xml::children(drawing))
-        if (xml::is(frame, "wp:inline") && scalable_frame(frame)) fit_drawing(frame, *cell * EMU_PER_TWIP);
+        if (xml::is(frame, "wp:inline") && scalable_frame(frame))
+          fit_drawing(frame, *cell * EMU_PER_TWIP, styles);
     }
   }
   return true;
@@ -506,7 +508,7 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
         after[i]->column < after[i]->page ? std::nullopt
                                           : std::optional<std::int64_t>(before[i]->column - indent);
     fitted += core::absorb_or("a table whose widths cannot be read keeps them", false,
-                              [&] { return fit_table(tbl, room, old_room); });
+                              [&] { return fit_table(tbl, room, old_room, &doc.styles()); });
   });
   if (fitted > 0) doc.mark_dirty();
   return fitted;
