@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/number.hpp"
+#include "core/unicode.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/text_width.hpp"
@@ -372,6 +373,84 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) 
   for (xmlNode* box : xml::descendants(doc.body(), "w:txbxContent"))
     for (xmlNode* para : xml::children(box, "w:p")) EXPECT_EQ(xml::first_child(para, "w:pPr"), nullptr);
   EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
+}
+
+// A group that holds text boxes (a diagram with its labels, a figure with its caption in a box) shrinks with
+// its text: box margins, run sizes, the paragraph marks of empty lines and fixed spacing by the group's
+// ratio, so that every line still fits its narrower, lower box and prints. A second fix finds nothing to
+// change.
+TEST(TextWidthFix, AGroupsTextBoxesShrinkWithItSoThatEveryLinePrints) {
+  constexpr long long EMU_PER_TWIP = 635;
+  const long long wide = (12240 - 2 * 1440) * EMU_PER_TWIP, tall = wide / 2, label_tall = 320000;
+  const std::string caption = "Figure 7: Example of a binary tree with labelled leaves";
+  const std::string box =
+      "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"" +
+      std::to_string(tall - label_tall) + "\"/><a:ext cx=\"" + std::to_string(wide) + "\" cy=\"" +
+      std::to_string(label_tall) +
+      "\"/></a:xfrm></wps:spPr><wps:txbx><w:txbxContent>"
+      "<w:p><w:pPr><w:spacing w:before=\"120\" w:after=\"0\" w:line=\"280\" w:lineRule=\"exact\"/>"
+      "<w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr><w:t>" +
+      caption +
+      "</w:t></w:r></w:p><w:p/></w:txbxContent></wps:txbx><wps:bodyPr rot=\"0\" lIns=\"0\"/></wps:wsp>";
+  const std::string shape = "<wps:wsp><wps:cNvSpPr/><wps:spPr>" + xfrm(wide, tall - label_tall) +
+                            "</wps:spPr><wps:bodyPr/></wps:wsp>";
+  const std::string group =
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
+      "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wpg:cNvGrpSpPr/>"
+      "<wpg:grpSpPr>" +
+      xfrm(wide, tall, true) + "</wpg:grpSpPr>" + shape + box + "</wpg:wgp></a:graphicData>";
+  testing::TempDir dir;
+  const std::string in = dir.file("group.docx"), out = dir.file("group_fixed.docx"),
+                    again = dir.file("group_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(p(BODY_TEXT) + drawing_p(1, wide, tall, group) + p(BODY_TEXT))
+      .sect_pr(sect(12240, 1440));
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const FixSummary s = fix_docx(in, out, t);
+  EXPECT_EQ(core::py_repr(applied_of(s).at(core::Value("pictures_scaled"))), "1");
+  const long long col = (12240 - 2 * 907 - 425) / 2 * EMU_PER_TWIP;
+  const double ratio = static_cast<double>(col) / static_cast<double>(wide);
+  {
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const xmlNode* text = xml::first_descendant(doc.body(), "w:txbxContent");
+    ASSERT_NE(text, nullptr);
+    const std::vector<xmlNode*> paras = xml::children(text, "w:p");
+    ASSERT_EQ(paras.size(), 2u);
+    auto half_points = [](const xmlNode* n, const char* name) {
+      return std::stoll(xml::attr(xml::first_child(n, name), "w:val").value_or("0"));
+    };
+    const xmlNode* rpr = xml::child_path(paras[0], {"w:r", "w:rPr"});
+    EXPECT_NEAR(static_cast<double>(half_points(rpr, "w:sz")), 20 * ratio, 1.0);
+    EXPECT_NEAR(static_cast<double>(half_points(rpr, "w:szCs")), 20 * ratio, 1.0);
+    // The empty line's mark, which sets none, shrinks from the size its style gives it.
+    const double normal_half_points = 24;
+    EXPECT_EQ(half_points(xml::child_path(paras[1], {"w:pPr", "w:rPr"}), "w:sz"),
+              std::llround(normal_half_points * ratio));
+    const xmlNode* spacing = xml::child_path(paras[0], {"w:pPr", "w:spacing"});
+    EXPECT_EQ(xml::attr(spacing, "w:before"), std::to_string(std::llround(120 * ratio)));
+    EXPECT_EQ(xml::attr(spacing, "w:after"), "0");
+    EXPECT_EQ(xml::attr(spacing, "w:line"), std::to_string(std::llround(280 * ratio)));
+    const std::vector<xmlNode*> bodies = xml::descendants(doc.body(), "wps:bodyPr");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_FALSE(xml::attr_by_local(bodies[0], "tIns"));  // a shape without text keeps its margins
+    EXPECT_EQ(xml::attr_by_local(bodies[1], "lIns"), "0");
+    EXPECT_EQ(xml::attr_by_local(bodies[1], "tIns"), std::to_string(std::llround(45720 * ratio)));
+    EXPECT_EQ(xml::attr_by_local(bodies[1], "rIns"), std::to_string(std::llround(91440 * ratio)));
+  }
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("pictures_scaled")));
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  auto words = [](const std::string& text) {
+    std::string joined;
+    for (const std::string& w : core::py_split(text)) joined += w + " ";
+    return joined;
+  };
+  EXPECT_NE(words(testing::printed_text(in, dir.path())).find(words(caption)), std::string::npos);
+  EXPECT_NE(words(testing::printed_text(out, dir.path())).find(words(caption)), std::string::npos);
 }
 
 // A table of `cols` columns `col_w` twips wide each (grid, cell widths and the table's own width in twips),

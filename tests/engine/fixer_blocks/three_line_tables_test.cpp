@@ -186,6 +186,59 @@ TEST(ThreeLineFix, StyleWithoutBoxIsJudgedOnTheTableAlone) {
   EXPECT_EQ(apply_three_line_tables(*l.doc), 0);
 }
 
+// The header rule that a table style draws through its first-row format counts where the table turns that
+// format on: a table already three-line by its style is left alone, the others are redrawn.
+TEST(ThreeLineFix, StyleFirstRowRuleIsTheHeaderRuleWhereTheTableTurnsItOn) {
+  const std::string first_row = R"(<w:tblStylePr w:type="firstRow"><w:tcPr><w:tcBorders>)" +
+                                border("bottom") + "</w:tcBorders></w:tcPr></w:tblStylePr>";
+  const std::string styles =
+      R"(<w:style w:type="table" w:styleId="Three"><w:name w:val="three line"/><w:tblPr>)" + TOP_BOTTOM +
+      "</w:tblPr>" + first_row +
+      R"(</w:style><w:style w:type="table" w:styleId="Pandoc"><w:name w:val="Table"/><w:tblPr/>)" +
+      first_row + "</w:style>";
+  auto style = [](std::string_view id, std::string_view look) {
+    return R"(<w:tblStyle w:val=")" + std::string(id) + R"("/>)" + std::string(look);
+  };
+  const std::string on = R"(<w:tblLook w:val="0000" w:firstRow="1"/>)";
+  struct Case {
+    std::string name, tbl_pr, head_tc_pr;
+    bool three_line;
+  };
+  const std::vector<Case> cases{
+      {"first-row format on", style("Three", on), "", true},
+      {"on by the old hexadecimal look", style("Three", R"(<w:tblLook w:val="04A0"/>)"), "", true},
+      {"first-row format off", style("Three", R"(<w:tblLook w:val="04A0" w:firstRow="0"/>)"), "", false},
+      {"no look at all", style("Three", ""), "", false},
+      {"the cells' own nil wins", style("Three", on),
+       "<w:tcBorders>" + border("bottom", "nil") + "</w:tcBorders>", false},
+      {"header rule only (pandoc)", style("Pandoc", on), "", false},
+  };
+  std::string body;
+  for (const Case& c : cases)
+    body += raw_table({tc("Group", c.head_tc_pr) + tc("Mean", c.head_tc_pr), tc("A") + tc("1.2"),
+                       tc("B") + tc("3.4")},
+                      c.tbl_pr) +
+            testing::p("Between.");
+  auto l = load_body(body, styles);
+  auto tables = l.doc->tables();
+  ASSERT_EQ(tables.size(), cases.size());
+  std::vector<std::string> before;
+  int redraw = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(table_is_three_line(*l.doc, tables[i]), cases[i].three_line) << cases[i].name;
+    before.push_back(xml_of(tables[i].element()));
+    redraw += cases[i].three_line ? 0 : 1;
+  }
+  EXPECT_EQ(apply_three_line_tables(*l.doc), redraw);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_TRUE(table_is_three_line(*l.doc, tables[i])) << cases[i].name;
+    if (cases[i].three_line) {
+      EXPECT_EQ(xml_of(tables[i].element()), before[i]) << cases[i].name;
+    }
+  }
+  EXPECT_EQ(apply_three_line_tables(*l.doc), 0);
+}
+
 // A display equation as Word sets it in a cell, and a picture paragraph (the drawing needs no image here).
 std::string equation_p(std::string_view math) {
   return "<w:p><m:oMathPara><m:oMath><m:r><m:t>" + std::string(math) +

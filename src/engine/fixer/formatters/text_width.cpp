@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -11,7 +12,9 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/edit_run.hpp"
 #include "ooxml/xml/elements.hpp"
+#include "ooxml/xml/order.hpp"
 
 namespace tess::engine::fixer {
 
@@ -140,8 +143,76 @@ void set_emu(xmlNode* n, const char* name, std::int64_t v) {
   xmlSetProp(n, BAD_CAST name, BAD_CAST std::to_string(v).c_str());
 }
 
+// Word's size for text that sets none anywhere, and its text-box margins when the box names none.
+constexpr double DEFAULT_TEXT_PT = 10.0;
+constexpr std::array<std::pair<const char*, std::int64_t>, 4> BOX_INSETS{
+    {{"lIns", 91440}, {"tIns", 45720}, {"rIns", 91440}, {"bIns", 45720}}};
+
+// A whole number of twips in attribute `name` scaled by `ratio`, when the attribute is there.
+void scale_twips_attr(xmlNode* n, const xml::QName& name, double ratio) {
+  const std::optional<std::string> v = xml::attr(n, name);
+  if (!v) return;
+  if (const std::optional<std::int64_t> t = core::py_parse_int(*v))
+    xml::set_attr(n, name, std::to_string(std::llround(static_cast<double>(*t) * ratio)));
+}
+
+// The paragraph a run belongs to (the nearest w:p above it), or null.
+const xmlNode* owning_paragraph(const xmlNode* r) {
+  for (const xmlNode* a = r->parent; a != nullptr; a = a->parent)
+    if (a->type == XML_ELEMENT_NODE && xml::is(a, "w:p")) return a;
+  return nullptr;
+}
+
+// The text of the boxes in a group scaled with it: their shapes shrink through the group's frame, but text
+// keeps its size unless told, and a box made narrower and lower than its text cuts its last lines off. Each
+// run's size (its own, else its paragraph style's, else the document's), the fixed spacing of its
+// paragraph and the boxes' margins shrink by the same ratio, so the group reads as it did, only smaller.
+void scale_box_text(const ooxml::Styles* styles, xmlNode* frame, double ratio) {
+  // Every paragraph once, boxes in boxes included.
+  for (xmlNode* p : xml::descendants(frame, "w:p")) {
+    const ooxml::Paragraph para(p);
+    const double base =
+        styles == nullptr
+            ? DEFAULT_TEXT_PT
+            : core::absorb_or("an unreadable style chain gives Word's size", DEFAULT_TEXT_PT, [&] {
+                return reader::style_chain_size_pt(*styles, para).value_or(DEFAULT_TEXT_PT);
+              });
+    if (xmlNode* spacing = xml::child_path(p, {"w:pPr", "w:spacing"})) {
+      scale_twips_attr(spacing, "w:before", ratio);
+      scale_twips_attr(spacing, "w:after", ratio);
+      const std::string rule = xml::attr(spacing, "w:lineRule").value_or("auto");
+      if (rule == "exact" || rule == "atLeast") scale_twips_attr(spacing, "w:line", ratio);
+    }
+    // The paragraph mark sets the height of an empty line.
+    xmlNode* mark = xml::get_or_add(xml::get_or_add(p, "w:pPr"), "w:rPr");
+    const std::optional<std::int64_t> mark_half =
+        core::py_parse_int(xml::attr(xml::first_child(mark, "w:sz"), "w:val").value_or(""));
+    const double mark_pt = mark_half ? static_cast<double>(*mark_half) / 2.0 : base;
+    xml::set_attr(xml::get_or_add(mark, "w:sz"), "w:val",
+                  std::to_string(std::max<std::int64_t>(2, std::llround(mark_pt * 2.0 * ratio))));
+    for (xmlNode* r : xml::descendants(p, "w:r")) {
+      if (owning_paragraph(r) != p) continue;
+      const ooxml::Run run(r);
+      const ooxml::RunProperties rpr = run.properties();
+      const std::optional<ooxml::Length> own = rpr.size();
+      ooxml::update_size(run, ooxml::Length::points(std::max(1.0, (own ? own->pt() : base) * ratio)));
+      if (const std::optional<ooxml::Length> cs = rpr.size_cs())
+        ooxml::update_size_cs(run, ooxml::Length::points(std::max(1.0, cs->pt() * ratio)));
+    }
+  }
+  for (xmlNode* wsp : xml::descendants(frame, "wps:wsp")) {
+    xmlNode* body_pr = xml::first_child(wsp, "wps:bodyPr");
+    if (body_pr == nullptr || xml::first_child(wsp, "wps:txbx") == nullptr) continue;
+    for (const auto& [name, fallback] : BOX_INSETS) {
+      const std::int64_t inset = xml::attr_by_local(body_pr, name) ? emu_attr(body_pr, name) : fallback;
+      set_emu(body_pr, name, std::llround(static_cast<double>(inset) * ratio));
+    }
+  }
+}
+
 // Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
-bool fit_drawing(xmlNode* frame, std::int64_t width_emu) {
+// A group's text boxes keep their text inside them (`styles` gives the sizes their runs inherit).
+bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* styles) {
   xmlNode* extent = xml::first_child(frame, "wp:extent");
   if (extent == nullptr) return false;
   const std::int64_t cx = emu_attr(extent, "cx");
@@ -165,6 +236,8 @@ bool fit_drawing(xmlNode* frame, std::int64_t width_emu) {
     }
     break;
   }
+  if (top != nullptr && xml::is(top, "wpg:wgp") && xml::first_descendant(top, "w:txbxContent") != nullptr)
+    scale_box_text(styles, frame, ratio);
   return true;
 }
 
@@ -234,8 +307,9 @@ std::vector<xmlNode*> own_cells(xmlNode* tbl) {
 
 // Fits one table to `room` twips when its grid is wider (and, with `old_room`, was no wider than that): its
 // grid columns, its own width and its cells' widths scaled by one ratio, and the pictures its cells hold
-// brought inside their narrower cells. True when it changed.
-bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room) {
+// brought inside their narrower cells (`styles` as for fit_drawing). True when it changed.
+bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_room,
+               const ooxml::Styles* styles) {
   xmlNode* grid = xml::first_child(tbl, "w:tblGrid");
   if (grid == nullptr) return false;
   std::int64_t width = 0;
@@ -260,7 +334,8 @@ bool fit_table(xmlNode* tbl, std::int64_t room, std::optional<std::int64_t> old_
         nested = nested || xml::is(a, "w:tbl") || xml::is(a, "w:txbxContent");
       if (nested) continue;
       for (xmlNode* frame : xml::children(drawing))
-        if (xml::is(frame, "wp:inline") && scalable_frame(frame)) fit_drawing(frame, *cell * EMU_PER_TWIP);
+        if (xml::is(frame, "wp:inline") && scalable_frame(frame))
+          fit_drawing(frame, *cell * EMU_PER_TWIP, styles);
     }
   }
   return true;
@@ -405,7 +480,7 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
       for (xmlNode* frame : xml::children(drawing)) {
         if (!xml::is(frame, "wp:inline") && !xml::is(frame, "wp:anchor")) continue;
         if (scalable_frame(frame)) {
-          scaled += fit_drawing(frame, width);
+          scaled += fit_drawing(frame, width, &doc.styles());
         } else if (boxes != nullptr && xml::is(frame, "wp:inline")) {
           // A box in the line would stand over the next column; a floating one has its own place.
           if (xmlNode* wsp = text_shape(frame)) *boxes += fit_text_box(frame, wsp, width);
@@ -433,7 +508,7 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
         after[i]->column < after[i]->page ? std::nullopt
                                           : std::optional<std::int64_t>(before[i]->column - indent);
     fitted += core::absorb_or("a table whose widths cannot be read keeps them", false,
-                              [&] { return fit_table(tbl, room, old_room); });
+                              [&] { return fit_table(tbl, room, old_room, &doc.styles()); });
   });
   if (fitted > 0) doc.mark_dirty();
   return fitted;

@@ -132,11 +132,48 @@ std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNo
   return read_border(style_box, side);
 }
 
+namespace {
+
+// Whether the table's w:tblLook turns on the style's first-row format: its firstRow attribute, else the
+// 0x0020 bit of its older hexadecimal val. No w:tblLook turns nothing on.
+bool first_row_look(const xmlNode* tbl_pr) {
+  const xmlNode* look = tbl_pr != nullptr ? xml::first_child(tbl_pr, "w:tblLook") : nullptr;
+  if (look == nullptr) return false;
+  if (std::optional<std::string> on = xml::attr(look, xml::qn("w:firstRow"))) {
+    const std::string v = core::py_lower(*on);
+    return v == "1" || v == "true" || v == "on";
+  }
+  const std::string hex = xml::attr(look, xml::qn("w:val")).value_or("");
+  if (hex.empty() || hex.size() > 4 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return false;
+  return (std::stoul(hex, nullptr, 16) & 0x0020U) != 0;
+}
+
+}  // namespace
+
+xmlNode* style_first_row_borders(const ooxml::Document& doc, const ooxml::Table& tbl) {
+  return core::absorb_or("unreadable table or style properties give no first-row format", nullptr,
+                         [&]() -> xmlNode* {
+                           if (!first_row_look(tbl.properties())) return nullptr;
+                           auto id = tbl.style_id();
+                           if (!id || id->empty()) return nullptr;
+                           for (const ooxml::Style& s : doc.styles().all()) {
+                             if (s.style_id() != id) continue;
+                             for (xmlNode* c : xml::children(s.element(), "w:tblStylePr"))
+                               if (xml::attr(c, xml::qn("w:type")) == "firstRow")
+                                 return xml::child_path(c, {"w:tcPr", "w:tcBorders"});
+                             return nullptr;
+                           }
+                           return nullptr;
+                         });
+}
+
 bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr,
-                         const xmlNode* row_box) {
+                         const xmlNode* row_box, const xmlNode* first_row_box) {
   if (tc_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tc_pr, "w:tcBorders"), "bottom")) return border_visible(r);
   }
+  if (auto r = read_border(first_row_box, "bottom")) return border_visible(r);
   if (auto r = read_border(row_box, "insideH")) return border_visible(r);
   if (tbl_pr != nullptr) {
     if (auto r = read_border(xml::first_child(tbl_pr, "w:tblBorders"), "insideH")) return border_visible(r);
@@ -211,8 +248,10 @@ std::optional<TableLineState> table_line_state(const ooxml::Document& doc, const
   const std::size_t head = std::min(header_row_count(tbl), prs.size()) - (prs.empty() ? 0 : 1);
   const std::vector<xmlNode*>& head_row = prs.empty() ? none : prs[head];
   const xmlNode* head_box = prs.empty() ? nullptr : row_boxes[head];
+  const xmlNode* first_row_box = head == 0 ? style_first_row_borders(doc, tbl) : nullptr;
   for (const xmlNode* tc : head_row)
-    st.has_header_line = st.has_header_line || header_rule_visible(tbl_pr, style_box, tc, head_box);
+    st.has_header_line =
+        st.has_header_line || header_rule_visible(tbl_pr, style_box, tc, head_box, first_row_box);
   st.three_line = st.has_top && st.has_bottom && st.has_header_line && !st.has_vertical && !st.has_inside_h;
   return st;
 }

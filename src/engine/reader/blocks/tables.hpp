@@ -52,11 +52,17 @@ std::optional<BorderReading> effective_border(const xmlNode* tbl_pr, const xmlNo
 // The w:tblBorders of a row's w:tblPrEx (the row's exceptions to the table's properties), or null.
 xmlNode* row_borders(const xmlNode* tr);
 
+// The w:tcBorders that the table's style gives its first row (its w:tblStylePr of type firstRow), when the
+// table turns that format on (w:tblLook); null otherwise. A style that draws the header rule only there
+// (a three-line style, the header rule of pandoc's table style) rules the first row like the cell's own box.
+xmlNode* style_first_row_borders(const ooxml::Document& doc, const ooxml::Table& tbl);
+
 // The rule under a table's header row as a reader and a writer must both judge it: the first-row cell's own
-// bottom side, else the table's, else the style's inside-horizontal rule. The table's outer bottom border is
-// drawn under the last row only, so it never counts here.
+// bottom side, else the style's first-row format (`first_row_box`, for the first row only), else the
+// table's, else the style's inside-horizontal rule. The table's outer bottom border is drawn under the last
+// row only, so it never counts here.
 bool header_rule_visible(const xmlNode* tbl_pr, const xmlNode* style_box, const xmlNode* tc_pr,
-                         const xmlNode* row_box = nullptr);
+                         const xmlNode* row_box = nullptr, const xmlNode* first_row_box = nullptr);
 
 // A layout table: no rule is drawn on any side of any of its cells, and every paragraph of its cells is
 // empty, a picture, a display equation (with or without its number), an equation number or a caption, at
