@@ -591,7 +591,8 @@ TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) 
 
 // Where moving a break could change what the page shows, how the reader finds a title page or a table's
 // title, or would go again in the next fix, the line that holds it stays, with its own spacing. The same
-// break before a heading moves when nothing of that stands in its way.
+// break before a heading moves when nothing of that stands in its way, and a break line above a paragraph
+// that breaks the page itself goes.
 TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   // Body text: longer than any line of a title page or a cover.
@@ -605,6 +606,9 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
     std::string body;
     bool moves = false;
     bool no_heading_breaks = false;
+    // The line goes whole: what follows starts its page by a break of its own, so the line's break would
+    // print a page of its own.
+    bool line_goes = false;
   };
   const Case cases[] = {
       {"a break before a heading",
@@ -620,7 +624,8 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
                                                           testing::table({{"Group", "Hours"}}) + text},
       {"a break before a blank line", page_one + text + testing::page_break() + p("") + text},
       {"a break before a paragraph that breaks the page",
-       page_one + text + testing::page_break() + p("Next page.", R"(<w:pageBreakBefore/>)" + single)},
+       page_one + text + testing::page_break() + p("Next page.", R"(<w:pageBreakBefore/>)" + single), false,
+       false, true},
       {"a break line holding a bookmark",
        page_one + text +
            R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:br w:type="page"/></w:r>)"
@@ -662,7 +667,7 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
     for (std::size_t at = c.body.find("w:type=\"page\""); at != std::string::npos;
          at = c.body.find("w:type=\"page\"", at + 1))
       ++in_breaks;
-    EXPECT_EQ(breaks, in_breaks - (c.moves ? 1 : 0));
+    EXPECT_EQ(breaks, in_breaks - (c.moves || c.line_goes ? 1 : 0));
     EXPECT_EQ(words(out), words(in));
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }
