@@ -74,6 +74,17 @@ Below below(const xmlNode* from, const ooxml::Styles& styles) {
   return out;
 }
 
+// A short line the input sets apart like a heading (bold, underlined or centred, though no style makes it
+// one) standing over a paragraph of text or a table right under it: a reader takes it for the heading of
+// what follows. A line over another such line is one of a block of them (a signature, an address): only
+// the block's last line keeps, so that no chain of keeps pulls a block down the page.
+bool heads_what_follows(const ooxml::Document& doc, const xmlNode* n, const Below& b,
+                        const ParaSet& set_apart) {
+  if (!set_apart.contains(n) || set_apart.contains(b.next) || is_caption(doc, n)) return false;
+  if (x::is(b.next, "w:tbl")) return b.blanks.empty();
+  return x::is(b.next, "w:p") && !is_picture(b.next) && !is_caption(doc, b.next);
+}
+
 // The element before `from`, blank lines passed over.
 const xmlNode* above(const xmlNode* from, const ooxml::Styles& styles) {
   const xmlNode* n = x::previous_element(from);
@@ -136,7 +147,8 @@ ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
 
 }  // namespace
 
-int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
+                           const ParaSet& left_alone) {
   xmlNode* body = doc.body();
   if (body == nullptr) return 0;
   const ooxml::Styles* styles = &doc.styles();
@@ -148,7 +160,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
-    if (heading == nullptr) {
+    if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
       if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
         // A caption above its table or picture; one right under a picture or a table belongs to that.
         if (!is_caption(doc, n)) continue;
@@ -180,7 +192,7 @@ void step_page_flow(FixContext& ctx) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);
   }
-  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, left_alone))
+  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, ctx.set_apart_ps, left_alone))
     ctx.record("kept_with_next", n);
 }
 
