@@ -462,6 +462,13 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
                 testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}, {"C", "8"}});
        },
        "Table ", ""},
+      {"bold line over its text",
+       [](int k) {
+         return p("Topic " + std::to_string(k), "", "<w:b/>") +
+                p("Body under the topic, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Topic ", ""},
       {"caption under its picture",
        [&](int k) {
          return testing::picture_paragraph(k + 1, 2743200, 1371600) +
@@ -536,6 +543,69 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
         EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
       }
     EXPECT_TRUE(seen);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
+
+// A short line that the input sets apart like a heading, though no style makes it one, keeps with the text
+// or the table under it; a block of such lines keeps only its last, and a line that reads as a sentence or
+// a table that blank lines set apart keeps nothing.
+TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  const std::string centred = single + R"(<w:jc w:val="center"/>)";
+  const std::string text = p("We build a model of the data and fit it to every group.", single);
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<std::pair<std::string, bool>> kept;  // a line's text and whether it keeps with the next
+  };
+  const Case cases[] = {
+      {"a bold line over text", p("Methods:", single, "<w:b/>") + text, {{"Methods:", true}}},
+      {"an underlined centred line over text",
+       p("Java and Safety", centred, R"(<w:u w:val="single"/>)") + text,
+       {{"Java and Safety", true}}},
+      {"a bold line over blank lines and text",
+       p("Topic", single, "<w:b/>") + p("") + p("") + text,
+       {{"Topic", true}}},
+      {"a bold line over a table",
+       p("Tests Done", single, "<w:b/>") + testing::table({{"Test", "Result"}}),
+       {{"Tests Done", true}}},
+      {"a bold line over a table set apart by a blank line",
+       p("Tests Done", single, "<w:b/>") + p("") + testing::table({{"Test", "Result"}}),
+       {{"Tests Done", false}}},
+      {"a block of bold lines over text",
+       p("Supervisor", single, "<w:b/>") + p("Date:", single, "<w:b/>") + text,
+       {{"Supervisor", false}, {"Date:", true}}},
+      {"a bold sentence over text",
+       p("The whole of this sentence is bold.", single, "<w:b/>") + text,
+       {{"The whole of this sentence is bold.", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
+              p("Text after the lines, long enough to be no heading of any kind.", single));
+    const std::string in = dir.file("apart.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("apart_fixed.docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    for (const auto& [line, kept] : c.kept) {
+      SCOPED_TRACE(line);
+      int seen = 0;
+      for (const ooxml::Paragraph& para : doc.paragraphs())
+        if (para.text() == line) {
+          ++seen;
+          EXPECT_EQ(keeps_with_next(para, &doc.styles()), kept);
+        }
+      EXPECT_EQ(seen, 1);
+    }
     EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
     EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
   }
