@@ -548,9 +548,10 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
   }
 }
 
-// A short line that the input sets apart like a heading, though no style makes it one, keeps with the text
-// or the table under it; a block of such lines keeps only its last, and a line that reads as a sentence or
-// a table that blank lines set apart keeps nothing.
+// A short bold or underlined line that the input sets apart like a heading, though no style makes it one,
+// keeps with the text or the table under it; a block of such lines keeps only its last. A line that reads
+// as a sentence, one centred only (a cover's line, an equation) and one with blank lines or a table set
+// apart under it keep nothing.
 TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   const std::string centred = single + R"(<w:jc w:val="center"/>)";
@@ -565,9 +566,13 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
       {"an underlined centred line over text",
        p("Java and Safety", centred, R"(<w:u w:val="single"/>)") + text,
        {{"Java and Safety", true}}},
+      {"a bold line over a blank line and text",
+       p("Topic", single, "<w:b/>") + p("") + text,
+       {{"Topic", true}}},
       {"a bold line over blank lines and text",
        p("Topic", single, "<w:b/>") + p("") + p("") + text,
-       {{"Topic", true}}},
+       {{"Topic", false}}},
+      {"a line centred only over text", p("S1514278", centred) + text, {{"S1514278", false}}},
       {"a bold line over a table",
        p("Tests Done", single, "<w:b/>") + testing::table({{"Test", "Result"}}),
        {{"Tests Done", true}}},

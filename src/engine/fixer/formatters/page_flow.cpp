@@ -74,13 +74,17 @@ Below below(const xmlNode* from, const ooxml::Styles& styles) {
   return out;
 }
 
-// A short line the input sets apart like a heading (bold, underlined or centred, though no style makes it
-// one) standing over a paragraph of text or a table right under it: a reader takes it for the heading of
-// what follows. A line over another such line is one of a block of them (a signature, an address): only
-// the block's last line keeps, so that no chain of keeps pulls a block down the page.
+// A short line the input sets apart like a heading, bold or underlined throughout though no style makes it
+// one, standing over a paragraph of text or a table right under it: a reader takes it for the heading of
+// what follows. A line set apart by its centring alone may be a cover's line or an equation, and one with
+// blank lines under it is spaced as its writer wants. A line over another such line is one of a block of
+// them (a signature, an address): only the block's last line keeps, so that no chain of keeps pulls a block
+// down the page.
 bool heads_what_follows(const ooxml::Document& doc, const xmlNode* n, const Below& b,
                         const ParaSet& set_apart) {
-  if (!set_apart.contains(n) || set_apart.contains(b.next) || is_caption(doc, n)) return false;
+  if (!set_apart.contains(n) || set_apart.contains(b.next) || b.blanks.size() > 1 || is_caption(doc, n))
+    return false;
+  if (!reader::is_emphasised_throughout(doc.styles(), Paragraph(const_cast<xmlNode*>(n)))) return false;
   if (x::is(b.next, "w:tbl")) return b.blanks.empty();
   return x::is(b.next, "w:p") && !is_picture(b.next) && !is_caption(doc, b.next);
 }
