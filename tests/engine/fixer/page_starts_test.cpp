@@ -556,6 +556,7 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   const std::string centred = single + R"(<w:jc w:val="center"/>)";
   const std::string text = p("We build a model of the data and fit it to every group.", single);
+  const std::string code = R"(<w:pStyle w:val="SourceCode"/>)";
   struct Case {
     const char* what;
     std::string lines;
@@ -582,6 +583,9 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
       {"a block of bold lines over text",
        p("Supervisor", single, "<w:b/>") + p("Date:", single, "<w:b/>") + text,
        {{"Supervisor", false}, {"Date:", true}}},
+      {"a keyword of a code listing",
+       p("for line in lines:", code) + p("continue", code, "<w:b/>") + p("total = total + 1", code),
+       {{"continue", false}}},
       {"a bold sentence over text",
        p("The whole of this sentence is bold.", single, "<w:b/>") + text,
        {{"The whole of this sentence is bold.", false}}},
@@ -590,7 +594,8 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     testing::DocxBuilder b;
-    b.styles(testing::basic_styles())
+    b.styles(testing::basic_styles() +
+             testing::style("paragraph", "SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)"))
         .body(p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
               p("Text after the lines, long enough to be no heading of any kind.", single));
     const std::string in = dir.file("apart.docx");
