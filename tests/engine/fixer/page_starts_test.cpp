@@ -510,6 +510,37 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
   }
 }
 
+// A line's text in the copy and whether it keeps with the next paragraph.
+using Kept = std::vector<std::pair<std::string, bool>>;
+
+// Fixes `body` under APA-Student and expects each line of `kept` once in the copy, keeping with the next
+// paragraph or not; the copy keeps the input's text and a second fix has nothing to change.
+void expect_kept(const std::string& styles, const std::string& body, const Kept& kept) {
+  testing::TempDir dir;
+  testing::DocxBuilder b;
+  b.styles(styles).body(body);
+  const std::string in = dir.file("kept.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("kept_fixed.docx");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  for (const auto& [line, keeps] : kept) {
+    SCOPED_TRACE(line);
+    int seen = 0;
+    for (const ooxml::Paragraph& para : doc.paragraphs())
+      if (para.text() == line) {
+        ++seen;
+        EXPECT_EQ(keeps_with_next(para, &doc.styles()), keeps);
+      }
+    EXPECT_EQ(seen, 1);
+  }
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
 // A table's title keeps with the table right under it, never with one that blank lines set apart: that
 // keep would pull the lines above down to wherever the table begins (a cover's last lines above a form).
 TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
@@ -523,35 +554,17 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
                         {"a table set apart by a blank line", p(""), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::DocxBuilder b;
-    b.styles(testing::basic_styles())
-        .body(p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
-              testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single));
-    const std::string in = dir.file("kept.docx");
-    b.write(in);
-    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-    const std::string out = dir.file("kept_fixed.docx");
-    fix_docx(in, out, target);
-    ASSERT_TRUE(fs::exists(out));
-    auto pkg = ooxml::Package::open(out);
-    ooxml::Document doc(*pkg);
-    bool seen = false;
-    for (const ooxml::Paragraph& para : doc.paragraphs())
-      if (para.text().starts_with("Table 1")) {
-        seen = true;
-        EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
-      }
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
-    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    expect_kept(testing::basic_styles(),
+                p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
+                    testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
+                {{"Table 1 Sleep by group", c.title_kept}});
   }
 }
 
 // A short bold or underlined line that the input sets apart like a heading, though no style makes it one,
 // keeps with the text or the table under it; a block of such lines keeps only its last. A line that reads
-// as a sentence, one centred only (a cover's line, an equation) and one with blank lines or a table set
-// apart under it keep nothing.
+// as a sentence, one centred only (a cover's line, an equation), a code line and one with blank lines or a
+// table set apart under it keep nothing.
 TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   const std::string centred = single + R"(<w:jc w:val="center"/>)";
@@ -560,7 +573,7 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
   struct Case {
     const char* what;
     std::string lines;
-    std::vector<std::pair<std::string, bool>> kept;  // a line's text and whether it keeps with the next
+    Kept kept;
   };
   const Case cases[] = {
       {"a bold line over text", p("Methods:", single, "<w:b/>") + text, {{"Methods:", true}}},
@@ -590,34 +603,15 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
        p("The whole of this sentence is bold.", single, "<w:b/>") + text,
        {{"The whole of this sentence is bold.", false}}},
   };
+  const std::string styles =
+      testing::basic_styles() +
+      testing::style("paragraph", "SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::DocxBuilder b;
-    b.styles(testing::basic_styles() +
-             testing::style("paragraph", "SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)"))
-        .body(p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
-              p("Text after the lines, long enough to be no heading of any kind.", single));
-    const std::string in = dir.file("apart.docx");
-    b.write(in);
-    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-    const std::string out = dir.file("apart_fixed.docx");
-    fix_docx(in, out, target);
-    ASSERT_TRUE(fs::exists(out));
-    auto pkg = ooxml::Package::open(out);
-    ooxml::Document doc(*pkg);
-    for (const auto& [line, kept] : c.kept) {
-      SCOPED_TRACE(line);
-      int seen = 0;
-      for (const ooxml::Paragraph& para : doc.paragraphs())
-        if (para.text() == line) {
-          ++seen;
-          EXPECT_EQ(keeps_with_next(para, &doc.styles()), kept);
-        }
-      EXPECT_EQ(seen, 1);
-    }
-    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
-    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    expect_kept(styles,
+                p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
+                    p("Text after the lines, long enough to be no heading of any kind.", single),
+                c.kept);
   }
 }
 
