@@ -563,8 +563,8 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
 
 // A short bold or underlined line that the input sets apart like a heading, though no style makes it one,
 // keeps with the text or the table under it; a block of such lines keeps only its last. A line that reads
-// as a sentence, one centred only (a cover's line, an equation), a code line and one with blank lines or a
-// table set apart under it keep nothing.
+// as a sentence, one centred only (a cover's line, an equation), a code line, one that ends its section and
+// one with blank lines or a table set apart under it keep nothing.
 TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   const std::string centred = single + R"(<w:jc w:val="center"/>)";
@@ -596,6 +596,9 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
       {"a block of bold lines over text",
        p("Supervisor", single, "<w:b/>") + p("Date:", single, "<w:b/>") + text,
        {{"Supervisor", false}, {"Date:", true}}},
+      {"a bold line ending its section",
+       p("Date:", single, "<w:b/>") + testing::section_break(R"(<w:type w:val="continuous"/>)") + text,
+       {{"Date:", false}}},
       {"a keyword of a code listing",
        p("for line in lines:", code) + p("continue", code, "<w:b/>") + p("total = total + 1", code),
        {{"continue", false}}},
@@ -608,8 +611,10 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
       testing::style("paragraph", "SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A title page first: the fix leaves the lines of a first page that a break ends alone.
     expect_kept(styles,
-                p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
+                p("A Paper") + testing::page_break() +
+                    p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
                     p("Text after the lines, long enough to be no heading of any kind.", single),
                 c.kept);
   }

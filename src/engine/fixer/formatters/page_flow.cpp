@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/unicode.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/format/headings.hpp"
@@ -86,7 +87,10 @@ bool heads_what_follows(const ooxml::Document& doc, const xmlNode* n, const Belo
     return false;
   if (!reader::is_emphasised_throughout(doc.styles(), Paragraph(const_cast<xmlNode*>(n)))) return false;
   if (x::is(b.next, "w:tbl")) return b.blanks.empty();
-  return x::is(b.next, "w:p") && !is_picture(b.next) && !is_caption(doc, b.next);
+  if (!x::is(b.next, "w:p") || is_picture(b.next) || is_caption(doc, b.next)) return false;
+  // An empty paragraph that ends a section is no text: the line ends its section's last page.
+  return core::absorb_or("a paragraph whose text cannot be read is no text to keep with", false,
+                         [&] { return !core::py_strip(Paragraph(b.next).text()).empty(); });
 }
 
 // The element before `from`, blank lines passed over.

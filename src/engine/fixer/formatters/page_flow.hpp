@@ -16,8 +16,9 @@ namespace tess::engine::fixer {
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
                            const ParaSet& left_alone);
 
-// The step after every other: keep_with_what_follows over the fix's headings, leaving out the title page, a
-// cover and a first page that a break ends early on, only when another step changed the copy. Records
+// The step after every other: keep_with_what_follows over the fix's headings and the input's lines set apart
+// like headings, leaving out the title page, a cover, a first page that a break ends early on and code
+// lines, only when another step changed the copy. Records
 // "kept_with_next" (a count); first takes out the blank lines after the last text, which would print a page
 // of their own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
