@@ -456,6 +456,14 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
                 line_of(k, 101);
        },
        "Heading ", ""},
+      {"heading over a bookmarked empty line",
+       [](int k) {
+         return testing::heading(1, "Heading " + std::to_string(k)) +
+                R"(<w:p><w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/></w:p>)" +
+                p("Body under the heading, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Heading ", ""},
       {"table title over its table",
        [&](int k) {
          return p("Table " + std::to_string(k) + " Sleep by group", caption) +
@@ -582,6 +590,10 @@ TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
        {{"Java and Safety", true}}},
       {"a bold line over a blank line and text",
        p("Topic", single, "<w:b/>") + p("") + text,
+       {{"Topic", true}}},
+      {"a bold line over a bookmarked empty line and text",
+       p("Topic", single, "<w:b/>") +
+           R"(<w:p><w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/></w:p>)" + text,
        {{"Topic", true}}},
       {"a bold line over blank lines and text",
        p("Topic", single, "<w:b/>") + p("") + p("") + text,

@@ -52,11 +52,28 @@ struct Below {
   xmlNode* next = nullptr;
 };
 
-// A blank line: no text, picture, field or bookmark, and no list item (an empty one prints its number).
+// An empty line that holds bookmarks and nothing else (Word leaves its "_GoBack" mark in one): it prints
+// as any blank line does.
+bool holds_only_bookmarks(const xmlNode* p) {
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) {
+      if (x::first_child(c, "w:sectPr") != nullptr) return false;
+    } else if (x::is(c, "w:r")) {
+      for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r))
+        if (!x::is(r, "w:rPr")) return false;
+    } else if (!x::is(c, "w:bookmarkStart") && !x::is(c, "w:bookmarkEnd")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A blank line: no text, picture or field, and no list item (an empty one prints its number). A keep
+// passes through it to the text below.
 bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
   if (!x::is(n, "w:p")) return false;
   const Paragraph para(const_cast<xmlNode*>(n));
-  return reader::para_is_empty_line(para) && !ooxml::is_numbered(para, styles);
+  return (reader::para_is_empty_line(para) || holds_only_bookmarks(n)) && !ooxml::is_numbered(para, styles);
 }
 
 Below below(const xmlNode* from, const ooxml::Styles& styles) {
