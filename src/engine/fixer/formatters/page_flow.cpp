@@ -211,8 +211,10 @@ void step_page_flow(FixContext& ctx) {
   if (!reflowed) return;
   ParaSet left_alone = ctx.designed_ps;
   left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
-  // A code line is set in its own look (a keyword bold), never a heading.
+  // A code line is set in its own look (a keyword bold), never a heading; an MLA paper's opening lines,
+  // its title among them, stand at the top of page 1 as the student set them.
   left_alone.insert(ctx.code_ps.begin(), ctx.code_ps.end());
+  left_alone.insert(ctx.mla_opening_ps.begin(), ctx.mla_opening_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
