@@ -457,12 +457,27 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
                 line_of(k, 101);
        },
        "Heading ", ""},
+      {"heading over a bookmarked empty line",
+       [](int k) {
+         return testing::heading(1, "Heading " + std::to_string(k)) +
+                R"(<w:p><w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/></w:p>)" +
+                p("Body under the heading, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Heading ", ""},
       {"table title over its table",
        [&](int k) {
          return p("Table " + std::to_string(k) + " Sleep by group", caption) +
                 testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}, {"C", "8"}});
        },
        "Table ", ""},
+      {"bold line over its text",
+       [](int k) {
+         return p("Topic " + std::to_string(k), "", "<w:b/>") +
+                p("Body under the topic, chunk " + std::to_string(k) + ".") + line_of(k, 100) +
+                line_of(k, 101);
+       },
+       "Topic ", ""},
       {"caption under its picture",
        [&](int k) {
          return testing::picture_paragraph(k + 1, 2743200, 1371600) +
@@ -673,6 +688,37 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
   }
 }
 
+// A line's text in the copy and whether it keeps with the next paragraph.
+using Kept = std::vector<std::pair<std::string, bool>>;
+
+// Fixes `body` under APA-Student and expects each line of `kept` once in the copy, keeping with the next
+// paragraph or not; the copy keeps the input's text and a second fix has nothing to change.
+void expect_kept(const std::string& styles, const std::string& body, const Kept& kept) {
+  testing::TempDir dir;
+  testing::DocxBuilder b;
+  b.styles(styles).body(body);
+  const std::string in = dir.file("kept.docx");
+  b.write(in);
+  const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+  const std::string out = dir.file("kept_fixed.docx");
+  fix_docx(in, out, target);
+  ASSERT_TRUE(fs::exists(out));
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  for (const auto& [line, keeps] : kept) {
+    SCOPED_TRACE(line);
+    int seen = 0;
+    for (const ooxml::Paragraph& para : doc.paragraphs())
+      if (para.text() == line) {
+        ++seen;
+        EXPECT_EQ(keeps_with_next(para, &doc.styles()), keeps);
+      }
+    EXPECT_EQ(seen, 1);
+  }
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+}
+
 // A table's title keeps with the table right under it, never with one that blank lines set apart: that
 // keep would pull the lines above down to wherever the table begins (a cover's last lines above a form).
 TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
@@ -686,28 +732,73 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
                         {"a table set apart by a blank line", p(""), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::DocxBuilder b;
-    b.styles(testing::basic_styles())
-        .body(p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
-              testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single));
-    const std::string in = dir.file("kept.docx");
-    b.write(in);
-    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
-    const std::string out = dir.file("kept_fixed.docx");
-    fix_docx(in, out, target);
-    ASSERT_TRUE(fs::exists(out));
-    auto pkg = ooxml::Package::open(out);
-    ooxml::Document doc(*pkg);
-    bool seen = false;
-    for (const ooxml::Paragraph& para : doc.paragraphs())
-      if (para.text().starts_with("Table 1")) {
-        seen = true;
-        EXPECT_EQ(keeps_with_next(para, &doc.styles()), c.title_kept);
-      }
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
-    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    expect_kept(testing::basic_styles(),
+                p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
+                    testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
+                {{"Table 1 Sleep by group", c.title_kept}});
+  }
+}
+
+// A short bold or underlined line that the input sets apart like a heading, though no style makes it one,
+// keeps with the text or the table under it; a block of such lines keeps only its last. A line that reads
+// as a sentence, one centred only (a cover's line, an equation), a code line, one that ends its section and
+// one with blank lines or a table set apart under it keep nothing.
+TEST(PageFlow, ALineSetApartLikeAHeadingKeepsWithWhatItHeads) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  const std::string centred = single + R"(<w:jc w:val="center"/>)";
+  const std::string text = p("We build a model of the data and fit it to every group.", single);
+  const std::string code = R"(<w:pStyle w:val="SourceCode"/>)";
+  struct Case {
+    const char* what;
+    std::string lines;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"a bold line over text", p("Methods:", single, "<w:b/>") + text, {{"Methods:", true}}},
+      {"an underlined centred line over text",
+       p("Java and Safety", centred, R"(<w:u w:val="single"/>)") + text,
+       {{"Java and Safety", true}}},
+      {"a bold line over a blank line and text",
+       p("Topic", single, "<w:b/>") + p("") + text,
+       {{"Topic", true}}},
+      {"a bold line over a bookmarked empty line and text",
+       p("Topic", single, "<w:b/>") +
+           R"(<w:p><w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/></w:p>)" + text,
+       {{"Topic", true}}},
+      {"a bold line over blank lines and text",
+       p("Topic", single, "<w:b/>") + p("") + p("") + text,
+       {{"Topic", false}}},
+      {"a line centred only over text", p("S1514278", centred) + text, {{"S1514278", false}}},
+      {"a bold line over a table",
+       p("Tests Done", single, "<w:b/>") + testing::table({{"Test", "Result"}}),
+       {{"Tests Done", true}}},
+      {"a bold line over a table set apart by a blank line",
+       p("Tests Done", single, "<w:b/>") + p("") + testing::table({{"Test", "Result"}}),
+       {{"Tests Done", false}}},
+      {"a block of bold lines over text",
+       p("Supervisor", single, "<w:b/>") + p("Date:", single, "<w:b/>") + text,
+       {{"Supervisor", false}, {"Date:", true}}},
+      {"a bold line ending its section",
+       p("Date:", single, "<w:b/>") + testing::section_break(R"(<w:type w:val="continuous"/>)") + text,
+       {{"Date:", false}}},
+      {"a keyword of a code listing",
+       p("for line in lines:", code) + p("continue", code, "<w:b/>") + p("total = total + 1", code),
+       {{"continue", false}}},
+      {"a bold sentence over text",
+       p("The whole of this sentence is bold.", single, "<w:b/>") + text,
+       {{"The whole of this sentence is bold.", false}}},
+  };
+  const std::string styles =
+      testing::basic_styles() +
+      testing::style("paragraph", "SourceCode", "Source Code", R"(<w:basedOn w:val="Normal"/>)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A title page first: the fix leaves the lines of a first page that a break ends alone.
+    expect_kept(styles,
+                p("A Paper") + testing::page_break() +
+                    p("Body text of the paper, long enough to be no heading of any kind.", single) + c.lines +
+                    p("Text after the lines, long enough to be no heading of any kind.", single),
+                c.kept);
   }
 }
 

@@ -80,6 +80,9 @@ TEST(PreviewPapers, ApaStudentPaper) {
              // The entries have a line spacing of their own: the reference step writes it, not the body's.
              "Reference entry line spacing: 1.0x → 2.0x",
              "References on new page: on the same page → new page",
+             // The bold "References" line keeps with its first entry.
+             "Keep with next: 1 headings, table titles, captions and pictures (and blank lines under "
+             "headings) now stay on the page of what follows them",
              "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph formatting is "
              "fixed this run."}));
 }

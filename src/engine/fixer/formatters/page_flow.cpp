@@ -54,11 +54,28 @@ struct Below {
   xmlNode* next = nullptr;
 };
 
-// A blank line: no text, picture, field or bookmark, and no list item (an empty one prints its number).
+// An empty line that holds bookmarks and nothing else (Word leaves its "_GoBack" mark in one): it prints
+// as any blank line does.
+bool holds_only_bookmarks(const xmlNode* p) {
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (x::is(c, "w:pPr")) {
+      if (x::first_child(c, "w:sectPr") != nullptr) return false;
+    } else if (x::is(c, "w:r")) {
+      for (const xmlNode* r = x::first_element_child(c); r != nullptr; r = x::next_element(r))
+        if (!x::is(r, "w:rPr")) return false;
+    } else if (!x::is(c, "w:bookmarkStart") && !x::is(c, "w:bookmarkEnd")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A blank line: no text, picture or field, and no list item (an empty one prints its number). A keep
+// passes through it to the text below.
 bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
   if (!x::is(n, "w:p")) return false;
   const Paragraph para(const_cast<xmlNode*>(n));
-  return reader::para_is_empty_line(para) && !ooxml::is_numbered(para, styles);
+  return (reader::para_is_empty_line(para) || holds_only_bookmarks(n)) && !ooxml::is_numbered(para, styles);
 }
 
 Below below(const xmlNode* from, const ooxml::Styles& styles) {
@@ -75,6 +92,24 @@ Below below(const xmlNode* from, const ooxml::Styles& styles) {
     out.blanks.push_back(n);
   }
   return out;
+}
+
+// A short line the input sets apart like a heading, bold or underlined throughout though no style makes it
+// one, standing over a paragraph of text or a table right under it: a reader takes it for the heading of
+// what follows. A line set apart by its centring alone may be a cover's line or an equation, and one with
+// blank lines under it is spaced as its writer wants. A line over another such line is one of a block of
+// them (a signature, an address): only the block's last line keeps, so that no chain of keeps pulls a block
+// down the page.
+bool heads_what_follows(const ooxml::Document& doc, const xmlNode* n, const Below& b,
+                        const ParaSet& set_apart) {
+  if (!set_apart.contains(n) || set_apart.contains(b.next) || b.blanks.size() > 1 || is_caption(doc, n))
+    return false;
+  if (!reader::is_emphasised_throughout(doc.styles(), Paragraph(const_cast<xmlNode*>(n)))) return false;
+  if (x::is(b.next, "w:tbl")) return b.blanks.empty();
+  if (!x::is(b.next, "w:p") || is_picture(b.next) || is_caption(doc, b.next)) return false;
+  // An empty paragraph that ends a section is no text: the line ends its section's last page.
+  return core::absorb_or("a paragraph whose text cannot be read is no text to keep with", false,
+                         [&] { return !core::py_strip(Paragraph(b.next).text()).empty(); });
 }
 
 // The element before `from`, blank lines passed over.
@@ -139,7 +174,8 @@ ParaSet first_page(xmlNode* body, const ooxml::Styles* styles) {
 
 }  // namespace
 
-int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone) {
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
+                           const ParaSet& left_alone) {
   xmlNode* body = doc.body();
   if (body == nullptr) return 0;
   const ooxml::Styles* styles = &doc.styles();
@@ -151,7 +187,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
-    if (heading == nullptr) {
+    if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
       if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
         // A caption above its table or picture; one right under a picture or a table belongs to that.
         if (!is_caption(doc, n)) continue;
@@ -338,6 +374,10 @@ void step_page_flow(FixContext& ctx) {
   if (move_breaks_onto_next_paragraph(ctx.doc, left_alone, ctx.level_map, ctx.target, ctx.spec,
                                       ctx.taken_out))
     ctx.record_empty_lines();
+  // A code line is set in its own look (a keyword bold), never a heading; an MLA paper's opening lines,
+  // its title among them, stand at the top of page 1 as the student set them.
+  left_alone.insert(ctx.code_ps.begin(), ctx.code_ps.end());
+  left_alone.insert(ctx.mla_opening_ps.begin(), ctx.mla_opening_ps.end());
   if (ctx.doc.body() != nullptr)
     for (const xmlNode* n : first_page(ctx.doc.body(), &ctx.doc.styles())) left_alone.insert(n);
   // Covers, title pages and the paper's title keep the lines around them; any other page's foot loses the
@@ -350,7 +390,7 @@ void step_page_flow(FixContext& ctx) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);
   }
-  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, left_alone))
+  if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, ctx.set_apart_ps, left_alone))
     ctx.record("kept_with_next", n);
 }
 

@@ -9,10 +9,12 @@
 namespace tess::engine::fixer {
 
 // Sets keep-with-next on every heading of `headings` that has text after it (and on the blank lines between,
-// so that the keep reaches that text), on a caption or table title standing above its picture or table, and
-// on a picture whose caption follows it. Paragraphs of `left_alone` and run-in heads are skipped; a heading
-// with more than a few blank lines under it is left as it is. Returns the number of paragraphs changed.
-int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& left_alone);
+// so that the keep reaches that text), on a line of `set_apart` (short lines set apart like headings) over
+// text or a table, on a caption or table title standing above its picture or table, and on a picture whose
+// caption follows it. Paragraphs of `left_alone` and run-in heads are skipped; a heading with more than a few
+// blank lines under it is left as it is. Returns the number of paragraphs changed.
+int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
+                           const ParaSet& left_alone);
 
 // Takes out the lines at the foot of a page that a break or a new-page section ends: the blank lines right
 // above it (those ending a content control such as a table of contents included), and a line holding only a
@@ -24,11 +26,12 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
                                 EmptyLinesTakenOut& taken_out);
 
-// The step after every other: keep_with_what_follows over the fix's headings, leaving out the title page, a
-// cover and a first page that a break ends early on, only when another step changed the copy. Records
-// "kept_with_next" (a count); first takes out the lines at page feet (take_out_lines_at_page_feet, covers,
-// title pages and the paper's title left alone) into "empty_lines_taken_out", then the blank lines after the
-// last text, which would print a page of their own, recording "trailing_empty_lines" (a count).
+// The step after every other: keep_with_what_follows over the fix's headings and the input's lines set apart
+// like headings, leaving out the title page, a cover, a first page that a break ends early on and code
+// lines, only when another step changed the copy. Records "kept_with_next" (a count); first takes out the
+// lines at page feet (take_out_lines_at_page_feet, covers, title pages and the paper's title left alone)
+// into "empty_lines_taken_out", then the blank lines after the last text, which would print a page of their
+// own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

@@ -354,6 +354,15 @@ bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para
   });
 }
 
+bool is_emphasised_throughout(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return core::absorb_or("a line whose look cannot be read is not emphasised", false, [&] {
+    std::vector<ooxml::Run> runs;
+    for (const ooxml::Run& r : para.runs())
+      if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+    return !runs.empty() && emphasised_throughout(styles, para, runs);
+  });
+}
+
 namespace {
 
 // The opening of a reference entry: a bracketed number, an author-date year, a DOI or a web address.

@@ -83,6 +83,9 @@ bool is_standalone_heading_shape(const ooxml::Paragraph& para);
 // line keeps the alignment and indent it has when the body is formatted. Read failures give false.
 bool is_set_apart_line(const ooxml::Styles& styles, const ooxml::Paragraph& para,
                        std::optional<double> body_size_pt);
+// Every text run of `para` bold, or every one underlined, directly or through its styles (a line set apart
+// by its centring or size alone is not). Read failures give false.
+bool is_emphasised_throughout(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 // How much of a heading paragraph is the heading's own text, in code points of its direct runs' text:
 // unset for the whole paragraph (a heading line); the end of a run-in head (its separator, at a run
 // boundary) when body text follows it in the paragraph; 0 when the paragraph reads as body text or as a
