@@ -178,7 +178,7 @@ std::optional<int> first_non_empty(const ooxml::Styles& styles, const std::vecto
 }
 
 // The author lines after the title, up to `limit` (exclusive); false when a stop ended them first.
-bool scan_authors(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras, int title,
+bool scan_authors(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras, int title,
                   int limit, std::vector<int>& authors) {
   static const core::Regex stop(AUTHOR_STOP_RE);
   authors.clear();
@@ -186,7 +186,11 @@ bool scan_authors(const ooxml::Styles& styles, const std::vector<ooxml::Paragrap
   for (int i = title + 1; i < std::min(n, limit); ++i) {
     const std::string s = stripped_text(paras[i]);
     if (s.empty()) continue;
-    if (stop.search(s) || is_heading(styles, paras[i]) || core::cp_len(s) > AUTHOR_LINE_MAX) return false;
+    // A subtitle set in its own style reads as a heading by its look, yet it belongs with the title.
+    const bool subtitle = style_key(doc, paras[i]) == "subtitle";
+    if (stop.search(s) || (!subtitle && is_heading(doc.styles(), paras[i])) ||
+        core::cp_len(s) > AUTHOR_LINE_MAX)
+      return false;
     authors.push_back(i);
   }
   return true;
@@ -525,11 +529,11 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   // The title page ends at the end of its first page, wherever the author lines above it stop; without such
   // an end the lines are looked for in a short window after the title.
   if (page_end) {
-    scan_authors(styles, paras, title_last, page_end->index + 1, below);
+    scan_authors(doc, paras, title_last, page_end->index + 1, below);
     out.page_end = page_end->index;
     out.page_end_by = page_end->by;
   } else {
-    scan_authors(styles, paras, title_last, title_last + AUTHOR_WINDOW, below);
+    scan_authors(doc, paras, title_last, title_last + AUTHOR_WINDOW, below);
   }
   out.authors.insert(out.authors.end(), below.begin(), below.end());
   return out;
