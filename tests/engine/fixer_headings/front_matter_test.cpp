@@ -83,6 +83,34 @@ TEST(TitlePageNewPage, NothingWithoutATitlePageOrAfterIt) {
   EXPECT_NE(xml::first_descendant(typed.para(1).element(), "w:br"), nullptr);
 }
 
+// A title page set in the styles a converter writes: the subtitle's style descends from the title's, so it
+// reads as a heading by its look, yet it is a line of the title page. The break goes after the whole block
+// (title, subtitle, author, date), never between the title and its subtitle.
+TEST(TitlePageNewPage, ASubtitleInItsOwnStyleStaysWithTheTitle) {
+  const std::string centred = "<w:pPr><w:keepNext/><w:jc w:val=\"center\"/></w:pPr>";
+  const std::string styles =
+      testing::basic_styles() +
+      testing::style("paragraph", "Subtitle", "Subtitle",
+                     "<w:basedOn w:val=\"Title\"/><w:rPr><w:sz w:val=\"30\"/></w:rPr>") +
+      testing::style("paragraph", "Author", "Author", centred) +
+      testing::style("paragraph", "Date", "Date", centred);
+  auto line = [](const char* style, const char* text) {
+    return para_xml(std::string("<w:pStyle w:val=\"") + style + "\"/>", testing::run(text));
+  };
+  testing::DocxBuilder b;
+  b.styles(styles).body(line("Title", "Doctoral Candidate in Digital Learning") +
+                        line("Subtitle", "Applicant statement") + line("Author", "Avner Peled") +
+                        line("Date", "11/2019") + testing::heading(1, "Abstract") +
+                        testing::p("With great determination and humility, I am applying."));
+  const Loaded l = load(b);
+  EXPECT_EQ(tp_block_last_index(*l.doc), 3);
+  const NewPageResult r = apply_title_page_new_page(*l.doc, true);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.anchor, 4);
+  for (int i = 1; i <= 3; ++i) EXPECT_NE(l.para(i).properties().page_break_before(), true) << i;
+  EXPECT_EQ(l.para(4).properties().page_break_before(), true);
+}
+
 TEST(TextNewPage, TheBreakGoesAfterTheKeywordsLine) {
   const Loaded l = doc_of(paper());
   const NewPageResult r = apply_text_new_page(*l.doc, true);
