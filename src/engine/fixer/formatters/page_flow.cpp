@@ -43,8 +43,14 @@ bool starts_page(const xmlNode* n, const ooxml::Styles* styles) {
 bool shows_text_in_own_run(const xmlNode* p) {
   for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
     if (!x::is(c, "w:r")) continue;
-    for (const xmlNode* t = x::first_element_child(c); t != nullptr; t = x::next_element(t))
-      if (x::is(t, "w:t") && !core::py_strip(x::text(t)).empty()) return true;
+    for (const xmlNode* t = x::first_element_child(c); t != nullptr; t = x::next_element(t)) {
+      if (!x::is(t, "w:t")) continue;
+      // Read in place: this runs for every paragraph, and most answer at their first run.
+      for (const xmlNode* s = t->children; s != nullptr; s = s->next)
+        if (s->type == XML_TEXT_NODE && s->content != nullptr &&
+            !core::py_strip(reinterpret_cast<const char*>(s->content)).empty())
+          return true;
+    }
   }
   return false;
 }
