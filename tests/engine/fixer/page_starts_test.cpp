@@ -952,5 +952,52 @@ TEST(PageFlow, LinesAtAPageFootThatMeanAPageStay) {
   }
 }
 
+// A line whose runs hold only white space (a full-width space included) prints as a blank line and goes
+// from a page's foot like one; a run with a word in it, even after a run of spaces, is text and stays.
+TEST(PageFlow, WhiteSpaceRunsAtAPageFootGoAsBlankLines) {
+  auto line = [](const std::string& runs) { return "<w:p>" + runs + "</w:p>"; };
+  auto run = [](const std::string& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+  };
+  struct Case {
+    const char* what;
+    std::string foot;
+    int taken;
+  };
+  const Case cases[] = {
+      {"runs of spaces", line(run("   ")) + line(run(" ") + run("\t")), 2},
+      {"a full-width space", line(run("\u3000")), 1},
+      {"a bookmark and an empty run",
+       line(R"(<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:r/>)") + line(R"(<w:bookmarkEnd w:id="0"/>)"),
+       2},
+      {"a word after a run of spaces", line(run("  ") + run("end.")), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(line_of(0, 0) + line_of(0, 1) + c.foot + p("Next part opens here.", R"(<w:pageBreakBefore/>)") +
+              line_of(1, 0));
+    const std::string in = dir.file("foot.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("foot_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    const core::Value* taken = applied_entry(summary, "empty_lines_taken_out");
+    if (c.taken == 0) {
+      EXPECT_EQ(taken, nullptr);
+      continue;
+    }
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(
+        empty_lines_phrases(*taken),
+        std::vector<std::string>{std::to_string(c.taken) + " taken out above \"Next part opens here.\""});
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

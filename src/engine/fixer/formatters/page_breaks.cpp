@@ -45,9 +45,21 @@ namespace {
 // Whatever ends a page in an element of the body: a page break in it (a cover in a content control
 // included) or a section break.
 bool ends_a_page(const xmlNode* n) {
-  for (const xmlNode* br : x::descendants(const_cast<xmlNode*>(n), "w:br"))
-    if (x::attr(br, "w:type") == "page") return true;
-  return !x::descendants(const_cast<xmlNode*>(n), "w:sectPr").empty();
+  // One walk for both names, in document order.
+  const xmlNode* c = n->children;
+  while (c != nullptr) {
+    if (c->type == XML_ELEMENT_NODE) {
+      if (x::is(c, "w:sectPr") || (x::is(c, "w:br") && x::attr(c, "w:type") == "page")) return true;
+      if (c->children != nullptr) {
+        c = c->children;
+        continue;
+      }
+    }
+    while (c != n && c->next == nullptr) c = c->parent;
+    if (c == n) break;
+    c = c->next;
+  }
+  return false;
 }
 
 // A table or a paragraph longer than any line of a title page, a cover or a front page's heading block. A
@@ -123,8 +135,12 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
         ++moved;
       }
     }
-    body_text = body_text || holds_body_text(n);
-    lines += text_lines_in(n);
+    // Once the page holds body text or more lines than a title page, neither count matters until the next
+    // page: the walk stops reading the text.
+    if (!body_text && lines <= reader::TITLE_PAGE_BREAK_WINDOW) {
+      body_text = holds_body_text(n);
+      lines += text_lines_in(n);
+    }
     if (ends_a_page(n)) {
       first_page = false;
       body_text = false;

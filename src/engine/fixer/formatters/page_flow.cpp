@@ -1,5 +1,6 @@
 #include "engine/fixer/formatters/page_flow.hpp"
 
+#include <optional>
 #include <vector>
 
 #include "core/absorb.hpp"
@@ -37,8 +38,26 @@ bool starts_page(const xmlNode* n, const ooxml::Styles* styles) {
   return reader::para_page_break_before(para, styles) || reader::para_starts_with_page_break(para);
 }
 
+// A run of the paragraph itself holding text that prints: the cheap answer for most body paragraphs, which
+// are then neither blank lines nor pictures.
+bool shows_text_in_own_run(const xmlNode* p) {
+  for (const xmlNode* c = x::first_element_child(p); c != nullptr; c = x::next_element(c)) {
+    if (!x::is(c, "w:r")) continue;
+    for (const xmlNode* t = x::first_element_child(c); t != nullptr; t = x::next_element(t)) {
+      if (!x::is(t, "w:t")) continue;
+      // Read in place: this runs for every paragraph, and most answer at their first run.
+      for (const xmlNode* s = t->children; s != nullptr; s = s->next)
+        if (s->type == XML_TEXT_NODE && s->content != nullptr &&
+            !core::py_strip(reinterpret_cast<const char*>(s->content)).empty())
+          return true;
+    }
+  }
+  return false;
+}
+
 bool is_picture(const xmlNode* n) {
-  return x::is(n, "w:p") && ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
+  return x::is(n, "w:p") && !shows_text_in_own_run(n) &&
+         ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
 }
 
 bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
@@ -73,7 +92,7 @@ bool holds_only_bookmarks(const xmlNode* p) {
 // A blank line: no text, picture or field, and no list item (an empty one prints its number). A keep
 // passes through it to the text below.
 bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
-  if (!x::is(n, "w:p")) return false;
+  if (!x::is(n, "w:p") || shows_text_in_own_run(n)) return false;
   const Paragraph para(const_cast<xmlNode*>(n));
   return (reader::para_is_empty_line(para) || holds_only_bookmarks(n)) && !ooxml::is_numbered(para, styles);
 }
@@ -283,9 +302,11 @@ TitlePageRead title_page_read(const ooxml::Document& doc) {
 }
 
 // Takes `lines` out of the body when the title page still reads the same without them (blank lines that
-// fill a page end a title page, and the check reads them so): true then; otherwise puts them back.
-bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines) {
-  const TitlePageRead before = title_page_read(doc);
+// fill a page end a title page, and the check reads them so): true then; otherwise puts them back. Either
+// way the title page reads as `before` afterwards, so one read of it serves every page's lines.
+bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines,
+                      std::optional<TitlePageRead>& before) {
+  if (!before) before = title_page_read(doc);
   struct Place {
     xmlNode* node;
     xmlNode* parent;
@@ -296,7 +317,7 @@ bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines) 
     places.push_back({n, n->parent, n->next});
     x::detach(n);
   }
-  if (title_page_read(doc) == before) return true;
+  if (title_page_read(doc) == *before) return true;
   for (auto it = places.rbegin(); it != places.rend(); ++it) {
     if (it->next != nullptr)
       x::insert_before(it->next, it->node);
@@ -314,10 +335,17 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
   if (body == nullptr) return 0;
   const ooxml::Styles& styles = doc.styles();
   int taken = 0;
+  std::optional<TitlePageRead> title_page;
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
     const bool lone_break = holds_only_page_breaks(n);
-    if (!lone_break && !starts_page(n, &styles) && !holds_only_page_section_break(n)) continue;
+    if (!lone_break) {
+      // Only blank lines right above (or a content control's last ones) go: most paragraphs have none,
+      // which is cheaper to see than whether they start a page.
+      const xmlNode* prev = x::previous_element(n);
+      if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) continue;
+      if (!starts_page(n, &styles) && !holds_only_page_section_break(n)) continue;
+    }
     std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
     xmlNode* named = n;
     // A line holding a single page break right above a paragraph that starts a page by its own break: once
@@ -339,7 +367,7 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
     const Paragraph shown = named_from(named);
     // A page opening with something left alone (a title) keeps the lines the check reads above it.
     if (lines.empty() || left_alone.contains(shown.element())) continue;
-    if (!keeps_title_page(doc, lines)) continue;
+    if (!keeps_title_page(doc, lines, title_page)) continue;
     taken += taken_out.at_page_foot(lines, shown);
   }
   if (taken > 0) doc.mark_dirty();
