@@ -202,12 +202,12 @@ bool section_label(const std::string& stripped) {
   return label.match(stripped).has_value() || is_contents_line(stripped);
 }
 
-// A line of the author block by its words: a person's name (a double-barrelled one too), a course, an
-// instructor, an institution or a date.
+// A line of the author block by its words: a person's name (its surname may be double-barrelled; a title's
+// "Self-Driving Cars" is not a name), a course, an instructor, an institution or a date.
 bool author_block_line(const std::string& stripped) {
   static const core::Regex name(
-      R"(^(?:[A-Z][a-z'\x{2019}]+(?:-[A-Z]?[a-z'\x{2019}]+)*|[A-Z]\.))"
-      R"((?:\s+(?:[A-Z][a-z'\x{2019}]+(?:-[A-Z]?[a-z'\x{2019}]+)*|[A-Z]\.)){1,3}$)");
+      R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){0,2})"
+      R"(\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.|[A-Z][a-z'\x{2019}]+-[A-Z][a-z'\x{2019}]+)$)");
   static const core::Regex course(
       R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
   static const core::Regex instructor(
@@ -230,14 +230,6 @@ bool capitals_name_line(const std::string& stripped) {
   return name.match(stripped).has_value();
 }
 
-// A centred line in large type with no heading style, unnumbered: under the author lines it is the title set
-// large (as a fix to IEEE leaves it), not a section heading that ends the first page's block.
-bool set_large_as_title(const ooxml::Styles& styles, const ooxml::Paragraph& p, const std::string& stripped) {
-  static const core::Regex section_number(TITLE_SECTION_NUMBER_RE);
-  return !heading_level(styles, p) && alignment_label(styles, p) == "center" &&
-         !section_number.match(stripped);
-}
-
 // The title among the first page's lines from `first` up to `last` (inclusive): a first line set in a title
 // style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
 // first line that is not a line of the author block, else the first line. A page opening with a section label
@@ -258,9 +250,7 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
       if (i == first) return std::nullopt;
       break;
     }
-    if (i != first && (core::cp_len(s) > FIRST_PAGE_LINE_MAX ||
-                       (is_heading(styles, paras[i]) && !set_large_as_title(styles, paras[i], s))))
-      break;
+    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > FIRST_PAGE_LINE_MAX)) break;
     if (author_block_line(s)) {
       if (!fallback) fallback = i;
     } else if (capitals_name_line(s)) {
