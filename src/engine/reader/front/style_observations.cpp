@@ -55,6 +55,22 @@ bool may_fold_to_lead(std::string_view text, std::string_view folded) {
   return may_lower_to_lead(core::py_strip(text), folded.substr(0, 1));
 }
 
+// The lines above an MLA title form the upper-left heading block of page 1: one to MLA_OPENING_LINES_MAX
+// non-blank lines, with no page break among them or before the title. A centred line with nothing above it
+// (a cover's university line) or far down a cover or front matter is no title the reader can be sure of.
+bool under_heading_block(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
+                         std::size_t title) {
+  std::size_t lines = 0;
+  for (std::size_t k = 0; k < title; ++k) {
+    if (para_ends_with_page_break(paras[k]) || section_break_starts_page(paras[k]) ||
+        (k > 0 && para_page_break_before(paras[k], &styles)))
+      return false;
+    if (!blank(paras[k].text()) && ++lines > MLA_OPENING_LINES_MAX) return false;
+  }
+  return lines > 0 && !para_page_break_before(paras[title], &styles) &&
+         !para_starts_with_page_break(paras[title]);
+}
+
 std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
   std::vector<ooxml::Run> out;
   for (const ooxml::Run& r : p.runs())
@@ -244,7 +260,7 @@ MlaTitleSample sample_mla_title(const ooxml::Document& doc) {
     out.bold = run_bool_with_style(doc, runs, cand, RunFlag::Bold);
     out.italic = run_bool_with_style(doc, runs, cand, RunFlag::Italic);
   }
-  out.certain = out.alignment == "center";
+  out.certain = out.alignment == "center" && under_heading_block(doc.styles(), paras, i);
   return out;
 }
 

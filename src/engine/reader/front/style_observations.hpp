@@ -58,8 +58,9 @@ bool reference_heading_text(std::string_view text);
 // what they found before a failure.
 MlaApaObservations sample_mla_apa_extras(const ooxml::Document& doc);
 
-// The first non-blank paragraph that does not read as flush left (mla_reads_left), measured. Failures reach
-// the caller.
+// The first non-blank paragraph that does not read as flush left (mla_reads_left), measured. It is certain
+// only when centred and set under a heading block on page 1 (one to MLA_OPENING_LINES_MAX lines above it, no
+// page break before it). Failures reach the caller.
 MlaTitleSample sample_mla_title(const ooxml::Document& doc);
 
 // Copies both samples into the profile; a failure of either leaves its own fields at their defaults.

@@ -206,11 +206,12 @@ bool section_label(const std::string& stripped) {
   return label.match(stripped).has_value() || is_contents_line(stripped);
 }
 
-// A line of the author block by its words: a person's name, a course, an instructor, an institution or a
-// date.
+// A line of the author block by its words: a person's name (its surname may be double-barrelled; a title's
+// "Self-Driving Cars" is not a name), a course, an instructor, an institution or a date.
 bool author_block_line(const std::string& stripped) {
   static const core::Regex name(
-      R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){1,3}$)");
+      R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){0,2})"
+      R"(\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.|[A-Z][a-z'\x{2019}]+-[A-Z][a-z'\x{2019}]+)$)");
   static const core::Regex course(
       R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
   static const core::Regex instructor(

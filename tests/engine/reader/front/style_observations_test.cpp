@@ -189,6 +189,49 @@ TEST(Mla, FirstPageBlockAndTitle) {
       (std::vector<std::string>{"a"}));
 }
 
+TEST(Mla, TitleIsCertainOnlyUnderAHeadingBlockOnPageOne) {
+  const std::string bold_title = aligned("center", "A Title", "<w:b/>");
+  const std::string block = aligned("left", "Jane Doe") + aligned("left", "Professor Roe") +
+                            aligned("left", "English 101") + aligned("left", "1 May 2024");
+  auto left_lines = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += aligned("left", "Line " + std::to_string(i));
+    return out;
+  };
+  const std::string page_break = para_xml("", "<w:r><w:br w:type=\"page\"/></w:r>");
+  const std::string break_before = para_xml("<w:pageBreakBefore/><w:jc w:val=\"center\"/>", run("A Title"));
+  const std::string new_page_section = section_break("<w:pgSz w:w=\"12240\" w:h=\"15840\"/>");
+  struct Case {
+    const char* what;
+    std::string body;
+    int index;
+    bool certain;
+  };
+  const Case cases[] = {
+      {"under the heading block", block + p("") + bold_title, 5, true},
+      {"under one line", aligned("left", "Jane Doe") + bold_title, 1, true},
+      {"under ten lines", left_lines(10) + bold_title, 10, true},
+      // A cover's university line: nothing above it, and the next centred line as bold as it.
+      {"first line of the paper", p("") + bold_title + aligned("center", "Opening Report", "<w:b/>"), 1,
+       false},
+      {"under more lines than a heading block holds", left_lines(11) + bold_title, 11, false},
+      {"after a page break", block + page_break + bold_title, 5, false},
+      {"starting its own page", block + break_before, 4, false},
+      {"after a section that ends its page", aligned("left", "Jane Doe") + new_page_section + bold_title, 2,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MlaTitleSample t = title(c.body);
+    EXPECT_EQ(t.index, c.index);
+    EXPECT_EQ(t.alignment, "center");
+    EXPECT_EQ(t.certain, c.certain);
+  }
+  // A break before the first line opens the paper and moves nothing off page 1.
+  EXPECT_TRUE(
+      title(para_xml("<w:pageBreakBefore/><w:jc w:val=\"left\"/>", run("Jane Doe")) + bold_title).certain);
+}
+
 TEST(Mla, ProfileFields) {
   auto l = load_body(aligned("left", "Jane") + aligned("center", "Title"), styles());
   DocumentProfile prof;

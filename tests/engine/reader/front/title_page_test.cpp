@@ -141,6 +141,38 @@ TEST(DetectTitlePage, MlaHeadingBlockAboveACentredTitle) {
   EXPECT_EQ(detect(block + p("The Rhetoric of Rivers") + text).value().title, 4);
 }
 
+// The first page of an MLA paper fixed to IEEE: the heading block centred as author lines above the title,
+// which the fix set at 24 pt. Read again, the title is still the title and the name an author line.
+TEST(DetectTitlePage, CentredAuthorLinesAboveATitleSetLarge) {
+  auto c = [](std::string_view text) { return test::aligned("center", text); };
+  const std::string large = "<w:sz w:val=\"48\"/>";
+  const std::string under_names = c("Samuel Bond") + c("28 August 2023") + c("ENGL 101 - TJH1") + p("");
+  const std::string text =
+      p("Since computers have been around, there has always been a debate on whether they belong in the "
+        "academic world.") +
+      p("Abstract");
+  const std::string title = p("How Social Media Changed Schools", "<w:jc w:val=\"center\"/>", large);
+  for (const char* name : {"Ariel Araya-Madrigal", "Ariel Araya"}) {
+    SCOPED_TRACE(name);
+    const std::optional<TitlePageStructure> tp = detect(c(name) + under_names + title + text);
+    ASSERT_TRUE(tp);
+    EXPECT_EQ(tp->title, 5);
+    EXPECT_EQ(tp->authors, (std::vector<int>{0, 1, 2, 3}));
+  }
+
+  // Names with a double-barrelled surname are author lines; a hyphenated word ahead of the last is a title's.
+  const std::pair<const char*, bool> names[] = {
+      {"Ariel Araya-Madrigal", true},    {"Mary-ann Lee", true},
+      {"J. Smith-Jones", true},          {"Self-Driving Cars", false},
+      {"Post-War Britain Today", false},
+  };
+  for (const auto& [line, is_name] : names) {
+    SCOPED_TRACE(line);
+    // The title is the first line that is not an author line.
+    EXPECT_EQ(detect(p(line) + p("The Rhetoric of Rivers") + p("Abstract")).value().title, is_name ? 1 : 0);
+  }
+}
+
 TEST(DocTitleIndex, BigCentredBoldTitle) {
   const std::string title = p("Big Title", "<w:jc w:val=\"center\"/>", BOLD16);
   const std::string body = p("Body text", "", "<w:sz w:val=\"24\"/>");
