@@ -24,6 +24,7 @@
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/page_numbers.hpp"
@@ -789,6 +790,30 @@ class Pass {
     }
   }
 
+  // A cover, a declaration or a form before the front matter is printed as it stands: the fix gives its
+  // headings no heading look, so they are no sample of their level.
+  std::set<std::size_t> designed_front(const HeadingLookalikes& lookalikes) const {
+    std::set<std::size_t> out;
+    core::absorb("a front that cannot be read sets no page apart", [&] {
+      std::optional<std::size_t> abstract;
+      if (s_.find_abstract_section) {
+        const AbstractSection loc = s_.find_abstract_section(styles_, paras_);
+        if (loc.head && *loc.head >= 0) abstract = static_cast<std::size_t>(*loc.head);
+      }
+      std::optional<std::size_t> contents;
+      for (std::size_t i = 0; i < paras_.size(); ++i)
+        if (paras_[i].element() == lookalikes.contents_heading) contents = i;
+      std::set<std::size_t> title_page;
+      if (title_page_) {
+        title_page.insert(static_cast<std::size_t>(title_page_->title));
+        for (int a : title_page_->authors) title_page.insert(static_cast<std::size_t>(a));
+      }
+      out = designed_front_pages(doc_, paras_, front_matter_start(paras_, abstract, contents), title_page)
+                .paras;
+    });
+    return out;
+  }
+
   void heading_formats() {
     std::vector<std::string> names;
     for (const std::string& n : heading_styles_)
@@ -803,9 +828,10 @@ class Pass {
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
+    const std::set<std::size_t> designed = designed_front(lookalikes);
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
-      if (skip_.count(i)) continue;
+      if (skip_.count(i) || designed.count(i)) continue;
       if (prof_.doc_title_index && static_cast<std::size_t>(*prof_.doc_title_index) == i) continue;
       if (is_front_style(p) || p.element() == lookalikes.contents_heading) continue;
       const std::optional<int>& lvl = levels_[i];

@@ -12,6 +12,7 @@
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
@@ -67,16 +68,28 @@ std::string heading_key(const std::string& text) {
 std::map<std::string, std::vector<int>> read_levels(const std::string& path) {
   auto pkg = ooxml::Package::open(path);
   ooxml::Document doc(*pkg);
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  // The title page's title and author lines are never pseudo headings to the check, however large or bold
+  // a fix sets them.
+  reader::ParagraphSet title_lines;
+  auto take = [&](int i) {
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size()) title_lines.insert(paras[i].element());
+  };
+  if (const std::optional<reader::TitlePageStructure> page = reader::detect_title_page(doc)) {
+    take(page->title);
+    for (int a : page->authors) take(a);
+  }
+  if (const std::optional<int> title = reader::doc_title_index(doc)) take(*title);
   std::vector<ooxml::Paragraph> candidates;
   reader::LevelMap styled;
-  for (const auto& para : doc.paragraphs()) {
+  for (const auto& para : paras) {
     if (const std::optional<int> level = reader::heading_level(doc.styles(), para))
       styled.set(para.element(), *level);
     else
       candidates.push_back(para);
   }
   const reader::LevelMap structural =
-      reader::structural_heading_map(candidates, std::nullopt, nullptr, &styled);
+      reader::structural_heading_map(candidates, std::nullopt, &title_lines, &styled);
   std::map<std::string, std::vector<int>> out;
   for (const auto& para : doc.paragraphs()) {
     const int* level = styled.get(para.element());

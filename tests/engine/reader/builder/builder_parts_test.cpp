@@ -254,6 +254,54 @@ TEST(ProfileBuilderDefaults, EveryMeasureEndsAtTheDocumentDefaults) {
 }
 
 // A size value that cannot be read fails the read, in the body's run sampling as in the reference list.
+// A declaration page before the abstract is printed as it stands (the fix gives its heading no heading look),
+// so its heading is no sample of its level. Without an abstract or a first chapter to end the front, no page
+// is set apart and the declaration's heading is sampled.
+TEST(ProfileBuilderHeadings, ADeclarationPageHeadingIsNoSampleOfItsLevel) {
+  const std::string heading = "<w:pStyle w:val=\"Heading1\"/>";
+  const std::string set = heading + "<w:spacing w:before=\"0\" w:line=\"480\" w:lineRule=\"auto\"/>";
+  const std::string brk = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    double want_before;
+    double want_line;
+  };
+  const Case cases[] = {
+      {"a declaration page before the abstract", "Abstract", "Introduction", 0.0, 2.0},
+      {"a front with no abstract or chapter to end it", "Overview", "Background", 24.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>
+          <w:pPr><w:spacing w:line="480" w:lineRule="auto"/></w:pPr></w:style>
+        <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
+          <w:pPr><w:spacing w:before="480" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>
+          <w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>)");
+    b.body(para(run("A Study of Declared Pages", "<w:b/>"), "<w:jc w:val=\"center\"/>"));
+    b.body(para(run("Jane Doe"), "<w:jc w:val=\"center\"/>"));
+    b.body(brk);
+    b.body(para(run("Declaration"), heading));
+    b.body(para(run("I declare that this thesis is my own work.")));
+    b.body(para(run("Signed: ____________ Date: ________")));
+    b.body(brk);
+    b.body(para(run(c.first), set));
+    b.body(para(run("This part states the question of the study. It answers it in two sentences.")));
+    b.body(para(run(c.second), set));
+    for (int i = 0; i < 4; ++i) b.body(body_text(i));
+    b.body(para(run("Method"), set));
+    for (int i = 4; i < 8; ++i) b.body(body_text(i));
+    DocumentProfile p = read_built(b, "declaration_page.docx");
+    ASSERT_TRUE(p.heading_formats.contains(1));
+    const HeadingFormatSample& h1 = p.heading_formats.at(1);
+    EXPECT_EQ(h1.space_before_pt, c.want_before);
+    EXPECT_EQ(h1.line_spacing, c.want_line);
+  }
+}
+
 TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
   const std::string bad = "<w:sz w:val=\"twelve\"/>";
   testing::DocxBuilder in_table;
