@@ -73,9 +73,19 @@ void check_table_gap(CheckContext& ctx) {
   if (minimum < *want)
     expected += "; " + g_text(minimum) + " pt is accepted (below the recommended " + g_text(*want) + " pt)";
   const char* message = "Spacing between tables and the text";
-  const auto& samples = ctx.prof.table_gap_samples;
-  if (samples.empty()) {
+  const auto& all = ctx.prof.table_gap_samples;
+  if (all.empty()) {
     ctx.add("table_gap", Severity::Info, message, expected, "No tables were found in the document", origin);
+    return;
+  }
+  // A designed cover's or form's tables keep the spacing they were laid out with: a fix leaves them.
+  std::vector<TableGapSample> samples;
+  for (const TableGapSample& sample : all)
+    if (sample.spaced_by_fix(ctx.baseline)) samples.push_back(sample);
+  if (samples.empty()) {
+    ctx.add("table_gap", Severity::Info, message, expected,
+            "The only tables stand on the cover or the forms at the front, which keep their own spacing",
+            origin);
     return;
   }
   std::vector<std::string> short_list;

@@ -252,13 +252,9 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                : nullptr;
   };
   if (const std::optional<TitlePageStructure>& tp = ctx.reads.title_page()) {
-    for (int i : reader::title_page_paragraphs(*tp, paras))
-      if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
     // The centred lines of the cover below the block keep their look as its lines do.
-    core::absorb("cover lines that cannot be read are left to the body steps", [&] {
-      for (int i : reader::cover_lines_after_block(doc.styles(), *tp, paras))
-        if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
-    });
+    for (int i : reader::title_page_lines(doc.styles(), *tp, paras))
+      if (const xmlNode* el = element_at(i)) ctx.tp_ps.insert(el);
   }
   // An MLA first page: the short lines of its heading block, in the student's own order, and the centred
   // title under them keep flush left and centred; the body steps leave them alone.

@@ -251,12 +251,10 @@ ParaSet designed_front_elements(FixContext& ctx) {
       auto it = index_of.find(el);
       return it == index_of.end() ? std::nullopt : std::optional<std::size_t>(it->second);
     };
-    std::optional<std::size_t> abstract;
-    if (const std::optional<int> head = ctx.reads.abstract_section().head; head && *head >= 0)
-      abstract = static_cast<std::size_t>(*head);
-    std::optional<std::size_t> contents;
+    const reader::AbstractSection& abstract = ctx.reads.abstract_section();
+    const xmlNode* contents = nullptr;
     core::absorb("without a readable contents heading the front ends elsewhere",
-                 [&] { contents = index(ctx.reads.toc_heading()); });
+                 [&] { contents = ctx.reads.toc_heading(); });
     // Under a chosen built-in style a cover that reads as its title page takes that style's title page;
     // a school template or a form asks nothing of a designed cover's lines beyond its own title-page
     // rules, so the body and heading steps leave the whole cover as it is.

@@ -13,6 +13,7 @@
 #include "engine/reader/blocks/tables.hpp"
 #include "engine/reader/front/boilerplate.hpp"
 #include "engine/reader/front/byline.hpp"
+#include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -80,6 +81,7 @@ void wire_blocks(BuilderSamplers& s) {
   };
   s.heading_lookalikes = heading_lookalikes;
   s.table_gap_samples = table_gap_samples;
+  s.designed_front_tables = designed_front_tables;
   s.iter_table_paragraphs = [](const ooxml::Document& doc) { return iter_table_paragraphs(doc); };
   s.sample_table_lines = sample_table_lines;
   s.sample_equations = sample_equations;

@@ -115,6 +115,8 @@ ordered_json TableGapSample::to_json() const {
   j["after_blank"] = after_blank;
   j["before_same_page"] = before_same_page;
   j["after_same_page"] = after_same_page;
+  j["designed_page"] = designed_page;
+  j["title_cover"] = title_cover;
   return j;
 }
 

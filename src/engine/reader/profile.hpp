@@ -86,6 +86,13 @@ struct TableGapSample {
   bool after_blank = false;
   bool before_same_page = false;
   bool after_same_page = false;
+  // The table stands on a designed page at the front (a cover, a form), which a fix leaves as it is; with
+  // title_cover the page is a cover that holds the title page's lines, which a built-in style formats.
+  bool designed_page = false;
+  bool title_cover = false;
+
+  // Whether a fix spaces this table, under a built-in style (`built_in_style`) or a template or form.
+  bool spaced_by_fix(bool built_in_style) const { return !designed_page || (built_in_style && title_cover); }
 
   nlohmann::ordered_json to_json() const;
   bool operator==(const TableGapSample&) const = default;

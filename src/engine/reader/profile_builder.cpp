@@ -545,12 +545,26 @@ class Pass {
     });
   }
 
+  // The tables of a designed cover or form keep their spacing in a fix, so the check passes them by.
+  void mark_designed_tables(TableGapResult& g) const {
+    if (g.samples.empty() || !s_.designed_front_tables) return;
+    DesignedFrontTables designed;
+    if (!core::absorb("designed pages that cannot be read hold no tables",
+                      [&] { designed = s_.designed_front_tables(doc_, title_page_); }))
+      return;
+    for (std::size_t k = 0; k < g.samples.size() && k < g.tables.size(); ++k) {
+      g.samples[k].designed_page = designed.kept.contains(g.tables[k]);
+      g.samples[k].title_cover = designed.title_cover.contains(g.tables[k]);
+    }
+  }
+
   // --- body layout modes
   void layout_modes() {
     std::unordered_set<const xmlNode*> adjacent;
     if (!core::absorb("table gaps that cannot be read count as none", [&] {
           if (s_.table_gap_samples) {
             TableGapResult g = s_.table_gap_samples(doc_);
+            mark_designed_tables(g);
             prof_.table_gap_samples = std::move(g.samples);
             adjacent = std::move(g.adjacent);
             gap_sides_ = std::move(g.sides);

@@ -19,6 +19,7 @@
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/front/section_layout.hpp"
@@ -69,6 +70,9 @@ struct BuilderSamplers {
 
   // Tables
   std::function<TableGapResult(const ooxml::Document&)> table_gap_samples;
+  // The tables of the designed front pages, with the title page the body selection found
+  std::function<DesignedFrontTables(const ooxml::Document&, const std::optional<TitlePageStructure>&)>
+      designed_front_tables;
   std::function<std::vector<ooxml::Paragraph>(const ooxml::Document&)> iter_table_paragraphs;
 
   // The nine guarded samplers, in the order they run; each measures its own record.

@@ -164,6 +164,69 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
         "recommended 24 pt)",
         "The tables are already separated from the text by a blank line, so no spacing was added", "spec"));
 
+  // The tables of a designed cover or form keep the spacing they were laid out with, as the fix leaves
+  // them; a cover that holds the title page is spaced under a built-in style, which formats it.
+  {
+    const auto sample = [](int index, bool designed, bool title_cover = false) {
+      TableGapSample s;
+      s.index = index;
+      s.before_pt = 0.0;
+      s.after_pt = 0.0;
+      s.before_same_page = true;
+      s.after_same_page = true;
+      s.designed_page = designed;
+      s.title_cover = title_cover;
+      return s;
+    };
+    const TableGapSample form = sample(1, true);
+    const TableGapSample cover = sample(1, true, true);
+    const TableGapSample body = sample(2, false);
+    TableGapSample spaced = body;
+    spaced.before_pt = spaced.after_pt = 24.0;
+    const std::string front_only =
+        "The only tables stand on the cover or the forms at the front, which keep their own spacing";
+    struct Case {
+      const char* name;
+      bool built_in;
+      std::vector<TableGapSample> samples;
+      Severity severity;
+      std::string actual;
+    };
+    const std::vector<Case> cases = {
+        {"a form's table beside a short body table",
+         false,
+         {form, body},
+         Severity::Warn,
+         "Table 2: above 0 pt, below 0 pt"},
+        {"a form's table beside a spaced body table",
+         false,
+         {form, spaced},
+         Severity::Pass,
+         "1 table(s), enough space around each"},
+        {"only a form's table", false, {form}, Severity::Info, front_only},
+        {"a form under a built-in style", true, {form}, Severity::Info, front_only},
+        {"a cover holding the title page, under a template", false, {cover}, Severity::Info, front_only},
+        {"a cover holding the title page, under a built-in style",
+         true,
+         {cover, spaced},
+         Severity::Warn,
+         "Table 1: above 0 pt, below 0 pt"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      TargetProfile t;
+      t.table_gap_pt = 24.0;
+      if (c.built_in) t.spec_key = "APA-Student";
+      DocumentProfile doc;
+      doc.table_gap_samples = c.samples;
+      const std::vector<Finding> found = run_phases({check_table_gap}, doc, t);
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].severity, c.severity);
+      EXPECT_EQ(found[0].actual, c.actual);
+      EXPECT_EQ(found[0].fix.has_value(), c.severity == Severity::Warn);
+    }
+  }
+
   run_cases({check_table_text_spacing},
             {
                 {"no table text",

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer/formatters/table_gap.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/blocks/blocks_fixture.hpp"
+#include "ooxml/package/package.hpp"
 
 namespace tess::engine::fixer::test {
 
@@ -40,6 +44,55 @@ TEST(TableGapFix, ApaPaperPassesTheGapCheckAfterTheFix) {
   EXPECT_EQ(paras[0].properties().spacing_attr("after"), "0");
   EXPECT_EQ(paras[3].properties().spacing_attr("before"), "480");
   EXPECT_FALSE(apply_table_gap(paper.doc(), 24, 12).changed);
+}
+
+// A thesis whose review form before the abstract holds a ruled table: the fix leaves the form as it was laid
+// out, so the check reads only the gap of the data table in the text, before the fix and on the copy.
+TEST(TableGapFix, AFormsTableAtTheFrontIsNeitherSpacedNorRead) {
+  const std::string grid =
+      R"(<w:tblBorders><w:top w:val="single" w:sz="4"/><w:left w:val="single" w:sz="4"/><w:bottom w:val="single" w:sz="4"/><w:right w:val="single" w:sz="4"/><w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" w:sz="4"/></w:tblBorders>)";
+  const std::string centred = R"(<w:jc w:val="center"/><w:spacing w:after="0"/>)";
+  const std::string text =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速发展"
+      "，"
+      "数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  testing::DocxBuilder b;
+  b.body(testing::p("某某大学", centred) + testing::p("本科毕业论文", centred) + testing::page_break() +
+         testing::p("论文评阅意见", centred) + testing::table({{"评阅人", ""}, {"日期", ""}}, grid) +
+         spaced("评阅人签名：", R"(w:before="0")") + testing::page_break() +
+         testing::p("第一章 绪论", centred) + testing::p(text) + spaced(text, R"(w:after="0")") +
+         testing::table({{"年份", "数量"}, {"2020", "3"}}, grid) + spaced(text, R"(w:before="0")"));
+  TargetProfile school;  // a school's rule with no built-in style beneath it
+  school.table_gap_pt = 24.0;
+  TargetProfile apa;
+  apa.spec_key = "APA-Student";
+  for (const TargetProfile& t : {school, apa}) {
+    SCOPED_TRACE(t.spec_key.value_or("school"));
+    testing::TempDir dir;
+    const std::string in = dir.file("thesis.docx"), out = dir.file("thesis_fixed.docx");
+    b.write(in);
+    const std::vector<checker::Finding> before = checker::run_check(in, t).findings;
+    const std::vector<checker::Finding> gaps = of_dim(before, "table_gap");
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].actual, "Table 2: above 0 pt, below 0 pt");
+    fixer::fix_docx(in, out, t, &before);
+    const std::vector<checker::Finding> after = of_dim(checker::run_check(out, t).findings, "table_gap");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].severity, checker::Severity::Pass) << after[0].actual;
+    // The form's line under its table keeps its spacing; the text under the data table gets the gap.
+    const std::unique_ptr<ooxml::Package> pkg = ooxml::Package::open(out);
+    const ooxml::Document copy(*pkg);
+    int seen = 0;
+    for (const ooxml::Paragraph& para : copy.paragraphs()) {
+      if (para.text() == "评阅人签名：") {
+        EXPECT_EQ(para.properties().spacing_attr("before"), "0");
+      }
+      if (para.text() == text && ++seen == 3) {
+        EXPECT_EQ(para.properties().spacing_attr("before"), "480");
+      }
+    }
+    EXPECT_EQ(seen, 3);
+  }
 }
 
 TEST(TableGapFix, WhichSidesAreWrittenTable) {

@@ -97,6 +97,24 @@ TEST(PreviewBlockLines, TableGapListsOnlyWhatTheFixRaises) {
   EXPECT_EQ(open_lines(prof, target), Lines{});
 }
 
+TEST(PreviewBlockLines, TableGapPassesByTheTablesOfADesignedFront) {
+  DocumentProfile prof;
+  TargetProfile target;
+  target.table_gap_pt = 24.0;
+  TableGapSample form = gap(0.0, 0.0);
+  form.designed_page = true;
+  prof.table_gap_samples = {form, gap(12.0, 30.0)};
+  EXPECT_EQ(open_lines(prof, target), Lines{"Spacing between tables and the text: 12 pt → 24 pt"});
+  prof.table_gap_samples = {form};
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+  // A cover that holds the title page is formatted, and spaced, under a built-in style.
+  prof.table_gap_samples[0].title_cover = true;
+  EXPECT_EQ(open_lines(prof, target), Lines{});
+  target.spec_key = "APA-Student";
+  EXPECT_EQ(lines_for({"table_gap"}, prof, target),
+            Lines{"Spacing between tables and the text: 0 pt → 24 pt"});
+}
+
 TEST(PreviewBlockLines, TableGapFallsBackToABaselineSpecification) {
   DocumentProfile prof;
   prof.table_gap_samples = {gap(0.0, std::nullopt)};

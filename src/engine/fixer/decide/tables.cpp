@@ -26,7 +26,7 @@ std::optional<TableGapWanted> table_gap_wanted(const TargetProfile& target) {
   if (!gap) return std::nullopt;
   std::optional<double> min = target.table_gap_min_pt;
   if (!min && baseline) min = spec.table_gap_min_pt;
-  return TableGapWanted{.gap_pt = *gap, .min_pt = min};
+  return TableGapWanted{.gap_pt = *gap, .min_pt = min, .built_in_style = baseline};
 }
 
 bool table_gap_side_short(double current_pt, const TableGapWanted& wanted) {
@@ -43,6 +43,7 @@ std::optional<double> shortest_gap_to_fix(const std::vector<TableGapSample>& sam
     shortest = shortest ? std::min(*shortest, *gap) : *gap;
   };
   for (const TableGapSample& s : samples) {
+    if (!s.spaced_by_fix(wanted.built_in_style)) continue;
     consider(s.before_pt, s.before_blank, s.before_same_page);
     consider(s.after_pt, s.after_blank, s.after_same_page);
   }

@@ -14,6 +14,7 @@ namespace tess::engine::fixer {
 struct TableGapWanted {
   double gap_pt = 0.0;           // the gap written
   std::optional<double> min_pt;  // a current gap at least this large is acceptable
+  bool built_in_style = false;   // the target follows a built-in style (TableGapSample::spaced_by_fix)
 };
 
 // The target's gap and minimum, each falling back to the specification's when the target follows a
@@ -24,7 +25,8 @@ std::optional<TableGapWanted> table_gap_wanted(const targets::TargetProfile& tar
 // each less a millionth of a point.
 bool table_gap_side_short(double current_pt, const TableGapWanted& wanted);
 
-// The smallest measured gap that a fix would raise, or unset when it would raise none.
+// The smallest measured gap that a fix would raise, or unset when it would raise none. The tables of
+// designed front pages that a fix leaves are passed by.
 std::optional<double> shortest_gap_to_fix(const std::vector<reader::TableGapSample>& samples,
                                           const TableGapWanted& wanted);
 

@@ -149,6 +149,7 @@ TableGapResult table_gap_samples(const ooxml::Document& doc) {
     s.before_same_page = i > 0 && !starts_new_page(seq[i - 1]);
     s.after_same_page = i + 1 < n && !starts_new_page(seq[i + 1]);
     out.samples.push_back(s);
+    out.tables.push_back(seq[i]);
   }
   out.sides = table_gap_sides(doc);
   return out;

@@ -24,6 +24,7 @@ struct TableGapSides {
 
 struct TableGapResult {
   std::vector<TableGapSample> samples;  // one per table of the body block sequence, in order
+  std::vector<const xmlNode*> tables;   // the w:tbl of each sample
   // The w:p elements whose spacing gave a measured gap (left out of the body-spacing statistics).
   std::unordered_set<const xmlNode*> adjacent;
   // The spacing sides the table-gap fix writes: a heading's rule does not judge them.

@@ -6,6 +6,7 @@
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
+#include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -103,6 +104,20 @@ std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& para
   return start;
 }
 
+std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& paras,
+                                              const AbstractSection& abstract, const xmlNode* contents) {
+  std::optional<std::size_t> abstract_head;
+  if (abstract.head && *abstract.head >= 0) abstract_head = static_cast<std::size_t>(*abstract.head);
+  std::optional<std::size_t> contents_head;
+  if (contents != nullptr)
+    for (std::size_t i = 0; i < paras.size(); ++i)
+      if (paras[i].element() == contents) {
+        contents_head = i;
+        break;
+      }
+  return front_matter_start(paras, abstract_head, contents_head);
+}
+
 DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
                                    std::optional<std::size_t> front_start,
                                    const std::set<std::size_t>& title_page) {
@@ -164,7 +179,11 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
         bool titled = false;
         for (std::size_t i : page.paras)
           if (title_page.contains(i)) titled = true;
-        keep = !page.body_text && !titled && !page.paras.empty() && designed(page);
+        keep = !page.body_text && !page.paras.empty() && designed(page);
+        if (keep && titled) {
+          out.title_cover_tables = page.tables;
+          keep = false;
+        }
       } else if (front_start) {
         keep = page.form || page.has_table;
       }
@@ -172,6 +191,40 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
       out.paras.insert(page.paras.begin(), page.paras.end());
       out.tables.insert(out.tables.end(), page.tables.begin(), page.tables.end());
     }
+  });
+  return out;
+}
+
+DesignedFrontTables designed_front_tables(const ooxml::Document& doc,
+                                          const std::optional<TitlePageStructure>& title_page) {
+  DesignedFrontTables out;
+  core::absorb("a front that cannot be read holds no designed tables", [&] {
+    const std::vector<Paragraph> paras = doc.paragraphs();
+    std::set<std::size_t> title_lines;
+    const auto take = [&](int i) {
+      if (i >= 0) title_lines.insert(static_cast<std::size_t>(i));
+    };
+    core::absorb("a title page that cannot be read holds no lines", [&] {
+      if (title_page)
+        for (int i : title_page_lines(doc.styles(), *title_page, paras)) take(i);
+    });
+    core::absorb("an MLA heading block that cannot be read holds no lines", [&] {
+      if (const std::optional<TitlePageStructure> mla = mla_first_page(doc)) {
+        take(mla->title);
+        for (int i : mla->authors) take(i);
+      }
+    });
+    const AbstractSection abstract = find_abstract_section(doc.styles(), paras);
+    const xmlNode* contents = nullptr;
+    core::absorb("without a readable contents heading the front ends elsewhere", [&] {
+      if (const Paragraph* heading = contents_heading_of(paras, detect_toc(doc)))
+        contents = heading->element();
+    });
+    const std::optional<std::size_t> start = front_matter_start(paras, abstract, contents);
+    const DesignedPages pages = designed_front_pages(doc, paras, start, title_lines);
+    out.kept.insert(pages.tables.begin(), pages.tables.end());
+    out.kept.insert(pages.title_cover_tables.begin(), pages.title_cover_tables.end());
+    out.title_cover.insert(pages.title_cover_tables.begin(), pages.title_cover_tables.end());
   });
   return out;
 }

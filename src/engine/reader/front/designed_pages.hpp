@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/reader/front/front_matter.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/paragraph.hpp"
 
@@ -21,9 +24,17 @@ std::optional<std::size_t> front_matter_start(const std::vector<ooxml::Paragraph
                                               std::optional<std::size_t> abstract_head,
                                               std::optional<std::size_t> contents_head);
 
+// front_matter_start with the abstract's heading of `abstract` and the contents heading `contents` (a
+// paragraph element of paras, or null), as a fix finds them.
+std::optional<std::size_t> front_matter_start(const std::vector<ooxml::Paragraph>& paras,
+                                              const AbstractSection& abstract, const xmlNode* contents);
+
 struct DesignedPages {
   std::set<std::size_t> paras;         // indices into the body's paragraphs
   std::vector<const xmlNode*> tables;  // the body tables on those pages
+  // The tables of a first page laid out as a cover that holds title-page lines: that page is the title page
+  // and stays out of paras and tables.
+  std::vector<const xmlNode*> title_cover_tables;
 };
 
 // The designed pages' paragraphs (indices into paras, the body's paragraphs, doc.paragraphs()) and tables:
@@ -37,5 +48,16 @@ struct DesignedPages {
 DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                    std::optional<std::size_t> front_start,
                                    const std::set<std::size_t>& title_page);
+
+// The body tables on the designed front pages, as a fix leaves them: `kept` under a school template or a
+// form, where a designed cover keeps its look whatever it holds; `title_cover`, of those, the tables of a
+// cover that holds the title page's lines (`title_page`, and those of an MLA first page), which a fix to a
+// built-in style formats as its title page and spaces. Never throws.
+struct DesignedFrontTables {
+  std::unordered_set<const xmlNode*> kept;
+  std::unordered_set<const xmlNode*> title_cover;
+};
+DesignedFrontTables designed_front_tables(const ooxml::Document& doc,
+                                          const std::optional<TitlePageStructure>& title_page);
 
 }  // namespace tess::engine::reader

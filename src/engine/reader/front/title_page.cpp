@@ -440,6 +440,16 @@ std::vector<int> cover_lines_after_block(const ooxml::Styles& styles, const Titl
   return out;
 }
 
+std::vector<int> title_page_lines(const ooxml::Styles& styles, const TitlePageStructure& tp,
+                                  const std::vector<ooxml::Paragraph>& paras) {
+  std::vector<int> out = title_page_paragraphs(tp, paras);
+  core::absorb("cover lines that cannot be read are left to the body steps", [&] {
+    const std::vector<int> cover = cover_lines_after_block(styles, tp, paras);
+    out.insert(out.end(), cover.begin(), cover.end());
+  });
+  return out;
+}
+
 int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;
   int last = last_title_line(tp);

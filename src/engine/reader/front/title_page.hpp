@@ -97,6 +97,12 @@ bool continues_cover_line(const ooxml::Document& doc, const ooxml::Paragraph& ab
 std::vector<int> cover_lines_after_block(const ooxml::Styles& styles, const TitlePageStructure& tp,
                                          const std::vector<ooxml::Paragraph>& paras);
 
+// The lines that a built-in style formats as its title page: title_page_paragraphs and, after them, the
+// cover lines below the block (none of those when they cannot be read). Failures of the first reach the
+// caller.
+std::vector<int> title_page_lines(const ooxml::Styles& styles, const TitlePageStructure& tp,
+                                  const std::vector<ooxml::Paragraph>& paras);
+
 // How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
 double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);
 

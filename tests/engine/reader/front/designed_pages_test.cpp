@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reader/profile_builder.hpp"
 #include "front_fixture.hpp"
 
 namespace tess::engine::reader {
@@ -89,6 +90,46 @@ TEST(DesignedPages, ATitlePageTheReaderKnowsIsNoCover) {
       p("Sleep and Memory", CENTRED) + p("Ann Lee", CENTRED) + page_break() + p(ENGLISH_BODY);
   EXPECT_EQ(found(body), "Sleep and Memory|Ann Lee|");
   EXPECT_EQ(found(body, {0, 1}), "");
+}
+
+// A cover with its table, a review form's table before the first chapter, and a data table in it, each
+// ruled as a grid (a table without rules can be a layout table, which has no gap to read).
+std::string front_and_data_tables() {
+  const std::string grid =
+      R"(<w:tblBorders><w:top w:val="single" w:sz="4"/><w:left w:val="single" w:sz="4"/><w:bottom w:val="single" w:sz="4"/><w:right w:val="single" w:sz="4"/><w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" w:sz="4"/></w:tblBorders>)";
+  return p("某某大学", CENTRED) + table({{"学号", "2020001"}, {"姓名", "张三"}}, grid) +
+         p("本科毕业论文", CENTRED) + page_break() + p("论文评阅意见", CENTRED) +
+         table({{"评阅人", ""}, {"日期", ""}}, grid) + page_break() + p("第一章 绪论", CENTRED) + p(BODY) +
+         p("表1 数据", CENTRED) + table({{"年份", "数量"}, {"2020", "3"}}, grid) + p(BODY);
+}
+
+TEST(DesignedPages, TheTablesAFixLeavesAsDesigned) {
+  auto l = load_body(front_and_data_tables());
+  const std::vector<ooxml::Table> tables = l.doc->tables();
+  ASSERT_EQ(tables.size(), 3u);
+  const auto kept = [&](const DesignedFrontTables& d) {
+    std::string out;
+    for (const ooxml::Table& t : tables)
+      out += d.title_cover.contains(t.element()) ? 'T' : d.kept.contains(t.element()) ? 'K' : '-';
+    return out;
+  };
+  EXPECT_EQ(kept(designed_front_tables(*l.doc, std::nullopt)), "KK-");
+  // A cover that holds the title page's lines is formatted as the title page under a built-in style.
+  TitlePageStructure title_page;
+  title_page.title = 0;
+  EXPECT_EQ(kept(designed_front_tables(*l.doc, title_page)), "TK-");
+  // The profile tells them apart, so that the check reads only the gaps a fix spaces.
+  const DocumentProfile prof = build_document_profile(*l.doc);
+  ASSERT_EQ(prof.table_gap_samples.size(), 3u);
+  EXPECT_TRUE(prof.table_gap_samples[0].designed_page);
+  EXPECT_TRUE(prof.table_gap_samples[1].designed_page);
+  EXPECT_FALSE(prof.table_gap_samples[2].designed_page);
+  // The reader takes the cover's short centred lines for a title page, which a built-in style formats.
+  EXPECT_TRUE(prof.table_gap_samples[0].title_cover);
+  EXPECT_FALSE(prof.table_gap_samples[1].title_cover);
+  // Without a break nothing is a page of its own.
+  auto open = load_body(p("某某大学", CENTRED) + table({{"学号", "2020001"}}) + p(BODY));
+  EXPECT_TRUE(designed_front_tables(*open.doc, std::nullopt).kept.empty());
 }
 
 TEST(DesignedPages, TheFrontMatterStartsAtTheAbstractContentsOrFirstChapter) {
