@@ -166,22 +166,9 @@ bool holds_picture(const Paragraph& p) {
   static const xml::QName DRAWING = xml::qn("w:drawing");
   static const xml::QName PICT = xml::qn("w:pict");
   static const xml::QName OBJECT = xml::qn("w:object");
-  // One walk for the three names.
-  const xmlNode* root = p.element();
-  const xmlNode* n = root != nullptr ? root->children : nullptr;
-  while (n != nullptr) {
-    if (n->type == XML_ELEMENT_NODE) {
-      if (xml::is(n, DRAWING) || xml::is(n, PICT) || xml::is(n, OBJECT)) return true;
-      if (n->children != nullptr) {
-        n = n->children;
-        continue;
-      }
-    }
-    while (n != root && n->next == nullptr) n = n->parent;
-    if (n == root) break;
-    n = n->next;
-  }
-  return false;
+  return xml::any_element_below(p.element(), [](const xmlNode* n) {
+    return xml::is(n, DRAWING) || xml::is(n, PICT) || xml::is(n, OBJECT);
+  });
 }
 
 bool is_display_equation(const Paragraph& p) {

@@ -60,6 +60,26 @@ void walk(const xmlNode* root, F&& fn, bool include_self = true) {
   }
 }
 
+// True when pred(element) holds for an element below root (root itself aside), tried in document order; the
+// walk stops at the first. One pass over the raw tree, for tests of several names at once.
+template <class Pred>
+bool any_element_below(const xmlNode* root, Pred&& pred) {
+  const xmlNode* n = root != nullptr ? root->children : nullptr;
+  while (n != nullptr) {
+    if (n->type == XML_ELEMENT_NODE) {
+      if (pred(n)) return true;
+      if (n->children != nullptr) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != root && n->next == nullptr) n = n->parent;
+    if (n == root) break;
+    n = n->next;
+  }
+  return false;
+}
+
 // --- attributes -----------------------------------------------------------------------------------------
 
 // The value of the attribute with that namespace and local name (an unprefixed name matches only an

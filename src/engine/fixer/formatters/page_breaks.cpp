@@ -45,21 +45,9 @@ namespace {
 // Whatever ends a page in an element of the body: a page break in it (a cover in a content control
 // included) or a section break.
 bool ends_a_page(const xmlNode* n) {
-  // One walk for both names, in document order.
-  const xmlNode* c = n->children;
-  while (c != nullptr) {
-    if (c->type == XML_ELEMENT_NODE) {
-      if (x::is(c, "w:sectPr") || (x::is(c, "w:br") && x::attr(c, "w:type") == "page")) return true;
-      if (c->children != nullptr) {
-        c = c->children;
-        continue;
-      }
-    }
-    while (c != n && c->next == nullptr) c = c->parent;
-    if (c == n) break;
-    c = c->next;
-  }
-  return false;
+  return x::any_element_below(n, [](const xmlNode* c) {
+    return x::is(c, "w:sectPr") || (x::is(c, "w:br") && x::attr(c, "w:type") == "page");
+  });
 }
 
 // A table or a paragraph longer than any line of a title page, a cover or a front page's heading block. A
