@@ -240,6 +240,59 @@ TEST(AssignHeadingLevels, AnOutlineLevelMakesAHeadingOnlyOfALineThatReadsAsOne) 
   }
 }
 
+// A paper whose body text and listings nearly all carry an outline level, its headings set apart by size,
+// bold or centring: the lines that look like the body stay body text, however short they are.
+TEST(AssignHeadingLevels, WhereMostLinesCarryAnOutlineLevelOnlyLinesSetApartAreHeadings) {
+  const std::string outline = R"(<w:ind w:firstLine="560"/><w:outlineLvl w:val="0"/>)";
+  const std::string body_run = R"(<w:rFonts w:ascii="宋体" w:hAnsi="宋体"/><w:sz w:val="24"/>)";
+  struct Case {
+    std::string text;
+    std::string ppr;
+    std::string rpr;
+    bool heading;
+  };
+  const std::vector<Case> cases = {
+      {"4.3 数据存储", "<w:outlineLvl w:val=\"0\"/>", R"(<w:rFonts w:eastAsia="黑体"/><w:sz w:val="28"/>)",
+       true},
+      {"4.3.1 表的设计", "<w:outlineLvl w:val=\"1\"/>", "<w:b/>" + body_run, true},
+      {"结束语", R"(<w:jc w:val="center"/><w:outlineLvl w:val="0"/>)", body_run, true},
+      {"参考文献", outline, body_run, true},
+      {"  PRIMARY KEY (`city_code`)", outline, body_run, false},
+      {"conn, addr = s.accept()", outline, body_run, false},
+      {"<h1>节点，日期", outline, body_run, false},
+      {"Register_city表:", outline, body_run, false},
+      {"本课题中，爬虫所爬取的网站是中国天气网（http://www.weather.com.cn）", outline, body_run, false},
+  };
+  std::string body;
+  for (const Case& c : cases)
+    body +=
+        para_xml(c.ppr, testing::run(c.text, c.rpr)) +
+        para_xml(outline, testing::run("这一段是正文，足够长，读者不会把它当作标题来看待，它说明上面的内容。",
+                                       body_run));
+  const Loaded l = doc_of(body);
+  const LevelMap map = assign_heading_levels(*l.doc, levels(3));
+  for (const Case& c : cases) {
+    const HeadingLevel* got = nullptr;
+    for (const ooxml::Paragraph& para : l.paras())
+      if (para.text() == c.text) got = map.get(para.element());
+    EXPECT_EQ(got != nullptr, c.heading) << c.text;
+  }
+  // The same lines in a paper that gives an outline level to its headings alone: a plain short line that
+  // carries one is a heading by it, as before.
+  std::string marked;
+  for (const Case& c : cases)
+    marked += para_xml(c.ppr, testing::run(c.text, c.rpr)) +
+              testing::p("这一段是正文，足够长，读者不会把它当作标题来看待，它说明上面的内容。") +
+              testing::p("另一段正文，同样足够长，也不会被读者当作标题来看待。");
+  const Loaded m = doc_of(marked);
+  const LevelMap by_outline = assign_heading_levels(*m.doc, levels(3));
+  for (const ooxml::Paragraph& para : m.paras()) {
+    if (para.text() == "Register_city表:") {
+      EXPECT_NE(by_outline.get(para.element()), nullptr);
+    }
+  }
+}
+
 // --- One heading's formatting
 // --------------------------------------------------------------------------------
 

@@ -336,16 +336,54 @@ bool is_word_list_item(const Paragraph& p) {
 // or a short line that does not end like a sentence, and no contents line, formula or line of code. Some
 // papers carry an outline level on body text, captions and listings alike (a navigation-pane habit); those
 // stay body text.
+// A front- or back-matter title by its wording; such a title as "参考文献：" may end in a colon.
+bool names_matter_section(const std::string& text) {
+  return reader::may_be_matter_title(text) && reader::is_matter_title(reader::norm_matter_title(text));
+}
+
 bool reads_as_outline_heading(const Paragraph& p, const std::function<const ParaSet&()>& code) {
   return core::absorb_or("a line whose text cannot be read is no heading", false, [&] {
     const std::string text = p.text();
-    // A section title such as "参考文献：" may end in a colon.
-    if (reader::may_be_matter_title(text) && reader::is_matter_title(reader::norm_matter_title(text)))
-      return true;
+    if (names_matter_section(text)) return true;
     if (!reader::is_standalone_heading_shape(p) || reader::is_contents_line(text)) return false;
     return !reader::looks_like_equation(text) && !reader::reads_as_code(text) &&
            !code().contains(p.element());
   });
+}
+
+// Where most lines of a paper carry an outline level of their own (body text, captions and listings alike),
+// the level marks nothing: of the lines it alone makes headings, those that look like the body around them
+// stay body text, and only a line set apart (centred, bold or larger than the body's usual size) or a
+// section title known by its wording is one. A paper that marks its headings so is left as it is.
+void drop_outline_lines_like_the_body(const ooxml::Styles& styles, const std::vector<Paragraph>& paras,
+                                      const std::vector<const Paragraph*>& outline_only, std::size_t outlined,
+                                      std::size_t with_text, LevelMap& out) {
+  if (outline_only.empty() || outlined * 2 <= with_text) return;
+  std::map<double, std::size_t> sizes;
+  for (const Paragraph& p : paras)
+    core::absorb("a line whose size cannot be read counts for none", [&] {
+      if (report::holds_nothing(p.element())) return;
+      if (const std::optional<double> size = reader::font_size_hint(styles, p)) ++sizes[*size];
+    });
+  std::optional<double> body_size;
+  std::size_t most = 0;
+  for (const auto& [size, n] : sizes)
+    if (n > most) {
+      most = n;
+      body_size = size;
+    }
+  ParaSet drop;
+  for (const Paragraph* p : outline_only) {
+    const bool heading = core::absorb_or("a line whose text cannot be read stays as it was read", true, [&] {
+      return names_matter_section(p->text()) || reader::is_set_apart_line(styles, *p, body_size);
+    });
+    if (!heading) drop.insert(p->element());
+  }
+  if (drop.empty()) return;
+  LevelMap kept;
+  for (const auto& [el, entry] : out)
+    if (!drop.contains(el)) kept.set(el, entry);
+  out = std::move(kept);
 }
 
 }  // namespace
@@ -380,24 +418,35 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
     }
     return *code;
   };
+  // The lines that only an outline level makes headings, how many lines carry one, and how many hold text.
+  std::vector<const Paragraph*> outline_only;
+  std::size_t outlined = 0;
+  std::size_t with_text = 0;
   for (const Paragraph& p : paras) {
     if (excl.contains(p.element())) continue;
     // An empty heading paragraph (a page or section break at most) keeps its look: a separator would print
     // alone, and its break must stay its last content. A paragraph that holds a picture is the picture's: a
     // heading look would centre it and wrap its text beside the image. Neither is a heading by its look.
-    const bool shows_no_heading = report::holds_nothing(p.element()) || ooxml::holds_picture(p);
+    const bool empty = report::holds_nothing(p.element());
+    if (!empty) ++with_text;
+    const bool shows_no_heading = empty || ooxml::holds_picture(p);
     if (const std::optional<int> level = reader::heading_level(styles, p)) {
       // A caption given an outline level (a navigation-pane entry for a figure) stays a caption: the
       // heading look would set it large and the caption step would set it back on the next fix.
       const bool keep_look = shows_no_heading || reader::is_caption_paragraph(styles, p);
-      if (!keep_look && !level_from_style_name(styles, p) && !reads_as_outline_heading(p, code_lines))
-        continue;
+      const bool by_outline = !level_from_style_name(styles, p);
+      if (by_outline && !empty) ++outlined;
+      if (!keep_look && by_outline) {
+        if (!reads_as_outline_heading(p, code_lines)) continue;
+        outline_only.push_back(&p);
+      }
       out.set(p.element(), HeadingLevel{*level, false, keep_look});
     } else if (shows_no_heading)
       continue;
     else if (!lookalikes.contains(p.element()) && !is_word_list_item(p))
       candidates.push_back(p);
   }
+  drop_outline_lines_like_the_body(styles, paras, outline_only, outlined, with_text, out);
   if (candidates.empty()) return out;
   reader::LevelMap styled;
   for (const auto& [el, entry] : out) styled.set(const_cast<xmlNode*>(el), entry.level);
