@@ -372,6 +372,49 @@ TEST(PageFurniturePapers, FixCheckOfTheCopyAndSecondFix) {
   }
 }
 
+// A thesis whose pages show no number, its cover a section of its own, fixed to a form that numbers pages in
+// the footer: the cover keeps printing none and the chapters get one; a second fix changes nothing. Under a
+// built-in style every page is numbered, the cover included; a paper whose first section holds more than
+// the cover is numbered throughout.
+TEST(PageFurniturePapers, AnUnnumberedCoverSectionStaysUnnumberedUnderAForm) {
+  const std::string body =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速"
+      "发展，数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  const std::string cover = p("某某大学", CENTRED) + testing::table({{"学号", "2020001"}, {"姓名", "张三"}}) +
+                            p("本科毕业论文", CENTRED) + p("题目：数据处理方法研究", CENTRED);
+  const std::string chapters = p("第一章 绪论", CENTRED) + p(body) + p(body);
+  struct Case {
+    const char* name;
+    std::string first_section;
+    bool form;
+    bool cover_numbered;
+  };
+  const std::vector<Case> cases = {
+      {"a cover section under a form", cover, true, false},
+      {"a cover section under a built-in style", cover, false, true},
+      {"a first section that holds a chapter too", cover + p("前言", CENTRED) + p(body), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(styles_with_header_footer())
+        .body(c.first_section + testing::section_break(R"(<w:pgSz w:w="11906" w:h="16838"/>)") + chapters);
+    testing::TempDir dir;
+    const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
+    b.write(in);
+    TargetProfile t = targets::target_from_spec("APA-Student");
+    t.page_number_position = "bottom-center";
+    if (c.form) t.resolution.set("page_number_position", "ai_import");
+    fix_docx(in, out, t);
+    Loaded copy = load_file(out);
+    const std::vector<ooxml::Section> secs = copy.doc->sections();
+    ASSERT_EQ(secs.size(), 2u);
+    EXPECT_EQ(page_fields(secs[0].footer()), c.cover_numbered ? 1 : 0);
+    EXPECT_EQ(page_fields(secs[1].footer()), 1);
+    EXPECT_FALSE(furniture_changed(plan_fix(out, t)));
+  }
+}
+
 // The text of one page of a PDF as laid out, or "" when pdftotext is missing or fails.
 std::string pdf_page_text(const std::string& pdf, int page) {
   const std::string n = std::to_string(page);

@@ -19,6 +19,7 @@
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/reader/front/page_numbers.hpp"
+#include "engine/report/comments.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/content_controls.hpp"
@@ -855,7 +856,8 @@ core::Value PageNumberResult::to_value() const {
 }
 
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
-                                                  const HeaderRunFormat& format, bool keep_unnumbered) {
+                                                  const HeaderRunFormat& format, bool keep_unnumbered,
+                                                  bool cover_section) {
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
@@ -953,6 +955,9 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       }
   const bool numbered =
       std::any_of(section_numbered.begin(), section_numbered.end(), [](char n) { return n != 0; });
+  // A paper without any number whose first section holds only its cover: the cover printed unnumbered and
+  // stays so, and every later page gets a number.
+  const bool bare_cover = !numbered && keep_unnumbered && cover_section && table.size() > 1;
   // Whether section i's part of the type gets a number when it shows none, and the words it takes: a first
   // page only where the other location numbers it; a main or even page where its section shows a number.
   // The number of the other location comes with its words, or stays there, with none added here, when its
@@ -966,6 +971,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       if (!n->movable) return NewNumber{};
       return NewNumber{true, &n->words};
     }
+    if (bare_cover) return NewNumber{i > 0, nullptr};
     if (!keep_unnumbered) return NewNumber{true, nullptr};
     return NewNumber{t != HeaderFooterType::First && section_numbered[i] != 0, nullptr};
   };
@@ -1003,7 +1009,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   };
 
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (numbered && keep_unnumbered && i > 0 &&
+    if ((numbered || bare_cover) && keep_unnumbered && i > 0 &&
         core::absorb_or("an unreadable link counts as not linked", false, [&] {
           const ooxml::Section& sec = table.sections()[i];
           return to_header ? sec.header_linked_to_previous() : sec.footer_linked_to_previous();
@@ -1019,7 +1025,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         continue;
       }
       PlacementOptions options = placement;
-      if (numbered) {
+      if (numbered || bare_cover) {
         const NewNumber n = new_number(i, v.type);
         options.may_add = n.add;
         options.words = n.words;
@@ -1039,6 +1045,27 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
   return stats;
 }
 
+namespace {
+
+// Whether the first section ends at the end of the cover: every line with text up to its section break is a
+// line of the designed cover or of the title page. False for a paper of one section.
+bool first_section_holds_only_the_cover(FixContext& ctx) {
+  return core::absorb_or("a front that cannot be read is numbered as the rest", false, [&] {
+    bool any = false;
+    for (const Paragraph& p : ctx.reads.paragraphs()) {
+      const xmlNode* el = p.element();
+      if (!report::holds_nothing(el)) {
+        if (!ctx.designed_ps.contains(el) && !ctx.tp_ps.contains(el)) return false;
+        any = true;
+      }
+      if (p.section_properties() != nullptr) return any;
+    }
+    return false;
+  });
+}
+
+}  // namespace
+
 void step_page_number(FixContext& ctx) {
   if (!ctx.wants("page_number")) return;
   const std::string position = ctx.target.page_number_position.value_or("");
@@ -1047,8 +1074,9 @@ void step_page_number(FixContext& ctx) {
   // declaration) so; a built-in style numbers every page, the title page included.
   const std::string* origin = ctx.target.resolution.get("page_number_position");
   const bool keep_unnumbered = origin != nullptr && targets::origin_of_source(*origin) != "spec";
-  if (std::optional<PageNumberResult> result =
-          apply_page_number(ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered))
+  const bool cover_section = keep_unnumbered && first_section_holds_only_the_cover(ctx);
+  if (std::optional<PageNumberResult> result = apply_page_number(
+          ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered, cover_section))
     ctx.record("page_number", result->to_value());
 }
 

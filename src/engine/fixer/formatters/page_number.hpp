@@ -151,11 +151,13 @@ struct PageNumberResult {
 // other location with its words, a page that shows no number (a cover, a different first page, an
 // unnumbered front section) gets none, and a section linked to such a page's part gets a part of its own.
 // nullopt when nothing changed. Without `keep_unnumbered` every page gets a number, a cover and a
-// different first page included (the number of the other location still moves with its words).
+// different first page included (the number of the other location still moves with its words). With
+// `keep_unnumbered` and `cover_section` (the first section holds only the cover), a paper without any number
+// gets one on every page but those of its first section, which keeps printing none.
 // New numbers take `format`; in the headers, a number joins the running head's line.
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
                                                   const HeaderRunFormat& format = {},
-                                                  bool keep_unnumbered = true);
+                                                  bool keep_unnumbered = true, bool cover_section = false);
 
 // The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
 // records the result under "page_number" when something changed.
