@@ -48,6 +48,14 @@ std::vector<Entry> entries(const Loaded& l, const LevelMap& map) {
   return out;
 }
 
+// The map's entry for the last paragraph whose text is `text`; null when it has none.
+const HeadingLevel* entry_of_text(const Loaded& l, const LevelMap& map, std::string_view text) {
+  const HeadingLevel* got = nullptr;
+  for (const ooxml::Paragraph& para : l.paras())
+    if (para.text() == text) got = map.get(para.element());
+  return got;
+}
+
 std::string ppr_of(const ooxml::Paragraph& p) {
   const xmlNode* ppr = xml::first_child(p.element(), "w:pPr");
   return ppr ? xml_of(ppr) : "<none>";
@@ -180,9 +188,7 @@ TEST(AssignHeadingLevels, CaptionsAtTablesAndTypedListItemsAreNoCandidates) {
   const Loaded l = doc_of(body);
   const LevelMap map = assign_heading_levels(*l.doc, levels(3));
   for (const Case& c : cases) {
-    const HeadingLevel* got = nullptr;
-    for (const ooxml::Paragraph& para : l.paras())
-      if (para.text() == c.text) got = map.get(para.element());
+    const HeadingLevel* got = entry_of_text(l, map, c.text);
     EXPECT_EQ(got != nullptr, c.heading) << c.text;
   }
   // Without a table beside it, a line numbered like a section is judged by its look as before.
@@ -230,9 +236,7 @@ TEST(AssignHeadingLevels, AnOutlineLevelMakesAHeadingOnlyOfALineThatReadsAsOne) 
   const Loaded l = doc_of(body, styles);
   const LevelMap map = assign_heading_levels(*l.doc, levels(3));
   for (const Case& c : cases) {
-    const HeadingLevel* got = nullptr;
-    for (const ooxml::Paragraph& para : l.paras())
-      if (para.text() == c.text) got = map.get(para.element());
+    const HeadingLevel* got = entry_of_text(l, map, c.text);
     EXPECT_EQ(got != nullptr ? std::optional<int>(got->level) : std::nullopt, c.level) << c.text;
     if (got != nullptr) {
       EXPECT_FALSE(got->pseudo) << c.text;
@@ -272,9 +276,7 @@ TEST(AssignHeadingLevels, WhereMostLinesCarryAnOutlineLevelOnlyLinesSetApartAreH
   const Loaded l = doc_of(body);
   const LevelMap map = assign_heading_levels(*l.doc, levels(3));
   for (const Case& c : cases) {
-    const HeadingLevel* got = nullptr;
-    for (const ooxml::Paragraph& para : l.paras())
-      if (para.text() == c.text) got = map.get(para.element());
+    const HeadingLevel* got = entry_of_text(l, map, c.text);
     EXPECT_EQ(got != nullptr, c.heading) << c.text;
   }
   // The same lines in a paper that gives an outline level to its headings alone: a plain short line that
@@ -286,11 +288,7 @@ TEST(AssignHeadingLevels, WhereMostLinesCarryAnOutlineLevelOnlyLinesSetApartAreH
               testing::p("另一段正文，同样足够长，也不会被读者当作标题来看待。");
   const Loaded m = doc_of(marked);
   const LevelMap by_outline = assign_heading_levels(*m.doc, levels(3));
-  for (const ooxml::Paragraph& para : m.paras()) {
-    if (para.text() == "Register_city表:") {
-      EXPECT_NE(by_outline.get(para.element()), nullptr);
-    }
-  }
+  EXPECT_NE(entry_of_text(m, by_outline, "Register_city表:"), nullptr);
 }
 
 // --- One heading's formatting

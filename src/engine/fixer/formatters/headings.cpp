@@ -27,6 +27,7 @@
 #include "engine/reader/format/heading_maps.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
+#include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
@@ -359,19 +360,13 @@ void drop_outline_lines_like_the_body(const ooxml::Styles& styles, const std::ve
                                       const std::vector<const Paragraph*>& outline_only, std::size_t outlined,
                                       std::size_t with_text, LevelMap& out) {
   if (outline_only.empty() || outlined * 2 <= with_text) return;
-  std::map<double, std::size_t> sizes;
+  reader::Counter<double> sizes;
   for (const Paragraph& p : paras)
     core::absorb("a line whose size cannot be read counts for none", [&] {
       if (report::holds_nothing(p.element())) return;
-      if (const std::optional<double> size = reader::font_size_hint(styles, p)) ++sizes[*size];
+      if (const std::optional<double> size = reader::font_size_hint(styles, p)) sizes.add(*size);
     });
-  std::optional<double> body_size;
-  std::size_t most = 0;
-  for (const auto& [size, n] : sizes)
-    if (n > most) {
-      most = n;
-      body_size = size;
-    }
+  const std::optional<double> body_size = sizes.most_common();
   ParaSet drop;
   for (const Paragraph* p : outline_only) {
     const bool heading = core::absorb_or("a line whose text cannot be read stays as it was read", true, [&] {
