@@ -62,6 +62,12 @@ bool is_picture(const xmlNode* n) {
          ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
 }
 
+// A paragraph that prints a picture in its line, whatever text stands beside it (a source line after the
+// picture): what a caption above it names.
+bool holds_inline_picture(const xmlNode* n) {
+  return x::is(n, "w:p") && !x::descendants(n, "wp:inline").empty();
+}
+
 bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
   if (!x::is(n, "w:p")) return false;
   const Paragraph para(const_cast<xmlNode*>(n));
@@ -209,7 +215,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
     if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
-      if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
+      if (x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
         // A caption above its table or picture; one right under a picture or a table belongs to that.
         if (!is_caption(doc, n)) continue;
         const xmlNode* before = above(n, *styles);
