@@ -490,6 +490,13 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
                 testing::picture_paragraph(k + 1, 2743200, 1371600) + line_of(k, 100);
        },
        "Figure ", ""},
+      {"bold label over its picture with the source beside it",
+       [&](int k) {
+         std::string picture = testing::picture_paragraph(k + 1, 2743200, 1371600);
+         picture.insert(picture.rfind("</w:p>"), "<w:r><w:t>(Source, 2021)</w:t></w:r>");
+         return p("Figure " + std::to_string(k) + ":", "", "<w:b/>") + picture + line_of(k, 100);
+       },
+       "Figure ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
