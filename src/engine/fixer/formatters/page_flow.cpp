@@ -407,21 +407,24 @@ constexpr double PRINTED_LINE_FACTOR = 1.15;
 constexpr double PAGE_SHARE_TYPED = 0.5;
 
 // The text height of the page `para` prints on, in points: the page less its top and bottom margins (Letter
-// with 1 in margins when its section cannot be read).
-double text_height_pt(const Paragraph& para) {
-  return core::absorb_or(
-      "a page whose size cannot be read is taken as Letter with 1 in margins", 648.0, [&]() -> double {
-        const xmlNode* sect = reader::section_properties_of(para);
-        const xmlNode* size = x::first_child(sect, "w:pgSz");
-        const xmlNode* margins = x::first_child(sect, "w:pgMar");
-        auto twips = [](const xmlNode* el, const char* name) -> std::optional<double> {
-          const std::optional<std::string> v = x::attr(el, name);
-          return v ? core::py_parse_float(*v) : std::nullopt;
-        };
-        const auto h = twips(size, "w:h"), t = twips(margins, "w:top"), b = twips(margins, "w:bottom");
-        if (!h || !t || !b || *h - std::abs(*t) - std::abs(*b) <= 0) return 648.0;
-        return (*h - std::abs(*t) - std::abs(*b)) / 20.0;
-      });
+// with 1 in margins when its section cannot be read). None on a page set in columns, where blank lines may
+// have been typed to reach the next column rather than the next page.
+std::optional<double> one_column_text_height_pt(const Paragraph& para) {
+  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins",
+                         std::optional<double>(648.0), [&]() -> std::optional<double> {
+                           const xmlNode* sect = reader::section_properties_of(para);
+                           auto number = [](const xmlNode* el, const char* name) -> std::optional<double> {
+                             const std::optional<std::string> v = x::attr(el, name);
+                             return v ? core::py_parse_float(*v) : std::nullopt;
+                           };
+                           if (number(x::first_child(sect, "w:cols"), "w:num").value_or(1.0) > 1.0)
+                             return std::nullopt;
+                           const xmlNode* margins = x::first_child(sect, "w:pgMar");
+                           const auto h = number(x::first_child(sect, "w:pgSz"), "w:h"),
+                                      t = number(margins, "w:top"), b = number(margins, "w:bottom");
+                           if (!h || !t || !b || *h - std::abs(*t) - std::abs(*b) <= 0) return 648.0;
+                           return (*h - std::abs(*t) - std::abs(*b)) / 20.0;
+                         });
 }
 
 }  // namespace
@@ -435,7 +438,8 @@ int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headi
   std::optional<TitlePageRead> title_page;
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
-    if (headings.get(n) == nullptr && !set_apart.contains(n)) continue;
+    // An empty line in a heading style heads nothing.
+    if ((headings.get(n) == nullptr && !set_apart.contains(n)) || is_blank_line(n, styles)) continue;
     const xmlNode* prev = block_above(n);
     if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) continue;
     const Paragraph para(n);
@@ -446,8 +450,8 @@ int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headi
     for (xmlNode* line : lines) height += reader::paragraph_height_pt(styles, Paragraph(line), 0.0);
     height *= PRINTED_LINE_FACTOR;
     // Fewer are a gap its writer wanted; a page's worth or more leave a page blank on purpose.
-    const double page = text_height_pt(para);
-    if (height < PAGE_SHARE_TYPED * page || height > page) continue;
+    const std::optional<double> page = one_column_text_height_pt(para);
+    if (!page || height < PAGE_SHARE_TYPED * *page || height > *page) continue;
     if (!keeps_title_page(doc, lines, title_page)) continue;
     ooxml::update_on_off(para, "w:pageBreakBefore", true);
     taken += taken_out.at_page_foot(lines, named_from(n));
