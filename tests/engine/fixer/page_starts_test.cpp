@@ -1019,7 +1019,8 @@ TEST(InteropPageFlow, BlankLinesTypedToReachAPageGiveWayToAPageBreak) {
 }
 
 // Blank lines that are a gap the writer wanted stay: fewer than half a page of them over a heading, more than
-// a page of them (a page left blank), and any number over plain text.
+// a page of them (a page left blank), any number over plain text, empty lines in a heading style (which head
+// nothing) and, on a page set in two columns, lines that may reach the next column.
 TEST(PageFlow, BlankLinesThatAreAGapStay) {
   const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
   auto blanks = [&](int n) {
@@ -1027,23 +1028,33 @@ TEST(PageFlow, BlankLinesThatAreAGapStay) {
     for (int i = 0; i < n; ++i) out += p("", single);
     return out;
   };
+  std::string empty_headings;
+  for (int i = 0; i < 12; ++i) empty_headings += testing::heading(2, "");
   struct Case {
     const char* what;
     std::string foot;
+    const char* spec;
   };
   const Case cases[] = {
-      {"a short gap over a heading", blanks(10) + testing::heading(1, "Next Part")},
-      {"a page of blank lines over a heading", blanks(60) + testing::heading(1, "Next Part")},
-      {"half a page of blank lines over text", blanks(30) + p("Next part opens here with plain text.")},
+      {"a short gap over a heading", blanks(10) + testing::heading(1, "Next Part"), "APA-Student"},
+      {"a page of blank lines over a heading", blanks(60) + testing::heading(1, "Next Part"), "APA-Student"},
+      {"half a page of blank lines over text", blanks(30) + p("Next part opens here with plain text."),
+       "APA-Student"},
+      {"empty lines in a heading style", blanks(2) + empty_headings + p("Next part opens here."),
+       "APA-Student"},
+      {"half a page of blank lines over a heading in two columns",
+       blanks(30) + testing::heading(1, "Next Part"), "IEEE-Conference"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
     testing::DocxBuilder b;
-    b.styles(testing::basic_styles()).body(line_of(0, 0) + line_of(0, 1) + c.foot + line_of(1, 0));
+    b.styles(testing::basic_styles())
+        .body(line_of(0, 0) + line_of(0, 1) + c.foot + line_of(1, 0) + line_of(1, 1) +
+              R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:cols w:num="2" w:space="720"/></w:sectPr>)");
     const std::string in = dir.file("gap.docx");
     b.write(in);
-    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const targets::TargetProfile target = targets::target_from_spec(c.spec);
     const std::string out = dir.file("gap_fixed.docx");
     const FixSummary summary = fix_docx(in, out, target);
     ASSERT_TRUE(fs::exists(out));
