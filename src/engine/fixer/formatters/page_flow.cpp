@@ -351,24 +351,33 @@ bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines,
   return false;
 }
 
+// Calls `take(n, title_page)` for each body paragraph outside `left_alone` that a call before has not taken
+// out, with one read of the title page for keeps_title_page to share; adds up the lines it takes out.
+template <typename Take>
+int take_out_walking_body(ooxml::Document& doc, const ParaSet& left_alone, Take take) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  int taken = 0;
+  std::optional<TitlePageRead> title_page;
+  for (xmlNode* n : x::children(body))
+    if (x::is(n, "w:p") && n->parent != nullptr && !left_alone.contains(n)) taken += take(n, title_page);
+  if (taken > 0) doc.mark_dirty();
+  return taken;
+}
+
 }  // namespace
 
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
                                 EmptyLinesTakenOut& taken_out) {
-  xmlNode* body = doc.body();
-  if (body == nullptr) return 0;
   const ooxml::Styles& styles = doc.styles();
-  int taken = 0;
-  std::optional<TitlePageRead> title_page;
-  for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
+  return take_out_walking_body(doc, left_alone, [&](xmlNode* n, std::optional<TitlePageRead>& title_page) {
     const bool lone_break = holds_only_page_breaks(n);
     if (!lone_break) {
       // Only blank lines right above (or a content control's last ones) go: most paragraphs have none,
       // which is cheaper to see than whether they start a page.
       const xmlNode* prev = block_above(n);
-      if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) continue;
-      if (!starts_page(n, &styles) && !holds_only_page_section_break(n)) continue;
+      if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) return 0;
+      if (!starts_page(n, &styles) && !holds_only_page_section_break(n)) return 0;
     }
     std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
     xmlNode* named = n;
@@ -390,12 +399,10 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
     }
     const Paragraph shown = named_from(named);
     // A page opening with something left alone (a title) keeps the lines the check reads above it.
-    if (lines.empty() || left_alone.contains(shown.element())) continue;
-    if (!keeps_title_page(doc, lines, title_page)) continue;
-    taken += taken_out.at_page_foot(lines, shown);
-  }
-  if (taken > 0) doc.mark_dirty();
-  return taken;
+    if (lines.empty() || left_alone.contains(shown.element())) return 0;
+    if (!keeps_title_page(doc, lines, title_page)) return 0;
+    return taken_out.at_page_foot(lines, shown);
+  });
 }
 
 namespace {
@@ -431,33 +438,26 @@ std::optional<double> one_column_text_height_pt(const Paragraph& para) {
 
 int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
                                      const ParaSet& left_alone, EmptyLinesTakenOut& taken_out) {
-  xmlNode* body = doc.body();
-  if (body == nullptr) return 0;
   const ooxml::Styles& styles = doc.styles();
-  int taken = 0;
-  std::optional<TitlePageRead> title_page;
-  for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
+  return take_out_walking_body(doc, left_alone, [&](xmlNode* n, std::optional<TitlePageRead>& title_page) {
     // An empty line in a heading style heads nothing.
-    if ((headings.get(n) == nullptr && !set_apart.contains(n)) || is_blank_line(n, styles)) continue;
+    if ((headings.get(n) == nullptr && !set_apart.contains(n)) || is_blank_line(n, styles)) return 0;
     const xmlNode* prev = block_above(n);
-    if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) continue;
+    if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) return 0;
     const Paragraph para(n);
-    if (starts_page(n, &styles) || reader::para_begins_page(para)) continue;
+    if (starts_page(n, &styles) || reader::para_begins_page(para)) return 0;
     const std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
-    if (lines.empty()) continue;
+    if (lines.empty()) return 0;
     double height = 0.0;
     for (xmlNode* line : lines) height += reader::paragraph_height_pt(styles, Paragraph(line), 0.0);
     height *= PRINTED_LINE_FACTOR;
     // Fewer are a gap its writer wanted; a page's worth or more leave a page blank on purpose.
     const std::optional<double> page = one_column_text_height_pt(para);
-    if (!page || height < PAGE_SHARE_TYPED * *page || height > *page) continue;
-    if (!keeps_title_page(doc, lines, title_page)) continue;
+    if (!page || height < PAGE_SHARE_TYPED * *page || height > *page) return 0;
+    if (!keeps_title_page(doc, lines, title_page)) return 0;
     ooxml::update_on_off(para, "w:pageBreakBefore", true);
-    taken += taken_out.at_page_foot(lines, named_from(n));
-  }
-  if (taken > 0) doc.mark_dirty();
-  return taken;
+    return taken_out.at_page_foot(lines, named_from(n));
+  });
 }
 
 namespace {
