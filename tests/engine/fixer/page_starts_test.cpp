@@ -490,6 +490,13 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
                 testing::picture_paragraph(k + 1, 2743200, 1371600) + line_of(k, 100);
        },
        "Figure ", ""},
+      {"bold label over its picture with the source beside it",
+       [&](int k) {
+         std::string picture = testing::picture_paragraph(k + 1, 2743200, 1371600);
+         picture.insert(picture.rfind("</w:p>"), "<w:r><w:t>(Source, 2021)</w:t></w:r>");
+         return p("Figure " + std::to_string(k) + ":", "", "<w:b/>") + picture + line_of(k, 100);
+       },
+       "Figure ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -915,6 +922,144 @@ TEST(InteropPageFlow, LinesAtAPagesFootPrintNoPageOfTheirOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     run(c);
+  }
+}
+
+// How far from the top of its page `word` first prints, in points, in the PDF that printed_pages made of
+// `docx`; -1 when it prints nowhere.
+double printed_top_pt(const std::string& docx, const testing::TempDir& dir, std::string_view word) {
+  const std::string pdf = (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  const auto boxes = testing::run_command("pdftotext -bbox " + testing::shell_quote(pdf) + " - 2>/dev/null");
+  const std::string tail = ">" + std::string(word) + "</word>";
+  for (const std::string& line : core::py_split(boxes.output, "\n")) {
+    if (line.find(tail) == std::string::npos) continue;
+    const std::size_t at = line.find("yMin=\"");
+    if (at != std::string::npos) return std::stod(line.substr(at + 6));
+  }
+  return -1;
+}
+
+// Blank lines a student typed to take a heading to the top of page 2: once the text above them grows (the fix
+// double-spaces it) or shrinks (the fix clears its space after), they end nowhere near a page's top and the
+// heading lands half-way down a page under a blank gap, or a page holds nothing but them. They go, counted,
+// and the heading starts its page by its own break. Every line has an exact height, so that the input's
+// page 1 ends right where the blank lines do.
+TEST(InteropPageFlow, BlankLinesTypedToReachAPageGiveWayToAPageBreak) {
+  auto exact = [](int twips, int after) {
+    return "<w:spacing w:before=\"0\" w:after=\"" + std::to_string(after) + "\" w:line=\"" +
+           std::to_string(twips) + "\" w:lineRule=\"exact\"/>";
+  };
+  struct Case {
+    const char* what;
+    const char* spec;
+    int text_lines;
+    std::string text_spacing;  // of each line of text on page 1
+    int blank_lines;           // 12 pt each, then one of 6 pt: 6 pt of the page stay free
+    std::string heading;
+  };
+  const Case cases[] = {
+      // 20 lines of 12 pt and 33.5 blank ones fill 642 of the page's 648 pt.
+      {"under double spacing", "APA-Student", 20, exact(240, 0), 33, testing::heading(1, "Part Two")},
+      // 8 lines of 36 pt (24 pt and 12 pt after) and 29.5 blank ones.
+      {"under cleared space after", "MLA", 8, exact(480, 240), 29, p("Part Two", "", "<w:b/>")},
+      // A bookmark's mark between the blank lines and the heading prints nothing.
+      {"with a bookmark above the heading", "APA-Student", 20, exact(240, 0), 33,
+       R"(<w:bookmarkStart w:id="7" w:name="part_two"/>)" + testing::heading(1, "Part Two") +
+           R"(<w:bookmarkEnd w:id="7"/>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body;
+    for (int n = 0; n < c.text_lines; ++n)
+      body += p("Line " + std::to_string(n) + " of the first part, plain body text.", c.text_spacing);
+    for (int n = 0; n < c.blank_lines; ++n) body += p("", exact(240, 0));
+    body += p("", exact(120, 0)) + c.heading;
+    for (int n = 0; n < 6; ++n) body += p("Line " + std::to_string(n) + " of the second part of the paper.");
+    body += R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/>)"
+            R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>)";
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles()).body(body);
+    const std::string in = dir.file("typed.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec(c.spec);
+    const std::string out = dir.file("typed_fixed.docx");
+    const std::vector<std::string> preview = preview_fix(in, target, "en");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    const auto before = printed_lines(in, dir), after = printed_lines(out, dir);
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_FALSE(before[1].empty());
+    // The input's heading opens page 2; the copy's opens a page too, none of which is blank.
+    ASSERT_EQ(before[1].front(), "Part Two");
+    std::size_t opened = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      EXPECT_FALSE(after[i].empty()) << "page " << i + 1;
+      if (!after[i].empty() && after[i].front() == "Part Two") opened = i + 1;
+    }
+    EXPECT_GT(opened, 1u);
+    // At the top margin (72 pt), not half-way down under a blank gap.
+    EXPECT_LT(printed_top_pt(in, dir, "Part"), 100.0);
+    EXPECT_LT(printed_top_pt(out, dir, "Part"), 100.0);
+    std::size_t lines_before = 0, lines_after = 0;
+    for (const auto& page : before) lines_before += page.size();
+    for (const auto& page : after) lines_after += page.size();
+    EXPECT_EQ(lines_after, lines_before);
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_EQ(testing::text_lines(in).size() - testing::text_lines(out).size(),
+              static_cast<std::size_t>(c.blank_lines + 1));
+    const core::Value* taken = applied_entry(summary, "empty_lines_taken_out");
+    ASSERT_NE(taken, nullptr);
+    const std::string phrase = std::to_string(c.blank_lines + 1) + " taken out above \"Part Two\"";
+    EXPECT_EQ(empty_lines_phrases(*taken), std::vector<std::string>{phrase});
+    EXPECT_NE(std::find(preview.begin(), preview.end(), "Empty lines: " + phrase + " (it starts a new page)"),
+              preview.end());
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+  }
+}
+
+// Blank lines that are a gap the writer wanted stay: fewer than half a page of them over a heading, more than
+// a page of them (a page left blank), any number over plain text, empty lines in a heading style (which head
+// nothing) and, on a page set in two columns, lines that may reach the next column.
+TEST(PageFlow, BlankLinesThatAreAGapStay) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  auto blanks = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += p("", single);
+    return out;
+  };
+  std::string empty_headings;
+  for (int i = 0; i < 12; ++i) empty_headings += testing::heading(2, "");
+  struct Case {
+    const char* what;
+    std::string foot;
+    const char* spec;
+  };
+  const Case cases[] = {
+      {"a short gap over a heading", blanks(10) + testing::heading(1, "Next Part"), "APA-Student"},
+      {"a page of blank lines over a heading", blanks(60) + testing::heading(1, "Next Part"), "APA-Student"},
+      {"half a page of blank lines over text", blanks(30) + p("Next part opens here with plain text."),
+       "APA-Student"},
+      {"empty lines in a heading style", blanks(2) + empty_headings + p("Next part opens here."),
+       "APA-Student"},
+      {"half a page of blank lines over a heading in two columns",
+       blanks(30) + testing::heading(1, "Next Part"), "IEEE-Conference"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles())
+        .body(line_of(0, 0) + line_of(0, 1) + c.foot + line_of(1, 0) + line_of(1, 1) +
+              R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:cols w:num="2" w:space="720"/></w:sectPr>)");
+    const std::string in = dir.file("gap.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec(c.spec);
+    const std::string out = dir.file("gap_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(applied_entry(summary, "empty_lines_taken_out"), nullptr);
+    EXPECT_EQ(testing::text_lines(out).size(), testing::text_lines(in).size());
   }
 }
 

@@ -1,9 +1,11 @@
 #include "engine/fixer/formatters/page_flow.hpp"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/page_breaks.hpp"
@@ -58,6 +60,12 @@ bool shows_text_in_own_run(const xmlNode* p) {
 bool is_picture(const xmlNode* n) {
   return x::is(n, "w:p") && !shows_text_in_own_run(n) &&
          ooxml::is_drawing_only(Paragraph(const_cast<xmlNode*>(n)));
+}
+
+// A paragraph that prints a picture in its line, whatever text stands beside it (a source line after the
+// picture): what a caption above it names.
+bool holds_inline_picture(const xmlNode* n) {
+  return x::is(n, "w:p") && !x::descendants(n, "wp:inline").empty();
 }
 
 bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
@@ -207,7 +215,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
     if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
-      if (x::is(b.next, "w:tbl") || is_picture(b.next)) {
+      if (x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
         // A caption above its table or picture; one right under a picture or a table belongs to that.
         if (!is_caption(doc, n)) continue;
         const xmlNode* before = above(n, *styles);
@@ -239,6 +247,22 @@ bool holds_only_page_section_break(const xmlNode* p) {
   return reader::section_break_starts_page(Paragraph(const_cast<xmlNode*>(p)));
 }
 
+// A mark between body blocks that prints nothing: the start or end of a comment's or a bookmark's range, a
+// proofing mark. The fix's own comments put such marks around the paragraphs they name.
+bool is_range_mark(const xmlNode* n) {
+  for (const char* mark : {"w:commentRangeStart", "w:commentRangeEnd", "w:bookmarkStart", "w:bookmarkEnd",
+                           "w:proofErr", "w:permStart", "w:permEnd"})
+    if (x::is(n, mark)) return true;
+  return false;
+}
+
+// The body block before `n`, range marks passed over.
+xmlNode* block_above(const xmlNode* n) {
+  xmlNode* prev = x::previous_element(n);
+  while (prev != nullptr && is_range_mark(prev)) prev = x::previous_element(prev);
+  return prev;
+}
+
 // The paragraph whose text names a page's foot lines in the change list: the first with text from `from` on.
 Paragraph named_from(xmlNode* from) {
   for (xmlNode* n = from; n != nullptr; n = x::next_element(n)) {
@@ -253,7 +277,7 @@ Paragraph named_from(xmlNode* from) {
 // ends a page itself (blank lines between two breaks leave a page blank on purpose) or is nothing.
 std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles, const ParaSet& left_alone) {
   std::vector<xmlNode*> out;
-  xmlNode* above = x::previous_element(n);
+  xmlNode* above = block_above(n);
   while (above != nullptr) {
     if (x::is(above, "w:sdt")) {
       xmlNode* content = x::first_child(above, "w:sdtContent");
@@ -265,7 +289,7 @@ std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles,
     if (!is_blank_line(above, styles)) break;
     if (left_alone.contains(above)) return {};
     out.push_back(above);
-    xmlNode* prev = x::previous_element(above);
+    xmlNode* prev = block_above(above);
     // A content control keeps its first block.
     if (prev == nullptr) return {};
     above = prev;
@@ -327,24 +351,33 @@ bool keeps_title_page(ooxml::Document& doc, const std::vector<xmlNode*>& lines,
   return false;
 }
 
+// Calls `take(n, title_page)` for each body paragraph outside `left_alone` that a call before has not taken
+// out, with one read of the title page for keeps_title_page to share; adds up the lines it takes out.
+template <typename Take>
+int take_out_walking_body(ooxml::Document& doc, const ParaSet& left_alone, Take take) {
+  xmlNode* body = doc.body();
+  if (body == nullptr) return 0;
+  int taken = 0;
+  std::optional<TitlePageRead> title_page;
+  for (xmlNode* n : x::children(body))
+    if (x::is(n, "w:p") && n->parent != nullptr && !left_alone.contains(n)) taken += take(n, title_page);
+  if (taken > 0) doc.mark_dirty();
+  return taken;
+}
+
 }  // namespace
 
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
                                 EmptyLinesTakenOut& taken_out) {
-  xmlNode* body = doc.body();
-  if (body == nullptr) return 0;
   const ooxml::Styles& styles = doc.styles();
-  int taken = 0;
-  std::optional<TitlePageRead> title_page;
-  for (xmlNode* n : x::children(body)) {
-    if (!x::is(n, "w:p") || n->parent == nullptr || left_alone.contains(n)) continue;
+  return take_out_walking_body(doc, left_alone, [&](xmlNode* n, std::optional<TitlePageRead>& title_page) {
     const bool lone_break = holds_only_page_breaks(n);
     if (!lone_break) {
       // Only blank lines right above (or a content control's last ones) go: most paragraphs have none,
       // which is cheaper to see than whether they start a page.
-      const xmlNode* prev = x::previous_element(n);
-      if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) continue;
-      if (!starts_page(n, &styles) && !holds_only_page_section_break(n)) continue;
+      const xmlNode* prev = block_above(n);
+      if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) return 0;
+      if (!starts_page(n, &styles) && !holds_only_page_section_break(n)) return 0;
     }
     std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
     xmlNode* named = n;
@@ -356,7 +389,7 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
           !holds_only_page_breaks(next) &&
           (reader::para_page_break_before(Paragraph(next), &styles) ||
            reader::para_starts_with_page_break(Paragraph(next)))) {
-        const xmlNode* before = lines.empty() ? x::previous_element(n) : x::previous_element(lines.back());
+        const xmlNode* before = lines.empty() ? block_above(n) : block_above(lines.back());
         if (before != nullptr && !left_alone.contains(before) &&
             !(x::is(before, "w:p") && ends_page(before))) {
           lines.insert(lines.begin(), n);
@@ -366,12 +399,65 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
     }
     const Paragraph shown = named_from(named);
     // A page opening with something left alone (a title) keeps the lines the check reads above it.
-    if (lines.empty() || left_alone.contains(shown.element())) continue;
-    if (!keeps_title_page(doc, lines, title_page)) continue;
-    taken += taken_out.at_page_foot(lines, shown);
-  }
-  if (taken > 0) doc.mark_dirty();
-  return taken;
+    if (lines.empty() || left_alone.contains(shown.element())) return 0;
+    if (!keeps_title_page(doc, lines, title_page)) return 0;
+    return taken_out.at_page_foot(lines, shown);
+  });
+}
+
+namespace {
+
+// A printed line is taller than its font size times its spacing (about 1.15 times for the usual faces).
+constexpr double PRINTED_LINE_FACTOR = 1.15;
+
+// Blank lines filling more than this share of a page above a heading were typed to take it to the next page.
+constexpr double PAGE_SHARE_TYPED = 0.5;
+
+// The text height of the page `para` prints on, in points: the page less its top and bottom margins (Letter
+// with 1 in margins when its section cannot be read). None on a page set in columns, where blank lines may
+// have been typed to reach the next column rather than the next page.
+std::optional<double> one_column_text_height_pt(const Paragraph& para) {
+  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins",
+                         std::optional<double>(648.0), [&]() -> std::optional<double> {
+                           const xmlNode* sect = reader::section_properties_of(para);
+                           auto number = [](const xmlNode* el, const char* name) -> std::optional<double> {
+                             const std::optional<std::string> v = x::attr(el, name);
+                             return v ? core::py_parse_float(*v) : std::nullopt;
+                           };
+                           if (number(x::first_child(sect, "w:cols"), "w:num").value_or(1.0) > 1.0)
+                             return std::nullopt;
+                           const xmlNode* margins = x::first_child(sect, "w:pgMar");
+                           const auto h = number(x::first_child(sect, "w:pgSz"), "w:h"),
+                                      t = number(margins, "w:top"), b = number(margins, "w:bottom");
+                           if (!h || !t || !b || *h - std::abs(*t) - std::abs(*b) <= 0) return 648.0;
+                           return (*h - std::abs(*t) - std::abs(*b)) / 20.0;
+                         });
+}
+
+}  // namespace
+
+int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
+                                     const ParaSet& left_alone, EmptyLinesTakenOut& taken_out) {
+  const ooxml::Styles& styles = doc.styles();
+  return take_out_walking_body(doc, left_alone, [&](xmlNode* n, std::optional<TitlePageRead>& title_page) {
+    // An empty line in a heading style heads nothing.
+    if ((headings.get(n) == nullptr && !set_apart.contains(n)) || is_blank_line(n, styles)) return 0;
+    const xmlNode* prev = block_above(n);
+    if (prev == nullptr || (!x::is(prev, "w:sdt") && !is_blank_line(prev, styles))) return 0;
+    const Paragraph para(n);
+    if (starts_page(n, &styles) || reader::para_begins_page(para)) return 0;
+    const std::vector<xmlNode*> lines = blank_lines_above(n, styles, left_alone);
+    if (lines.empty()) return 0;
+    double height = 0.0;
+    for (xmlNode* line : lines) height += reader::paragraph_height_pt(styles, Paragraph(line), 0.0);
+    height *= PRINTED_LINE_FACTOR;
+    // Fewer are a gap its writer wanted; a page's worth or more leave a page blank on purpose.
+    const std::optional<double> page = one_column_text_height_pt(para);
+    if (!page || height < PAGE_SHARE_TYPED * *page || height > *page) return 0;
+    if (!keeps_title_page(doc, lines, title_page)) return 0;
+    ooxml::update_on_off(para, "w:pageBreakBefore", true);
+    return taken_out.at_page_foot(lines, named_from(n));
+  });
 }
 
 namespace {
@@ -414,6 +500,12 @@ void step_page_flow(FixContext& ctx) {
   front.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   front.merge(title_of(ctx));
   if (take_out_lines_at_page_feet(ctx.doc, front, ctx.taken_out) > 0) ctx.record_empty_lines();
+  // Blank lines typed to take a heading to the next page no longer end there once the text above reflows.
+  ParaSet typed_alone = left_alone;
+  typed_alone.merge(title_of(ctx));
+  if (start_pages_typed_by_blank_lines(ctx.doc, ctx.level_map, ctx.set_apart_ps, typed_alone, ctx.taken_out) >
+      0)
+    ctx.record_empty_lines();
   if (const int n = ctx.doc.body() != nullptr ? ctx.taken_out.at_end(ctx.doc.body(), ctx.doc.styles()) : 0) {
     ctx.doc.mark_dirty();
     ctx.record("trailing_empty_lines", n);

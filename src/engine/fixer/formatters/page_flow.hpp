@@ -26,6 +26,13 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
 int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
                                 EmptyLinesTakenOut& taken_out);
 
+// Blank lines above a heading of `headings` or a line of `set_apart` that fill half a page or more, but not a
+// whole one: typed to take it to the next page, which a reflow of the text above undoes. They go, counted in
+// `taken_out`, and the paragraph starts its page by its own break. Lines of `left_alone` and those whose
+// going would change where the title page is read to end stay. Returns how many went.
+int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
+                                     const ParaSet& left_alone, EmptyLinesTakenOut& taken_out);
+
 // The step after every other: keep_with_what_follows over the fix's headings and the input's lines set apart
 // like headings, leaving out the title page, a cover, a first page that a break ends early on and code
 // lines, only when another step changed the copy. Records "kept_with_next" (a count); first takes out the
