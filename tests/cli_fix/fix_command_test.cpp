@@ -481,6 +481,12 @@ bool about_reference_numbers(const nlohmann::ordered_json& f) {
          f.value("message", "").find("number") != std::string::npos;
 }
 
+// The "heading" finding on how many levels a paper uses: the heading step formats levels and never merges
+// them, so that finding carries no fix action, whatever the step changed.
+bool about_heading_count(const nlohmann::ordered_json& f) {
+  return f.value("dimension", "") == "heading" && f.value("message", "") == "Heading levels";
+}
+
 // The check dimensions of the steps a fix's summary says changed the document.
 std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
   static const std::map<std::string, std::vector<std::string>> BY_KEY = {
@@ -618,7 +624,7 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       const nlohmann::ordered_json checked = check_in_process(out, spec);
       for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
         const std::string severity = f.value("severity", "");
-        const bool changed = dims.contains(f.value("dimension", "")) ||
+        const bool changed = (dims.contains(f.value("dimension", "")) && !about_heading_count(f)) ||
                              (dims.contains(REFERENCE_NUMBERS) && about_reference_numbers(f));
         if ((severity == "fail" || severity == "warn") && changed) {
           const std::string flagged = f.value("dimension", "") + ": " + f.value("message", "") +

@@ -858,9 +858,12 @@ class Pass {
       if (!lvl || blank(p.text())) continue;
       // Body text or a reference entry in a heading style is no sample of its level: the fix leaves it.
       if (heading_reach(p) == std::optional<std::int64_t>(0)) continue;
-      // Nor is a caption given an outline level (a navigation-pane entry for a table): it keeps its look.
-      if (s_.is_caption_paragraph && core::absorb_or("a line whose kind cannot be read is no caption", false,
-                                                     [&] { return s_.is_caption_paragraph(styles_, p); }))
+      // Nor is a caption given an outline level (a navigation-pane entry for a table) or a heading that
+      // holds a picture (a rule drawn beside it): the fix keeps their look.
+      if (core::absorb_or("a line whose kind cannot be read is no heading of its level", false, [&] {
+            return ooxml::holds_picture(p) ||
+                   (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p));
+          }))
         continue;
       by_level[*lvl].push_back(p);
     }

@@ -303,9 +303,26 @@ TEST(ProfileBuilderHeadings, ADeclarationPageHeadingIsNoSampleOfItsLevel) {
 }
 
 // Lines that the fix keeps as they are speak for no heading level: a table title given an outline level (a
-// navigation-pane entry), and a second title line set bold and large on the cover, which would otherwise
-// rank as the paper's top hand-made heading and push its real sections one level down.
+// navigation-pane entry), a heading that holds a picture, and a second title line set bold and large on the
+// cover, which would otherwise rank as the paper's top hand-made heading and push its real sections one level
+// down.
 TEST(ProfileBuilderHeadings, LinesTheFixKeepsAreNoSampleOfALevel) {
+  {
+    SCOPED_TRACE("a heading that holds a picture");
+    const std::string picture = testing::picture_paragraph(1, 7375129, 38114);
+    const std::string drawing =
+        picture.substr(picture.find("<w:r>"), picture.rfind("</w:p>") - picture.find("<w:r>"));
+    testing::DocxBuilder b;
+    b.styles(paper_styles());
+    b.part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+    b.body(para(drawing + run("Certificate"), "<w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"left\"/>"));
+    for (int i = 0; i < 4; ++i) b.body(body_text(i));
+    b.body(para(run("Introduction"), "<w:pStyle w:val=\"Heading1\"/>"));
+    for (int i = 4; i < 8; ++i) b.body(body_text(i));
+    const DocumentProfile p = read_built(b, "heading_with_picture.docx");
+    ASSERT_TRUE(p.heading_formats.contains(1));
+    EXPECT_EQ(p.heading_formats.at(1).alignment, "center");
+  }
   {
     SCOPED_TRACE("a table title with an outline level");
     testing::DocxBuilder b;
