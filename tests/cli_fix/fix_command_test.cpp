@@ -7,6 +7,7 @@
 #include "tess_build_paths.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,8 +20,12 @@
 #include "cli/command_line.hpp"
 #include "cli/commands.hpp"
 #include "cli/fix_command.hpp"
+#include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "core/value_json.hpp"
+#include "engine/reader/format/typed_indent.hpp"
+#include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
@@ -481,6 +486,36 @@ bool about_reference_numbers(const nlohmann::ordered_json& f) {
          f.value("message", "").find("number") != std::string::npos;
 }
 
+// The "heading" finding on how many levels a paper uses: the heading step formats levels and never merges
+// them, so that finding carries no fix action, whatever the step changed.
+bool about_heading_count(const nlohmann::ordered_json& f) {
+  return f.value("dimension", "") == "heading" && f.value("message", "") == "Heading levels";
+}
+
+// A body first-line indent that the copy's check finds, where the running text indented so opens with typed
+// spaces or a tab: those characters make the indent, and a fix changes no words, so that finding carries no
+// fix action.
+bool typed_indent_alone(const nlohmann::ordered_json& f, const std::string& copy) {
+  if (f.value("dimension", "") != "first_line_indent") return false;
+  const std::string actual = f.value("actual", "");
+  const std::optional<double> found = tess::core::py_parse_float(actual.substr(0, actual.find("\u2033")));
+  if (!found) return false;
+  auto pkg = tess::ooxml::Package::open(copy);
+  tess::ooxml::Document doc(*pkg);
+  const tess::ooxml::Styles& styles = doc.styles();
+  tess::ooxml::ParagraphProperties normal;
+  if (const std::optional<tess::ooxml::Style> st = styles.by_name("Normal"))
+    normal = st->paragraph_properties();
+  int typed = 0, other = 0;
+  for (const tess::ooxml::Paragraph& para : doc.paragraphs()) {
+    if (tess::core::py_split(para.text()).size() < 25) continue;  // running text only
+    if (std::abs(tess::engine::reader::seen_first_line_indent_in(styles, para, normal) - *found) > 0.01)
+      continue;
+    ++(tess::engine::reader::opens_with_typed_indent(para) ? typed : other);
+  }
+  return typed > 0 && other == 0;
+}
+
 // The check dimensions of the steps a fix's summary says changed the document.
 std::set<std::string> dimensions_fixed(const nlohmann::ordered_json& summary) {
   static const std::map<std::string, std::vector<std::string>> BY_KEY = {
@@ -618,9 +653,9 @@ CorpusRound fix_corpus(const std::string& spec, const tess::testing::TempDir& di
       const nlohmann::ordered_json checked = check_in_process(out, spec);
       for (const auto& f : checked.value("findings", nlohmann::ordered_json::array())) {
         const std::string severity = f.value("severity", "");
-        const bool changed = dims.contains(f.value("dimension", "")) ||
+        const bool changed = (dims.contains(f.value("dimension", "")) && !about_heading_count(f)) ||
                              (dims.contains(REFERENCE_NUMBERS) && about_reference_numbers(f));
-        if ((severity == "fail" || severity == "warn") && changed) {
+        if ((severity == "fail" || severity == "warn") && changed && !typed_indent_alone(f, out)) {
           const std::string flagged = f.value("dimension", "") + ": " + f.value("message", "") +
                                       ": expected " + f.value("expected", "") + ", found " +
                                       f.value("actual", "");

@@ -404,9 +404,15 @@ class Pass {
     if (probe) {
       skip_.insert(static_cast<std::size_t>(probe->title));
       for (int a : probe->authors) skip_.insert(static_cast<std::size_t>(a));
+      // The fix keeps every line of the title block and the cover out of its headings, so that a line it
+      // sets bold there (a second title line, a school's name) heads nothing when the copy is checked.
+      core::absorb("cover lines that cannot be read are left to the heading maps", [&] {
+        for (int i : title_page_lines(styles_, *probe, paras_))
+          if (i >= 0 && static_cast<std::size_t>(i) < paras_.size()) title_block_.insert(paras_[i].element());
+      });
     }
 
-    ParagraphSet excl;
+    ParagraphSet excl = title_block_;
     for (std::size_t i : skip_)
       if (i < paras_.size()) excl.insert(paras_[i].element());
     std::vector<Paragraph> cand;
@@ -852,6 +858,13 @@ class Pass {
       if (!lvl || blank(p.text())) continue;
       // Body text or a reference entry in a heading style is no sample of its level: the fix leaves it.
       if (heading_reach(p) == std::optional<std::int64_t>(0)) continue;
+      // Nor is a caption given an outline level (a navigation-pane entry for a table) or a heading that
+      // holds a picture (a rule drawn beside it): the fix keeps their look.
+      if (core::absorb_or("a line whose kind cannot be read is no heading of its level", false, [&] {
+            return ooxml::holds_picture(p) ||
+                   (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p));
+          }))
+        continue;
       by_level[*lvl].push_back(p);
     }
     if (!by_level.empty()) {
@@ -860,7 +873,7 @@ class Pass {
     }
 
     // No usable styled heading: measure the hand-made ones instead.
-    ParagraphSet skip_ps;
+    ParagraphSet skip_ps = title_block_;
     for (std::size_t i : skip_)
       if (i < paras_.size()) skip_ps.insert(paras_[i].element());
     if (lookalikes.contents_heading != nullptr) skip_ps.insert(lookalikes.contents_heading);
@@ -1257,6 +1270,7 @@ class Pass {
   std::set<std::size_t> skip_;
   std::unordered_set<const xmlNode*> ref_section_lines_;
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
+  ParagraphSet title_block_;                      // its lines and the cover's, none of them a heading
   std::vector<Paragraph> body_paras_;
   mutable BlockLooks looks_{styles_};
   mutable std::optional<std::unordered_set<const xmlNode*>> code_;

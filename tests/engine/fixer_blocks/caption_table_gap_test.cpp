@@ -12,6 +12,7 @@
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/blocks/blocks_fixture.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
+#include "engine/targets/target_from_spec.hpp"
 #include "support/fix_checks.hpp"
 
 namespace tess::engine::fixer::test {
@@ -171,6 +172,33 @@ TEST(CaptionTableGap, WithoutAGapRuleEveryCaptionTakesItsOwnSpacing) {
   EXPECT_EQ(befores(r.out), (std::vector<std::string>{"0", "120", "0", "0", "0", "120", "0", "120", "0"}));
   expect_all_pass(of_dim(r.after.findings, "caption_space_before"), "caption space before");
   EXPECT_TRUE(r.second.at(core::Value("applied")).as_dict().empty());
+}
+
+// A paragraph of the reference list that stands right above a table (a plan after the works cited) holds the
+// table's gap below it: the reference step's spacing leaves that side, so one fix settles the copy.
+TEST(CaptionTableGap, AReferenceListLineAboveATableKeepsTheGap) {
+  testing::TempDir dir;
+  const TargetProfile t = targets::target_from_spec("APA-Student");
+  // Entries with no year: the check warns on the list, so each fix runs the reference step.
+  const std::string paper = testing::p("Body text of the paper. It ends here.", ZERO) +
+                            testing::heading(1, "Works Cited") +
+                            testing::p("Doe, Jane. A Book About Schools. Press.", ZERO) +
+                            testing::p("Roe, Richard. An Article on Media. Journal.", ZERO) +
+                            testing::p("Timetable of the project, one goal every two weeks", ZERO) + TABLE;
+  const Round r = fix_twice(paper, t, dir);
+  EXPECT_TRUE(has_key(r.first, "table_gap_pt"));
+  auto after_of_timetable = [](const std::string& docx) {
+    auto pkg = ooxml::Package::open(docx);
+    ooxml::Document doc(*pkg);
+    for (const ooxml::Paragraph& p : doc.paragraphs())
+      if (p.text().starts_with("Timetable")) return p.properties().spacing_attr("after").value_or("");
+    return std::string("missing");
+  };
+  EXPECT_EQ(after_of_timetable(r.out), "480");
+  EXPECT_TRUE(non_passing(r.after.findings, "table_gap").empty());
+  // The second fix's reference step changes nothing, so it leaves no result in the record.
+  EXPECT_EQ(after_of_timetable(r.again), "480");
+  EXPECT_FALSE(r.second.contains(core::Value("reference_entry_count")));
 }
 
 TEST(CaptionTableGap, TheCaptionsThatHoldAGapAreTheOnesTheGapStepWrites) {

@@ -69,7 +69,7 @@ std::map<std::string, std::vector<int>> read_levels(const std::string& path) {
   auto pkg = ooxml::Package::open(path);
   ooxml::Document doc(*pkg);
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  // The title page's title and author lines are never pseudo headings to the check, however large or bold
+  // The title page's lines and the cover's are never pseudo headings to the check, however large or bold
   // a fix sets them.
   reader::ParagraphSet title_lines;
   auto take = [&](int i) {
@@ -78,6 +78,7 @@ std::map<std::string, std::vector<int>> read_levels(const std::string& path) {
   if (const std::optional<reader::TitlePageStructure> page = reader::detect_title_page(doc)) {
     take(page->title);
     for (int a : page->authors) take(a);
+    for (int i : reader::title_page_lines(doc.styles(), *page, paras)) take(i);
   }
   if (const std::optional<int> title = reader::doc_title_index(doc)) take(*title);
   std::vector<ooxml::Paragraph> candidates;

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "core/unicode.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/front_matter.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
@@ -66,6 +68,18 @@ std::map<std::string, Seen> seen_in(const std::string& docx) {
   return out;
 }
 
+// The texts of the abstract's body paragraphs, as the fix's abstract step finds them.
+std::set<std::string> abstract_texts(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  std::set<std::string> out;
+  for (int i : reader::find_abstract_section(doc.styles(), paras).body)
+    if (i >= 0 && static_cast<std::size_t>(i) < paras.size())
+      out.insert(paras[static_cast<std::size_t>(i)].text());
+  return out;
+}
+
 TEST(BodyLookCorpus, RunningTextKeepsItsEmphasisAndTypedIndents) {
   TESS_REQUIRE_CORPUS();
   testing::KnownCorpusFailures known;
@@ -84,8 +98,11 @@ TEST(BodyLookCorpus, RunningTextKeepsItsEmphasisAndTypedIndents) {
           return;  // a paper the reader refuses is the reader's concern
         }
         std::map<std::string, Seen> before;
+        std::set<std::string> abstract;
         try {
           before = seen_in(in);
+          // A target that sets the abstract in bold (IEEE's) turns its text bold: that is asked for.
+          if (t.abstract_bold.value_or(spec->abstract_bold.value_or(false))) abstract = abstract_texts(in);
         } catch (const std::exception&) {
           return;  // a Strict package reads only through the reader's rewrite
         }
@@ -97,7 +114,9 @@ TEST(BodyLookCorpus, RunningTextKeepsItsEmphasisAndTypedIndents) {
           const Seen& was = it->second;
           if (was.long_text) {
             EXPECT_FALSE(was.italic < 0.5 && after.italic >= 0.5) << "turned italic: " << text.substr(0, 80);
-            EXPECT_FALSE(was.bold < 0.5 && after.bold >= 0.5) << "turned bold: " << text.substr(0, 80);
+            if (!abstract.contains(text)) {
+              EXPECT_FALSE(was.bold < 0.5 && after.bold >= 0.5) << "turned bold: " << text.substr(0, 80);
+            }
           }
           if (was.typed) {
             EXPECT_LE(after.first_line, std::max(was.first_line, 0.0) + 0.001)

@@ -3,13 +3,18 @@
 // the words are unchanged, run-in separators excepted.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/targets/merge.hpp"
+#include "engine/targets/target_from_spec.hpp"
+#include "ooxml/wml/document.hpp"
 #include "support/fix_checks.hpp"
+#include "support/tools.hpp"
 
 namespace tess::engine::fixer::test {
 
@@ -335,6 +340,99 @@ TEST(FrontMatterPaper, TitlePageAbstractHeadingAndKeywordsPassAfterTheFix) {
        {"title_page_new_page", "title_page_layout", "text_new_page", "abstract_heading", "keywords"})
     EXPECT_NE(applied.find(core::Value(key)), nullptr) << key;
   EXPECT_EQ(o.summary.find(core::Value("title_page_formatted"))->as_int(), 1);
+}
+
+// --- Ranks under every style
+// ---------------------------------------------------------------------------------
+
+// A paper whose headings carry the shapes that lost their rank or look before: a chapter numbered by its list
+// (the number hangs in the list's indent), a styled level-4 section with a level-5 subsection under it, a
+// level-4 run-in head whose sentence turns the style's weight off, and look-alike level-2 heads. Fixed to
+// each built-in style and to a form, the copy's check reads every heading at its level, the sentence after
+// the run-in head keeps its own look, the words stay (a run-in separator aside), a second fix has nothing to
+// change, and the printed copy keeps the gap after the chapter number.
+// A heading line's text without the run-in separator a fix may end it with ("Recruitment: ", "Method.").
+std::string without_separator(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (!text.empty() && (text.back() == ':' || text.back() == '.')) text.pop_back();
+  return text;
+}
+
+TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
+  const std::string sentence = "Highlight all author and affiliation lines.";
+  testing::DocxBuilder b;
+  b.styles(testing::basic_styles() + more_heading_styles())
+      .numbering(R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>
+          <w:numFmt w:val="decimal"/><w:lvlText w:val="%1"/><w:lvlJc w:val="left"/>
+          <w:pPr><w:ind w:left="432" w:hanging="432"/></w:pPr></w:lvl></w:abstractNum>
+          <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)")
+      .body(para_xml(
+                R"(<w:pStyle w:val="Heading1"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)",
+                testing::run("Research Design")) +
+            BODY + testing::heading(2, "Participants") + BODY + testing::heading(2, "Materials") + BODY +
+            testing::heading(3, "Recruitment") + BODY +
+            para_xml(R"(<w:pStyle w:val="Heading4"/>)", testing::run("Experiment 2")) + BODY +
+            para_xml(R"(<w:pStyle w:val="Heading5"/>)", testing::run("Procedure")) + BODY +
+            para_xml(R"(<w:pStyle w:val="Heading4"/>)",
+                     testing::run("Selection") + testing::run(": ") +
+                         testing::run(sentence, R"(<w:b w:val="0"/><w:i w:val="0"/>)")) +
+            BODY + testing::heading(2, "General Discussion") + BODY);
+  const std::map<std::string, int> levels = {{"Research Design", 1},   {"Participants", 2}, {"Materials", 2},
+                                             {"Recruitment", 3},       {"Experiment 2", 4}, {"Procedure", 5},
+                                             {"General Discussion", 2}};
+  struct Case {
+    std::string name;
+    TargetProfile target;
+  };
+  std::vector<Case> cases;
+  for (const char* key : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"})
+    cases.push_back({key, targets::target_from_spec(key)});
+  cases.push_back({"form", with_rules(std::nullopt, apa_rules(), "ai")});
+  const bool print = testing::soffice_available();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string in = dir.file("ranks.docx");
+    const std::string out = dir.file("ranks-fixed.docx");
+    const std::string again = dir.file("ranks-again.docx");
+    b.write(in);
+    fix_docx(in, out, c.target);
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document copy(*pkg);
+    int seen = 0;
+    for (const ooxml::Paragraph& p : copy.paragraphs()) {
+      const std::string text = p.text();
+      if (auto it = levels.find(without_separator(text)); it != levels.end()) {
+        ++seen;
+        EXPECT_EQ(reader::heading_level(copy.styles(), p), it->second) << text;
+      }
+      if (!text.starts_with("Selection")) continue;
+      EXPECT_EQ(reader::heading_level(copy.styles(), p), 4);
+      for (const ooxml::Run& r : p.runs()) {
+        if (r.text() != sentence) continue;
+        EXPECT_EQ(r.properties().italic(), false) << "the run-in sentence turned italic";
+        EXPECT_EQ(r.properties().bold(), false) << "the run-in sentence turned bold";
+      }
+    }
+    EXPECT_EQ(seen, static_cast<int>(levels.size()));
+    // The words stay; a heading line may end with its run-in separator.
+    const std::vector<std::string> original = testing::text_lines(in);
+    std::vector<std::string> fixed = testing::text_lines(out);
+    ASSERT_EQ(fixed.size(), original.size());
+    for (std::size_t i = 0; i < fixed.size(); ++i)
+      if (levels.contains(original[i])) fixed[i] = without_separator(fixed[i]);
+    EXPECT_EQ(fixed, original);
+    const std::vector<Finding> left = run_check(out, c.target).findings;
+    const FixSummary second = fix_docx(out, again, c.target, &left);
+    EXPECT_TRUE(second.at(core::Value("applied")).as_dict().empty());
+    EXPECT_EQ(*second.find(core::Value("headings_formatted")), core::Value(0));
+    if (!print) continue;
+    const std::string printed = testing::printed_text(out, dir.path().string());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_TRUE(std::regex_search(printed, std::regex(R"(1\s+research design)", std::regex::icase)))
+        << printed;
+    EXPECT_FALSE(std::regex_search(printed, std::regex(R"(1research)", std::regex::icase)));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
 #include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -272,8 +273,17 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
                                           ? (sw.space_after ? target.reference_space_after_pt : std::nullopt)
                                           : sw.body_space_after_pt;
   if (before || after) {
-    for (const ooxml::Paragraph& p : entries)
-      if (apply_entry_spacing(p, before, after)) ++res.entry_spacing_applied;
+    // The side of a paragraph next to a table carries the table's gap, which the table-gap step writes: the
+    // body's spacing there would undo it on every other fix.
+    reader::TableGapSides gap_sides;
+    core::absorb("tables whose gaps cannot be read hold no side",
+                 [&] { gap_sides = reader::table_gap_sides(doc); });
+    for (const ooxml::Paragraph& p : entries) {
+      const bool held_before = gap_sides.before.contains(p.element());
+      const bool held_after = gap_sides.after.contains(p.element());
+      if (apply_entry_spacing(p, held_before ? std::nullopt : before, held_after ? std::nullopt : after))
+        ++res.entry_spacing_applied;
+    }
   }
   dirty |= res.entry_reformatted + res.entry_spacing_applied > 0;
 

@@ -302,6 +302,65 @@ TEST(ProfileBuilderHeadings, ADeclarationPageHeadingIsNoSampleOfItsLevel) {
   }
 }
 
+// Lines that the fix keeps as they are speak for no heading level: a table title given an outline level (a
+// navigation-pane entry), a heading that holds a picture, and a second title line set bold and large on the
+// cover, which would otherwise rank as the paper's top hand-made heading and push its real sections one level
+// down.
+TEST(ProfileBuilderHeadings, LinesTheFixKeepsAreNoSampleOfALevel) {
+  {
+    SCOPED_TRACE("a heading that holds a picture");
+    const std::string picture = testing::picture_paragraph(1, 7375129, 38114);
+    const std::string drawing =
+        picture.substr(picture.find("<w:r>"), picture.rfind("</w:p>") - picture.find("<w:r>"));
+    testing::DocxBuilder b;
+    b.styles(paper_styles());
+    b.part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+    b.body(para(drawing + run("Certificate"), "<w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"left\"/>"));
+    for (int i = 0; i < 4; ++i) b.body(body_text(i));
+    b.body(para(run("Introduction"), "<w:pStyle w:val=\"Heading1\"/>"));
+    for (int i = 4; i < 8; ++i) b.body(body_text(i));
+    const DocumentProfile p = read_built(b, "heading_with_picture.docx");
+    ASSERT_TRUE(p.heading_formats.contains(1));
+    EXPECT_EQ(p.heading_formats.at(1).alignment, "center");
+  }
+  {
+    SCOPED_TRACE("a table title with an outline level");
+    testing::DocxBuilder b;
+    b.styles(paper_styles() + R"(<w:style w:type="paragraph" w:customStyle="1" w:styleId="tablehead">
+        <w:name w:val="table head"/><w:pPr><w:spacing w:before="240" w:after="120" w:line="216"
+        w:lineRule="auto"/><w:jc w:val="center"/></w:pPr><w:rPr><w:smallCaps/></w:rPr></w:style>)");
+    b.body(para(run("Introduction"), "<w:pStyle w:val=\"Heading1\"/>"));
+    for (int i = 0; i < 4; ++i) b.body(body_text(i));
+    b.body(
+        para(run("Accomplishments by Goals"), "<w:pStyle w:val=\"tablehead\"/><w:outlineLvl w:val=\"4\"/>"));
+    b.body("<w:tbl><w:tr><w:tc>" + para(run("Goal")) + "</w:tc></w:tr></w:tbl>");
+    for (int i = 4; i < 8; ++i) b.body(body_text(i));
+    const DocumentProfile p = read_built(b, "table_head_outline.docx");
+    EXPECT_TRUE(p.heading_formats.contains(1));
+    EXPECT_FALSE(p.heading_formats.contains(5));
+  }
+  {
+    SCOPED_TRACE("a bold second title line on the cover");
+    const std::string centred = "<w:jc w:val=\"center\"/>";
+    const std::string large_bold = "<w:b/><w:sz w:val=\"36\"/>";
+    testing::DocxBuilder b;
+    b.body(para(run("Negotiating Agents in Open Markets", large_bold), centred));
+    b.body(para(run("An Evolutionary Approach", large_bold), centred));
+    b.body(para(run("by"), centred));
+    b.body(para(run("Jane Doe"), centred));
+    b.body(para(run("University of Somewhere"), centred));
+    b.body("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    for (const char* heading : {"Background of the Study", "Design of the Agents", "Results of the Trials"}) {
+      b.body(para(run(heading, "<w:b/><w:sz w:val=\"28\"/>")));
+      for (int i = 0; i < 3; ++i) b.body(body_text(i));
+    }
+    const DocumentProfile p = read_built(b, "cover_second_title_line.docx");
+    ASSERT_TRUE(p.heading_formats.contains(1));
+    EXPECT_EQ(p.heading_formats.at(1).alignment, "left");
+    EXPECT_FALSE(p.heading_formats.contains(2));
+  }
+}
+
 TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
   const std::string bad = "<w:sz w:val=\"twelve\"/>";
   testing::DocxBuilder in_table;
