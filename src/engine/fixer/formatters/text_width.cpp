@@ -565,8 +565,11 @@ int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const 
         lone = anchor;
       }
     }
-    // Drawings placed together (a picture and the box of its caption) keep their places to each other.
-    if (offsets.size() != 1 || xml::first_child(lone, "wp:wrapTopAndBottom") == nullptr) return;
+    // Drawings placed together (a picture and the box of its caption) keep their places to each other. A
+    // picture or chart holds no text of its own: its caption is a paragraph beside it, which it would leave.
+    if (offsets.size() != 1 || xml::first_child(lone, "wp:wrapTopAndBottom") == nullptr ||
+        xml::first_descendant(lone, "w:txbxContent") == nullptr)
+      return;
     const std::optional<std::int64_t> offset = core::py_parse_int(core::py_strip(xml::text(offsets.front())));
     const std::int64_t height = emu_attr(xml::first_child(lone, "wp:extent"), "cy");
     const std::int64_t room = *heights[i];

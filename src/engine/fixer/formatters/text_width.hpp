@@ -41,12 +41,13 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
 int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                           const std::vector<std::optional<TextWidth>>& after);
 
-// Places at the top of its paragraph every large drawing of a body paragraph (tables left out, and the
-// paragraphs in `left_alone`) that stands in a band of its own, text above and below it, placed so far down
-// from its paragraph that it only fits on the page when the paragraph starts the page: once the body flows
-// anew it runs off the foot of the page and does not print. At the paragraph's top it prints whole (the
-// paragraph goes to the next page with it when it does not fit). A paragraph whose drawings are placed
-// together is left as it is. Returns the number of drawings placed.
+// Places at the top of its paragraph every large drawing with text of its own (a text box, a group of boxes
+// with their caption) of a body paragraph (tables left out, and the paragraphs in `left_alone`) that stands
+// in a band of its own, text above and below it, placed so far down from its paragraph that it only fits on
+// the page when the paragraph starts near the top: once the body flows anew it runs off the foot of the page
+// and its lines do not print. At the paragraph's top it prints whole (the paragraph goes to the next page
+// with it when it does not fit). A paragraph whose drawings are placed together is left as it is. Returns
+// the number of drawings placed.
 int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const xmlNode*>& left_alone);
 
 // The step after the page set-up steps: all of the above, against the widths the fix started from. Records
