@@ -517,6 +517,44 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
 
 namespace {
 
+// A line with less room than this (an inch) holds a word or two, or a letter at a time.
+constexpr std::int64_t MIN_LINE_ROOM = 1440;
+
+constexpr std::array<const char*, 6> INDENT_ATTRS{"w:left", "w:start",     "w:right",
+                                                  "w:end",  "w:firstLine", "w:hanging"};
+
+}  // namespace
+
+int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                           const std::vector<std::optional<TextWidth>>& after,
+                           const std::unordered_set<const xmlNode*>& left_alone) {
+  if (before.size() != after.size()) return 0;
+  int fitted = 0;
+  for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    if (left_alone.contains(para.element())) return;
+    xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    if (ind == nullptr) return;
+    // Indents counted in characters win over the ones in twips: their room is not read here.
+    for (const char* chars : {"leftChars", "startChars", "rightChars", "endChars", "firstLineChars"})
+      if (xml::attr_by_local(ind, chars)) return;
+    auto twips = [&](const char* name, const char* other) {
+      return int_attr(ind, name).value_or(int_attr(ind, other).value_or(0));
+    };
+    const std::int64_t taken = twips("w:left", "w:start") + twips("w:right", "w:end") +
+                               std::max<std::int64_t>(0, int_attr(ind, "w:firstLine").value_or(0));
+    if (after[i]->column - taken >= MIN_LINE_ROOM || before[i]->column - taken < MIN_LINE_ROOM) return;
+    if (core::py_strip(para.text()).empty()) return;
+    const double ratio = static_cast<double>(after[i]->column) / static_cast<double>(before[i]->column);
+    for (const char* name : INDENT_ATTRS) scale_twips_attr(ind, name, ratio);
+    ++fitted;
+  });
+  if (fitted > 0) doc.mark_dirty();
+  return fitted;
+}
+
+namespace {
+
 // Each section's text height in EMU (page less its top and bottom margins), unset where it cannot be read.
 std::vector<std::optional<std::int64_t>> text_heights(const ooxml::Document& doc) {
   std::vector<std::optional<std::int64_t>> out;
@@ -586,6 +624,9 @@ int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const 
 void step_text_width(FixContext& ctx) {
   if (ctx.widths_before.empty()) return;
   const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
+  // A cover's lines and the title page are placed by their own steps.
+  std::unordered_set<const xmlNode*> left_alone(ctx.designed_ps.begin(), ctx.designed_ps.end());
+  left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
   if (after != ctx.widths_before) {
     if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after))
       ctx.record("tab_stops_moved", n);
@@ -595,6 +636,8 @@ void step_text_width(FixContext& ctx) {
     if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
     if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after))
       ctx.record("tables_fitted", n);
+    if (const int n = fit_indents_to_columns(ctx.doc, ctx.widths_before, after, left_alone))
+      ctx.record("indents_fitted", n);
   }
   // The steps before this one that move the body's lines on their pages.
   static constexpr std::array<std::string_view, 7> REFLOW{"margins",       "paper_size",   "columns",
@@ -604,8 +647,7 @@ void step_text_width(FixContext& ctx) {
     return ctx.applied.contains(core::Value(key));
   });
   if (reflowed)
-    if (const int n = keep_drawings_on_pages(ctx.doc, ctx.designed_ps))
-      ctx.record("drawings_kept_on_page", n);
+    if (const int n = keep_drawings_on_pages(ctx.doc, left_alone)) ctx.record("drawings_kept_on_page", n);
 }
 
 }  // namespace tess::engine::fixer

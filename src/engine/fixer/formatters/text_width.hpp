@@ -41,6 +41,15 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
 int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                           const std::vector<std::optional<TextWidth>>& after);
 
+// Narrows, in every section whose column became narrower, the direct indents of each body paragraph with
+// text (tables left out, and the paragraphs in `left_alone`) that left its lines an inch or more in the old
+// column and leave them less in the new one: left, right, first-line and hanging indents are scaled by the
+// ratio of the columns, so that the paragraph keeps its share of the line instead of printing a letter at a
+// time. Returns the number of paragraphs fitted.
+int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                           const std::vector<std::optional<TextWidth>>& after,
+                           const std::unordered_set<const xmlNode*>& left_alone);
+
 // Places at the top of its paragraph every large drawing with text of its own (a text box, a group of boxes
 // with their caption) of a body paragraph (tables left out, and the paragraphs in `left_alone`) that stands
 // in a band of its own, text above and below it, placed so far down from its paragraph that it only fits on
@@ -51,9 +60,9 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
 int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const xmlNode*>& left_alone);
 
 // The step after the page set-up steps: all of the above, against the widths the fix started from. Records
-// "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" (counts) when it changed
-// something; when the steps before it moved the body's lines, places the drawings that would run off their
-// page and records "drawings_kept_on_page" (a count).
+// "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" and "indents_fitted"
+// (counts) when it changed something; when the steps before it moved the body's lines, places the drawings
+// that would run off their page and records "drawings_kept_on_page" (a count).
 void step_text_width(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
