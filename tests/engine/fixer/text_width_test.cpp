@@ -558,6 +558,102 @@ TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWho
   }
 }
 
+// The direct indents of every paragraph, "left/right/firstLine/hanging" ("-" where one is not set).
+std::vector<std::string> indents(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::string> out;
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    std::string line;
+    for (const char* name : {"w:left", "w:right", "w:firstLine", "w:hanging"})
+      line += (line.empty() ? "" : "/") + (ind ? xml::attr(ind, name).value_or("-") : std::string("-"));
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Set in two columns, a block indented from both sides for a full-width page leaves its lines no room: it
+// prints a letter to a line. Indents that leave less than an inch in the new column where they left more in
+// the old one shrink with the column; indents that still leave room, that already left none, that count in
+// characters, and those of an empty line stay as they are. The copy prints the fitted paragraphs' words as
+// the input did, and a second fix finds nothing to narrow.
+TEST(TextWidthFix, SideIndentsThatLeaveANarrowerColumnNoRoomShrinkWithIt) {
+  struct Case {
+    const char* what;
+    const char* ind;
+    bool with_text;
+    const char* want;      // left/right/firstLine/hanging after the fix; empty: as it was
+    const char* occasion;  // a word of its own in its text
+  };
+  const long long old_col = 12240 - 2 * 1440, new_col = (12240 - 2 * 907 - 425) / 2;
+  // The block's sides shrink until its line has an inch (a block set in keeps its first line as it was);
+  // the entry's shrink with the column alone.
+  const double block_share = static_cast<double>(new_col - 1440) / (1049 + 6812);
+  auto scaled = [&](long long v, double f) {
+    return std::to_string(std::llround(static_cast<double>(v) * f));
+  };
+  const double ratio = static_cast<double>(new_col) / static_cast<double>(old_col);
+  const std::string block = scaled(1049, block_share) + "/" + scaled(6812, block_share) + "/-/-";
+  const std::string entry = scaled(360, ratio) + "/" + scaled(4200, ratio) + "/-/360";
+  const Case cases[] = {
+      {"a block set in from both sides", "w:left=\"1049\" w:right=\"6812\"", true, block.c_str(), "Wedding"},
+      {"a reference entry with a wide right indent", "w:left=\"360\" w:right=\"4200\" w:hanging=\"360\"",
+       true, entry.c_str(), "Interview"},
+      {"an indent that still leaves room", "w:left=\"720\" w:right=\"720\"", true, "", "Party"},
+      {"indents that left no room before", "w:left=\"4000\" w:right=\"4500\"", true, "", "Dinner"},
+      {"indents in characters", "w:left=\"1049\" w:leftChars=\"400\" w:right=\"6812\"", true, "", "Office"},
+      {"an empty line", "w:left=\"1049\" w:right=\"6812\"", false, "", ""},
+  };
+  std::string body = p(BODY_TEXT);
+  for (const Case& c : cases)
+    body += std::string("<w:p><w:pPr><w:ind ") + c.ind + "/></w:pPr>" +
+            (c.with_text ? "<w:r><w:t>Input: " + std::string(c.occasion) +
+                               ", Female, Morning Output: Light Saree</w:t></w:r>"
+                         : std::string()) +
+            "</w:p>";
+  body += p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("indents.docx"), out = dir.file("indents_fixed.docx"),
+                    again = dir.file("indents_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body).sect_pr(sect(12240, 1440));
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(
+      has(preview, "Indents: 2 paragraphs' indents narrowed with the column, so that their lines keep room"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
+  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "2");
+  const std::vector<std::string> before = indents(in), after = indents(out);
+  ASSERT_EQ(after.size(), before.size());
+  // The first-line indent is the body step's: the side indents and the hanging one are compared.
+  auto kept = [](const std::string& v) {
+    const std::vector<std::string> f = core::py_split(v, "/");
+    return f[0] + "/" + f[1] + "/" + f[3];
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const std::string want = *cases[i].want ? std::string(cases[i].want) : before[i + 1];
+    EXPECT_EQ(kept(after[i + 1]), kept(want));
+  }
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("indents_fitted")));
+  EXPECT_EQ(indents(again), after);
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string printed_in = testing::printed_text(in, dir.path()),
+                    printed_out = testing::printed_text(out, dir.path());
+  for (const Case& c : cases) {
+    if (!*c.want) continue;
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(printed_in.find(c.occasion), std::string::npos);
+    EXPECT_NE(printed_out.find(c.occasion), std::string::npos);
+  }
+}
+
 // A table of `cols` columns `col_w` twips wide each (grid, cell widths and the table's own width in twips),
 // the first cell of its second row holding a picture as wide as that cell; `tbl_pr` adds table properties.
 std::string wide_table(int cols, int col_w, const std::string& tbl_pr = "") {

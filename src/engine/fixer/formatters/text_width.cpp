@@ -520,8 +520,8 @@ namespace {
 // A line with less room than this (an inch) holds a word or two, or a letter at a time.
 constexpr std::int64_t MIN_LINE_ROOM = 1440;
 
-constexpr std::array<const char*, 6> INDENT_ATTRS{"w:left", "w:start",     "w:right",
-                                                  "w:end",  "w:firstLine", "w:hanging"};
+// The side indents. The first line's indent is the body's (its own step sets it) and stays as it is.
+constexpr std::array<const char*, 4> SIDE_INDENTS{"w:left", "w:start", "w:right", "w:end"};
 
 }  // namespace
 
@@ -541,12 +541,18 @@ int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional
     auto twips = [&](const char* name, const char* other) {
       return int_attr(ind, name).value_or(int_attr(ind, other).value_or(0));
     };
-    const std::int64_t taken = twips("w:left", "w:start") + twips("w:right", "w:end") +
-                               std::max<std::int64_t>(0, int_attr(ind, "w:firstLine").value_or(0));
-    if (after[i]->column - taken >= MIN_LINE_ROOM || before[i]->column - taken < MIN_LINE_ROOM) return;
+    const std::int64_t sides = twips("w:left", "w:start") + twips("w:right", "w:end");
+    const std::int64_t first = std::max<std::int64_t>(0, int_attr(ind, "w:firstLine").value_or(0));
+    if (sides <= 0 || after[i]->column - sides - first >= MIN_LINE_ROOM ||
+        before[i]->column - sides - first < MIN_LINE_ROOM)
+      return;
     if (core::py_strip(para.text()).empty()) return;
+    // The sides shrink with the column, and further where that still leaves the line less than an inch.
     const double ratio = static_cast<double>(after[i]->column) / static_cast<double>(before[i]->column);
-    for (const char* name : INDENT_ATTRS) scale_twips_attr(ind, name, ratio);
+    const double wanted =
+        std::max(0.0, std::min(static_cast<double>(sides) * ratio,
+                               static_cast<double>(after[i]->column - first - MIN_LINE_ROOM)));
+    for (const char* name : SIDE_INDENTS) scale_twips_attr(ind, name, wanted / static_cast<double>(sides));
     ++fitted;
   });
   if (fitted > 0) doc.mark_dirty();

@@ -43,9 +43,9 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
 
 // Narrows, in every section whose column became narrower, the direct indents of each body paragraph with
 // text (tables left out, and the paragraphs in `left_alone`) that left its lines an inch or more in the old
-// column and leave them less in the new one: left, right, first-line and hanging indents are scaled by the
-// ratio of the columns, so that the paragraph keeps its share of the line instead of printing a letter at a
-// time. Returns the number of paragraphs fitted.
+// column and leave them less in the new one: its left and right indents are scaled by the ratio of the
+// columns (and further, where that still leaves less than an inch), so that the paragraph keeps room on the
+// line instead of printing a letter at a time. Returns the number of paragraphs fitted.
 int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                            const std::vector<std::optional<TextWidth>>& after,
                            const std::unordered_set<const xmlNode*>& left_alone);
