@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
