@@ -223,6 +223,13 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
   if (is_set(a, "tables_fitted"))
     say({"tables_fitted"}, "Tables" + std::string(ARROW) + plain(get(a, "tables_fitted")) +
                                " fitted to the column width, columns kept in proportion");
+  if (is_set(a, "indents_fitted"))
+    say({"indents_fitted"},
+        "Indents" + std::string(ARROW) + plain(get(a, "indents_fitted")) +
+            " paragraphs' indents narrowed with the column, so that their lines keep room");
+  if (is_set(a, "drawings_kept_on_page"))
+    say({"drawings_kept_on_page"}, "Drawings" + std::string(ARROW) + plain(get(a, "drawings_kept_on_page")) +
+                                       " placed at the top of their paragraph, so that they print whole");
   if (get(a, "table_lines") == Value("three_line"))
     say({"table_lines"}, "Table rules" + std::string(ARROW) +
                              "three-line (top / header / bottom, no vertical or inner rules)");

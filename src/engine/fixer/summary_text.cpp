@@ -390,6 +390,13 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   if (is_set(applied, "tables_fitted"))
     say({"tables_fitted"}, "Tables: " + plain(get(applied, "tables_fitted")) +
                                " fitted to the column width, columns kept in proportion");
+  if (is_set(applied, "indents_fitted"))
+    say({"indents_fitted"},
+        "Indents: " + plain(get(applied, "indents_fitted")) +
+            " paragraphs' indents narrowed with the column, so that their lines keep room");
+  if (is_set(applied, "drawings_kept_on_page"))
+    say({"drawings_kept_on_page"}, "Drawings: " + plain(get(applied, "drawings_kept_on_page")) +
+                                       " placed at the top of their paragraph, so that they print whole");
   if (is_set(applied, "font_family"))
     say({"font_family"}, "Body font: " + plain(before_value(prof, "font_family")) + std::string(ARROW) +
                              plain(get(applied, "font_family")));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,6 +452,206 @@ TEST(TextWidthFix, AGroupsTextBoxesShrinkWithItSoThatEveryLinePrints) {
   };
   EXPECT_NE(words(testing::printed_text(in, dir.path())).find(words(caption)), std::string::npos);
   EXPECT_NE(words(testing::printed_text(out, dir.path())).find(words(caption)), std::string::npos);
+}
+
+// A floating text box of `cx` x `cy` EMU placed `offset` EMU down from its paragraph, wrapped `wrap`
+// (wp:wrapTopAndBottom and the like), holding one line of code per entry of `lines` (a shape without text
+// when there are none).
+std::string floating_box(int id, long long offset, long long cx, long long cy, const std::string& wrap,
+                         const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines)
+    text +=
+        "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:rPr>"
+        "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/><w:sz w:val=\"22\"/></w:rPr><w:t>" +
+        l + "</w:t></w:r></w:p>";
+  const std::string ext = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+  return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
+         "simplePos=\"0\" "
+         "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+         "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+         "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>" +
+         std::to_string(offset) + "</wp:posOffset></wp:positionV><wp:extent " + ext +
+         "/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><" + wrap + "/><wp:docPr id=\"" +
+         std::to_string(id) + "\" name=\"Box " + std::to_string(id) +
+         "\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp "
+         "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:cNvSpPr "
+         "txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " +
+         ext +
+         "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:ln "
+         "w=\"9525\"><a:solidFill><a:srgbClr "
+         "val=\"000000\"/></a:solidFill></a:ln></wps:spPr>" +
+         (lines.empty() ? std::string()
+                        : "<wps:txbx><w:txbxContent>" + text + "</w:txbxContent></wps:txbx>") +
+         "<wps:bodyPr rot=\"0\"/></wps:wsp></a:graphicData></a:graphic>" + "</wp:anchor></w:drawing></w:r>";
+}
+
+// Each floating drawing's vertical offset from its paragraph, by name.
+std::map<std::string, std::string> box_offsets(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::map<std::string, std::string> out;
+  for (const xmlNode* anchor : xml::descendants(doc.body(), "wp:anchor"))
+    out[xml::attr(xml::first_child(anchor, "wp:docPr"), "name").value_or("")] =
+        xml::text(xml::child_path(anchor, {"wp:positionV", "wp:posOffset"}));
+  return out;
+}
+
+// A drawing set in a band of its own far down from its paragraph fits its page only while the paragraph
+// starts near the top of the page; once the fix reflows the body (A4 with half-inch margins becomes Letter
+// with inch margins) a paragraph that starts lower carries it off the foot of the page. Such a drawing with
+// text of its own goes to the top of its paragraph; a small one, one that text flows around, one placed
+// above its paragraph, a shape without text and a box placed together with another keep their places. The
+// copy prints every line of the code, and a second fix changes nothing.
+TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWhole) {
+  constexpr long long IN = 914400;
+  std::vector<std::string> code;
+  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  const std::vector<std::string> label = {"Figure 2: a small label"};
+  auto anchored = [&](const std::string& runs) {
+    return "<w:p>" + runs + "<w:r><w:t>" + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string body =
+      p("Designing the decoder", "<w:pStyle w:val=\"Heading1\"/>") + p(BODY_TEXT) +
+      anchored(floating_box(1, 5 * IN / 2, 5 * IN, 13 * IN / 2, "wp:wrapTopAndBottom", code)) +
+      p(BODY_TEXT, "<w:pageBreakBefore/>") +
+      anchored(floating_box(2, 4 * IN, 5 * IN, IN, "wp:wrapTopAndBottom", label)) + p(BODY_TEXT) +
+      anchored(floating_box(3, 2 * IN, 5 * IN, 7 * IN, "wp:wrapSquare wrapText=\"bothSides\"", label)) +
+      anchored(floating_box(4, -IN, 5 * IN, 7 * IN, "wp:wrapTopAndBottom", label)) +
+      anchored(floating_box(7, 2 * IN, 5 * IN, 7 * IN, "wp:wrapTopAndBottom", {})) +
+      anchored(floating_box(5, 2 * IN, 5 * IN, 6 * IN, "wp:wrapTopAndBottom", label) +
+               floating_box(6, 8 * IN, 5 * IN, IN / 3, "wp:wrapTopAndBottom", label)) +
+      p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("code.docx"), out = dir.file("code_fixed.docx"),
+                    again = dir.file("again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(
+          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
+          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("APA-Student");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(has(preview, "Drawings: 1 placed at the top of their paragraph, so that they print whole"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  const core::Value* placed = applied_of(s).find(core::Value("drawings_kept_on_page"));
+  EXPECT_EQ(placed != nullptr ? core::py_repr(*placed) : "none", "1");
+  std::map<std::string, std::string> want = box_offsets(in);
+  want["Box 1"] = "0";
+  EXPECT_EQ(box_offsets(out), want);
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("drawings_kept_on_page")));
+  EXPECT_EQ(box_offsets(again), want);
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string printed_in = testing::printed_text(in, dir.path()),
+                    printed_out = testing::printed_text(out, dir.path());
+  for (const std::string& line : code) {
+    const std::string name = core::py_split(line).front();
+    EXPECT_NE(printed_in.find(name), std::string::npos) << name;
+    EXPECT_NE(printed_out.find(name), std::string::npos) << name;
+  }
+}
+
+// The direct indents of every paragraph, "left/right/firstLine/hanging" ("-" where one is not set).
+std::vector<std::string> indents(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::string> out;
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    std::string line;
+    for (const char* name : {"w:left", "w:right", "w:firstLine", "w:hanging"})
+      line += (line.empty() ? "" : "/") + (ind ? xml::attr(ind, name).value_or("-") : std::string("-"));
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Set in two columns, a block indented from both sides for a full-width page leaves its lines no room: it
+// prints a letter to a line. Indents that leave less than an inch in the new column where they left more in
+// the old one shrink with the column; indents that still leave room, that already left none, that count in
+// characters, and those of an empty line stay as they are. The copy prints the fitted paragraphs' words as
+// the input did, and a second fix finds nothing to narrow.
+TEST(TextWidthFix, SideIndentsThatLeaveANarrowerColumnNoRoomShrinkWithIt) {
+  struct Case {
+    const char* what;
+    const char* ind;
+    bool with_text;
+    const char* want;      // left/right/firstLine/hanging after the fix; empty: as it was
+    const char* occasion;  // a word of its own in its text
+  };
+  const long long old_col = 12240 - 2 * 1440, new_col = (12240 - 2 * 907 - 425) / 2;
+  // The block's sides shrink until its line has an inch (a block set in keeps its first line as it was);
+  // the entry's shrink with the column alone.
+  const double block_share = static_cast<double>(new_col - 1440) / (1049 + 6812);
+  auto scaled = [&](long long v, double f) {
+    return std::to_string(std::llround(static_cast<double>(v) * f));
+  };
+  const double ratio = static_cast<double>(new_col) / static_cast<double>(old_col);
+  const std::string block = scaled(1049, block_share) + "/" + scaled(6812, block_share) + "/-/-";
+  const std::string entry = scaled(360, ratio) + "/" + scaled(4200, ratio) + "/-/360";
+  const Case cases[] = {
+      {"a block set in from both sides", "w:left=\"1049\" w:right=\"6812\"", true, block.c_str(), "Wedding"},
+      {"a reference entry with a wide right indent", "w:left=\"360\" w:right=\"4200\" w:hanging=\"360\"",
+       true, entry.c_str(), "Interview"},
+      {"an indent that still leaves room", "w:left=\"720\" w:right=\"720\"", true, "", "Party"},
+      {"indents that left no room before", "w:left=\"4000\" w:right=\"4500\"", true, "", "Dinner"},
+      {"indents in characters", "w:left=\"1049\" w:leftChars=\"400\" w:right=\"6812\"", true, "", "Office"},
+      {"an empty line", "w:left=\"1049\" w:right=\"6812\"", false, "", ""},
+  };
+  std::string body = p(BODY_TEXT);
+  for (const Case& c : cases)
+    body += std::string("<w:p><w:pPr><w:ind ") + c.ind + "/></w:pPr>" +
+            (c.with_text ? "<w:r><w:t>Input: " + std::string(c.occasion) +
+                               ", Female, Morning Output: Light Saree</w:t></w:r>"
+                         : std::string()) +
+            "</w:p>";
+  body += p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("indents.docx"), out = dir.file("indents_fixed.docx"),
+                    again = dir.file("indents_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles()).body(body).sect_pr(sect(12240, 1440));
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(
+      has(preview, "Indents: 2 paragraphs' indents narrowed with the column, so that their lines keep room"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
+  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "2");
+  const std::vector<std::string> before = indents(in), after = indents(out);
+  ASSERT_EQ(after.size(), before.size());
+  // The first-line indent is the body step's: the side indents and the hanging one are compared.
+  auto kept = [](const std::string& v) {
+    const std::vector<std::string> f = core::py_split(v, "/");
+    return f[0] + "/" + f[1] + "/" + f[3];
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const std::string want = *cases[i].want ? std::string(cases[i].want) : before[i + 1];
+    EXPECT_EQ(kept(after[i + 1]), kept(want));
+  }
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("indents_fitted")));
+  EXPECT_EQ(indents(again), after);
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string printed_in = testing::printed_text(in, dir.path()),
+                    printed_out = testing::printed_text(out, dir.path());
+  for (const Case& c : cases) {
+    if (!*c.want) continue;
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(printed_in.find(c.occasion), std::string::npos);
+    EXPECT_NE(printed_out.find(c.occasion), std::string::npos);
+  }
 }
 
 // A table of `cols` columns `col_w` twips wide each (grid, cell widths and the table's own width in twips),

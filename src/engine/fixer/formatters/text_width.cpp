@@ -2,10 +2,14 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -514,16 +518,145 @@ int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<
   return fitted;
 }
 
+namespace {
+
+// A line with less room than this (an inch) holds a word or two, or a letter at a time.
+constexpr std::int64_t MIN_LINE_ROOM = 1440;
+
+// The side indents. The first line's indent is the body's (its own step sets it) and stays as it is.
+constexpr std::array<const char*, 4> SIDE_INDENTS{"w:left", "w:start", "w:right", "w:end"};
+
+}  // namespace
+
+int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                           const std::vector<std::optional<TextWidth>>& after,
+                           const std::unordered_set<const xmlNode*>& left_alone) {
+  if (before.size() != after.size()) return 0;
+  int fitted = 0;
+  for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    if (left_alone.contains(para.element())) return;
+    xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    if (ind == nullptr) return;
+    // Indents counted in characters win over the ones in twips: their room is not read here.
+    for (const char* chars : {"leftChars", "startChars", "rightChars", "endChars", "firstLineChars"})
+      if (xml::attr_by_local(ind, chars)) return;
+    auto twips = [&](const char* name, const char* other) {
+      return int_attr(ind, name).value_or(int_attr(ind, other).value_or(0));
+    };
+    const std::int64_t sides = twips("w:left", "w:start") + twips("w:right", "w:end");
+    const std::int64_t first = std::max<std::int64_t>(0, int_attr(ind, "w:firstLine").value_or(0));
+    if (sides <= 0 || after[i]->column - sides - first >= MIN_LINE_ROOM ||
+        before[i]->column - sides - first < MIN_LINE_ROOM)
+      return;
+    if (core::py_strip(para.text()).empty()) return;
+    // The sides shrink with the column, and further where that still leaves the line less than an inch.
+    const double ratio = static_cast<double>(after[i]->column) / static_cast<double>(before[i]->column);
+    const double wanted =
+        std::max(0.0, std::min(static_cast<double>(sides) * ratio,
+                               static_cast<double>(after[i]->column - first - MIN_LINE_ROOM)));
+    for (const char* name : SIDE_INDENTS) scale_twips_attr(ind, name, wanted / static_cast<double>(sides));
+    ++fitted;
+  });
+  if (fitted > 0) doc.mark_dirty();
+  return fitted;
+}
+
+namespace {
+
+// Each section's text height in EMU (page less its top and bottom margins), unset where it cannot be read.
+std::vector<std::optional<std::int64_t>> text_heights(const ooxml::Document& doc) {
+  std::vector<std::optional<std::int64_t>> out;
+  std::vector<ooxml::Section> sections;
+  if (!core::absorb("a document whose sections cannot be listed has no heights",
+                    [&] { sections = doc.sections(); })) {
+    return out;
+  }
+  for (const ooxml::Section& s : sections) {
+    std::optional<std::int64_t> h;
+    core::absorb("a section whose page set-up cannot be read has no height", [&] {
+      const std::optional<ooxml::Length> page = s.page_height();
+      const std::optional<ooxml::Length> top = s.top_margin();
+      const std::optional<ooxml::Length> bottom = s.bottom_margin();
+      if (!page || !top || !bottom) return;
+      // A negative margin is one the text may not push: it counts by its size.
+      const std::int64_t twips =
+          page->to_twips() - std::llabs(top->to_twips()) - std::llabs(bottom->to_twips());
+      if (twips > 0) h = twips * EMU_PER_TWIP;
+    });
+    out.push_back(h);
+  }
+  return out;
+}
+
+// The vertical offset of a floating drawing placed from the top of its paragraph, or null.
+xmlNode* offset_from_paragraph(const xmlNode* anchor) {
+  const xmlNode* v = xml::first_child(anchor, "wp:positionV");
+  if (v == nullptr || xml::attr(v, "relativeFrom") != "paragraph") return nullptr;
+  return xml::first_child(v, "wp:posOffset");
+}
+
+}  // namespace
+
+int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const xmlNode*>& left_alone) {
+  const std::vector<std::optional<std::int64_t>> heights = text_heights(doc);
+  int placed = 0;
+  for_body_paragraphs(doc, heights.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (i >= heights.size() || !heights[i] || left_alone.contains(para.element())) return;
+    std::vector<xmlNode*> offsets;
+    xmlNode* lone = nullptr;
+    for (xmlNode* anchor : xml::descendants(para.element(), "wp:anchor")) {
+      if (in_text_box(anchor, para.element())) continue;
+      if (xmlNode* off = offset_from_paragraph(anchor)) {
+        offsets.push_back(off);
+        lone = anchor;
+      }
+    }
+    // Drawings placed together (a picture and the box of its caption) keep their places to each other. A
+    // picture or chart holds no text of its own: its caption is a paragraph beside it, which it would leave.
+    if (offsets.size() != 1 || xml::first_child(lone, "wp:wrapTopAndBottom") == nullptr ||
+        xml::first_descendant(lone, "w:txbxContent") == nullptr)
+      return;
+    const std::optional<std::int64_t> offset = core::py_parse_int(core::py_strip(xml::text(offsets.front())));
+    const std::int64_t height = emu_attr(xml::first_child(lone, "wp:extent"), "cy");
+    const std::int64_t room = *heights[i];
+    // A large drawing that ends below the middle of a page when its paragraph starts the page: its place
+    // was measured in the input's flow, and wherever else the paragraph now starts, it runs off the foot.
+    if (!offset || *offset <= 0 || 4 * height < room || 2 * (*offset + height) <= room) return;
+    xml::set_text(offsets.front(), "0");
+    ++placed;
+  });
+  if (placed > 0) doc.mark_dirty();
+  return placed;
+}
+
 void step_text_width(FixContext& ctx) {
   if (ctx.widths_before.empty()) return;
   const std::vector<std::optional<TextWidth>> after = text_widths(ctx.doc);
-  if (after == ctx.widths_before) return;
-  if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after)) ctx.record("tab_stops_moved", n);
-  int boxes = 0;
-  if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after, &boxes))
-    ctx.record("pictures_scaled", n);
-  if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
-  if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after)) ctx.record("tables_fitted", n);
+  // A cover's lines and the title page are placed by their own steps.
+  std::unordered_set<const xmlNode*> left_alone(ctx.designed_ps.begin(), ctx.designed_ps.end());
+  left_alone.insert(ctx.tp_ps.begin(), ctx.tp_ps.end());
+  if (after != ctx.widths_before) {
+    if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after))
+      ctx.record("tab_stops_moved", n);
+    int boxes = 0;
+    if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after, &boxes))
+      ctx.record("pictures_scaled", n);
+    if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
+    if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after))
+      ctx.record("tables_fitted", n);
+    if (const int n = fit_indents_to_columns(ctx.doc, ctx.widths_before, after, left_alone))
+      ctx.record("indents_fitted", n);
+  }
+  // The steps before this one that move the body's lines on their pages.
+  static constexpr std::array<std::string_view, 7> REFLOW{"margins",       "paper_size",   "columns",
+                                                          "font_size_pt",  "line_spacing", "space_before_pt",
+                                                          "space_after_pt"};
+  const bool reflowed = std::any_of(REFLOW.begin(), REFLOW.end(), [&](std::string_view key) {
+    return ctx.applied.contains(core::Value(key));
+  });
+  if (reflowed)
+    if (const int n = keep_drawings_on_pages(ctx.doc, left_alone)) ctx.record("drawings_kept_on_page", n);
 }
 
 }  // namespace tess::engine::fixer

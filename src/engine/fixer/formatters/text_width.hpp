@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/fixer/fix_context.hpp"
@@ -40,9 +41,28 @@ int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optiona
 int fit_tables_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                           const std::vector<std::optional<TextWidth>>& after);
 
+// Narrows, in every section whose column became narrower, the direct indents of each body paragraph with
+// text (tables left out, and the paragraphs in `left_alone`) that left its lines an inch or more in the old
+// column and leave them less in the new one: its left and right indents are scaled by the ratio of the
+// columns (and further, where that still leaves less than an inch), so that the paragraph keeps room on the
+// line instead of printing a letter at a time. Returns the number of paragraphs fitted.
+int fit_indents_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                           const std::vector<std::optional<TextWidth>>& after,
+                           const std::unordered_set<const xmlNode*>& left_alone);
+
+// Places at the top of its paragraph every large drawing with text of its own (a text box, a group of boxes
+// with their caption) of a body paragraph (tables left out, and the paragraphs in `left_alone`) that stands
+// in a band of its own, text above and below it, placed so far down from its paragraph that it only fits on
+// the page when the paragraph starts near the top: once the body flows anew it runs off the foot of the page
+// and its lines do not print. At the paragraph's top it prints whole (the paragraph goes to the next page
+// with it when it does not fit). A paragraph whose drawings are placed together is left as it is. Returns
+// the number of drawings placed.
+int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const xmlNode*>& left_alone);
+
 // The step after the page set-up steps: all of the above, against the widths the fix started from. Records
-// "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" (counts) when it changed
-// something.
+// "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" and "indents_fitted"
+// (counts) when it changed something; when the steps before it moved the body's lines, places the drawings
+// that would run off their page and records "drawings_kept_on_page" (a count).
 void step_text_width(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

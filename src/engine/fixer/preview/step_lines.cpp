@@ -44,6 +44,8 @@ constexpr KeyedText STEP_LABELS[] = {
     {"pictures_scaled", {"Pictures", "图片"}},
     {"text_boxes_narrowed", {"Text boxes", "文本框"}},
     {"tables_fitted", {"Tables", "表格"}},
+    {"indents_fitted", {"Indents", "缩进"}},
+    {"drawings_kept_on_page", {"Drawings", "图形"}},
     {"empty_lines_taken_out", {"Empty lines", "空行"}},
     {"trailing_empty_lines", {"Empty lines at the end", "文末空行"}},
     {"kept_with_next", {"Keep with next", "与下段同页"}},
@@ -229,6 +231,18 @@ void add_text_width_step_lines(ChangeContext& cx) {
     add_parts(cx, "tables_fitted",
               {zh(cx) ? std::to_string(*n) + " 个按栏宽等比缩窄"
                       : std::to_string(*n) + " fitted to the column width, columns kept in proportion"});
+  cx.about(cx.step_of("indents_fitted"), "indents_fitted");
+  if (const auto n = count("indents_fitted"))
+    add_parts(cx, "indents_fitted",
+              {zh(cx) ? std::to_string(*n) + " 段的缩进随栏宽按比例缩小，行内留有排字空间"
+                      : std::to_string(*n) +
+                            " paragraphs' indents narrowed with the column, so that their lines keep room"});
+  cx.about(cx.step_of("drawings_kept_on_page"), "drawings_kept_on_page");
+  if (const auto n = count("drawings_kept_on_page"))
+    add_parts(
+        cx, "drawings_kept_on_page",
+        {zh(cx) ? std::to_string(*n) + " 个移到所在段落顶端，整幅打印在页面内"
+                : std::to_string(*n) + " placed at the top of their paragraph, so that they print whole"});
 }
 
 void add_empty_lines_step_lines(ChangeContext& cx) {
