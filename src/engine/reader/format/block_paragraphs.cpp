@@ -1,5 +1,6 @@
 #include "engine/reader/format/block_paragraphs.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -262,9 +263,20 @@ bool reads_as_code(std::string_view text) {
   static const core::Regex cjk(R"([\u3400-\u9fff\u3000-\u303f\uff00-\uffef])");
   static const core::Regex shape(
       R"([;{}]$|^[}\])]|\)\s*\{$|^(def|class|import|from|return|elif|else|try|except|finally|with|function|library|require|print|printf|var|let|const|public|private|protected|static|void|int|double|float|char|bool|include|using|namespace|proc|data|run|end|while|for|if|switch|case|break|continue)\b[^.!?]*$|^[A-Za-z_$][\w.$\[\]'"]*\s*(=|<-|\+=|-=|\*=|/=|:=)(?!=)\s*\S|^[A-Za-z_][\w.:>-]*\(.*\)\s*;?$|::|->|<-)");
+  // What each pattern needs before it can match, told from the bytes: a comment holds "#" or "/", a sentence
+  // opens with a capital or a CJK ideograph (UTF-8 lead bytes E4-E9), and CJK text holds a lead byte E3-E9
+  // or EF.
+  const auto lead = [](char c) { return static_cast<unsigned char>(c); };
+  const bool may_comment = line.find_first_of("#/") != std::string_view::npos;
+  const bool may_be_sentence =
+      (line[0] >= 'A' && line[0] <= 'Z') || (lead(line[0]) >= 0xE4 && lead(line[0]) <= 0xE9);
+  const bool may_hold_cjk = std::any_of(line.begin(), line.end(), [&](char c) {
+    return (lead(c) >= 0xE3 && lead(c) <= 0xE9) || lead(c) == 0xEF;
+  });
   return core::absorb_or("a line the pattern cannot read is no code", false, [&] {
-    const bool commented = comment.search(line).has_value();
-    if (!commented && (sentence.search(line) || cjk.search(line))) return false;
+    const bool commented = may_comment && comment.search(line).has_value();
+    if (!commented && ((may_be_sentence && sentence.search(line)) || (may_hold_cjk && cjk.search(line))))
+      return false;
     return commented || shape.search(line).has_value();
   });
 }
