@@ -33,7 +33,7 @@ struct RegexImpl {
   std::size_t groups = 0;
   std::unordered_map<std::string, std::size_t> names;
   struct Compiled {
-    std::atomic<uint32_t> uses{0};
+    std::atomic<std::size_t> interpreted{0};  // bytes of subject matched so far, and a toll per match
     std::atomic<pcre2_code*> code{nullptr};
     std::once_flag once;
   };
@@ -51,7 +51,8 @@ constexpr uint32_t MATCH_LIMIT = 1'000'000;
 constexpr uint32_t DEPTH_LIMIT = 10'000;
 constexpr uint32_t HEAP_LIMIT_KIB = 64 * 1024;
 // Past these a way of matching is compiled to machine code (see RegexImpl).
-constexpr uint32_t INTERPRETED_USES = 64;
+constexpr std::size_t INTERPRETED_BUDGET = 4096;
+constexpr std::size_t INTERPRETED_TOLL = 16;
 constexpr std::size_t INTERPRETED_SUBJECT_BYTES = 256;
 
 // One match context and JIT stack per thread, so that shared patterns match concurrently.
@@ -334,7 +335,8 @@ std::optional<Match> Regex::run(std::string_view s, std::size_t pos, unsigned op
   RegexImpl::Compiled& c = impl.compiled[way];
   const pcre2_code* code = c.code.load(std::memory_order_acquire);
   if (code == nullptr && (s.size() - pos > INTERPRETED_SUBJECT_BYTES ||
-                          c.uses.fetch_add(1, std::memory_order_relaxed) >= INTERPRETED_USES))
+                          c.interpreted.fetch_add(s.size() - pos + INTERPRETED_TOLL, std::memory_order_relaxed) >=
+                              INTERPRETED_BUDGET))
     code = compiled_for(impl, way, anchoring);
   if (code != nullptr)
     options &= ~anchoring;
