@@ -23,8 +23,9 @@ constexpr std::string_view PY_SPACE_MEMBERS =
 
 // Compiling a pattern to machine code costs as much as a few hundred interpreted matches of a line, and most
 // patterns match a handful of lines in a run: each way of matching (search, anchored at the start, anchored
-// at both ends) is compiled the first time it meets a long subject or once it has been used often. The
-// interpreter then matches only short subjects, where both give the same answers under the same limits.
+// at both ends) is compiled the first time it meets a long subject, or once its interpreted matches have read
+// a few kilobytes. The interpreter then matches only short subjects, where both give the same answers under
+// the same limits.
 struct RegexImpl {
   std::string pattern;
   std::string translated;
@@ -50,7 +51,9 @@ namespace {
 constexpr uint32_t MATCH_LIMIT = 1'000'000;
 constexpr uint32_t DEPTH_LIMIT = 10'000;
 constexpr uint32_t HEAP_LIMIT_KIB = 64 * 1024;
-// Past these a way of matching is compiled to machine code (see RegexImpl).
+// Past these a way of matching is compiled to machine code (see RegexImpl): the bytes its interpreted
+// matches may read in all, each match counted a toll more for its setting up, and the longest subject the
+// interpreter is given.
 constexpr std::size_t INTERPRETED_BUDGET = 4096;
 constexpr std::size_t INTERPRETED_TOLL = 16;
 constexpr std::size_t INTERPRETED_SUBJECT_BYTES = 256;
@@ -335,8 +338,8 @@ std::optional<Match> Regex::run(std::string_view s, std::size_t pos, unsigned op
   RegexImpl::Compiled& c = impl.compiled[way];
   const pcre2_code* code = c.code.load(std::memory_order_acquire);
   if (code == nullptr && (s.size() - pos > INTERPRETED_SUBJECT_BYTES ||
-                          c.interpreted.fetch_add(s.size() - pos + INTERPRETED_TOLL, std::memory_order_relaxed) >=
-                              INTERPRETED_BUDGET))
+                          c.interpreted.fetch_add(s.size() - pos + INTERPRETED_TOLL,
+                                                  std::memory_order_relaxed) >= INTERPRETED_BUDGET))
     code = compiled_for(impl, way, anchoring);
   if (code != nullptr)
     options &= ~anchoring;
