@@ -3,7 +3,11 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 
 #include "core/unicode.hpp"
@@ -17,12 +21,29 @@ constexpr std::string_view PY_SPACE_MEMBERS =
     "205f}"
     "\\x{3000}";
 
+// Compiling a pattern to machine code costs as much as a few hundred interpreted matches of a line, and most
+// patterns match a handful of lines in a run: each way of matching (search, anchored at the start, anchored
+// at both ends) is compiled the first time it meets a long subject, or once its interpreted matches have read
+// a few kilobytes. The interpreter then matches only short subjects, where both give the same answers under
+// the same limits.
 struct RegexImpl {
   std::string pattern;
+  std::string translated;
+  uint32_t options = 0;
   pcre2_code* code = nullptr;
   std::size_t groups = 0;
   std::unordered_map<std::string, std::size_t> names;
-  ~RegexImpl() { pcre2_code_free(code); }
+  struct Compiled {
+    std::atomic<std::size_t> interpreted{0};  // bytes of subject matched so far, and a toll per match
+    std::atomic<pcre2_code*> code{nullptr};
+    std::once_flag once;
+  };
+  // search, match, fullmatch
+  mutable std::array<Compiled, 3> compiled;
+  ~RegexImpl() {
+    for (Compiled& c : compiled) pcre2_code_free(c.code.load());
+    pcre2_code_free(code);
+  }
 };
 
 namespace {
@@ -30,6 +51,12 @@ namespace {
 constexpr uint32_t MATCH_LIMIT = 1'000'000;
 constexpr uint32_t DEPTH_LIMIT = 10'000;
 constexpr uint32_t HEAP_LIMIT_KIB = 64 * 1024;
+// Past these a way of matching is compiled to machine code (see RegexImpl): the bytes its interpreted
+// matches may read in all, each match counted a toll more for its setting up, and the longest subject the
+// interpreter is given.
+constexpr std::size_t INTERPRETED_BUDGET = 4096;
+constexpr std::size_t INTERPRETED_TOLL = 16;
+constexpr std::size_t INTERPRETED_SUBJECT_BYTES = 256;
 
 // One match context and JIT stack per thread, so that shared patterns match concurrently.
 struct ThreadMatchContext {
@@ -52,6 +79,36 @@ struct ThreadMatchContext {
 pcre2_match_context* match_context() {
   thread_local ThreadMatchContext t;
   return t.ctx;
+}
+
+pcre2_compile_context* new_compile_context() {
+  pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
+  // Python's ., ^ and $ know only "\n" as a line end.
+  pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
+  pcre2_set_bsr(cctx, PCRE2_BSR_UNICODE);
+  return cctx;
+}
+
+// One match block per thread, kept between matches with the interpreter's frames it grew: a match copies
+// its offsets out before the next one starts.
+struct ThreadMatchData {
+  pcre2_match_data* data = nullptr;
+  uint32_t pairs = 0;
+  ~ThreadMatchData() { pcre2_match_data_free(data); }
+  pcre2_match_data* with_pairs(uint32_t n) {
+    if (data == nullptr || pairs < n) {
+      pcre2_match_data_free(data);
+      pairs = std::max<uint32_t>(n, 16);
+      data = pcre2_match_data_create(pairs, nullptr);
+      if (data == nullptr) throw std::bad_alloc();
+    }
+    return data;
+  }
+};
+
+pcre2_match_data* match_data(std::size_t groups) {
+  thread_local ThreadMatchData t;
+  return t.with_pairs(static_cast<uint32_t>(groups + 1));
 }
 
 std::string pcre2_message(int code) {
@@ -204,10 +261,7 @@ Regex::Regex(std::string_view pattern, int flags) {
   if (flags & DOTALL) options |= PCRE2_DOTALL;
   if (flags & VERBOSE) options |= PCRE2_EXTENDED;
 
-  pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
-  // Python's ., ^ and $ know only "\n" as a line end.
-  pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
-  pcre2_set_bsr(cctx, PCRE2_BSR_UNICODE);
+  pcre2_compile_context* cctx = new_compile_context();
   int err = 0;
   PCRE2_SIZE err_offset = 0;
   impl->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(), options,
@@ -216,8 +270,8 @@ Regex::Regex(std::string_view pattern, int flags) {
   if (!impl->code)
     throw ValueError(pcre2_message(err) + " at position " + std::to_string(err_offset) + " in pattern " +
                      std::string(pattern));
-  // Without JIT the interpreter still runs, under the same limits.
-  pcre2_jit_compile(impl->code, PCRE2_JIT_COMPLETE);
+  impl->translated = std::move(translated);
+  impl->options = options;
 
   uint32_t count = 0;
   pcre2_pattern_info(impl->code, PCRE2_INFO_CAPTURECOUNT, &count);
@@ -246,19 +300,61 @@ std::size_t Regex::group_index(std::string_view name) const noexcept {
   return it == impl_->names.end() ? Match::npos : it->second;
 }
 
+namespace {
+
+// The machine-code form of one way of matching, compiled on first need; null where it cannot be had (the
+// interpreter then runs, under the same limits).
+pcre2_code* compiled_for(const RegexImpl& impl, std::size_t way, uint32_t anchoring) {
+  RegexImpl::Compiled& c = impl.compiled[way];
+  std::call_once(c.once, [&] {
+    pcre2_code* code = nullptr;
+    if (anchoring == 0) {
+      code = pcre2_code_copy(impl.code);
+    } else {
+      // Anchoring asked at match time keeps a pattern off the machine code: it is compiled in instead.
+      pcre2_compile_context* cctx = new_compile_context();
+      int err = 0;
+      PCRE2_SIZE err_offset = 0;
+      code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(impl.translated.data()), impl.translated.size(),
+                           impl.options | anchoring, &err, &err_offset, cctx);
+      pcre2_compile_context_free(cctx);
+    }
+    if (code != nullptr && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+      pcre2_code_free(code);
+      code = nullptr;
+    }
+    c.code.store(code, std::memory_order_release);
+  });
+  return c.code.load(std::memory_order_acquire);
+}
+
+}  // namespace
+
 std::optional<Match> Regex::run(std::string_view s, std::size_t pos, unsigned options) const {
   if (pos > s.size()) return std::nullopt;
-  std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-      pcre2_match_data_create_from_pattern(impl_->code, nullptr), &pcre2_match_data_free);
-  int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), pos, options,
-                       data.get(), match_context());
+  const RegexImpl& impl = *impl_;
+  const uint32_t anchoring = options & (PCRE2_ANCHORED | PCRE2_ENDANCHORED);
+  const std::size_t way = anchoring == 0 ? 0 : (anchoring & PCRE2_ENDANCHORED) != 0 ? 2 : 1;
+  RegexImpl::Compiled& c = impl.compiled[way];
+  const pcre2_code* code = c.code.load(std::memory_order_acquire);
+  if (code == nullptr && (s.size() - pos > INTERPRETED_SUBJECT_BYTES ||
+                          c.interpreted.fetch_add(s.size() - pos + INTERPRETED_TOLL,
+                                                  std::memory_order_relaxed) >= INTERPRETED_BUDGET))
+    code = compiled_for(impl, way, anchoring);
+  if (code != nullptr)
+    options &= ~anchoring;
+  else
+    code = impl.code;
+  pcre2_match_data* data = match_data(impl.groups);
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), pos, options, data,
+                       match_context());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
       rc == PCRE2_ERROR_JIT_STACKLIMIT)
     throw RegexLimitError("regular expression too complex for this text (" + pcre2_message(rc) + ")");
   if (rc < 0) throw ValueError("regular expression failed: " + pcre2_message(rc));
-  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
-  std::vector<std::size_t> offsets(2 * (impl_->groups + 1), Match::npos);
+  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+  std::vector<std::size_t> offsets(2 * (impl.groups + 1), Match::npos);
   for (std::size_t k = 0; k < offsets.size(); ++k)
     offsets[k] = ov[k] == PCRE2_UNSET ? Match::npos : static_cast<std::size_t>(ov[k]);
   return Match(impl_, s, std::move(offsets));

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tess::core {
@@ -174,6 +175,85 @@ TEST(Regex, ErrorsAndLimits) {
   ASSERT_TRUE(m);
   EXPECT_EQ(m->start(), 2u);
   EXPECT_TRUE(Regex("x").contains_match(std::string("yxz")));
+}
+
+// A pattern answers alike while it is interpreted (its first uses, short subjects) and once it runs as
+// machine code (after many uses, or at once for a long subject), for each way of matching.
+TEST(Regex, AnswersAlikeBeforeAndAfterItIsCompiled) {
+  struct Case {
+    Op op;
+    const char* subject;
+    std::size_t pos;
+    std::optional<std::string> found;
+  } cases[] = {
+      {Op::Search, "xx ab12 ab3", 0, "ab12"},    {Op::Search, "xx ab12 ab3", 5, "ab3"},
+      {Op::Match, "ab12 x", 0, "ab12"},          {Op::Match, "x ab12", 0, std::nullopt},
+      {Op::Match, "x ab12", 2, "ab12"},          {Op::FullMatch, "ab12", 0, "ab12"},
+      {Op::FullMatch, "ab12 ", 0, std::nullopt}, {Op::FullMatch, "x ab12", 2, "ab12"},
+  };
+  const std::string pad(300, ' ');
+  for (const Case& c : cases) {
+    for (bool long_subject : {false, true}) {
+      // A fresh pattern per case, so that each way of matching starts interpreted.
+      const Regex re("(a)(b)(\\d+)|(z)");
+      std::string subject = long_subject ? pad + c.subject : std::string(c.subject);
+      const std::size_t pos = long_subject ? c.pos + pad.size() : c.pos;
+      for (int use = 0; use < 200; ++use) {
+        SCOPED_TRACE(std::string(c.subject) + (long_subject ? " (long)" : "") + " use " +
+                     std::to_string(use));
+        auto m = c.op == Op::Search  ? re.search(subject, pos)
+                 : c.op == Op::Match ? re.match(subject, pos)
+                                     : re.fullmatch(subject, pos);
+        ASSERT_EQ(m.has_value(), c.found.has_value());
+        if (!m) continue;
+        // Fullmatch from pos of a long subject holds the text from pos, a match or search the first hit.
+        ASSERT_EQ(std::string(*m->group(0)), *c.found);
+        ASSERT_EQ(m->group(1).value_or("-"), "a");
+        ASSERT_FALSE(m->group(4).has_value());
+        ASSERT_EQ(m->end(4), Match::npos);
+      }
+    }
+  }
+}
+
+// Matches of patterns with many groups leave nothing behind for a pattern with fewer, and a pattern used
+// from several threads at once, across its compilation, answers right in each.
+TEST(Regex, MatchesShareNothingAcrossPatternsAndThreads) {
+  const Regex many("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)(m)(n)(o)(p)(q)(r)(s)(t)");
+  const Regex few("(x)|(y)");
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(many.search("abcdefghijklmnopqrst"));
+    auto m = few.search("y");
+    ASSERT_TRUE(m);
+    ASSERT_FALSE(m->group(1).has_value());
+    ASSERT_EQ(m->group(2).value_or(""), "y");
+  }
+  const Regex shared("^(\\w+) (\\d+)$");
+  std::vector<std::thread> threads;
+  std::vector<int> right(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      const std::string subject = "word" + std::to_string(t) + " " + std::to_string(t * 7);
+      const std::string other = "- " + subject;
+      for (int i = 0; i < 500; ++i) {
+        auto m = shared.fullmatch(subject);
+        if (m && m->group_or(2) == std::to_string(t * 7) && !shared.match(other)) ++right[t];
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(right[t], 500) << t;
+}
+
+// The match limit holds whether the pattern is still interpreted or already compiled.
+TEST(Regex, LimitHoldsBeforeAndAfterCompilation) {
+  const Regex evil("(a+)+$");
+  const std::string subject = std::string(28, 'a') + "!";
+  const std::string fine = "aaa";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(evil.search(fine)) << i;
+  EXPECT_THROW(evil.search(subject), RegexLimitError);
+  const Regex fresh("(a+)+$");
+  EXPECT_THROW(fresh.search(subject), RegexLimitError);
+  EXPECT_THROW(fresh.match(subject), RegexLimitError);
 }
 
 }  // namespace

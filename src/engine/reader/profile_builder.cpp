@@ -117,8 +117,14 @@ int word_count(std::string_view text) {
   int words = 0;
   bool in_word = false;
   for (std::size_t i = 0; i < text.size();) {
-    const std::optional<char32_t> c = core::decode_utf8_at(text, i);
-    const bool space = c && core::py_isspace(*c);
+    bool space = false;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // most of a paper's text: no decoding needed
+      space = core::is_ascii_space(text[i]);
+      ++i;
+    } else {
+      const std::optional<char32_t> c = core::decode_utf8_at(text, i);
+      space = c && core::py_isspace(*c);
+    }
     if (!space && !in_word) ++words;
     in_word = !space;
   }

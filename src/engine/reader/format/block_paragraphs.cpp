@@ -249,22 +249,44 @@ bool shows_monospaced(const ooxml::FontPairing& pairing) {
   return pairing.latin && !pairing.latin->theme && is_monospaced_font(pairing.latin->value);
 }
 
+namespace {
+
+// What a line's bytes say before any pattern runs: a sign that every line of code holds, a "#" or "/" that
+// a comment needs, a UTF-8 lead byte of CJK text (E3-E9, EF).
+constexpr unsigned char CODE_SIGN = 1, COMMENT_SIGN = 2, CJK_LEAD = 4;
+constexpr std::array<unsigned char, 256> LINE_BYTES = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned char c : std::string_view(";{}()=#[]<>:/")) t[c] |= CODE_SIGN;
+  t['#'] |= COMMENT_SIGN;
+  t['/'] |= COMMENT_SIGN;
+  for (int c = 0xE3; c <= 0xE9; ++c) t[c] |= CJK_LEAD;
+  t[0xEF] |= CJK_LEAD;
+  return t;
+}();
+
+}  // namespace
+
 bool reads_as_code(std::string_view text) {
   const std::string_view line = core::py_strip(text);
   if (line.empty() || line.size() > 400) return false;
+  unsigned char seen = 0;
+  for (char c : line) seen |= LINE_BYTES[static_cast<unsigned char>(c)];
   // Every line of code holds one of these; running text mostly does not, so most lines end here.
-  if (line.find_first_of(";{}()=#[]<>:/") == std::string_view::npos && !line.starts_with("import ") &&
-      !line.starts_with("from "))
-    return false;
+  if (!(seen & CODE_SIGN) && !line.starts_with("import ") && !line.starts_with("from ")) return false;
   // A sentence is no code, nor is a line of Chinese prose (a comment after code aside).
   static const core::Regex sentence(R"(^[A-Z\u4e00-\u9fff][^;{}=]*[.!?\u3002\uff01\uff1f]$)");
   static const core::Regex comment(R"(^(#|//|/\*|\*/)(?!#)|;\s*(#|//))");
   static const core::Regex cjk(R"([\u3400-\u9fff\u3000-\u303f\uff00-\uffef])");
   static const core::Regex shape(
       R"([;{}]$|^[}\])]|\)\s*\{$|^(def|class|import|from|return|elif|else|try|except|finally|with|function|library|require|print|printf|var|let|const|public|private|protected|static|void|int|double|float|char|bool|include|using|namespace|proc|data|run|end|while|for|if|switch|case|break|continue)\b[^.!?]*$|^[A-Za-z_$][\w.$\[\]'"]*\s*(=|<-|\+=|-=|\*=|/=|:=)(?!=)\s*\S|^[A-Za-z_][\w.:>-]*\(.*\)\s*;?$|::|->|<-)");
+  // A pattern runs only where the bytes allow it to match; a sentence opens with a capital or a CJK
+  // ideograph (lead bytes E4-E9).
+  const auto first = static_cast<unsigned char>(line[0]);
+  const bool may_be_sentence = (first >= 'A' && first <= 'Z') || (first >= 0xE4 && first <= 0xE9);
   return core::absorb_or("a line the pattern cannot read is no code", false, [&] {
-    const bool commented = comment.search(line).has_value();
-    if (!commented && (sentence.search(line) || cjk.search(line))) return false;
+    const bool commented = (seen & COMMENT_SIGN) && comment.search(line).has_value();
+    if (!commented && ((may_be_sentence && sentence.search(line)) || ((seen & CJK_LEAD) && cjk.search(line))))
+      return false;
     return commented || shape.search(line).has_value();
   });
 }

@@ -403,6 +403,27 @@ TEST(ProfileBuilderBody, OutlineLevelNineIsBodyText) {
   EXPECT_EQ(p.body_alignment, "center");
 }
 
+// A long paragraph's words are counted as Python splits them: any run of Unicode spaces parts two words,
+// accented letters and CJK text are inside a word.
+TEST(ProfileBuilderBody, BlockQuoteCandidatesCountWordsAcrossUnicodeSpaces) {
+  const std::string seps[] = {" ", "\u00a0", "\u3000", "\u2009 ", "\t", "  "};
+  auto spaced = [&](int n) {
+    std::string out = "caf\u00e9";
+    for (int i = 1; i < n; ++i) out += seps[i % 6] + (i % 7 == 0 ? "\u6587\u5b57" : "mot");
+    return out + ".";
+  };
+  testing::DocxBuilder b;
+  b.body(para(run(spaced(50))));
+  b.body(para(run(spaced(49))));
+  b.body(para(run("\u3000" + spaced(50) + "\u00a0")));
+  DocumentProfile p = read_built(b, "quote-words.docx");
+  ASSERT_EQ(p.block_quote_candidates.size(), 2u);
+  EXPECT_EQ(p.block_quote_candidates[0].idx, 0);
+  EXPECT_EQ(p.block_quote_candidates[0].words, 50);
+  EXPECT_EQ(p.block_quote_candidates[1].idx, 2);
+  EXPECT_EQ(p.block_quote_candidates[1].words, 50);
+}
+
 // Hostile styles: a base-style cycle and no Normal style still give a profile.
 TEST(ProfileBuilderDefaults, StyleCycleWithoutNormalStyle) {
   testing::DocxBuilder b;

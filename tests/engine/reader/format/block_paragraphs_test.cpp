@@ -159,6 +159,9 @@ TEST(BlockParagraphs, LinesThatReadAsCode) {
       {"TCP协议的目的是建立连接;", false},
       {"Figure 3 demonstrates the flow", false},
       {"Introduction", false},
+      {"x = 1;  // count the rows", true},
+      {"\u6570\u636e\u5904\u7406(\u89c1\u4e0b\u6587)\u5b8c\u6210\u3002", false},
+      {"value = \uff46\uff55\uff4c\uff4c(1)", false},
       {"", false},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(reads_as_code(text), want) << text;
