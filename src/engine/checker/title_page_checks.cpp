@@ -20,8 +20,7 @@ namespace {
 // Said where no line of the first page can be told for the title: the title steps leave the page alone.
 constexpr std::string_view TITLE_UNCERTAIN_TEXT =
     "The title cannot be told for certain (no line of the first page is set apart as the title and none "
-    "reads "
-    "surely as one): the title page is left as it is";
+    "reads surely as one): the title page is left as it is";
 
 // The title-page format fields of the target, in the order of the expectation mapping.
 constexpr std::string_view TITLE_PAGE_FORMAT_FIELDS[] = {

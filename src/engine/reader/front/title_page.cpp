@@ -206,24 +206,11 @@ bool section_label(const std::string& stripped) {
   return label.match(stripped).has_value() || is_contents_line(stripped);
 }
 
+// A line naming a school or one of its parts.
 bool institution_line(const std::string& stripped) {
   static const core::Regex institution(
       R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
   return institution.search(stripped).has_value();
-}
-
-// A course, an instructor, an institution or a date line.
-bool affiliation_line(const std::string& stripped) {
-  static const core::Regex course(
-      R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
-  static const core::Regex instructor(
-      R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
-  static const core::Regex date(
-      R"((?i)(?:\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\.?\s+\d{1,2}\b)"
-      R"(|\b\d{1,2}\s+(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\b)"
-      R"(|\b\d{1,2}/\d{1,2}/\d{2,4}\b|\b\d{4}[-/]\d{1,2}[-/]\d{1,2}\b))");
-  return course.search(stripped).has_value() || instructor.search(stripped).has_value() ||
-         institution_line(stripped) || date.search(stripped).has_value();
 }
 
 // A line of the author block by its words: a person's name (its surname may be double-barrelled; a title's
@@ -232,7 +219,17 @@ bool author_block_line(const std::string& stripped) {
   static const core::Regex name(
       R"(^(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)(?:\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.)){0,2})"
       R"(\s+(?:[A-Z][a-z'\x{2019}\-]+|[A-Z]\.|[A-Z][a-z'\x{2019}]+-[A-Z][a-z'\x{2019}]+)$)");
-  return name.match(stripped).has_value() || affiliation_line(stripped);
+  static const core::Regex course(
+      R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
+  static const core::Regex instructor(
+      R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
+  static const core::Regex date(
+      R"((?i)(?:\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\.?\s+\d{1,2}\b)"
+      R"(|\b\d{1,2}\s+(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\b)"
+      R"(|\b\d{1,2}/\d{1,2}/\d{2,4}\b|\b\d{4}[-/]\d{1,2}[-/]\d{1,2}\b))");
+  return name.match(stripped).has_value() || course.search(stripped).has_value() ||
+         instructor.search(stripped).has_value() || institution_line(stripped) ||
+         date.search(stripped).has_value();
 }
 
 // A line that says where the paper comes from or files it rather than naming it: an e-mail or web address,
@@ -241,8 +238,8 @@ bool author_block_line(const std::string& stripped) {
 bool address_or_label_line(const std::string& stripped) {
   static const core::Regex address(R"([\w.+\-]+@[\w\-]+\.\w|(?i)\bhttps?://|\bwww\.)");
   static const core::Regex zh_school(R"((?:大学|大學|学院|學院|学系|學系|研究所|研究院)$)");
-  static const core::Regex label(
-      R"((?i)^(?:topic|subject|course|class|module|name|student|instructor|professor|teacher|date|assignment)\s*[:：])");
+  static const core::Regex label(R"((?i)^(?:topic|subject|course|class|module|name|student|instructor|)"
+                                 R"(professor|teacher|date|assignment)\s*[:：])");
   static const core::Regex spaces(R"(\s+)");
   return address.contains_match(stripped) || zh_school.contains_match(spaces.sub("", stripped)) ||
          label.contains_match(stripped);
@@ -581,7 +578,7 @@ bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Parag
   const int last = std::min(last_title_line(tp), n - 1);
   for (int i = tp.title; i <= last; ++i) {
     const std::string s = stripped_text(paras[i]);
-    if (section_label(s) || affiliation_line(s) || address_or_label_line(s)) return false;
+    if (section_label(s) || address_or_label_line(s)) return false;
   }
   // Set apart as the title: no line of the page is set larger, or it is bold and centred.
   bool largest = true;

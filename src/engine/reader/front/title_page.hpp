@@ -113,9 +113,9 @@ double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml
                             int title);
 
 // Whether the reader can tell the title page's title for certain: it is set in a title style, or it is set
-// apart (no line of the page larger, or bold and centred) and reads as no course, instructor, school, date,
-// address, labelled line or section label, nor as the line under a school's line that goes on naming it.
-// Failures reach the caller.
+// apart (no line of the page larger, or bold and centred) and reads as no address, Chinese school name,
+// labelled line ("Topic: ...") or section label, nor as the line under a school's line that goes on naming
+// it. Failures reach the caller.
 bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                       const TitlePageStructure& tp);
 
