@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number.hpp"
@@ -112,35 +113,37 @@ std::string title_text(const std::string& docx) {
   return std::string(core::py_strip(doc.paragraphs()[static_cast<std::size_t>(tp->title)].text()));
 }
 
-// The own properties of the body paragraph with that text, serialised.
-std::string ppr_of(const std::string& docx, std::string_view text) {
+// What `read` makes of the body paragraph with that text in a written file; a failure and the empty answer
+// when no paragraph holds it.
+template <typename Read>
+auto read_para(const std::string& docx, std::string_view text, Read read) {
   auto pkg = ooxml::Package::open(docx);
   ooxml::Document doc(*pkg);
-  for (const ooxml::Paragraph& para : doc.paragraphs()) {
-    if (core::py_strip(para.text()) != text) continue;
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (core::py_strip(para.text()) == text) return read(para);
+  ADD_FAILURE() << "no paragraph " << text;
+  return decltype(read(std::declval<const ooxml::Paragraph&>())){};
+}
+
+// The own properties of the body paragraph with that text, serialised.
+std::string ppr_of(const std::string& docx, std::string_view text) {
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
     const ooxml::ParagraphProperties pf = para.properties();
     std::string out;
     if (pf.alignment()) out += "jc ";
     if (pf.first_line_indent() && pf.first_line_indent()->pt() != 0.0) out += "firstLine ";
     return out;
-  }
-  ADD_FAILURE() << "no paragraph " << text;
-  return {};
+  });
 }
 
 // Whether the body paragraph with that text in a written file is set apart from the next line: by its own
 // space after or a line spacing above single.
 bool kept_apart(const std::string& docx, std::string_view text) {
-  auto pkg = ooxml::Package::open(docx);
-  ooxml::Document doc(*pkg);
-  for (const ooxml::Paragraph& para : doc.paragraphs()) {
-    if (core::py_strip(para.text()) != text) continue;
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
     const ooxml::ParagraphProperties pf = para.properties();
     const std::optional<ooxml::Length> after = pf.space_after();
     return (after && after->pt() > 0.0) || pf.line_spacing_multiple().value_or(1.0) > 1.0;
-  }
-  ADD_FAILURE() << "no paragraph " << text;
-  return false;
+  });
 }
 
 // The printed size of the line with that text in a written file: its largest run, else its style's.
@@ -161,10 +164,7 @@ struct SetApart {
   bool operator==(const SetApart&) const = default;
 };
 SetApart set_apart(const std::string& docx, std::string_view text) {
-  auto pkg = ooxml::Package::open(docx);
-  ooxml::Document doc(*pkg);
-  for (const ooxml::Paragraph& para : doc.paragraphs()) {
-    if (core::py_strip(para.text()) != text) continue;
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
     const ooxml::ParagraphProperties pf = para.properties();
     SetApart out;
     for (const ooxml::Run& r : para.runs()) out.bold = out.bold || r.properties().bold() == true;
@@ -172,9 +172,7 @@ SetApart set_apart(const std::string& docx, std::string_view text) {
     out.keep_next = pf.keep_next() == true;
     out.page_break = pf.page_break_before() == true;
     return out;
-  }
-  ADD_FAILURE() << "no paragraph " << text;
-  return {};
+  });
 }
 
 std::vector<FirstPageCase> first_page_cases() {
