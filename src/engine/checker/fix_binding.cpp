@@ -75,7 +75,9 @@ FixValues fix_values(const CheckContext& ctx) {
   for (const auto& [dim, v] : reference_rows)
     if (!v.is_none()) fv.set(dim, v);
 
-  if (!ctx.title_page_expectation.empty()) fv.set("title_page", core::Value(true));
+  // A title that cannot be told for certain is left as it is, and so is the layout set around it.
+  const bool title_certain = !p.title_page.tp_title_uncertain;
+  if (!ctx.title_page_expectation.empty() && title_certain) fv.set("title_page", core::Value(true));
   if (p.title_page.title_page_detected) {
     // Rule A: a title-page break that differs from the wanted one.
     std::optional<bool> wanted = t.title_page_new_page;
@@ -87,7 +89,7 @@ FixValues fix_values(const CheckContext& ctx) {
     const bool spec_layout =
         ctx.baseline && rule &&
         (rule->title_space_before_lines || rule->title_space_after_lines || rule->zero_extra_spacing == true);
-    if (spec_layout || t.title_page_zero_extra_spacing == true)
+    if (title_certain && (spec_layout || t.title_page_zero_extra_spacing == true))
       fv.set("title_page_layout", core::Value(true));
   }
   // Rule C: the text after the abstract starts on a new page or not, as wanted.

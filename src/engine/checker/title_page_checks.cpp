@@ -17,6 +17,11 @@ using targets::TitlePageFormat;
 
 namespace {
 
+// Said where no line of the first page can be told for the title: the title steps leave the page alone.
+constexpr std::string_view TITLE_UNCERTAIN_TEXT =
+    "The title cannot be told for certain (no line of the first page is set apart as the title and none "
+    "reads surely as one): the title page is left as it is";
+
 // The title-page format fields of the target, in the order of the expectation mapping.
 constexpr std::string_view TITLE_PAGE_FORMAT_FIELDS[] = {
     "title_page_title_centered",  "title_page_title_bold",     "title_page_author_centered",
@@ -113,6 +118,11 @@ void check_title_page_format(CheckContext& ctx) {
             "No title page detected (the first page looks like body text)", origin);
     return;
   }
+  if (prof.title_page.tp_title_uncertain) {
+    ctx.add("title_page", Severity::Info, "Title page format", expected, std::string(TITLE_UNCERTAIN_TEXT),
+            origin);
+    return;
+  }
 
   std::vector<std::string> problems;
   std::vector<std::string> readings;
@@ -186,6 +196,12 @@ void check_title_page_layout(CheckContext& ctx) {
   if (!(plan.before || plan.after || plan.author_zero) || !ctx.prof.title_page.title_page_detected) return;
   const DocumentProfile& prof = ctx.prof;
   const double unit = plan.unit_pt.value_or(0.0);
+  const std::string source = plan.baseline ? "spec" : ctx.origin("title_page_zero_extra_spacing", "school");
+  if (prof.title_page.tp_title_uncertain) {
+    ctx.add("title_page_layout", Severity::Info, "Title page position and spacing",
+            "The title's place and the spacing of the title page", std::string(TITLE_UNCERTAIN_TEXT), source);
+    return;
+  }
   std::vector<std::string> problems;
   std::vector<std::string> readings;
   std::vector<std::string> parts;
@@ -241,7 +257,6 @@ void check_title_page_layout(CheckContext& ctx) {
     const std::string first(core::cp_prefix(expected, 1));
     expected = core::py_upper(first) + expected.substr(first.size());
   }
-  const std::string source = plan.baseline ? "spec" : ctx.origin("title_page_zero_extra_spacing", "school");
   // The layout is judged as graded whatever its origin.
   ctx.add("title_page_layout", problems.empty() ? Severity::Pass : Severity::Warn,
           "Title page position and spacing", expected, problems_or_readings(problems, readings), source);

@@ -276,7 +276,7 @@ struct ProfileField {
   }
 
 // Every field, a sampler's record as its fields: the keys and their order are those of the JSON form.
-const std::array<ProfileField, 129> PROFILE_FIELDS{{
+const std::array<ProfileField, 130> PROFILE_FIELDS{{
     PROFILE_FIELD(margins),
     PROFILE_FIELD(margins_inconsistent),
     PROFILE_FIELD(columns),
@@ -413,6 +413,7 @@ const std::array<ProfileField, 129> PROFILE_FIELDS{{
     PROFILE_FIELD_IN(title_page, tp_author_space_max_pt),
     PROFILE_FIELD_IN(title_page, tp_author_gap_paragraphs),
     PROFILE_FIELD_IN(title_page, tp_author_block_text),
+    PROFILE_FIELD_IN(title_page, tp_title_uncertain),
 
     PROFILE_FIELD(text_break_before),
     PROFILE_FIELD(abstract_heading_alignment),

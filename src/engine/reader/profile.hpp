@@ -363,6 +363,8 @@ struct TitlePageSample {
   std::optional<double> tp_author_space_max_pt;
   std::optional<int> tp_author_gap_paragraphs;
   std::optional<std::string> tp_author_block_text;
+  // The line taken for the title is not surely the title: the title steps leave the page as it is.
+  bool tp_title_uncertain = false;
   bool operator==(const TitlePageSample&) const = default;
 };
 

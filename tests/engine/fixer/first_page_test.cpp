@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number.hpp"
@@ -112,35 +113,37 @@ std::string title_text(const std::string& docx) {
   return std::string(core::py_strip(doc.paragraphs()[static_cast<std::size_t>(tp->title)].text()));
 }
 
-// The own properties of the body paragraph with that text, serialised.
-std::string ppr_of(const std::string& docx, std::string_view text) {
+// What `read` makes of the body paragraph with that text in a written file; a failure and the empty answer
+// when no paragraph holds it.
+template <typename Read>
+auto read_para(const std::string& docx, std::string_view text, Read read) {
   auto pkg = ooxml::Package::open(docx);
   ooxml::Document doc(*pkg);
-  for (const ooxml::Paragraph& para : doc.paragraphs()) {
-    if (core::py_strip(para.text()) != text) continue;
+  for (const ooxml::Paragraph& para : doc.paragraphs())
+    if (core::py_strip(para.text()) == text) return read(para);
+  ADD_FAILURE() << "no paragraph " << text;
+  return decltype(read(std::declval<const ooxml::Paragraph&>())){};
+}
+
+// The own properties of the body paragraph with that text, serialised.
+std::string ppr_of(const std::string& docx, std::string_view text) {
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
     const ooxml::ParagraphProperties pf = para.properties();
     std::string out;
     if (pf.alignment()) out += "jc ";
     if (pf.first_line_indent() && pf.first_line_indent()->pt() != 0.0) out += "firstLine ";
     return out;
-  }
-  ADD_FAILURE() << "no paragraph " << text;
-  return {};
+  });
 }
 
 // Whether the body paragraph with that text in a written file is set apart from the next line: by its own
 // space after or a line spacing above single.
 bool kept_apart(const std::string& docx, std::string_view text) {
-  auto pkg = ooxml::Package::open(docx);
-  ooxml::Document doc(*pkg);
-  for (const ooxml::Paragraph& para : doc.paragraphs()) {
-    if (core::py_strip(para.text()) != text) continue;
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
     const ooxml::ParagraphProperties pf = para.properties();
     const std::optional<ooxml::Length> after = pf.space_after();
     return (after && after->pt() > 0.0) || pf.line_spacing_multiple().value_or(1.0) > 1.0;
-  }
-  ADD_FAILURE() << "no paragraph " << text;
-  return false;
+  });
 }
 
 // The printed size of the line with that text in a written file: its largest run, else its style's.
@@ -152,6 +155,24 @@ std::optional<double> size_of(const std::string& docx, std::string_view text) {
       if (core::py_strip(line) == text) return reader::title_size_of(doc.styles(), para);
   ADD_FAILURE() << "no line " << text;
   return std::nullopt;
+}
+
+// The own properties of the body paragraph with that text that make it look like a heading: bold runs, a
+// space before, keep-with-next and a page break before it.
+struct SetApart {
+  bool bold = false, space_before = false, keep_next = false, page_break = false;
+  bool operator==(const SetApart&) const = default;
+};
+SetApart set_apart(const std::string& docx, std::string_view text) {
+  return read_para(docx, text, [](const ooxml::Paragraph& para) {
+    const ooxml::ParagraphProperties pf = para.properties();
+    SetApart out;
+    for (const ooxml::Run& r : para.runs()) out.bold = out.bold || r.properties().bold() == true;
+    out.space_before = pf.space_before() && pf.space_before()->pt() > 0.0;
+    out.keep_next = pf.keep_next() == true;
+    out.page_break = pf.page_break_before() == true;
+    return out;
+  });
 }
 
 std::vector<FirstPageCase> first_page_cases() {
@@ -500,6 +521,54 @@ std::vector<FirstPageCase> first_page_cases() {
                      EXPECT_EQ(applied->as_dict().find(core::Value("abstract_new_page")), nullptr);
                      EXPECT_EQ(ppr_of(o.out, "CHAPTER 1 INTRODUCTION"), "jc ");
                    }});
+  // An annotated bibliography's cover set large, its author lines under it, and no line set apart as the
+  // title: the title steps leave every line as it was ("Annotated Bibliography" is no reference-list heading
+  // either, so no page break parts the cover), and the check says why.
+  const std::vector<std::string> cover_lines{"Fall 2021 CS 687 Capstone Project",
+                                             "Annotated Bibliography",
+                                             "Online Vaccine Scheduler",
+                                             "Anil Erturk",
+                                             "Advisor: Dr. Ahreum Ju, Dr. Sam Chung",
+                                             "City University of Seattle (CityU)",
+                                             "erturkanil@cityuniversity.edu, juahreum@cityu.edu"};
+  cases.push_back(
+      {"cover-without-a-sure-title", "APA-Student",
+       [cover_lines] {
+         const std::string large = "<w:sz w:val=\"36\"/>";
+         std::string cover;
+         for (std::size_t i = 0; i < cover_lines.size(); ++i)
+           cover += p(cover_lines[i], CENTER, i < 3 ? large : "") + (i == 2 ? p("") : "");
+         return styled(cover + testing::page_break() + p("Reference 1", "", BOLD) +
+                       p("Park, S. W., Sun, K., & Dushoff, J. (2020). Potential role of social distancing. "
+                         "Emerging Infectious Diseases, 26(11), 2697-2700.") +
+                       body(3));
+       },
+       [cover_lines](const Outcome& o) {
+         const Finding* layout = finding(o.before, "title_page_layout");
+         ASSERT_NE(layout, nullptr);
+         EXPECT_EQ(layout->severity, Severity::Info);
+         EXPECT_NE(layout->actual.find("cannot be told for certain"), std::string::npos) << layout->actual;
+         EXPECT_EQ(o.summary.find(core::Value("title_page_formatted"))->as_int(), 0);
+         for (const std::string& line : cover_lines) EXPECT_EQ(set_apart(o.out, line), SetApart{}) << line;
+       }});
+  // A plain title under the author's name, typed over two lines: both are made bold and, set like a heading,
+  // keep with the lines under them.
+  cases.push_back(
+      {"apa-plain-two-line-title", "APA-Student",
+       [] {
+         return styled(p("Antonio Scalfaro", CENTER) + p("Alternatives to Food Waste in Retail", CENTER) +
+                       p("Corporate and Store Management", CENTER) + student_lines() + testing::page_break() +
+                       p("Executive Summary", "", BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.out), "Alternatives to Food Waste in Retail");
+         for (const char* line : {"Alternatives to Food Waste in Retail", "Corporate and Store Management"}) {
+           const SetApart got = set_apart(o.out, line);
+           EXPECT_TRUE(got.bold) << line;
+           EXPECT_TRUE(got.keep_next) << line;
+           EXPECT_FALSE(got.page_break) << line;
+         }
+       }});
   return cases;
 }
 

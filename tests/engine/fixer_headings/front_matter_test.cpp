@@ -173,7 +173,8 @@ TEST(TitlePageFormat, ApaRuleCentresAndBoldsTheTitleAndCentresTheAuthorsWithOneC
   const TitlePageFormatResult r = apply_title_page_format(*l.doc, apa(), targets::resolve_spec(apa()));
   EXPECT_EQ(r.title_formatted, 1);
   EXPECT_EQ(r.comments, 1);
-  EXPECT_EQ(ppr_of(l.para(0)), R"(<w:pPr><w:ind/><w:jc w:val="center"/></w:pPr>)");
+  // Made bold, the title keeps with the lines under it as a heading does.
+  EXPECT_EQ(ppr_of(l.para(0)), R"(<w:pPr><w:keepNext/><w:ind/><w:jc w:val="center"/></w:pPr>)");
   EXPECT_EQ(l.runs(0)[0].properties().bold(), true);
   EXPECT_EQ(l.para(1).properties().alignment_raw(), "center");
   EXPECT_EQ(

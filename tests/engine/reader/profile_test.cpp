@@ -129,6 +129,7 @@ const std::vector<std::string> kProfileKeys = {"margins",
                                                "tp_author_space_max_pt",
                                                "tp_author_gap_paragraphs",
                                                "tp_author_block_text",
+                                               "tp_title_uncertain",
                                                "text_break_before",
                                                "abstract_heading_alignment",
                                                "abstract_heading_bold",
@@ -149,7 +150,7 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& j) {
 
 TEST(DocumentProfile, JsonHasEveryFieldInDeclaredOrderWithItsDefault) {
   const auto j = DocumentProfile{}.to_json();
-  ASSERT_EQ(kProfileKeys.size(), 129u);
+  ASSERT_EQ(kProfileKeys.size(), 130u);
   EXPECT_EQ(keys_of(j), kProfileKeys);
 
   for (const char* k : {"columns", "paper_size", "font_size_pt", "reference_new_page", "tp_title_bold",

@@ -21,6 +21,7 @@
 #include "engine/reader/front/title_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::fixer {
@@ -214,6 +215,8 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   const std::optional<reader::TitlePageStructure> tp = reader::detect_title_page(doc);
   if (!tp) return result;
   const std::vector<Paragraph> paras = doc.paragraphs();
+  // A line that is not surely the title is not made to look like one.
+  if (!reader::title_is_certain(doc, paras, *tp)) return result;
 
   HeadingLevelFormat title_rule;
   title_rule.alignment = alignment_word(title_centered);
@@ -237,8 +240,14 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
     HeadingLevelFormat rule = title_rule;
     if (i != tp->title) rule.space_before_pt.reset();
     if (i != title_last) rule.space_after_pt.reset();
-    if (const std::optional<Paragraph> line = paragraph_at(paras, i))
-      changed = format_heading_one(*line, rule) || changed;
+    const std::optional<Paragraph> line = paragraph_at(paras, i);
+    if (!line) continue;
+    changed = format_heading_one(*line, rule) || changed;
+    // A title made bold reads as a heading: like one, it stays on the page of the lines under it.
+    if (title_bold == true && !keeps_with_next(*line, &doc.styles()))
+      changed = core::absorb_or("a title whose keep-with-next cannot be written keeps it", false,
+                                [&] { return ooxml::update_on_off(*line, "w:keepNext", true); }) ||
+                changed;
   }
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
 
@@ -282,6 +291,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   if (!plan.before && !plan.after && !plan.author_zero) return result;
 
   const std::vector<Paragraph> paras = doc.paragraphs();
+  // The page is laid out around its title: without a title it can be sure of, it stays as it is.
+  if (!reader::title_is_certain(doc, paras, *tp)) return result;
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
   bool changed = false;
   if (plan.before && title) {

@@ -12,6 +12,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/lead_char.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
@@ -304,6 +305,9 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
       if (!looks_like_reference_entry(first) && !opens_numbered_entry(styles, paras[next], text_at(next)))
         continue;
     }
+    // A line of the first page's block ("Annotated Bibliography" under a course name) names the paper, not
+    // its list: the lines under it are the rest of that page.
+    if (inside_first_page_block(paras[i], &styles)) continue;
     std::vector<std::size_t> entries;
     for (std::size_t k = next; k < n; ++k) {
       if (text_at(k).empty()) continue;

@@ -206,6 +206,13 @@ bool section_label(const std::string& stripped) {
   return label.match(stripped).has_value() || is_contents_line(stripped);
 }
 
+// A line naming a school or one of its parts.
+bool institution_line(const std::string& stripped) {
+  static const core::Regex institution(
+      R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
+  return institution.search(stripped).has_value();
+}
+
 // A line of the author block by its words: a person's name (its surname may be double-barrelled; a title's
 // "Self-Driving Cars" is not a name), a course, an instructor, an institution or a date.
 bool author_block_line(const std::string& stripped) {
@@ -216,15 +223,26 @@ bool author_block_line(const std::string& stripped) {
       R"(\b[A-Z]{2,6}[\s\-]?\d{2,4}[A-Z]?\b|\b[A-Z][a-z]{1,11}\s\d{3}[A-Z]?\b|(?i)\bcourse\b)");
   static const core::Regex instructor(
       R"((?i)\b(?:dr|prof|professor|instructor|lecturer|teacher|supervisor)\b)");
-  static const core::Regex institution(
-      R"((?i)\b(?:university|college|school|institute|department|academy|faculty)\b)");
   static const core::Regex date(
       R"((?i)(?:\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\.?\s+\d{1,2}\b)"
       R"(|\b\d{1,2}\s+(?:jan|feb|mar|apr|may|jun|jul|aug|sep|sept|oct|nov|dec)[a-z]*\b)"
       R"(|\b\d{1,2}/\d{1,2}/\d{2,4}\b|\b\d{4}[-/]\d{1,2}[-/]\d{1,2}\b))");
   return name.match(stripped).has_value() || course.search(stripped).has_value() ||
-         instructor.search(stripped).has_value() || institution.search(stripped).has_value() ||
+         instructor.search(stripped).has_value() || institution_line(stripped) ||
          date.search(stripped).has_value();
+}
+
+// A line that says where the paper comes from or files it rather than naming it: an e-mail or web address,
+// a Chinese school's or department's name (its characters often spaced out on a cover), a labelled line
+// ("Topic: ...", "Course: ...").
+bool address_or_label_line(const std::string& stripped) {
+  static const core::Regex address(R"([\w.+\-]+@[\w\-]+\.\w|(?i)\bhttps?://|\bwww\.)");
+  static const core::Regex zh_school(R"((?:大学|大學|学院|學院|学系|學系|研究所|研究院)$)");
+  static const core::Regex label(R"((?i)^(?:topic|subject|course|class|module|name|student|instructor|)"
+                                 R"(professor|teacher|date|assignment)\s*[:：])");
+  static const core::Regex spaces(R"(\s+)");
+  return address.contains_match(stripped) || zh_school.contains_match(spaces.sub("", stripped)) ||
+         label.contains_match(stripped);
 }
 
 // A cover's name line in capitals ("ALEX WOOLFORD"): two or three capitalised words. A short title in
@@ -550,6 +568,41 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   return out;
 }
 
+bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                      const TitlePageStructure& tp) {
+  const int n = static_cast<int>(paras.size());
+  if (tp.title < 0 || tp.title >= n) return false;
+  const ooxml::Styles& styles = doc.styles();
+  const ooxml::Paragraph& title = paras[tp.title];
+  if (title_styled(style_key(doc, title))) return true;
+  const int last = std::min(last_title_line(tp), n - 1);
+  for (int i = tp.title; i <= last; ++i) {
+    const std::string s = stripped_text(paras[i]);
+    if (section_label(s) || address_or_label_line(s)) return false;
+  }
+  // Set apart as the title: no line of the page is set larger, or it is bold and centred.
+  bool largest = true;
+  if (const std::optional<double> size = title_size_of(styles, title))
+    for (int i : title_page_paragraphs(tp, paras)) {
+      if (i >= tp.title && i <= last) continue;
+      const std::optional<double> other = title_size_of(styles, paras[i]);
+      if (other && *other > *size + 0.25) largest = false;
+    }
+  if (!largest && !(line_bold(doc, title) == true && alignment_label(styles, title) == "center"))
+    return false;
+  // A line typed right under a school's line in the same look goes on naming the school (its department).
+  if (tp.title > 0) {
+    const ooxml::Paragraph& above = paras[tp.title - 1];
+    const std::string s = stripped_text(above);
+    if (!s.empty() && (institution_line(s) || address_or_label_line(s)) &&
+        title_size_of(styles, above) == title_size_of(styles, title) &&
+        alignment_label(styles, above) == alignment_label(styles, title) &&
+        line_bold(doc, above) == line_bold(doc, title))
+      return false;
+  }
+  return true;
+}
+
 std::optional<int> doc_title_index(const ooxml::Document& doc) {
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
@@ -588,6 +641,8 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
   out.title_page_detected = true;
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+  out.tp_title_uncertain = !core::absorb_or("a title that cannot be read is not certain", false,
+                                            [&] { return title_is_certain(doc, paras, *tp); });
   auto para_at = [&](int i) -> std::optional<ooxml::Paragraph> {
     if (i < 0 || i >= static_cast<int>(paras.size())) return std::nullopt;
     return paras[i];

@@ -112,6 +112,13 @@ double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& 
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                             int title);
 
+// Whether the reader can tell the title page's title for certain: it is set in a title style, or it is set
+// apart (no line of the page larger, or bold and centred) and reads as no address, Chinese school name,
+// labelled line ("Topic: ...") or section label, nor as the line under a school's line that goes on naming
+// it. Failures reach the caller.
+bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
+                      const TitlePageStructure& tp);
+
 // The index of a centred bold first paragraph strictly larger than every later paragraph of known size
 // (at least two of them), or nullopt. Failures reach the caller.
 std::optional<int> doc_title_index(const ooxml::Document& doc);

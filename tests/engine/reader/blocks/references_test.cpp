@@ -73,6 +73,23 @@ TEST(ReferenceSection, CandidatesAndCorroboration) {
   for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
 }
 
+// An annotated bibliography's cover names the paper "Annotated Bibliography": that line of the first page's
+// block is no heading of the list, however entry-like the lines under it. The same lines under a paragraph
+// of text are the list.
+TEST(ReferenceSection, ALineOfTheFirstPageBlockIsNoListHeading) {
+  const std::string list =
+      p("Annotated Bibliography") +
+      p("Park, S. W., & Sun, K. (2020). Social distancing in Korea. Emerging Infectious Diseases, 26(11).") +
+      p("Cowling, B. J., & Aiello, A. E. (2020). Public health measures. J. Infect. Dis., 221(11).");
+  const std::string page_end = testing::section_break("<w:type w:val=\"continuous\"/>");
+  EXPECT_EQ(locate(p("Fall 2021 CS 687 Capstone Project") + list + page_end + p("Summary")),
+            ReferenceSection{});
+  EXPECT_EQ(locate(p("The sources below shaped the scheduler, and each is summarised and weighed for what it "
+                     "brings to the design of the project.") +
+                   list + page_end + p("Summary")),
+            (ReferenceSection{1, {2, 3, 5}}));
+}
+
 TEST(ReferenceSection, AppendixTitles) {
   for (const char* t : {"Appendix", "APPENDIX A", "Appendix B: Survey Items", "Appendix 2. Interview Guide",
                         "Appendix IV", "Appendices", "Appendix \u2014 Consent Form", "\u9644\u5f55",

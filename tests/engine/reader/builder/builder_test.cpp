@@ -93,7 +93,7 @@ std::vector<GuardCase> guard_cases() {
   const std::vector<std::string> tp_fields{
       "title_page_detected",      "tp_title_alignment",      "tp_title_bold",        "tp_author_alignment",
       "tp_title_space_before_pt", "tp_title_space_after_pt", "tp_next_break_before", "tp_author_space_max_pt",
-      "tp_author_gap_paragraphs", "tp_author_block_text"};
+      "tp_author_gap_paragraphs", "tp_author_block_text",    "tp_title_uncertain"};
   const std::vector<std::string> head_fields{
       "header_text",           "page_number_present",   "page_number_right_aligned", "page_number_in",
       "page_number_alignment", "page_number_is_static", "page_number_static_text",   "header_distance_in"};

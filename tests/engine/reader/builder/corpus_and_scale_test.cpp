@@ -137,7 +137,8 @@ TEST(ProfileBuilderEndToEnd, PassFieldsMatchTheGoldenWithRealSamplers) {
                                              "tp_next_break_before",
                                              "tp_author_space_max_pt",
                                              "tp_author_gap_paragraphs",
-                                             "tp_author_block_text"};
+                                             "tp_author_block_text",
+                                             "tp_title_uncertain"};
   const std::string path = testing::test_temp_dir().file("e2e_golden.docx");
   paper_builder().write(path);
   const nlohmann::ordered_json actual = read_docx(path).to_json();

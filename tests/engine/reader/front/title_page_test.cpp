@@ -173,6 +173,67 @@ TEST(DetectTitlePage, CentredAuthorLinesAboveATitleSetLarge) {
   }
 }
 
+// The title steps act only on a title the reader can be sure of: one in a title style, or a line set apart
+// (no line of the page larger, or bold and centred) that reads as no school, course, date, address or
+// labelled line. The table gives the first page, the line read as the title and whether it is certain.
+TEST(TitleIsCertain, OnlyALineSetApartThatNamesThePaper) {
+  auto c = [](std::string_view text, std::string_view rpr = "") {
+    return test::aligned("center", text, rpr);
+  };
+  const std::string large = "<w:sz w:val=\"36\"/>";
+  const std::string end = page_break() + p("Abstract");
+  struct Case {
+    std::string name, body, title;
+    bool certain;
+  };
+  const Case cases[] = {
+      {"plain student page", c("Sleep and Memory") + c("Jane Doe") + c("Example University") + end,
+       "Sleep and Memory", true},
+      {"title style", para_xml(style_ref("Title"), run("CPS 843 Problem Set 1")) + p("Jane Doe") + end,
+       "CPS 843 Problem Set 1", true},
+      // A cover set large above its author lines: the line read as the title is an address, set smaller.
+      {"address under large lines",
+       c("Fall 2021 CS 687 Capstone Project", large) + c("Annotated Bibliography", large) +
+           c("Online Vaccine Scheduler", large) + c("Anil Erturk") + c("City University of Seattle") +
+           c("erturkanil@cityuniversity.edu") + end,
+       "erturkanil@cityuniversity.edu", false},
+      {"smaller line under large ones",
+       c("Course Project", large) + c("Annotated Bibliography", large) + c("Anil Erturk") +
+           c("MS in Computer Science") + end,
+       "MS in Computer Science", false},
+      // A bold centred title under a larger school line is set apart all the same.
+      {"bold centred under a large school",
+       c("Example University", large) + c("Sleep and Memory", "<w:b/>") + c("Jane Doe") + end,
+       "Sleep and Memory", true},
+      // A Chinese cover opens with the school's name, its characters spaced out or not.
+      {"chinese school", c("齐鲁工业大学", large) + c("硕士学位论文") + c("李家豪") + end, "齐鲁工业大学",
+       false},
+      {"chinese school spaced", c("逢  甲  大  學", large) + c("資訊工程學系") + c("張佑瑋") + end,
+       "逢  甲  大  學", false},
+      {"labelled line",
+       p("Nick Gilbert") + p("Dr. Humphries") + p("COS492: SIP") + p("November 19, 2016") +
+           p("Topic: DVWA for .NET") + p("Abstract:") +
+           p("Web based attacks are a major threat to any person or business with a site."),
+       "Topic: DVWA for .NET", false},
+      // The department under the faculty's line goes on naming the school.
+      {"department under the faculty",
+       c("University of Southampton") + c("Faculty of Engineering and Physical Sciences") +
+           c("Electronic and Computer Science") + p("") +
+           c("Negotiation agent with an evolutionary approach") + c("Pornphapat Innwon") + end,
+       "Electronic and Computer Science", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto l = load_body(k.body, styles());
+    const std::optional<TitlePageStructure> tp = detect_title_page(*l.doc);
+    ASSERT_TRUE(tp);
+    const std::vector<ooxml::Paragraph> paras = l.doc->paragraphs();
+    EXPECT_EQ(core::py_strip(paras[static_cast<std::size_t>(tp->title)].text()), k.title);
+    EXPECT_EQ(title_is_certain(*l.doc, paras, *tp), k.certain);
+    EXPECT_EQ(sample_title_page(*l.doc).tp_title_uncertain, !k.certain);
+  }
+}
+
 TEST(DocTitleIndex, BigCentredBoldTitle) {
   const std::string title = p("Big Title", "<w:jc w:val=\"center\"/>", BOLD16);
   const std::string body = p("Body text", "", "<w:sz w:val=\"24\"/>");
