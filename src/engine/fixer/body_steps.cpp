@@ -300,8 +300,7 @@ void step_font_and_size(FixContext& ctx) {
 
 void step_line_spacing(FixContext& ctx) {
   if (!page_step(ctx, "line_spacing")) return;
-  if (!apply_line_spacing(ctx.page(), line_spacing_targets(ctx), ctx.doc.styles(), has_line_grid(ctx.doc)))
-    return;
+  if (!apply_line_spacing(ctx.page(), line_spacing_targets(ctx), ctx.doc.styles())) return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "line_spacing", "line_spacing");
 }

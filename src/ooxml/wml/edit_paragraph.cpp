@@ -162,10 +162,6 @@ bool is_drawing_only(const Paragraph& p) {
   return graphic;
 }
 
-void set_off_grid(Paragraph p) {
-  xml::set_attr(xml::get_or_add(p.get_or_add_properties(), "w:snapToGrid"), "w:val", "0");
-}
-
 bool holds_picture(const Paragraph& p) {
   static const xml::QName DRAWING = xml::qn("w:drawing");
   static const xml::QName PICT = xml::qn("w:pict");

@@ -57,8 +57,6 @@ bool is_numbered(const Paragraph& p, const Styles& styles);
 // Holds a picture (w:drawing, w:pict, w:object, mc:AlternateContent in a direct or hyperlink run) and no
 // text besides white space.
 bool is_drawing_only(const Paragraph& p);
-// The paragraph's own w:snapToGrid w:val="0" (created in schema order): its lines leave the document grid.
-void set_off_grid(Paragraph p);
 // Holds a picture, chart, drawing or embedded object anywhere inside it, text or not.
 bool holds_picture(const Paragraph& p);
 // Holds a display equation (a direct m:oMathPara).

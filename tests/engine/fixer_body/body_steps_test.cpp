@@ -240,43 +240,6 @@ TEST(BodySteps, ParagraphsHoldingAPictureKeepTheirSpacing) {
             R"(<w:spacing w:line="360" w:lineRule="auto"/>)");
 }
 
-// On a page with a line grid a face a little taller than one grid step takes two steps a line, and 1.5 lines
-// three: the spacing the step writes leaves the grid, so 1.5 lines print as 1.5 times the face's line. A
-// paragraph already at the spacing keeps its grid, and a page without a line grid gets no w:snapToGrid.
-TEST(BodySteps, LineSpacingWrittenOnALineGridLeavesTheGrid) {
-  struct Case {
-    const char* what;
-    const char* grid;
-    bool off_grid;
-  };
-  const Case cases[] = {
-      {"a grid of lines", R"(<w:docGrid w:type="lines" w:linePitch="312"/>)", true},
-      {"a grid of lines and characters", R"(<w:docGrid w:type="linesAndChars" w:linePitch="312"/>)", true},
-      {"a grid without a type", R"(<w:docGrid w:linePitch="360"/>)", false},
-      {"a grid of characters only", R"(<w:docGrid w:type="snapToChars" w:linePitch="312"/>)", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DocxBuilder b;
-    b.styles(tess::testing::basic_styles());
-    b.body(p("Body text written at the new spacing.", R"(<w:jc w:val="both"/>)") +
-           p("Body text already at it.", R"(<w:spacing w:line="360" w:lineRule="auto"/>)"))
-        .sect_pr(std::string(R"(<w:pgSz w:w="11906" w:h="16838"/>)") + c.grid);
-    TargetProfile t;
-    t.page.set("line_spacing", 1.5);
-    Stepper r(b, t, {"line_spacing"});
-    step_line_spacing(*r.ctx);
-    auto paras = r.o.paras();
-    EXPECT_EQ(xml_at(paras[0].element(), {"w:pPr"}),
-              c.off_grid
-                  ? R"(<w:pPr><w:snapToGrid w:val="0"/><w:spacing w:line="360" w:lineRule="auto"/>)"
-                    R"(<w:jc w:val="both"/></w:pPr>)"
-                  : R"(<w:pPr><w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="both"/></w:pPr>)");
-    EXPECT_EQ(xml_at(paras[1].element(), {"w:pPr"}),
-              R"(<w:pPr><w:spacing w:line="360" w:lineRule="auto"/></w:pPr>)");
-  }
-}
-
 TEST(BodySteps, BlockQuoteMlaTitleAndCaptionGates) {
   DocxBuilder b;
   b.styles(tess::testing::basic_styles());

@@ -173,19 +173,8 @@ LineSpacing effective_line_spacing(const ooxml::Styles& styles, const Paragraph&
   return found;
 }
 
-bool has_line_grid(const ooxml::Document& doc) {
-  return core::absorb_or("sections that cannot be read lay no grid", false, [&] {
-    static const ooxml::xml::QName DOC_GRID = ooxml::xml::qn("w:docGrid");
-    for (const ooxml::Section& s : doc.sections()) {
-      const std::optional<std::string> type = s.attr(DOC_GRID, "type");
-      if (type && (*type == "lines" || *type == "linesAndChars")) return true;
-    }
-    return false;
-  });
-}
-
-bool apply_line_spacing(const PageMap& page, const std::vector<Paragraph>& paras, const ooxml::Styles& styles,
-                        bool off_grid) {
+bool apply_line_spacing(const PageMap& page, const std::vector<Paragraph>& paras,
+                        const ooxml::Styles& styles) {
   const core::Value v = page_get(page, "line_spacing");
   if (v.is_none()) return false;
   const double sp = as_float(v);
@@ -195,9 +184,7 @@ bool apply_line_spacing(const PageMap& page, const std::vector<Paragraph>& paras
   for (const Paragraph& para : paras) {
     LineSpacing cur = effective_line_spacing(styles, para);
     if (const double* m = std::get_if<double>(&cur); m && std::fabs(*m - written) <= 0.01 + 1e-9) continue;
-    if (!ooxml::update_line_spacing_multiple(para, sp)) continue;
-    changed = true;
-    if (off_grid) ooxml::set_off_grid(para);
+    changed |= ooxml::update_line_spacing_multiple(para, sp);
   }
   return changed;
 }

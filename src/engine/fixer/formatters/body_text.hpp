@@ -22,7 +22,6 @@
 #include "engine/fixer/fixer_tables.hpp"
 #include "engine/targets/style_spec.hpp"
 #include "engine/targets/target_profile.hpp"
-#include "ooxml/wml/document.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/wml/paragraph.hpp"
@@ -71,17 +70,8 @@ LineSpacing effective_line_spacing(const ooxml::Styles& styles, const ooxml::Par
 
 // "line_spacing" as a multiple (w:line = round(x * 240), rule auto) on each paragraph whose effective
 // spacing is not already a multiple within 0.01 of it. Throws core::ValueError when the value is no number.
-// With off_grid, a paragraph given the multiple no longer snaps to the document's line grid (see
-// has_line_grid).
 bool apply_line_spacing(const targets::PageMap& page, const std::vector<ooxml::Paragraph>& paras,
-                        const ooxml::Styles& styles, bool off_grid = false);
-
-// Some section lays its lines on a document grid (w:docGrid of type "lines" or "linesAndChars"). There a
-// multiple counts whole grid steps: a face a little taller than one step (a stand-in for 宋体 where that is
-// not installed) takes two steps a line, so 1.5 lines take three, and pages the spacing should fill
-// overflow by a line or two. Off the grid 1.5 lines are 1.5 times the face's line, as Word lays 1.5 lines of
-// 宋体 on its default grid.
-bool has_line_grid(const ooxml::Document& doc);
+                        const ooxml::Styles& styles);
 
 // "body_alignment" (through ALIGN_ENUM) as each paragraph's own w:jc; paragraphs that hold only a picture and
 // display equations keep theirs. An unknown word changes nothing.
