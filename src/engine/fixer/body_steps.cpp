@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <variant>
 
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
@@ -254,9 +255,19 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   for (std::size_t i : extra)
     if (!ctx.designed_ps.contains(paras[i].element()) && seen.insert(paras[i].element()).second)
       out.push_back(paras[i]);
-  // A code listing keeps its spacing: double-spaced code doubles its pages. A paragraph that holds a picture
-  // is never given less than single spacing (IEEE's 0.95 lines): it prints the picture with its top cut off.
+  // A code listing keeps its spacing: double-spaced code doubles its pages. A paragraph that holds only a
+  // picture keeps its own single spacing or more: a multiple stretches the picture's line by the picture's
+  // height, so 1.5 lines pushes its caption onto the next page (an exact height, which cuts the picture,
+  // takes the body's). One that holds a picture beside text is never given less than single spacing (IEEE's
+  // 0.95 lines): it prints the picture with its top cut off.
   out = without_empty_lines(without(without_own(ctx, out, BodyDim::LineSpacing), ctx.code_ps));
+  const ooxml::Styles& styles = ctx.doc.styles();
+  std::erase_if(out, [&](const Paragraph& p) {
+    if (!ooxml::is_drawing_only(p)) return false;
+    const LineSpacing own = effective_line_spacing(styles, p);
+    const double* m = std::get_if<double>(&own);
+    return std::holds_alternative<std::monostate>(own) || (m && *m >= 1.0);
+  });
   const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none() && checker::as_float(want) < 1.0)
     std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });

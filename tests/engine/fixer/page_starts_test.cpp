@@ -700,10 +700,12 @@ using Kept = std::vector<std::pair<std::string, bool>>;
 
 // Fixes `body` under APA-Student and expects each line of `kept` once in the copy, keeping with the next
 // paragraph or not; the copy keeps the input's text and a second fix has nothing to change.
-void expect_kept(const std::string& styles, const std::string& body, const Kept& kept) {
+void expect_kept(const std::string& styles, const std::string& body, const Kept& kept,
+                 const std::string& numbering = "") {
   testing::TempDir dir;
   testing::DocxBuilder b;
   b.styles(styles).body(body);
+  if (!numbering.empty()) b.numbering(numbering);
   const std::string in = dir.file("kept.docx");
   b.write(in);
   const targets::TargetProfile target = targets::target_from_spec("APA-Student");
@@ -743,6 +745,40 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
                 p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
                     testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
                 {{"Table 1 Sleep by group", c.title_kept}});
+  }
+}
+
+// A caption style whose list numbering draws the label ("图 %1 ") leaves only the title in the text: the
+// picture above keeps with it all the same. A list item under a picture is no caption.
+TEST(PageFlow, APictureKeepsWithACaptionWhoseLabelItsNumberingDraws) {
+  const std::string numbering =
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>)"
+      R"(<w:lvlText w:val="图 %1 "/></w:lvl></w:abstractNum>)"
+      R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>)"
+      R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum>)"
+      R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)"
+      R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+  const std::string styles =
+      testing::basic_styles() +
+      testing::style("paragraph", "PictureRef", "图片引用",
+                     R"(<w:basedOn w:val="Normal"/><w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr>)") +
+      testing::style("paragraph", "ListItem", "List Item",
+                     R"(<w:basedOn w:val="Normal"/><w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr>)");
+  struct Case {
+    const char* what;
+    const char* style;
+    bool kept;
+  };
+  const Case cases[] = {{"a caption labelled by its numbering", "PictureRef", true},
+                        {"a list item under a picture", "ListItem", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_kept(styles,
+                p("Body text of the paper, long enough to be no heading of any kind.") +
+                    testing::picture_paragraph(1, 2743200, 1371600) +
+                    p("模型二算法流程图", std::string(R"(<w:pStyle w:val=")") + c.style + R"("/>)") +
+                    p("Text after the figure, long enough to be no heading of any kind."),
+                {{"", c.kept}}, numbering);
   }
 }
 

@@ -196,8 +196,9 @@ TEST(BodySteps, LineSpacingReachesTheTitlePageAndTheDocumentTitleOnce) {
 }
 
 // IEEE's 0.95 lines written onto a paragraph that holds a picture prints the picture with its top cut off:
-// such paragraphs keep their own spacing, whether the picture stands alone or beside text.
-TEST(BodySteps, ParagraphsHoldingAPictureGetNoLessThanSingleSpacing) {
+// such paragraphs keep their own spacing, whether the picture stands alone or beside text. A picture alone
+// keeps its own spacing under any multiple.
+TEST(BodySteps, ParagraphsHoldingAPictureKeepTheirSpacing) {
   const std::string inline_pic =
       R"(<w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><a:graphic><a:graphicData )"
       R"(uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic/></a:graphicData></a:graphic>)"
@@ -223,10 +224,20 @@ TEST(BodySteps, ParagraphsHoldingAPictureGetNoLessThanSingleSpacing) {
   EXPECT_EQ(xml_at(paras[3].element(), {"w:pPr", "w:spacing"}), "<none>");
   EXPECT_EQ(xml_at(paras[4].element(), {"w:pPr", "w:spacing"}),
             R"(<w:spacing w:line="228" w:lineRule="auto"/>)");
-  // Single spacing or more cuts nothing off: those paragraphs follow the body like the rest.
-  t.page.set("line_spacing", 2.0);
+  // At single spacing or more a picture beside text follows the body; a picture alone keeps its own
+  // spacing, which a multiple would stretch by the picture's height.
+  t.page.set("line_spacing", 1.5);
   Stepper twice(b, t, {"line_spacing"});
-  EXPECT_EQ(line_spacing_targets(*twice.ctx).size(), 5u);
+  texts.clear();
+  for (const ooxml::Paragraph& q : line_spacing_targets(*twice.ctx)) texts.push_back(q.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Body text before the figure.", "A sentence beside its picture.",
+                                             "Beside a VML shape.", "Body text after the figure."}));
+  step_line_spacing(*twice.ctx);
+  paras = twice.o.paras();
+  EXPECT_EQ(xml_at(paras[1].element(), {"w:pPr", "w:spacing"}),
+            R"(<w:spacing w:line="240" w:lineRule="auto"/>)");
+  EXPECT_EQ(xml_at(paras[2].element(), {"w:pPr", "w:spacing"}),
+            R"(<w:spacing w:line="360" w:lineRule="auto"/>)");
 }
 
 TEST(BodySteps, BlockQuoteMlaTitleAndCaptionGates) {

@@ -221,8 +221,15 @@ TEST(FixThenCheck, EachDeviationIsCorrectedAndTheRestKeptExactly) {
     Fixed f = fix_and_check(paper(body, sect), target(), std::string("deviation-") + d.name);
     ASSERT_NE(finding_of(f.before, d.dim), nullptr) << d.name << ": the built paper shows no deviation";
     EXPECT_EQ(finding_of(f.after, d.dim), nullptr) << d.name << ": " << finding_of(f.after, d.dim)->message;
-    // The copy is the compliant paper again, lists, figure and equation included.
-    EXPECT_EQ(first_difference(f.document_xml, base_xml), "") << d.name;
+    // The copy is the compliant paper again, lists, figure and equation included; a figure set at another
+    // multiple of single spacing keeps it (the body's would stretch the picture's line), one set at an exact
+    // height that cuts the picture takes the body's.
+    std::string want = base_xml;
+    if (d.name == std::string("line-multiple")) {
+      const std::size_t line = want.rfind(R"(w:line="480")", want.find("<w:drawing/>"));
+      want.replace(line, 12, R"(w:line="360")");
+    }
+    EXPECT_EQ(first_difference(f.document_xml, want), "") << d.name;
   }
 }
 

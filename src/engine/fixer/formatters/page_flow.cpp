@@ -71,7 +71,8 @@ bool holds_inline_picture(const xmlNode* n) {
 bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
   if (!x::is(n, "w:p")) return false;
   const Paragraph para(const_cast<xmlNode*>(n));
-  return reader::is_caption_paragraph(doc, para) || reader::is_section_numbered_caption(para);
+  return reader::is_caption_paragraph(doc, para) || reader::is_section_numbered_caption(para) ||
+         reader::is_list_labelled_caption(doc, para);
 }
 
 // The blank lines after `from` and the body element that follows them (null at the body's end or when there

@@ -173,6 +173,17 @@ bool is_section_numbered_caption(const ooxml::Paragraph& para) {
   });
 }
 
+bool is_list_labelled_caption(const ooxml::Document& doc, const ooxml::Paragraph& para) {
+  const std::optional<std::string> label = drawn_list_label(doc, para);
+  if (!label) return false;
+  return core::absorb_or("a paragraph whose text cannot be read or matched is no caption", false, [&] {
+    static const core::Regex level_number(R"(%\d)");
+    std::string text = level_number.sub("1", *label) + trimmed_text(para);
+    text = std::string(core::py_strip(text));
+    return prefix_re().contains_match(text) && !mention_re().contains_match(text);
+  });
+}
+
 CaptionSample sample_captions(const ooxml::Document& doc) {
   CaptionSample out;
   std::vector<ooxml::Paragraph> paras;

@@ -45,6 +45,9 @@ bool is_caption_paragraph(const ooxml::Document& doc, const ooxml::Paragraph& pa
 // name ends in 表 or 图 ("4.5 各实验组的平均值表"), or a continued table ("续表", "续表 4.5"). Only a
 // paragraph standing at a table or a picture is such a caption. Never fails.
 bool is_section_numbered_caption(const ooxml::Paragraph& para);
+// A caption whose label Word draws from the paragraph's list numbering ("图 %1 " in a custom caption style,
+// the text holding only the title): the label with its number, then the text, reads as a caption.
+bool is_list_labelled_caption(const ooxml::Document& doc, const ooxml::Paragraph& para);
 
 // Caption count, most common size, line spacing and spacing, and the caption/table positions ("top" when a
 // table follows the caption, "bottom" when one precedes it). Failures of the measurements reach the caller; a

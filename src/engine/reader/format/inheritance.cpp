@@ -429,17 +429,25 @@ ParagraphProperties numbering_level_properties(const ooxml::Document& doc, const
                          });
 }
 
+std::optional<std::string> drawn_list_label(const ooxml::Document& doc, const ooxml::Paragraph& para) {
+  return core::absorb_or("unreadable numbering draws no number", std::optional<std::string>{},
+                         [&]() -> std::optional<std::string> {
+                           namespace x = ooxml::xml;
+                           xmlNode* lvl = numbering_level(doc, para);
+                           if (lvl == nullptr) return std::nullopt;
+                           const xmlNode* fmt = x::first_child(lvl, "w:numFmt");
+                           const std::string kind =
+                               fmt != nullptr ? x::attr(fmt, "w:val").value_or("decimal") : "decimal";
+                           if (kind == "bullet" || kind == "none") return std::nullopt;
+                           const xmlNode* text = x::first_child(lvl, "w:lvlText");
+                           std::optional<std::string> label = text ? x::attr(text, "w:val") : std::nullopt;
+                           if (!label || label->find('%') == std::string::npos) return std::nullopt;
+                           return label;
+                         });
+}
+
 bool list_number_drawn(const ooxml::Document& doc, const ooxml::Paragraph& para) {
-  return core::absorb_or("unreadable numbering draws no number", false, [&] {
-    namespace x = ooxml::xml;
-    xmlNode* lvl = numbering_level(doc, para);
-    if (lvl == nullptr) return false;
-    const xmlNode* fmt = x::first_child(lvl, "w:numFmt");
-    const std::string kind = fmt != nullptr ? x::attr(fmt, "w:val").value_or("decimal") : "decimal";
-    if (kind == "bullet" || kind == "none") return false;
-    const xmlNode* text = x::first_child(lvl, "w:lvlText");
-    return text != nullptr && x::attr(text, "w:val").value_or("").find('%') != std::string::npos;
-  });
+  return drawn_list_label(doc, para).has_value();
 }
 
 std::optional<Length> pf_indent(const ooxml::Document& doc, const ooxml::Paragraph& para,

@@ -119,6 +119,8 @@ ooxml::ParagraphProperties numbering_level_properties(const ooxml::Document& doc
 // Whether the paragraph's list numbering draws a number ("[%1]", "%1.", "%1)"): a bullet, a level without a
 // number format or without a level number in its text draws none. Never fails.
 bool list_number_drawn(const ooxml::Document& doc, const ooxml::Paragraph& para);
+// The level text of that number as written ("图 %1 ", "[%1]"), when one is drawn. Never fails.
+std::optional<std::string> drawn_list_label(const ooxml::Document& doc, const ooxml::Paragraph& para);
 
 // An indent as Word resolves it for a listed paragraph: as pf_length, with the list level's indents between
 // the paragraph's own and its style's.
