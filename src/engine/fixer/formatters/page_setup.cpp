@@ -12,6 +12,7 @@
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
@@ -144,6 +145,63 @@ std::map<const xmlNode*, bool> front_sections(const ooxml::Document& doc) {
   return out;
 }
 
+// The section properties of the first section when it holds nothing but short lines (and tables), a cover
+// or title page, and the next section starts a new page: columns set there would pour the cover's lines into
+// narrow columns and push some of them onto page 2. Null otherwise, or when the front cannot be read.
+const xmlNode* cover_section(const ooxml::Document& doc) {
+  const xmlNode* out = nullptr;
+  core::absorb("a front that cannot be read keeps no section apart", [&] {
+    bool has_text = false;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      const std::size_t len = core::cp_len(core::py_strip(p.text()));
+      if (len > reader::FIRST_PAGE_LINE_MAX) break;
+      has_text |= len > 0;
+      if (const xmlNode* sect =
+              ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
+        if (has_text && reader::section_break_starts_page(p)) out = sect;
+        break;
+      }
+    }
+  });
+  return out;
+}
+
+// Whether printed page 1 holds nothing but short lines (a cover or title page, two lines at least) while its
+// section goes on past it: up to a page break, or until the lines fill the page. No break of the input parts
+// such a cover from the text, so columns set on its section would reflow the cover and draw the next pages'
+// text up beside it. Unreadable counts as no such page.
+bool cover_shares_first_section(const ooxml::Document& doc) {
+  return core::absorb_or("a first page that cannot be read is no cover", false, [&] {
+    const std::vector<ooxml::Section> sections = doc.sections();
+    if (sections.empty()) return false;
+    const ooxml::Section& first = sections.front();
+    const auto w = first.page_width(), l = first.left_margin(), r = first.right_margin();
+    const auto h = first.page_height(), t = first.top_margin(), b = first.bottom_margin();
+    if (!w || !l || !r || !h || !t || !b) return false;
+    const double width = w->pt() - l->pt() - r->pt(), page = h->pt() - t->pt() - b->pt();
+    if (width <= 0 || page <= 0) return false;
+    const ooxml::Styles& styles = doc.styles();
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    // A printed line is taller than its font size (about 1.15 times for the usual text faces).
+    constexpr double printed_line_factor = 1.15;
+    double height = 0;
+    int lines = 0;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+      if (i > 0 && reader::reference_starts_new_page(paras[i - 1], paras[i], &styles)) return lines >= 2;
+      const std::size_t len = core::cp_len(core::py_strip(paras[i].text()));
+      if (len > reader::FIRST_PAGE_LINE_MAX) return false;
+      height += reader::paragraph_height_pt(styles, paras[i], width);
+      if (height * printed_line_factor > page) return lines >= 2;
+      lines += len > 0;
+      if (ooxml::xml::first_child(ooxml::xml::first_child(paras[i].element(), "w:pPr"), "w:sectPr"))
+        return false;
+    }
+    return false;
+  });
+}
+
 }  // namespace
 
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
@@ -159,8 +217,13 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   const bool front_in_columns = std::ranges::any_of(sections, [&](const ooxml::Section& s) {
     return front.contains(s.element()) && ooxml::column_count(s) > 1;
   });
+  // A cover on a page of its own keeps its columns: in its own section that section alone, in a section
+  // it shares with the text the whole paper, as no break parts the two.
+  const xmlNode* cover = cover_section(doc);
+  if (cover == nullptr && cover_shares_first_section(doc)) return false;
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
+    if (s.element() == cover) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);
