@@ -145,22 +145,23 @@ std::map<const xmlNode*, bool> front_sections(const ooxml::Document& doc) {
   return out;
 }
 
-// The section properties of the first section when it holds nothing but short lines (and tables), a cover
-// or title page, and the next section starts a new page: columns set there would pour the cover's lines into
-// narrow columns and push some of them onto page 2. Null otherwise, or when the front cannot be read.
+// The section properties of the first section when it holds nothing but short lines (and tables), two of
+// them at least: a cover or title page, and the next section starts a new page: columns set there would pour
+// the cover's lines into narrow columns and push some of them onto page 2. Null otherwise, or when the front
+// cannot be read.
 const xmlNode* cover_section(const ooxml::Document& doc) {
   const xmlNode* out = nullptr;
   core::absorb("a front that cannot be read keeps no section apart", [&] {
-    bool has_text = false;
+    int lines = 0;
     for (xmlNode* block : ooxml::block_elements(doc.body())) {
       if (!ooxml::xml::is(block, "w:p")) continue;
       const ooxml::Paragraph p(block);
       const std::size_t len = core::cp_len(core::py_strip(p.text()));
       if (len > reader::FIRST_PAGE_LINE_MAX) break;
-      has_text |= len > 0;
+      lines += len > 0;
       if (const xmlNode* sect =
               ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
-        if (has_text && reader::section_break_starts_page(p)) out = sect;
+        if (lines >= 2 && reader::section_break_starts_page(p)) out = sect;
         break;
       }
     }
@@ -176,11 +177,13 @@ bool cover_shares_first_section(const ooxml::Document& doc) {
   return core::absorb_or("a first page that cannot be read is no cover", false, [&] {
     const std::vector<ooxml::Section> sections = doc.sections();
     if (sections.empty()) return false;
+    // Letter with 1 in margins where the page set-up does not say.
     const ooxml::Section& first = sections.front();
-    const auto w = first.page_width(), l = first.left_margin(), r = first.right_margin();
-    const auto h = first.page_height(), t = first.top_margin(), b = first.bottom_margin();
-    if (!w || !l || !r || !h || !t || !b) return false;
-    const double width = w->pt() - l->pt() - r->pt(), page = h->pt() - t->pt() - b->pt();
+    auto pt = [](const std::optional<Length>& v, double fallback) { return v ? v->pt() : fallback; };
+    const double width =
+        pt(first.page_width(), 612) - pt(first.left_margin(), 72) - pt(first.right_margin(), 72);
+    const double page =
+        pt(first.page_height(), 792) - pt(first.top_margin(), 72) - pt(first.bottom_margin(), 72);
     if (width <= 0 || page <= 0) return false;
     const ooxml::Styles& styles = doc.styles();
     const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
