@@ -166,8 +166,8 @@ TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
 
 // A cover or title page printed on a page of its own keeps its single column, so its lines stay on page 1
 // and nothing of page 2 comes up beside them: in a section of its own that section alone, in a section it
-// shares with the text (no break to part them) the whole paper. A title block that the text follows on page
-// 1 is no such page.
+// shares with the text and fills up to the page's end the whole paper. A page break ending the cover keeps
+// page 2 off it in columns too, and a title block that the text follows on page 1 is no such page.
 TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
   const std::string long_text(300, 'x');
   std::string empty_lines;
@@ -189,9 +189,13 @@ TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
        cover + page_break() + p("Declaration") + section_break("") + p(long_text),
        true,
        {"<none>", two}},
-      {"shares its section, ended by a page break", cover + page_break() + p(long_text), false, {"<none>"}},
+      {"shares its section, ended by a page break", cover + page_break() + p(long_text), true, {two}},
       {"shares its section, empty lines fill the page",
        cover + empty_lines + p(long_text),
+       false,
+       {"<none>"}},
+      {"shares its section, filled as Word last laid it out",
+       cover + "<w:p><w:r><w:lastRenderedPageBreak/><w:t>" + long_text + "</w:t></w:r></w:p>",
        false,
        {"<none>"}},
       {"title block the text follows", cover + p(long_text) + page_break() + p(long_text), true, {two}},

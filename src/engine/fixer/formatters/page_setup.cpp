@@ -13,6 +13,7 @@
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
@@ -169,22 +170,13 @@ const xmlNode* cover_section(const ooxml::Document& doc) {
   return out;
 }
 
-// Whether printed page 1 holds nothing but short lines (a cover or title page, two lines at least) while its
-// section goes on past it: up to a page break, or until the lines fill the page. No break of the input parts
-// such a cover from the text, so columns set on its section would reflow the cover and draw the next pages'
-// text up beside it. Unreadable counts as no such page.
+// Whether printed page 1 holds nothing but short lines (a cover or title page, two lines at least) that fill
+// it, with no page break, while its section goes on past it. Nothing but the page's end parts such a cover
+// from the text, so columns set on its section would pour the cover into narrow columns, push its last lines
+// onto page 2 and draw the next pages' text up beside it. Unreadable counts as no such page.
 bool cover_shares_first_section(const ooxml::Document& doc) {
   return core::absorb_or("a first page that cannot be read is no cover", false, [&] {
-    const std::vector<ooxml::Section> sections = doc.sections();
-    if (sections.empty()) return false;
-    // Letter with 1 in margins where the page set-up does not say.
-    const ooxml::Section& first = sections.front();
-    auto pt = [](const std::optional<Length>& v, double fallback) { return v ? v->pt() : fallback; };
-    const double width =
-        pt(first.page_width(), 612) - pt(first.left_margin(), 72) - pt(first.right_margin(), 72);
-    const double page =
-        pt(first.page_height(), 792) - pt(first.top_margin(), 72) - pt(first.bottom_margin(), 72);
-    if (width <= 0 || page <= 0) return false;
+    const double width = reader::first_text_width_pt(doc), page = reader::first_text_height_pt(doc);
     const ooxml::Styles& styles = doc.styles();
     const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
     // A printed line is taller than its font size (about 1.15 times for the usual text faces).
@@ -192,7 +184,15 @@ bool cover_shares_first_section(const ooxml::Document& doc) {
     double height = 0;
     int lines = 0;
     for (std::size_t i = 0; i < paras.size(); ++i) {
-      if (i > 0 && reader::reference_starts_new_page(paras[i - 1], paras[i], &styles)) return lines >= 2;
+      if (i > 0) {
+        // A break that ends the page keeps page 2's text off the cover, in columns or not; the mark of
+        // where the page last broke by itself says the lines filled it.
+        const ooxml::Paragraph &prev = paras[i - 1], &cur = paras[i];
+        if (reader::para_page_break_before(cur, &styles) || reader::para_starts_with_page_break(cur) ||
+            reader::para_ends_with_page_break(prev) || reader::section_break_starts_page(prev))
+          return false;
+        if (reader::para_rendered_at_page_top(cur)) return lines >= 2;
+      }
       const std::size_t len = core::cp_len(core::py_strip(paras[i].text()));
       if (len > reader::FIRST_PAGE_LINE_MAX) return false;
       height += reader::paragraph_height_pt(styles, paras[i], width);

@@ -45,8 +45,8 @@ bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target
 // table or body-length paragraph, one of them more than one column wide; sections of blank lines only
 // follow the target), and but a first section of short lines only (a cover or title page) before a new
 // page: w:cols/@w:num, and w:space 425 twips for two or more columns when the section names no gap. Every
-// section changed is given a w:cols. When printed page 1 holds nothing but short lines and its section goes
-// on past it, no section changes.
+// section changed is given a w:cols. When printed page 1 is filled with short lines only, no page break
+// ending it, and its section goes on past it, no section changes.
 bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer
