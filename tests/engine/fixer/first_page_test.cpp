@@ -464,7 +464,7 @@ std::vector<FirstPageCase> first_page_cases() {
              p("BACHELOR OF TECHNOLOGY", CENTER, BOLD) + p("Ayushi Jaiswal (2200290100052)", CENTER) +
              p("Ananya Srivastava (2200290100021)", CENTER) +
              p("KIET Group of Institutions, Ghaziabad", CENTER) + p("May, 2026", CENTER) +
-             testing::section_break("") + testing::heading(1, "Declaration") + body(6));
+             testing::section_break("") + testing::heading(1, "Declaration") + body(12));
        },
        [](const Outcome& o) {
          const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");

@@ -170,6 +170,8 @@ TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
 // page 2 off it in columns too, and a title block that the text follows on page 1 is no such page.
 TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
   const std::string long_text(300, 'x');
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += p(long_text);
   std::string empty_lines;
   for (int i = 0; i < 60; ++i) empty_lines += p("");
   const std::string cover = p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
@@ -182,11 +184,11 @@ TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
     std::vector<std::string> cols;  // each section's, first to last
   } cases[] = {
       {"own section before a new page",
-       cover + tess::testing::table({{"Supervisor", "Dr. B"}}) + section_break("") + p(long_text),
+       cover + tess::testing::table({{"Supervisor", "Dr. B"}}) + section_break("") + text,
        true,
        {"<none>", two}},
       {"own section, a page break inside it",
-       cover + page_break() + p("Declaration") + section_break("") + p(long_text),
+       cover + page_break() + p("Declaration") + section_break("") + text,
        true,
        {"<none>", two}},
       {"shares its section, ended by a page break", cover + page_break() + p(long_text), true, {two}},
@@ -199,6 +201,10 @@ TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
        false,
        {"<none>"}},
       {"title block the text follows", cover + p(long_text) + page_break() + p(long_text), true, {two}},
+      {"a cover section holding most of the paper is its body",
+       cover + section_break("") + p(long_text),
+       true,
+       {two, two}},
       {"one line alone before a new page", p("Draft") + section_break("") + p(long_text), true, {two, two}},
   };
   for (const Case& c : cases) {

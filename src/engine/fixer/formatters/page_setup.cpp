@@ -13,6 +13,7 @@
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/section_layout.hpp"
 #include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
@@ -148,8 +149,8 @@ std::map<const xmlNode*, bool> front_sections(const ooxml::Document& doc) {
 
 // The section properties of the first section when it holds nothing but short lines (and tables), two of
 // them at least: a cover or title page, and the next section starts a new page: columns set there would pour
-// the cover's lines into narrow columns and push some of them onto page 2. Null otherwise, or when the front
-// cannot be read.
+// the cover's lines into narrow columns and push some of them onto page 2. Null otherwise (the body section,
+// the one holding most of the paper, included), or when the front cannot be read.
 const xmlNode* cover_section(const ooxml::Document& doc) {
   const xmlNode* out = nullptr;
   core::absorb("a front that cannot be read keeps no section apart", [&] {
@@ -162,7 +163,9 @@ const xmlNode* cover_section(const ooxml::Document& doc) {
       lines += len > 0;
       if (const xmlNode* sect =
               ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
-        if (lines >= 2 && reader::section_break_starts_page(p)) out = sect;
+        // The section that holds most of the paper is its body, whatever its lines.
+        if (lines >= 2 && reader::section_break_starts_page(p) && sect != reader::body_section(doc))
+          out = sect;
         break;
       }
     }
