@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "core/absorb.hpp"
@@ -235,10 +236,6 @@ void keep_indent_widths(const FixContext& ctx, const std::vector<CharIndent>& in
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The title page's lines keep their own spacing where the target's would carry them past the page's end (a
 // cover of large type, double-spaced, runs onto page 2): the paragraphs up to the title page's end, measured
 // as they stand and at the wanted multiple.
@@ -262,11 +259,13 @@ void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, doub
         continue;
       }
       cover.insert(paras[i].element());
-      xmlNode* copy = xmlCopyNode(paras[i].element(), 1);
-      ooxml::Paragraph spaced(copy);
+      // Measured on a detached copy: the paper itself is not touched here.
+      const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
+                                                                  &xmlFreeNode);
+      if (!copy) return;
+      ooxml::Paragraph spaced(copy.get());
       ooxml::update_line_spacing_multiple(spaced, want);
       wanted += reader::paragraph_height_pt(styles, spaced, width);
-      xmlFreeNode(copy);
     }
     // A printed line is taller than its font size (about 1.15 times for the usual text faces).
     if (wanted > now && wanted * 1.15 > page) out = without(out, cover);
