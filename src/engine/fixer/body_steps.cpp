@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <variant>
 
@@ -20,6 +21,8 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/style_observations.hpp"
+#include "engine/reader/front/title_page.hpp"
 #include "engine/targets/specs.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -234,6 +237,42 @@ void keep_indent_widths(const FixContext& ctx, const std::vector<CharIndent>& in
   }
 }
 
+// The title page's lines keep their own spacing where the target's would carry them past the page's end (a
+// cover of large type, double-spaced, runs onto page 2): the paragraphs up to the title page's end, measured
+// as they stand and at the wanted multiple.
+void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, double want) {
+  core::absorb("a first page that cannot be measured takes the target's spacing", [&] {
+    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
+    if (!tp || !tp->page_end) return;
+    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+    const std::size_t end = std::min(paras.size(), static_cast<std::size_t>(*tp->page_end) + 1);
+    ParaSet targets;
+    for (const Paragraph& p : out) targets.insert(p.element());
+    const ooxml::Styles& styles = ctx.doc.styles();
+    const double width = reader::first_text_width_pt(ctx.doc), page = reader::first_text_height_pt(ctx.doc);
+    double now = 0, wanted = 0;
+    ParaSet cover;
+    for (std::size_t i = 0; i < end; ++i) {
+      const double h = reader::paragraph_height_pt(styles, paras[i], width);
+      now += h;
+      if (!targets.contains(paras[i].element())) {
+        wanted += h;
+        continue;
+      }
+      cover.insert(paras[i].element());
+      // Measured on a detached copy: the paper itself is not touched here.
+      const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
+                                                                  &xmlFreeNode);
+      if (!copy) return;
+      ooxml::Paragraph spaced(copy.get());
+      ooxml::update_line_spacing_multiple(spaced, want);
+      wanted += reader::paragraph_height_pt(styles, spaced, width);
+    }
+    // A printed line is taller than its font size (about 1.15 times for the usual text faces).
+    if (wanted > now && wanted * 1.15 > page) out = without(out, cover);
+  });
+}
+
 }  // namespace
 
 std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
@@ -271,6 +310,7 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none() && checker::as_float(want) < 1.0)
     std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });
+  if (!want.is_none()) keep_cover_spacing(ctx, out, checker::as_float(want));
   return out;
 }
 

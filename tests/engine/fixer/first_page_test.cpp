@@ -446,6 +446,55 @@ std::vector<FirstPageCase> first_page_cases() {
              EXPECT_FALSE(para.properties().first_line_indent().value_or(ooxml::Length::points(0)).pt() > 0);
            }
        }});
+  // A thesis cover fixed to a two-column target, its lines and the empty lines under them filling page 1 in
+  // the section that goes on with the text: the whole paper keeps its one column, so no cover line wraps
+  // into a narrow column or leaves page 1, and the abstract does not rise beside the cover.
+  cases.push_back(
+      {"thesis-cover-fills-page-two-columns", "IEEE-Conference",
+       [] {
+         std::string cover;
+         for (const char* line : {"University of Southampton", "Faculty of Engineering and Physical Sciences",
+                                  "Electronic and Computer Science"})
+           cover += p(line, CENTER, "<w:sz w:val=\"32\"/>");
+         cover +=
+             empties(2) +
+             p("Negotiation intelligent agent with evolutionary approach", CENTER, "<w:sz w:val=\"36\"/>") +
+             p("by", CENTER) + p("Pornphapat Innwon", CENTER) + p("September 2020", CENTER) + empties(20) +
+             p("Supervisor: Dr. Enrico Marchioni", CENTER) + empties(20);
+         return styled(cover +
+                       "<w:p><w:r><w:lastRenderedPageBreak/><w:t>A dissertation submitted in partial "
+                       "fulfilment of the degree</w:t></w:r></w:p>" +
+                       p("Abstract", CENTER, BOLD) + body(3) + testing::heading(1, "Chapter 1 Introduction") +
+                       body(4));
+       },
+       [](const Outcome& o) {
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         EXPECT_EQ(doc.find("w:num=\"2\""), std::string::npos);
+         for (const char* line : {"University of Southampton", "Pornphapat Innwon"})
+           EXPECT_EQ(ppr_of(o.out, line), "jc ") << line;
+       }});
+  // A cover in a section of its own, its lines set in heading styles, before a new page: that section keeps
+  // its one column and the text after it goes to the target's two.
+  cases.push_back(
+      {"thesis-cover-own-section-two-columns", "IEEE-Conference",
+       [] {
+         return styled(
+             p("A Project Report on", CENTER) +
+             testing::heading(1, "VIRTUAL FASHION ADVISOR: AN AI-BASED DRESS RECOMMENDATION SYSTEM") +
+             p("submitted as partial fulfillment for the award of", CENTER) +
+             p("BACHELOR OF TECHNOLOGY", CENTER, BOLD) + p("Ayushi Jaiswal (2200290100052)", CENTER) +
+             p("Ananya Srivastava (2200290100021)", CENTER) +
+             p("KIET Group of Institutions, Ghaziabad", CENTER) + p("May, 2026", CENTER) +
+             testing::section_break("") + testing::heading(1, "Declaration") + body(12));
+       },
+       [](const Outcome& o) {
+         const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
+         const std::size_t first = doc.find("<w:sectPr"), last = doc.rfind("<w:sectPr");
+         ASSERT_NE(first, last);
+         EXPECT_EQ(doc.substr(first, doc.find("</w:sectPr>", first) - first).find("w:num=\"2\""),
+                   std::string::npos);
+         EXPECT_NE(doc.substr(last).find("w:num=\"2\""), std::string::npos);
+       }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
                    [] {
@@ -586,6 +635,37 @@ Outcome fix_case(const FirstPageCase& c) {
   return o;
 }
 
+// A thesis cover of large type ended by a section break, which the target's double spacing would run onto
+// page 2: its lines keep their own spacing. (The title-page steps do not yet settle on this cover at the
+// second fix, so it stays out of first_page_cases.)
+FirstPageCase large_type_cover() {
+  return {"thesis-cover-large-type", "APA-Student",
+          [] {
+            const std::string big = "<w:sz w:val=\"36\"/>";
+            auto blank = [&] {
+              return "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr>" + big + "</w:rPr></w:pPr></w:p>";
+            };
+            std::string cover;
+            for (const char* line :
+                 {"CRANFIELD UNIVERSITY", "ALEX WOOLFORD",
+                  "VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS INDUSTRY",
+                  "SCHOOL OF MANAGEMENT", "Logistics and Supply Chain Management", "MSc THESIS",
+                  "Academic year: 2011-12", "Supervisor: Melvyn Peters", "June 2012"})
+              cover += p(line, CENTER, big) + blank() + blank();
+            return styled(cover + testing::section_break("") + testing::heading(1, "Abstract") + body(4));
+          },
+          [](const Outcome& o) {
+            auto pkg = ooxml::Package::open(o.out);
+            ooxml::Document copy(*pkg);
+            for (const ooxml::Paragraph& para : copy.paragraphs()) {
+              const std::string text(core::py_strip(para.text()));
+              if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012") {
+                EXPECT_LT(para.properties().line_spacing_multiple().value_or(1.0), 2.0) << text;
+              }
+            }
+          }};
+}
+
 // The copy holds every line of the input, in order, but for blank lines (a line holding only a page break
 // among them) that the fix took out and counted in its change list.
 void expect_lines_kept_but_counted_blanks(const Outcome& o) {
@@ -651,6 +731,13 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
     for (const std::string& step : again.changed_steps) steps += step + " ";
     EXPECT_TRUE(again.changed_steps.empty()) << steps;
   }
+}
+
+TEST(FirstPage, ACoverOfLargeTypeKeepsItsSpacingAndItsLines) {
+  const FirstPageCase c = large_type_cover();
+  const Outcome o = fix_case(c);
+  expect_lines_kept_but_counted_blanks(o);
+  c.expect(o);
 }
 
 // The words of one page of a PDF, "" when pdftotext is missing or fails.

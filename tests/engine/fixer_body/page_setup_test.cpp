@@ -13,6 +13,7 @@ namespace {
 
 using tess::testing::DocxBuilder;
 using tess::testing::p;
+using tess::testing::page_break;
 using tess::testing::section_break;
 using testing::open_built;
 using testing::xml_at;
@@ -160,6 +161,64 @@ TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
     auto po = open_built(plain);
     EXPECT_TRUE(apply_columns(*po.doc, t));
     for (ooxml::Section& s : po.doc->sections()) EXPECT_EQ(xml_at(s.element(), {"w:cols"}), two) << body;
+  }
+}
+
+// A cover or title page printed on a page of its own keeps its single column, so its lines stay on page 1
+// and nothing of page 2 comes up beside them: in a section of its own that section alone, in a section it
+// shares with the text and fills up to the page's end the whole paper. A page break ending the cover keeps
+// page 2 off it in columns too, and a title block that the text follows on page 1 is no such page.
+TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
+  const std::string long_text(300, 'x');
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += p(long_text);
+  std::string empty_lines;
+  for (int i = 0; i < 60; ++i) empty_lines += p("");
+  const std::string cover = p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
+                            tess::testing::heading(1, "A Thesis Title") + p("by") + p("Ann Author");
+  const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool changed;
+    std::vector<std::string> cols;  // each section's, first to last
+  } cases[] = {
+      {"own section before a new page",
+       cover + tess::testing::table({{"Supervisor", "Dr. B"}}) + section_break("") + text,
+       true,
+       {"<none>", two}},
+      {"own section, a page break inside it",
+       cover + page_break() + p("Declaration") + section_break("") + text,
+       true,
+       {"<none>", two}},
+      {"shares its section, ended by a page break", cover + page_break() + p(long_text), true, {two}},
+      {"shares its section, empty lines fill the page",
+       cover + empty_lines + p(long_text),
+       false,
+       {"<none>"}},
+      {"shares its section, filled as Word last laid it out",
+       cover + "<w:p><w:r><w:lastRenderedPageBreak/><w:t>" + long_text + "</w:t></w:r></w:p>",
+       false,
+       {"<none>"}},
+      {"title block the text follows", cover + p(long_text) + page_break() + p(long_text), true, {two}},
+      {"a cover section holding most of the paper is its body",
+       cover + section_break("") + p(long_text),
+       true,
+       {two, two}},
+      {"one line alone before a new page", p("Draft") + section_break("") + p(long_text), true, {two, two}},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(c.body).sect_pr(
+        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1440"/>)");
+    auto o = open_built(b);
+    TargetProfile t;
+    t.columns = 2;
+    EXPECT_EQ(apply_columns(*o.doc, t), c.changed) << c.name;
+    std::vector<std::string> cols;
+    for (ooxml::Section& s : o.doc->sections()) cols.push_back(xml_at(s.element(), {"w:cols"}));
+    EXPECT_EQ(cols, c.cols) << c.name;
+    EXPECT_FALSE(apply_columns(*o.doc, t)) << c.name;
   }
 }
 

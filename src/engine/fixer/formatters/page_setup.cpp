@@ -12,6 +12,9 @@
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/formatters/body_text.hpp"
 #include "engine/reader/format/headings.hpp"
+#include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/section_layout.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/profile.hpp"
 #include "engine/targets/spec_tables.hpp"
@@ -144,6 +147,67 @@ std::map<const xmlNode*, bool> front_sections(const ooxml::Document& doc) {
   return out;
 }
 
+// The section properties of the first section when it holds nothing but short lines (and tables), two of
+// them at least: a cover or title page, and the next section starts a new page: columns set there would pour
+// the cover's lines into narrow columns and push some of them onto page 2. Null otherwise (the body section,
+// the one holding most of the paper, included), or when the front cannot be read.
+const xmlNode* cover_section(const ooxml::Document& doc) {
+  const xmlNode* out = nullptr;
+  core::absorb("a front that cannot be read keeps no section apart", [&] {
+    int lines = 0;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      const std::size_t len = core::cp_len(core::py_strip(p.text()));
+      if (len > reader::FIRST_PAGE_LINE_MAX) break;
+      lines += len > 0;
+      if (const xmlNode* sect =
+              ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr")) {
+        // The section that holds most of the paper is its body, whatever its lines.
+        if (lines >= 2 && reader::section_break_starts_page(p) && sect != reader::body_section(doc))
+          out = sect;
+        break;
+      }
+    }
+  });
+  return out;
+}
+
+// Whether printed page 1 holds nothing but short lines (a cover or title page, two lines at least) that fill
+// it, with no page break, while its section goes on past it. Nothing but the page's end parts such a cover
+// from the text, so columns set on its section would pour the cover into narrow columns, push its last lines
+// onto page 2 and draw the next pages' text up beside it. Unreadable counts as no such page.
+bool cover_shares_first_section(const ooxml::Document& doc) {
+  return core::absorb_or("a first page that cannot be read is no cover", false, [&] {
+    const double width = reader::first_text_width_pt(doc), page = reader::first_text_height_pt(doc);
+    const ooxml::Styles& styles = doc.styles();
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    // A printed line is taller than its font size (about 1.15 times for the usual text faces).
+    constexpr double printed_line_factor = 1.15;
+    double height = 0;
+    int lines = 0;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+      if (i > 0) {
+        // A break that ends the page keeps page 2's text off the cover, in columns or not; the mark of
+        // where the page last broke by itself says the lines filled it.
+        const ooxml::Paragraph &prev = paras[i - 1], &cur = paras[i];
+        if (reader::para_page_break_before(cur, &styles) || reader::para_starts_with_page_break(cur) ||
+            reader::para_ends_with_page_break(prev) || reader::section_break_starts_page(prev))
+          return false;
+        if (reader::para_rendered_at_page_top(cur)) return lines >= 2;
+      }
+      const std::size_t len = core::cp_len(core::py_strip(paras[i].text()));
+      if (len > reader::FIRST_PAGE_LINE_MAX) return false;
+      height += reader::paragraph_height_pt(styles, paras[i], width);
+      if (height * printed_line_factor > page) return lines >= 2;
+      lines += len > 0;
+      if (ooxml::xml::first_child(ooxml::xml::first_child(paras[i].element(), "w:pPr"), "w:sectPr"))
+        return false;
+    }
+    return false;
+  });
+}
+
 }  // namespace
 
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
@@ -159,8 +223,13 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   const bool front_in_columns = std::ranges::any_of(sections, [&](const ooxml::Section& s) {
     return front.contains(s.element()) && ooxml::column_count(s) > 1;
   });
+  // A cover on a page of its own keeps its columns: in its own section that section alone, in a section
+  // it shares with the text the whole paper, as no break parts the two.
+  const xmlNode* cover = cover_section(doc);
+  if (cover == nullptr && cover_shares_first_section(doc)) return false;
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
+    if (s.element() == cover) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);

@@ -43,8 +43,10 @@ bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target
 // target.columns (at least 1) on every section but those of the title and author blocks when these are
 // laid out in columns by their own section breaks (the sections ending before the paper's first heading,
 // table or body-length paragraph, one of them more than one column wide; sections of blank lines only
-// follow the target): w:cols/@w:num, and w:space 425 twips for two or more columns when the section names
-// no gap. Every section changed is given a w:cols.
+// follow the target) and the first section when it holds short lines only (a cover or title page) before a
+// new page and is not the body section: w:cols/@w:num, and w:space 425 twips for two or more columns when
+// the section names no gap. Every section changed is given a w:cols. When printed page 1 is filled with
+// short lines only, no page break ending it, and its section goes on past it, no section changes.
 bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer

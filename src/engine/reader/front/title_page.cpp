@@ -79,19 +79,6 @@ const xmlNode* own_section_break(const ooxml::Paragraph& p) {
   return ooxml::xml::first_child(ooxml::xml::first_child(p.element(), "w:pPr"), "w:sectPr");
 }
 
-// The page's text height in points, from the first section (Letter with 1 in margins when unreadable).
-double first_text_height_pt(const ooxml::Document& doc) {
-  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins", 648.0,
-                         [&]() -> double {
-                           const std::vector<ooxml::Section> sections = doc.sections();
-                           if (sections.empty()) return 648.0;
-                           const ooxml::Section& s = sections.front();
-                           const auto h = s.page_height(), t = s.top_margin(), b = s.bottom_margin();
-                           if (!h || !t || !b || h->pt() - t->pt() - b->pt() <= 0) return 648.0;
-                           return h->pt() - t->pt() - b->pt();
-                         });
-}
-
 // A section break after paragraph i that starts the next section on a new page (a continuous or new-column
 // break does not); the next section's w:type says how it starts.
 bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
@@ -773,6 +760,18 @@ double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& 
     total = lines * line + before + after;
   });
   return total;
+}
+
+double first_text_height_pt(const ooxml::Document& doc) {
+  return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins", 648.0,
+                         [&]() -> double {
+                           const std::vector<ooxml::Section> sections = doc.sections();
+                           if (sections.empty()) return 648.0;
+                           const ooxml::Section& s = sections.front();
+                           const auto h = s.page_height(), t = s.top_margin(), b = s.bottom_margin();
+                           if (!h || !t || !b || h->pt() - t->pt() - b->pt() <= 0) return 648.0;
+                           return h->pt() - t->pt() - b->pt();
+                         });
 }
 
 TitlePageSample sample_title_page(const ooxml::Document& doc) {

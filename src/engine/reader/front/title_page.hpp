@@ -106,6 +106,10 @@ std::vector<int> title_page_lines(const ooxml::Styles& styles, const TitlePageSt
 // How much of the page a paragraph takes, in points (see title_page.cpp); an empty one is a single line.
 double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& p, double width_pt);
 
+// The text height of the document's first section in points (page height less the top and bottom margins);
+// 9 in when it cannot be read.
+double first_text_height_pt(const ooxml::Document& doc);
+
 // How far down the empty paragraphs above the title push it, in points: each one's line height (its size
 // times its line spacing, or its exact height) and its space before and after. 0 when a line of text or a
 // picture stands above the title: the title's place is then not the empty lines' doing.
