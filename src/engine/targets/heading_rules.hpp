@@ -47,6 +47,20 @@ HeadingFormatTable generic_heading_formats(std::optional<std::int64_t> level_cou
 HeadingLevelFormat heading_level_format_from_dict(const core::Value& raw);
 HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw);
 
+// The rule a heading of `level` follows, as the fix applies the table: its own level's, else the deepest
+// level's; none for a level deeper than the table defines (or any other level of a one-level table), whose
+// heads keep the look they have.
+const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level);
+
+// Whether setting a stand-alone heading as a run-in head would put it below its own sections in look: some
+// heading under it (`levels_below`, bit n for level n) stands on a line of its own and keeps doing so, its
+// level having no rule or no run-in one.
+bool run_in_sinks_below(const HeadingFormatTable& rules, std::uint64_t levels_below);
+
+// The rule a run-in level gives a stand-alone heading that heads stand-alone sections: its line keeps to
+// itself, with no separator, no indent and no italic turned on; the rest of the level's look stays.
+HeadingLevelFormat standing_heading_rule(const HeadingLevelFormat& rule);
+
 // The English one-line description ("centered, bold, 12 pt, ..."), or "format not specified".
 std::string describe_heading(const HeadingLevelFormat& rule);
 
