@@ -3,6 +3,7 @@
 // the words are unchanged, run-in separators excepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -453,18 +454,27 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
             para_xml(R"(<w:pStyle w:val="Heading4"/>)",
                      testing::run("Selection") + testing::run(": ") +
                          testing::run(sentence, R"(<w:b w:val="0"/><w:i w:val="0"/>)")) +
-            BODY + testing::heading(2, "General Discussion") + BODY);
-  const std::map<std::string, int> levels = {{"Research Design", 1},   {"Participants", 2}, {"Materials", 2},
-                                             {"Recruitment", 3},       {"Experiment 2", 4}, {"Procedure", 5},
-                                             {"General Discussion", 2}};
+            BODY + para_xml(R"(<w:pStyle w:val="Heading4"/>)", testing::run("Experiment 3")) + BODY +
+            testing::heading(6, "Stimuli") + BODY + testing::heading(2, "General Discussion") + BODY);
+  const std::map<std::string, int> levels = {
+      {"Research Design", 1}, {"Participants", 2}, {"Materials", 2},
+      {"Recruitment", 3},     {"Experiment 2", 4}, {"Procedure", 5},
+      {"Experiment 3", 4},    {"Stimuli", 6},      {"General Discussion", 2}};
   struct Case {
     std::string name;
     TargetProfile target;
+    // Level-4 heads over sections that stand on their own lines under the style: run in, they would
+    // print below them.
+    std::vector<std::string> own_lines;
   };
   std::vector<Case> cases;
-  for (const char* key : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"})
-    cases.push_back({key, targets::target_from_spec(key)});
-  cases.push_back({"form", with_rules(std::nullopt, apa_rules(), "ai")});
+  for (const char* key : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+    const bool ieee = std::string_view(key).starts_with("IEEE");
+    std::vector<std::string> own_lines = {"Experiment 3"};
+    if (ieee) own_lines.emplace_back("Experiment 2");
+    cases.push_back({key, targets::target_from_spec(key), own_lines});
+  }
+  cases.push_back({"form", with_rules(std::nullopt, apa_rules(), "ai"), {"Experiment 3"}});
   const bool print = testing::soffice_available();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -483,6 +493,9 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
         ++seen;
         EXPECT_EQ(reader::heading_level(copy.styles(), p), it->second) << text;
       }
+      if (std::find(c.own_lines.begin(), c.own_lines.end(), text) == c.own_lines.end() &&
+          std::find(c.own_lines.begin(), c.own_lines.end(), without_separator(text)) != c.own_lines.end())
+        ADD_FAILURE() << "run in over its own sections: " << text;
       if (!text.starts_with("Selection")) continue;
       EXPECT_EQ(reader::heading_level(copy.styles(), p), 4);
       for (const ooxml::Run& r : p.runs()) {
@@ -509,6 +522,11 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
     EXPECT_TRUE(std::regex_search(printed, std::regex(R"(1\s+research design)", std::regex::icase)))
         << printed;
     EXPECT_FALSE(std::regex_search(printed, std::regex(R"(1research)", std::regex::icase)));
+    // Each of those heads prints as a line of its own, above its section's lines.
+    for (const std::string& head : c.own_lines)
+      EXPECT_TRUE(std::regex_search(printed, std::regex("(^|\\n)\\s*" + head + "[ \\t]*\\n")))
+          << head << " in\n"
+          << printed;
   }
 }
 
