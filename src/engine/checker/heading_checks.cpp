@@ -231,10 +231,9 @@ void check_heading_formats(CheckContext& ctx) {
     const auto got = have_map.find(static_cast<int>(lvl));
     if (got == have_map.end()) continue;
     // A stand-alone heading over stand-alone sections of its own keeps to its line, as the fix sets it.
-    if (want.run_in && targets::run_in_sinks_below(want_map, got->second.standalone_below))
-      check_level(ctx, static_cast<int>(lvl), targets::standing_heading_rule(want), got->second, hf_origin);
-    else
-      check_level(ctx, static_cast<int>(lvl), want, got->second, hf_origin);
+    check_level(ctx, static_cast<int>(lvl),
+                targets::rule_over_sections(want_map, want, got->second.standalone_below), got->second,
+                hf_origin);
   }
 
   // Measured levels deeper than the rules: the fixer applies the deepest declared rule to them.

@@ -152,16 +152,16 @@ const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::i
   return &rules.rbegin()->second;
 }
 
-bool run_in_sinks_below(const HeadingFormatTable& rules, std::uint64_t levels_below) {
-  for (std::int64_t level = 1; level < 64; ++level) {
-    if ((levels_below & (std::uint64_t{1} << level)) == 0) continue;
-    const HeadingLevelFormat* rule = rule_for_level(rules, level);
-    if (rule == nullptr || !rule->run_in) return true;
+HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
+                                      std::uint64_t standalone_below) {
+  if (!rule.run_in) return rule;
+  bool sinks = false;
+  for (std::int64_t level = 1; level < 64 && !sinks; ++level) {
+    if ((standalone_below & (std::uint64_t{1} << level)) == 0) continue;
+    const HeadingLevelFormat* below = rule_for_level(rules, level);
+    sinks = below == nullptr || !below->run_in;
   }
-  return false;
-}
-
-HeadingLevelFormat standing_heading_rule(const HeadingLevelFormat& rule) {
+  if (!sinks) return rule;
   HeadingLevelFormat out = rule;
   out.run_in = false;
   out.indent = false;

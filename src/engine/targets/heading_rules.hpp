@@ -52,14 +52,12 @@ HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw);
 // heads keep the look they have.
 const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level);
 
-// Whether setting a stand-alone heading as a run-in head would put it below its own sections in look: some
-// heading under it (`levels_below`, bit n for level n) stands on a line of its own and keeps doing so, its
-// level having no rule or no run-in one.
-bool run_in_sinks_below(const HeadingFormatTable& rules, std::uint64_t levels_below);
-
-// The rule a run-in level gives a stand-alone heading that heads stand-alone sections: its line keeps to
-// itself, with no separator, no indent and no italic turned on; the rest of the level's look stays.
-HeadingLevelFormat standing_heading_rule(const HeadingLevelFormat& rule);
+// The rule a level asks of one of its headings that heads the stand-alone levels `standalone_below` (bit n
+// for level n; 0 for one run in with its text): a run-in rule would set it below those that keep to lines of
+// their own (their level having no rule or no run-in one), so its line keeps to itself then, with no
+// separator, no indent and no italic turned on, the rest of the level's look staying. Else `rule` itself.
+HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
+                                      std::uint64_t standalone_below);
 
 // The English one-line description ("centered, bold, 12 pt, ..."), or "format not specified".
 std::string describe_heading(const HeadingLevelFormat& rule);

@@ -632,9 +632,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (reach && *reach == 0) continue;
     HeadingLevelFormat standing_rule;
     if (rule->run_in && !reach)
-      if (auto it = standalone_below.find(para.element());
-          it != standalone_below.end() && targets::run_in_sinks_below(rules, it->second)) {
-        standing_rule = targets::standing_heading_rule(*rule);
+      if (auto it = standalone_below.find(para.element()); it != standalone_below.end()) {
+        standing_rule = targets::rule_over_sections(rules, *rule, it->second);
         rule = &standing_rule;
       }
     // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts
