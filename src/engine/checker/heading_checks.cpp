@@ -230,7 +230,10 @@ void check_heading_formats(CheckContext& ctx) {
   for (const auto& [lvl, want] : want_map) {
     const auto got = have_map.find(static_cast<int>(lvl));
     if (got == have_map.end()) continue;
-    check_level(ctx, static_cast<int>(lvl), want, got->second, hf_origin);
+    // A stand-alone heading over stand-alone sections of its own keeps to its line, as the fix sets it.
+    check_level(ctx, static_cast<int>(lvl),
+                targets::rule_over_sections(want_map, want, got->second.standalone_below), got->second,
+                hf_origin);
   }
 
   // Measured levels deeper than the rules: the fixer applies the deepest declared rule to them.

@@ -39,8 +39,11 @@ struct HeadingFormatSample {
   std::optional<double> space_before_pt;
   std::optional<double> space_after_pt;
   std::optional<double> line_spacing;
+  // The levels (bit n for level n) of the stand-alone headings under the sampled one when it stands alone
+  // itself; 0 when it runs in with its text or heads none.
+  std::uint64_t standalone_below = 0;
 
-  // The 13 fields in declaration order, unset ones as null.
+  // The 13 measured fields in declaration order, unset ones as null.
   nlohmann::ordered_json to_json() const;
   bool operator==(const HeadingFormatSample&) const = default;
 };

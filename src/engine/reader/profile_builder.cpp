@@ -786,10 +786,13 @@ class Pass {
   }
 
   void sample_levels(const std::map<int, std::vector<Paragraph>>& by_level_all,
-                     std::optional<std::string_view> font) {
+                     std::optional<std::string_view> font,
+                     const std::unordered_map<const xmlNode*, std::uint64_t>& standalone_below = {}) {
     for (const auto& [lvl, all] : by_level_all) {
       const std::vector<Paragraph> list = own_style_first(lvl, all);
       HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font);
+      if (auto it = standalone_below.find(list.front().element()); it != standalone_below.end())
+        sample.standalone_below = it->second;
       auto free_side = [&](const std::unordered_set<const xmlNode*>& held) -> const Paragraph* {
         for (const Paragraph& p : list)
           if (!held.contains(p.element())) return &p;
@@ -874,7 +877,10 @@ class Pass {
       by_level[*lvl].push_back(p);
     }
     if (!by_level.empty()) {
-      sample_levels(by_level, font);
+      // A run-in rule would set a stand-alone heading over stand-alone sections below them.
+      sample_levels(by_level, font, standalone_levels_under(paras_, [&](std::size_t i, const Paragraph&) {
+                      return levels_[i];
+                    }));
       return;
     }
 

@@ -145,6 +145,32 @@ HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw) {
   return f;
 }
 
+const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level) {
+  if (rules.empty()) return nullptr;
+  if (auto it = rules.find(level); it != rules.end()) return &it->second;
+  if (rules.size() == 1 || level > rules.rbegin()->first) return nullptr;
+  return &rules.rbegin()->second;
+}
+
+HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
+                                      std::uint64_t standalone_below) {
+  if (!rule.run_in) return rule;
+  bool sinks = false;
+  for (std::int64_t level = 1; level < 64 && !sinks; ++level) {
+    if ((standalone_below & (std::uint64_t{1} << level)) == 0) continue;
+    const HeadingLevelFormat* below = rule_for_level(rules, level);
+    sinks = below == nullptr || !below->run_in;
+  }
+  if (!sinks) return rule;
+  HeadingLevelFormat out = rule;
+  out.run_in = false;
+  out.indent = false;
+  out.indent_in.reset();
+  if (out.italic == true) out.italic.reset();
+  out.desc = describe_heading(out);
+  return out;
+}
+
 std::string describe_heading(const HeadingLevelFormat& rule) {
   std::vector<std::string> parts;
   if (rule.alignment && !rule.alignment->empty()) {

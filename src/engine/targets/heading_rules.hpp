@@ -47,6 +47,18 @@ HeadingFormatTable generic_heading_formats(std::optional<std::int64_t> level_cou
 HeadingLevelFormat heading_level_format_from_dict(const core::Value& raw);
 HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw);
 
+// The rule a heading of `level` follows, as the fix applies the table: its own level's, else the deepest
+// level's; none for a level deeper than the table defines (or any other level of a one-level table), whose
+// heads keep the look they have.
+const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level);
+
+// The rule a level asks of one of its headings that heads the stand-alone levels `standalone_below` (bit n
+// for level n; 0 for one run in with its text): a run-in rule would set it below those that keep to lines of
+// their own (their level having no rule or no run-in one), so its line keeps to itself then, with no
+// separator, no indent and no italic turned on, the rest of the level's look staying. Else `rule` itself.
+HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
+                                      std::uint64_t standalone_below);
+
 // The English one-line description ("centered, bold, 12 pt, ..."), or "format not specified".
 std::string describe_heading(const HeadingLevelFormat& rule);
 

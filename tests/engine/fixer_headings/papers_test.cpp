@@ -3,6 +3,7 @@
 // the words are unchanged, run-in separators excepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -26,10 +27,10 @@ namespace {
 
 namespace xml = ooxml::xml;
 
-// Heading 4 and 5 beside the basic styles' three levels.
+// Heading 4 to 6 beside the basic styles' three levels.
 std::string more_heading_styles() {
   std::string out;
-  for (int level : {4, 5}) {
+  for (int level : {4, 5, 6}) {
     const std::string n = std::to_string(level);
     out += pstyle("Heading" + n, "heading " + n,
                   R"(<w:basedOn w:val="Normal"/><w:pPr><w:keepNext/><w:outlineLvl w:val=")" +
@@ -342,6 +343,83 @@ TEST(FrontMatterPaper, TitlePageAbstractHeadingAndKeywordsPassAfterTheFix) {
   EXPECT_EQ(o.summary.find(core::Value("title_page_formatted"))->as_int(), 1);
 }
 
+// --- A stand-alone head over sections of its own
+// -------------------------------------------------------------
+
+// A run-in level set on a stand-alone heading whose sections stand on lines of their own would print it
+// below them: it keeps to its line then. A head without such sections, and a head run in with its sentence,
+// are run in as the level asks.
+TEST(HeadingPapers, AStandAloneHeadOverStandAloneSectionsIsNotRunIn) {
+  const std::string sentence = "The second experiment repeated the first with older readers.";
+  struct Case {
+    std::string name;
+    std::string spec;
+    std::string body;  // the level-4 head is its first paragraph
+    std::string head_after;
+    bool run_in;  // set as a run-in head: indented, italic where the level asks
+  };
+  // Centred, as no level asks, so that every style finds the level wrong.
+  const std::string h4 =
+      para_xml(R"(<w:pStyle w:val="Heading4"/><w:jc w:val="center"/>)", testing::run("Experiment 2"));
+  const std::vector<Case> cases = {
+      {"IEEE head over a level it has no rule for", "IEEE-Conference",
+       h4 + BODY + testing::heading(5, "Procedure") + BODY, "Experiment 2", false},
+      {"IEEE head with no section under it", "IEEE-Conference",
+       h4 + BODY + testing::heading(3, "Results") + BODY + testing::heading(5, "Procedure") + BODY,
+       "Experiment 2: ", true},
+      {"IEEE head run in with its sentence", "IEEE-Conference",
+       para_xml(R"(<w:pStyle w:val="Heading4"/>)", testing::run("Experiment 2") + testing::run(": ") +
+                                                       testing::run(sentence, R"(<w:b w:val="0"/>)")) +
+           testing::heading(5, "Procedure") + BODY,
+       "Experiment 2: " + sentence, true},
+      {"APA head over a run-in section", "APA-Student", h4 + BODY + testing::heading(5, "Procedure") + BODY,
+       "Experiment 2. ", true},
+      {"APA head over a section deeper than its levels", "APA-Student",
+       h4 + BODY + testing::heading(5, "Procedure") + BODY + testing::heading(6, "Stimuli") + BODY,
+       "Experiment 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + more_heading_styles())
+        .body(testing::heading(1, "Method") + BODY + testing::heading(2, "Design") + BODY + c.body);
+    const TargetProfile t = targets::target_from_spec(c.spec);
+    testing::TempDir dir;
+    const std::string in = dir.file("head.docx");
+    const std::string out = dir.file("head-fixed.docx");
+    b.write(in);
+    fix_docx(in, out, t);
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document copy(*pkg);
+    const ooxml::Paragraph head = copy.paragraphs().at(4);
+    EXPECT_EQ(head.text(), c.head_after);
+    const auto indent = head.properties().first_line_indent();
+    EXPECT_EQ(indent && indent->in() > 0.1, c.run_in) << "first-line indent";
+    bool italic = false;
+    for (const ooxml::Run& r : head.runs())
+      if (r.text().starts_with("Experiment")) italic = r.properties().italic().value_or(false);
+    EXPECT_EQ(italic, c.run_in && c.spec.starts_with("IEEE")) << "italic head";
+    for (const ooxml::Run& r : head.runs())
+      if (r.text() == sentence) {
+        EXPECT_NE(r.properties().italic(), true) << "the sentence turned italic";
+      }
+    // The copy's check asks nothing more of the level, and what the fix says of the head is what it did.
+    const std::vector<Finding> left = run_check(out, t).findings;
+    for (const Finding& f : level_findings(left))
+      EXPECT_NE(f.severity, Severity::Fail) << f.message << ": " << f.expected << " / " << f.actual;
+    const std::string comments = testing::read_zip_entry_file(out, "word/comments.xml").value_or("");
+    const std::size_t at = comments.find("Level 4 heading: ");
+    if (at != std::string::npos) {
+      const std::string said = comments.substr(at, comments.find("Applied.", at) - at);
+      EXPECT_EQ(said.find("run-in") != std::string::npos, c.run_in) << said;
+    } else {
+      EXPECT_FALSE(c.run_in) << "a run-in head with no line of its own";
+    }
+    const FixSummary second = fix_docx(out, dir.file("head-again.docx"), t, &left);
+    EXPECT_TRUE(second.at(core::Value("applied")).as_dict().empty());
+  }
+}
+
 // --- Ranks under every style
 // ---------------------------------------------------------------------------------
 
@@ -376,18 +454,27 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
             para_xml(R"(<w:pStyle w:val="Heading4"/>)",
                      testing::run("Selection") + testing::run(": ") +
                          testing::run(sentence, R"(<w:b w:val="0"/><w:i w:val="0"/>)")) +
-            BODY + testing::heading(2, "General Discussion") + BODY);
-  const std::map<std::string, int> levels = {{"Research Design", 1},   {"Participants", 2}, {"Materials", 2},
-                                             {"Recruitment", 3},       {"Experiment 2", 4}, {"Procedure", 5},
-                                             {"General Discussion", 2}};
+            BODY + para_xml(R"(<w:pStyle w:val="Heading4"/>)", testing::run("Experiment 3")) + BODY +
+            testing::heading(6, "Stimuli") + BODY + testing::heading(2, "General Discussion") + BODY);
+  const std::map<std::string, int> levels = {
+      {"Research Design", 1}, {"Participants", 2}, {"Materials", 2},
+      {"Recruitment", 3},     {"Experiment 2", 4}, {"Procedure", 5},
+      {"Experiment 3", 4},    {"Stimuli", 6},      {"General Discussion", 2}};
   struct Case {
     std::string name;
     TargetProfile target;
+    // Level-4 heads over sections that stand on their own lines under the style: run in, they would
+    // print below them.
+    std::vector<std::string> own_lines;
   };
   std::vector<Case> cases;
-  for (const char* key : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"})
-    cases.push_back({key, targets::target_from_spec(key)});
-  cases.push_back({"form", with_rules(std::nullopt, apa_rules(), "ai")});
+  for (const char* key : {"APA-Student", "APA-Professional", "MLA", "IEEE-Conference", "IEEE-Journal"}) {
+    const bool ieee = std::string_view(key).starts_with("IEEE");
+    std::vector<std::string> own_lines = {"Experiment 3"};
+    if (ieee) own_lines.emplace_back("Experiment 2");
+    cases.push_back({key, targets::target_from_spec(key), own_lines});
+  }
+  cases.push_back({"form", with_rules(std::nullopt, apa_rules(), "ai"), {"Experiment 3"}});
   const bool print = testing::soffice_available();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,6 +493,9 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
         ++seen;
         EXPECT_EQ(reader::heading_level(copy.styles(), p), it->second) << text;
       }
+      if (std::find(c.own_lines.begin(), c.own_lines.end(), text) == c.own_lines.end() &&
+          std::find(c.own_lines.begin(), c.own_lines.end(), without_separator(text)) != c.own_lines.end())
+        ADD_FAILURE() << "run in over its own sections: " << text;
       if (!text.starts_with("Selection")) continue;
       EXPECT_EQ(reader::heading_level(copy.styles(), p), 4);
       for (const ooxml::Run& r : p.runs()) {
@@ -432,6 +522,11 @@ TEST(HeadingPapers, EveryHeadingKeepsItsRankAndItsNumbersGapUnderEveryStyle) {
     EXPECT_TRUE(std::regex_search(printed, std::regex(R"(1\s+research design)", std::regex::icase)))
         << printed;
     EXPECT_FALSE(std::regex_search(printed, std::regex(R"(1research)", std::regex::icase)));
+    // Each of those heads prints as a line of its own, above its section's lines.
+    for (const std::string& head : c.own_lines)
+      EXPECT_TRUE(std::regex_search(printed, std::regex("(^|\\n)\\s*" + head + "[ \\t]*\\n")))
+          << head << " in\n"
+          << printed;
   }
 }
 

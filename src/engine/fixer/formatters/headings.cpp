@@ -606,7 +606,6 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   const HeadingFormatTable rules =
       targets::resolve_heading_formats(target.heading_formats, spec_rules, target.heading_levels);
   if (rules.empty()) return result;
-  const HeadingLevelFormat& deepest = rules.rbegin()->second;
   // Rules a template, questionnaire or form states are used alone and hold only what it states.
   const bool target_states_levels = !target.heading_formats.empty();
 
@@ -623,6 +622,15 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
         it != rules.end() && it->second.alignment == std::optional<std::string>("center"))
       centred_label_rule = &it->second;
 
+  // A stand-alone heading of a run-in level that heads stand-alone sections of its own stays on its line:
+  // run in, it would read below them.
+  const std::unordered_map<const xmlNode*, std::uint64_t> standalone_below = reader::standalone_levels_under(
+      doc.paragraphs(), [&](std::size_t, const Paragraph& p) -> std::optional<int> {
+        const HeadingLevel* entry = map.get(p.element());
+        if (entry == nullptr || entry->pseudo) return std::nullopt;
+        return entry->level;
+      });
+
   // The space between a heading and a table that touches it is the table gap's.
   const reader::TableGapSides gap_sides = reader::table_gap_sides(doc);
   std::map<int, std::int64_t> counters;
@@ -632,13 +640,10 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const HeadingLevel* entry = map.get(para.element());
     if (entry == nullptr || entry->keep_look) continue;
     const int level = entry->level;
-    const HeadingLevelFormat* rule = &deepest;
-    if (auto it = rules.find(level); it != rules.end())
-      rule = &it->second;
-    else if (rules.size() == 1 || level > rules.rbegin()->first)
-      // A level deeper than the target defines has no rule: its heads (a template's unnumbered
-      // "Acknowledgment", say) keep the look they have.
-      continue;
+    // A level deeper than the target defines has no rule: its heads (a template's unnumbered
+    // "Acknowledgment", say) keep the look they have.
+    const HeadingLevelFormat* rule = targets::rule_for_level(rules, level);
+    if (rule == nullptr) continue;
 
     if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
       rule = centred_label_rule;
@@ -669,6 +674,12 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
+    HeadingLevelFormat standing_rule;
+    if (rule->run_in && !reach)
+      if (auto it = standalone_below.find(para.element()); it != standalone_below.end()) {
+        standing_rule = targets::rule_over_sections(rules, *rule, it->second);
+        rule = &standing_rule;
+      }
     // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts
     // a page of its own.
     int empty_lines = 0;

@@ -93,7 +93,8 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     if (only_levels && !only_levels->contains(static_cast<int>(level))) continue;
     const auto got = prof.heading_formats.find(static_cast<int>(level));
     if (got == prof.heading_formats.end()) continue;
-    const std::vector<std::string> bits = level_bits(want, got->second, L);
+    const std::vector<std::string> bits =
+        level_bits(targets::rule_over_sections(want_map, want, got->second.standalone_below), got->second, L);
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));

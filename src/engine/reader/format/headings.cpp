@@ -393,6 +393,45 @@ bool looks_part(const std::vector<ooxml::Run>& runs, std::size_t last_head_run) 
 
 }  // namespace
 
+std::vector<std::uint64_t> standalone_levels_below(const std::vector<HeadingLine>& lines) {
+  std::vector<std::uint64_t> out(lines.size(), 0);
+  // Walked backwards: the stack holds, per heading still open to a heading above it, the stand-alone levels
+  // of it and of everything under it.
+  std::vector<std::pair<int, std::uint64_t>> open;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const HeadingLine& line = lines[i];
+    std::uint64_t below = 0;
+    while (!open.empty() && open.back().first > line.level) {
+      below |= open.back().second;
+      open.pop_back();
+    }
+    out[i] = below;
+    const bool counted = line.alone && line.level >= 1 && line.level < 64;
+    open.emplace_back(line.level, below | (counted ? std::uint64_t{1} << line.level : 0));
+  }
+  return out;
+}
+
+std::unordered_map<const xmlNode*, std::uint64_t> standalone_levels_under(
+    const std::vector<ooxml::Paragraph>& paras,
+    const std::function<std::optional<int>(std::size_t, const ooxml::Paragraph&)>& level_of) {
+  std::vector<const xmlNode*> els;
+  std::vector<HeadingLine> lines;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const std::optional<int> level = level_of(i, paras[i]);
+    if (!level || core::py_strip(paras[i].text()).empty()) continue;
+    const std::optional<std::int64_t> reach = heading_reach(paras[i]);
+    if (reach == std::optional<std::int64_t>(0)) continue;
+    els.push_back(paras[i].element());
+    lines.push_back({*level, !reach});
+  }
+  const std::vector<std::uint64_t> below = standalone_levels_below(lines);
+  std::unordered_map<const xmlNode*, std::uint64_t> out;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (lines[k].alone && below[k] != 0) out.emplace(els[k], below[k]);
+  return out;
+}
+
 std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para) {
   return core::absorb_or(
       "a heading whose text cannot be read is formatted whole", std::nullopt,

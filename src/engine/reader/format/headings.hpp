@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "ooxml/wml/paragraph.hpp"
 #include "ooxml/wml/styles.hpp"
@@ -92,6 +95,22 @@ bool is_emphasised_throughout(const ooxml::Styles& styles, const ooxml::Paragrap
 // reference entry though its style makes it a heading (longer than a heading line and ending like a
 // sentence). Never throws.
 std::optional<std::int64_t> heading_reach(const ooxml::Paragraph& para);
+
+// A heading in document order: its level and whether it stands on a line of its own (no body text run in
+// after it, heading_reach unset).
+struct HeadingLine {
+  int level = 0;
+  bool alone = false;
+};
+// For each heading, the levels (bit n for level n, levels 1-63) of the stand-alone headings under it: those
+// after it and before the next heading of its level or above.
+std::vector<std::uint64_t> standalone_levels_below(const std::vector<HeadingLine>& lines);
+// The same over paragraphs, for each stand-alone heading that heads any, keyed by its w:p. `level_of` gives a
+// paragraph's heading level (unset: no heading); blank headings and body text in a heading style
+// (heading_reach 0) are left out.
+std::unordered_map<const xmlNode*, std::uint64_t> standalone_levels_under(
+    const std::vector<ooxml::Paragraph>& paras,
+    const std::function<std::optional<int>(std::size_t, const ooxml::Paragraph&)>& level_of);
 
 // A formula typed as text: an equals sign and a Greek letter.
 bool looks_like_equation(std::string_view text);

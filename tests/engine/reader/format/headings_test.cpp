@@ -255,5 +255,29 @@ TEST(HeadingReach, RunInHeadsShortAndLong) {
   }
 }
 
+// Which stand-alone levels each heading heads: its section ends at the next heading of its level or above,
+// and a deeper head run in with its text counts for nothing.
+TEST(StandaloneLevelsBelow, ASectionEndsAtTheNextHeadingOfItsLevelOrAbove) {
+  auto bits = [](std::initializer_list<int> levels) {
+    std::uint64_t out = 0;
+    for (int l : levels) out |= std::uint64_t{1} << l;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<HeadingLine> lines;
+    std::vector<std::uint64_t> want;
+  };
+  const std::vector<Case> cases = {
+      {"nested", {{4, true}, {5, true}, {6, true}}, {bits({5, 6}), bits({6}), 0}},
+      {"a sibling closes the section", {{4, true}, {4, true}, {5, true}}, {0, bits({5}), 0}},
+      {"a higher level closes it", {{4, true}, {3, true}, {5, true}}, {0, bits({5}), 0}},
+      {"a run-in head under it", {{4, true}, {5, false}}, {0, 0}},
+      {"a run-in head beside a stand-alone one", {{4, true}, {5, false}, {5, true}}, {bits({5}), 0, 0}},
+      {"levels out of range", {{2, true}, {64, true}, {0, true}}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(standalone_levels_below(c.lines), c.want) << c.name;
+}
+
 }  // namespace
 }  // namespace tess::engine::reader
