@@ -175,6 +175,36 @@ SetApart set_apart(const std::string& docx, std::string_view text) {
   });
 }
 
+// A thesis cover of large type ended by a section break, which the target's double spacing would run onto
+// page 2: its lines keep their own spacing.
+FirstPageCase large_type_cover() {
+  return {"thesis-cover-large-type", "APA-Student",
+          [] {
+            const std::string big = "<w:sz w:val=\"36\"/>";
+            auto blank = [&] {
+              return "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr>" + big + "</w:rPr></w:pPr></w:p>";
+            };
+            std::string cover;
+            for (const char* line :
+                 {"CRANFIELD UNIVERSITY", "ALEX WOOLFORD",
+                  "VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS INDUSTRY",
+                  "SCHOOL OF MANAGEMENT", "Logistics and Supply Chain Management", "MSc THESIS",
+                  "Academic year: 2011-12", "Supervisor: Melvyn Peters", "June 2012"})
+              cover += p(line, CENTER, big) + blank() + blank();
+            return styled(cover + testing::section_break("") + testing::heading(1, "Abstract") + body(4));
+          },
+          [](const Outcome& o) {
+            auto pkg = ooxml::Package::open(o.out);
+            ooxml::Document copy(*pkg);
+            for (const ooxml::Paragraph& para : copy.paragraphs()) {
+              const std::string text(core::py_strip(para.text()));
+              if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012") {
+                EXPECT_LT(para.properties().line_spacing_multiple().value_or(1.0), 2.0) << text;
+              }
+            }
+          }};
+}
+
 std::vector<FirstPageCase> first_page_cases() {
   std::vector<FirstPageCase> cases;
   // Word's style break: the abstract's style starts a page.
@@ -618,6 +648,56 @@ std::vector<FirstPageCase> first_page_cases() {
            EXPECT_FALSE(got.page_break) << line;
          }
        }});
+  // A student paper whose title and byline stand in the first-page header, the text opening on an abstract
+  // paragraph: no body line is the title, so the abstract is neither set at the title's size nor centred,
+  // and "INTRODUCTION" is no author line.
+  cases.push_back(
+      {"title-in-first-page-header", "IEEE-Conference",
+       [] {
+         DocxBuilder b = styled(p("Abstract\u2014" + BODY_TEXT + " " + BODY_TEXT, "", BOLD) +
+                                p("Keywords: sleep, memory, students") + testing::page_break() +
+                                p("INTRODUCTION", "", BOLD) + body(5, ""));
+         b.header(
+              "header1.xml",
+              p(PAPER_TITLE, CENTER, "<w:sz w:val=\"48\"/>") + p("Jane Smith, Example University", CENTER),
+              "first")
+             .sect_pr(
+                 "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                 "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
+                 "<w:titlePg/>");
+         return b;
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.out), "none");
+         const std::string abstract = "Abstract\u2014" + BODY_TEXT + " " + BODY_TEXT;
+         EXPECT_LE(size_of(o.out, abstract).value_or(0.0), 12.0);
+         EXPECT_NE(read_para(o.out, abstract,
+                             [](const ooxml::Paragraph& para) { return para.properties().alignment(); }),
+                   ooxml::Alignment::Center);
+         EXPECT_EQ(ppr_of(o.out, "INTRODUCTION"), "");
+       }});
+  // An APA title page with the school above the title and the date last, its lines set apart by space after
+  // (no empty lines): the bold title is the title, the school and the date keep their look and page 1.
+  cases.push_back(
+      {"apa-school-above-title-spaced", "APA-Student",
+       [] {
+         const std::string spaced =
+             "<w:spacing w:after=\"240\" w:line=\"240\" w:lineRule=\"auto\"/>" + CENTER;
+         std::string page = p("Texas A&M University-Corpus Christi", spaced) + p(PAPER_TITLE, spaced, BOLD);
+         for (const char* line : {"Jane Smith", "Department of Psychology",
+                                  "PSY 101: Introduction to Psychology", "Dr. Alan Brown", "December 2022"})
+           page += p(line, spaced);
+         return styled(page + testing::page_break() + apa_abstract() + testing::page_break() +
+                       p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(title_text(o.in), PAPER_TITLE);
+         EXPECT_EQ(title_text(o.out), PAPER_TITLE);
+         for (const char* line : {"Texas A&M University-Corpus Christi", "December 2022"})
+           EXPECT_EQ(set_apart(o.out, line), SetApart{}) << line;
+         EXPECT_TRUE(set_apart(o.out, PAPER_TITLE).bold);
+       }});
+  cases.push_back(large_type_cover());
   return cases;
 }
 
@@ -633,37 +713,6 @@ Outcome fix_case(const FirstPageCase& c) {
   o.after = checker::run_check(o.out, t).findings;
   EXPECT_EQ(testing::stamp(o.in), input);
   return o;
-}
-
-// A thesis cover of large type ended by a section break, which the target's double spacing would run onto
-// page 2: its lines keep their own spacing. (The title-page steps do not yet settle on this cover at the
-// second fix, so it stays out of first_page_cases.)
-FirstPageCase large_type_cover() {
-  return {"thesis-cover-large-type", "APA-Student",
-          [] {
-            const std::string big = "<w:sz w:val=\"36\"/>";
-            auto blank = [&] {
-              return "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr>" + big + "</w:rPr></w:pPr></w:p>";
-            };
-            std::string cover;
-            for (const char* line :
-                 {"CRANFIELD UNIVERSITY", "ALEX WOOLFORD",
-                  "VISUALIZATION FOR COMMODITY NEGOTIATIONS IN THE ELECTRONICS INDUSTRY",
-                  "SCHOOL OF MANAGEMENT", "Logistics and Supply Chain Management", "MSc THESIS",
-                  "Academic year: 2011-12", "Supervisor: Melvyn Peters", "June 2012"})
-              cover += p(line, CENTER, big) + blank() + blank();
-            return styled(cover + testing::section_break("") + testing::heading(1, "Abstract") + body(4));
-          },
-          [](const Outcome& o) {
-            auto pkg = ooxml::Package::open(o.out);
-            ooxml::Document copy(*pkg);
-            for (const ooxml::Paragraph& para : copy.paragraphs()) {
-              const std::string text(core::py_strip(para.text()));
-              if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012") {
-                EXPECT_LT(para.properties().line_spacing_multiple().value_or(1.0), 2.0) << text;
-              }
-            }
-          }};
 }
 
 // The copy holds every line of the input, in order, but for blank lines (a line holding only a page break
@@ -731,13 +780,6 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
     for (const std::string& step : again.changed_steps) steps += step + " ";
     EXPECT_TRUE(again.changed_steps.empty()) << steps;
   }
-}
-
-TEST(FirstPage, ACoverOfLargeTypeKeepsItsSpacingAndItsLines) {
-  const FirstPageCase c = large_type_cover();
-  const Outcome o = fix_case(c);
-  expect_lines_kept_but_counted_blanks(o);
-  c.expect(o);
 }
 
 // The words of one page of a PDF, "" when pdftotext is missing or fails.

@@ -89,9 +89,12 @@ TEST(PreviewTitlePageLines, PositionAndSpacingFromTheSpacingPlan) {
                   "pt）；其余题名页元素额外段距清 0"});
   prof.title_page.tp_author_gap_paragraphs = 1;
   prof.title_page.tp_author_space_max_pt = 0.5;
-  prof.title_page.tp_title_space_before_pt.reset();  // counts as 0 pt
+  prof.title_page.tp_title_space_before_pt = 0.0;
   EXPECT_EQ(lines_for({"title_page_layout"}, prof, target),
             Lines{"Title page position and spacing: title 3 lines (72.0 pt) below the top margin"});
+  // Lines of the page above the title leave its place unread, and the fix leaves it as it is.
+  prof.title_page.tp_title_space_before_pt.reset();
+  EXPECT_EQ(lines_for({"title_page_layout"}, prof, target), Lines{});
 }
 
 TEST(PreviewTitlePageLines, ShownSpacingRoundsToTheEvenTenth) {

@@ -223,7 +223,10 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   title_rule.bold = title_bold;
   // The wanted space before counts the empty lines above the title; the title's own spacing makes up the
   // rest.
-  if (space_before && tp->title < static_cast<int>(paras.size()))
+  // Under lines of the page the title keeps its place: a space before would open a gap in the block.
+  if (reader::lines_above_title(*tp))
+    title_rule.space_before_pt.reset();
+  else if (space_before && tp->title < static_cast<int>(paras.size()))
     title_rule.space_before_pt =
         std::max(0.0, core::round_half_even(
                           *space_before - reader::empty_lines_above_pt(doc.styles(), paras, tp->title), 1));
@@ -295,7 +298,7 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   if (!reader::title_is_certain(doc, paras, *tp)) return result;
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
   bool changed = false;
-  if (plan.before && title) {
+  if (plan.before && title && !reader::lines_above_title(*tp)) {
     // The title sits below the empty lines above it as well as its own space before.
     double above = reader::empty_lines_above_pt(doc.styles(), paras, tp->title);
     const double current = core::round_half_even(own_space_pt(*title, ooxml::SpacingSide::Before) + above, 1);

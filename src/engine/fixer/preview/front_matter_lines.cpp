@@ -131,9 +131,10 @@ void title_page_layout_line(ChangeContext& cx) {
   const TitlePageSpacingPlan plan = title_page_spacing_plan(cx.target, resolve_spec(cx.target), p);
   const double unit = plan.unit_pt.value_or(0.0);
   std::vector<std::string> parts;
-  if (plan.before) {
+  // Lines above the title leave its place as it is.
+  if (plan.before && p.title_page.tp_title_space_before_pt) {
     const auto [low, high] = *plan.before;
-    const double measured = p.title_page.tp_title_space_before_pt.value_or(0.0);
+    const double measured = *p.title_page.tp_title_space_before_pt;
     if (!(low <= measured && measured <= high)) {
       const double lines = plan.before_lines ? plan.before_lines->first : 0.0;
       const std::string want = one_decimal(lines * unit);

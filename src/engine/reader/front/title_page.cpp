@@ -243,9 +243,11 @@ bool capitals_name_line(const std::string& stripped) {
 // style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
 // first line that is not a line of the author block, else the first line. A page opening with a section label
 // (a contents heading, a reference-list heading) has no title; a label, a heading or a line of body length
-// further down ends the search (a title may run to a line and a half).
+// further down ends the search (a title may run to a line and a half), and so does an abstract's paragraph.
+// On a first page of short centred lines ended by a break (`whole_page`), a line that looks like a heading
+// only by being bold and large is one of the page's lines: a title made bold must still read as the title.
 std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
-                                int first, int last) {
+                                int first, int last, bool whole_page) {
   const ooxml::Styles& styles = doc.styles();
   if (first < static_cast<int>(paras.size()) && !section_label(stripped_text(paras[first])) &&
       title_styled(style_key(doc, paras[first])))
@@ -255,11 +257,13 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
   for (int i = first; i <= last && i < static_cast<int>(paras.size()); ++i) {
     const std::string s = stripped_text(paras[i]);
     if (s.empty()) continue;
-    if (section_label(s)) {
+    if (section_label(s) || (opens_abstract(s) && core::cp_len(s) > AUTHOR_LINE_MAX)) {
       if (i == first) return std::nullopt;
       break;
     }
-    if (i != first && (is_heading(styles, paras[i]) || core::cp_len(s) > FIRST_PAGE_LINE_MAX)) break;
+    const bool heading =
+        whole_page ? heading_level(styles, paras[i]).has_value() : is_heading(styles, paras[i]);
+    if (i != first && (heading || core::cp_len(s) > FIRST_PAGE_LINE_MAX)) break;
     if (author_block_line(s)) {
       if (!fallback) fallback = i;
     } else if (capitals_name_line(s)) {
@@ -469,6 +473,10 @@ std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc) {
   return mla_first_page(doc, paras, *first);
 }
 
+bool lines_above_title(const TitlePageStructure& tp) {
+  return !tp.authors.empty() && tp.authors.front() < tp.title;
+}
+
 int last_title_line(const TitlePageStructure& tp) {
   return tp.title_end.value_or(tp.title);
 }
@@ -519,7 +527,7 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
   if (!t) return std::nullopt;
   // The title is never a section label, nor the author's name while another line can be the title.
   const int search_end = student_page ? page_end->index : *t + AUTHOR_WINDOW - 1;
-  t = choose_title(doc, paras, *t, search_end);
+  t = choose_title(doc, paras, *t, search_end, student_page);
   if (!t) return std::nullopt;
   const ooxml::Paragraph& title = paras[*t];
   // A document that opens with its acknowledgements, abstract or contents has no title page.
@@ -675,8 +683,9 @@ void fill_title_page(const ooxml::Document& doc, TitlePageSample& out) {
     if (std::optional<ooxml::Paragraph> end = para_at(title_last))
       after = spacing_pair_of_para(styles, *end).second;
   // Empty lines typed above the title push it down as much as its own space before does.
-  out.tp_title_space_before_pt =
-      core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);
+  if (!lines_above_title(*tp))
+    out.tp_title_space_before_pt =
+        core::round_half_even(before + empty_lines_above_pt(styles, paras, tp->title), 1);
   out.tp_title_space_after_pt = after;
 
   int last = tp->title;

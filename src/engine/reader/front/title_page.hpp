@@ -57,6 +57,10 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc);
 // seven short lines, in any order, and a centred title under it; the block's lines are the author lines.
 std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc);
 
+// Whether lines of the page stand above the title (a school's name, the author's): the title's place on the
+// page is then theirs as much as its own space before, which neither tells nor sets it.
+bool lines_above_title(const TitlePageStructure& tp);
+
 // The last line of the title: title_end when the title runs over several lines, else the title.
 int last_title_line(const TitlePageStructure& tp);
 
