@@ -222,6 +222,59 @@ TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
   }
 }
 
+// The front-matter pages that follow a cover, each opening a page with its label (and the sections that go
+// on from them without a new page), print in one column as they did: columns would break their lines inside
+// words. The first section that opens otherwise ends them; a label past the chapters, or on the section that
+// holds most of the paper, is text like any other.
+TEST(Columns, FrontMatterPagesAfterTheCoverKeepTheirColumns) {
+  const std::string long_text(300, 'x');
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += p(long_text);
+  const std::string cover = p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
+                            tess::testing::heading(1, "A Thesis Title") + p("by") + p("Ann Author");
+  const std::string page = section_break("");
+  const std::string goes_on = section_break(R"(<w:type w:val="continuous"/>)");
+  const std::string signed_in_two = section_break(R"(<w:type w:val="continuous"/><w:cols w:num="2"/>)");
+  const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
+  const std::string own_two = R"(<w:cols w:num="2"/>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> cols;  // each section's, first to last
+  } cases[] = {
+      {"declaration, certificate with its signatures, contents over two sections",
+       cover + page + p("DECLARATION") + p(long_text) + page + p("CERTIFICATE") + p(long_text) + page +
+           p("Dr. B") + p("Date:") + signed_in_two + p("TABLE OF CONTENTS\tPage No.") + page +
+           p("1 Introduction\t1") + goes_on + p("List of Figures") + page + p("CHAPTER 1") + text,
+       {"<none>", "<none>", "<none>", own_two, "<none>", "<none>", "<none>", two}},
+      {"a chapter ends them",
+       cover + page + p("Abstract") + p(long_text) + page + p("CHAPTER 1") + p(long_text) + page +
+           p("Acknowledgements") + p(long_text) + page + text,
+       {"<none>", "<none>", two, two, two}},
+      {"a section going on from one that is no front-matter page",
+       cover + page + p("Preface") + p(long_text) + page + p("Introduction") + page + p("Contents") +
+           goes_on + text,
+       {"<none>", "<none>", two, two, two}},
+      {"a run-in label is a paragraph of text",
+       cover + page + p("Abstract: " + long_text) + page + text,
+       {"<none>", two, two}},
+      {"the section holding most of the paper", cover + page + p("Contents") + text, {"<none>", two}},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(c.body).sect_pr(
+        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1440"/>)");
+    auto o = open_built(b);
+    TargetProfile t;
+    t.columns = 2;
+    EXPECT_TRUE(apply_columns(*o.doc, t)) << c.name;
+    std::vector<std::string> cols;
+    for (ooxml::Section& s : o.doc->sections()) cols.push_back(xml_at(s.element(), {"w:cols"}));
+    EXPECT_EQ(cols, c.cols) << c.name;
+    EXPECT_FALSE(apply_columns(*o.doc, t)) << c.name;
+  }
+}
+
 TEST(PageSetup, ABodyWithoutSectionsChangesNothing) {
   DocxBuilder b;
   b.body(p("x")).no_sect_pr();
