@@ -51,6 +51,46 @@ TEST(Margins, EverySectionEverySideWhereItDiffers) {
   EXPECT_THROW(apply_margins(*o.doc, page_of({{"margin_bottom_in", "wide"}})), core::ValueError);
 }
 
+// Under a target in columns the cover kept in its one column keeps its margins as well, so its lines wrap
+// and fill page 1 as they did; without columns, or with no cover on a page of its own, every section takes
+// the target's margins.
+TEST(Margins, ACoverKeptOutOfTheColumnsKeepsItsMargins) {
+  const std::string narrow = R"(<w:pgMar w:top="1120" w:bottom="280" w:left="141" w:right="141"/>)";
+  const std::string wanted = R"(<w:pgMar w:top="1080" w:bottom="280" w:left="907" w:right="141"/>)";
+  const std::string long_text(300, 'x');
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += p(long_text);
+  const std::string cover = p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
+                            tess::testing::heading(1, "A Thesis Title") + p("by") + p("Ann Author");
+  const PageMap page = page_of({{"margin_top_in", 0.75}, {"margin_left_in", 0.63}});
+  struct Case {
+    const char* name;
+    std::string body;
+    bool keep_cover;
+    std::vector<std::string> margins;  // each section's, first to last
+  } cases[] = {
+      {"cover on a page of its own, columns ahead",
+       cover + section_break(narrow) + text,
+       true,
+       {narrow, wanted}},
+      {"cover on a page of its own, no columns",
+       cover + section_break(narrow) + text,
+       false,
+       {wanted, wanted}},
+      {"no cover", p(long_text) + section_break(narrow) + text, true, {wanted, wanted}},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(c.body).sect_pr(narrow);
+    auto o = open_built(b);
+    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_cover)) << c.name;
+    std::vector<std::string> margins;
+    for (ooxml::Section& s : o.doc->sections()) margins.push_back(xml_at(s.element(), {"w:pgMar"}));
+    EXPECT_EQ(margins, c.margins) << c.name;
+    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_cover)) << c.name;
+  }
+}
+
 TEST(HeaderDistance, WrittenWhereItDiffersAndNoNumberChangesNothing) {
   auto o =
       two_sections(R"(<w:pgMar w:top="1440" w:header="720"/>)", R"(<w:pgMar w:top="1440" w:header="851"/>)");

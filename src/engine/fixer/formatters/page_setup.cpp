@@ -62,14 +62,20 @@ std::optional<PaperTwips> paper_twips(std::string_view name) {
   return std::nullopt;
 }
 
-bool apply_margins(ooxml::Document& doc, const PageMap& page) {
+namespace {
+const xmlNode* cover_section(const ooxml::Document& doc);
+}  // namespace
+
+bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_cover) {
   bool changed = false;
+  const xmlNode* cover = keep_cover ? cover_section(doc) : nullptr;
   for (const MarginDim& m : MARGIN_DIMS) {
     const core::Value v = page_get(page, m.page_key);
     if (v.is_none()) continue;
     const Length want = Length::inches(as_float(v));
     const PageMargin side = *margin_of(m.side);
-    for (ooxml::Section& s : doc.sections()) changed |= ooxml::update_page_margin(s, side, want);
+    for (ooxml::Section& s : doc.sections())
+      if (s.element() != cover) changed |= ooxml::update_page_margin(s, side, want);
   }
   if (changed) doc.mark_dirty();
   return changed;
