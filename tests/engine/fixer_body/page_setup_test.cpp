@@ -51,10 +51,10 @@ TEST(Margins, EverySectionEverySideWhereItDiffers) {
   EXPECT_THROW(apply_margins(*o.doc, page_of({{"margin_bottom_in", "wide"}})), core::ValueError);
 }
 
-// Under a target in columns the cover kept in its one column keeps its margins as well, so its lines wrap
-// and fill page 1 as they did; without columns, or with no cover on a page of its own, every section takes
-// the target's margins.
-TEST(Margins, ACoverKeptOutOfTheColumnsKeepsItsMargins) {
+// Under a target in columns the cover and the front-matter pages kept in their one column keep their
+// margins as well, so their lines wrap and fill their pages as they did; without columns, or with no cover
+// on a page of its own, every section takes the target's margins.
+TEST(Margins, ACoverAndFrontPagesKeptOutOfTheColumnsKeepTheirMargins) {
   const std::string narrow = R"(<w:pgMar w:top="1120" w:bottom="280" w:left="141" w:right="141"/>)";
   const std::string wanted = R"(<w:pgMar w:top="1080" w:bottom="280" w:left="907" w:right="141"/>)";
   const std::string long_text(300, 'x');
@@ -66,13 +66,17 @@ TEST(Margins, ACoverKeptOutOfTheColumnsKeepsItsMargins) {
   struct Case {
     const char* name;
     std::string body;
-    bool keep_cover;
+    bool keep_front;
     std::vector<std::string> margins;  // each section's, first to last
   } cases[] = {
       {"cover on a page of its own, columns ahead",
        cover + section_break(narrow) + text,
        true,
        {narrow, wanted}},
+      {"cover and a declaration page",
+       cover + section_break(narrow) + p("Declaration") + p(long_text) + section_break(narrow) + text,
+       true,
+       {narrow, narrow, wanted}},
       {"cover on a page of its own, no columns",
        cover + section_break(narrow) + text,
        false,
@@ -83,11 +87,11 @@ TEST(Margins, ACoverKeptOutOfTheColumnsKeepsItsMargins) {
     DocxBuilder b;
     b.body(c.body).sect_pr(narrow);
     auto o = open_built(b);
-    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_cover)) << c.name;
+    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
     std::vector<std::string> margins;
     for (ooxml::Section& s : o.doc->sections()) margins.push_back(xml_at(s.element(), {"w:pgMar"}));
     EXPECT_EQ(margins, c.margins) << c.name;
-    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_cover)) << c.name;
+    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
   }
 }
 

@@ -63,19 +63,19 @@ std::optional<PaperTwips> paper_twips(std::string_view name) {
 }
 
 namespace {
-const xmlNode* cover_section(const ooxml::Document& doc);
+std::set<const xmlNode*> own_column_front(const ooxml::Document& doc);
 }  // namespace
 
-bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_cover) {
+bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front) {
   bool changed = false;
-  const xmlNode* cover = keep_cover ? cover_section(doc) : nullptr;
+  const std::set<const xmlNode*> kept = keep_front ? own_column_front(doc) : std::set<const xmlNode*>{};
   for (const MarginDim& m : MARGIN_DIMS) {
     const core::Value v = page_get(page, m.page_key);
     if (v.is_none()) continue;
     const Length want = Length::inches(as_float(v));
     const PageMargin side = *margin_of(m.side);
     for (ooxml::Section& s : doc.sections())
-      if (s.element() != cover) changed |= ooxml::update_page_margin(s, side, want);
+      if (!kept.contains(s.element())) changed |= ooxml::update_page_margin(s, side, want);
   }
   if (changed) doc.mark_dirty();
   return changed;
@@ -262,6 +262,15 @@ std::set<const xmlNode*> front_page_sections(const ooxml::Document& doc, const x
   return out;
 }
 
+// The sections a target in columns leaves in their own column: a cover on a page of its own and the
+// front-matter pages after it.
+std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
+  const xmlNode* cover = cover_section(doc);
+  std::set<const xmlNode*> out = front_page_sections(doc, cover);
+  if (cover != nullptr) out.insert(cover);
+  return out;
+}
+
 }  // namespace
 
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
@@ -282,10 +291,10 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   const xmlNode* cover = cover_section(doc);
   if (cover == nullptr && cover_shares_first_section(doc)) return false;
   // The front-matter pages after it keep theirs too: the target's columns are for the text.
-  const std::set<const xmlNode*> front_pages = front_page_sections(doc, cover);
+  const std::set<const xmlNode*> kept = own_column_front(doc);
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
-    if (s.element() == cover || front_pages.contains(s.element())) continue;
+    if (kept.contains(s.element())) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);

@@ -27,11 +27,11 @@ inline constexpr PaperTwips PAPER_TWIPS[] = {
 };
 std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-sensitive name
 
-// The margin keys of `page` ("margin_top_in", … in inches) on every section. With `keep_cover` (the target
-// sets columns) the cover that apply_columns leaves in its own column keeps its margins too: narrower ones
-// would rewrap its lines and push the last of them off page 1. A value that is no number throws
-// core::ValueError.
-bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_cover = false);
+// The margin keys of `page` ("margin_top_in", … in inches) on every section. With `keep_front` (the target
+// sets columns) the cover and front-matter pages that apply_columns leaves in their own column keep their
+// margins too: narrower ones would rewrap their lines and push the last of them onto another page. A value
+// that is no number throws core::ValueError.
+bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_front = false);
 
 // "header_distance_in" of `page` as every section's w:pgMar/@w:header. A value that is no number changes
 // nothing; a section that cannot be read or written is skipped.
