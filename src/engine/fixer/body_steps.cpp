@@ -316,7 +316,8 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
 
 void step_margins(FixContext& ctx) {
   if (!page_step(ctx, "margins")) return;
-  if (apply_margins(ctx.doc, ctx.page())) record_page_value(ctx, "margins", "margin_top_in");
+  const bool columns = ctx.wants("columns") && ctx.target.columns.value_or(1) >= 2;
+  if (apply_margins(ctx.doc, ctx.page(), columns)) record_page_value(ctx, "margins", "margin_top_in");
 }
 
 void step_font_and_size(FixContext& ctx) {

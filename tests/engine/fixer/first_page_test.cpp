@@ -521,7 +521,8 @@ std::vector<FirstPageCase> first_page_cases() {
          const std::string doc = *testing::read_zip_entry_file(o.out, "word/document.xml");
          const std::size_t first = doc.find("<w:sectPr"), last = doc.rfind("<w:sectPr");
          ASSERT_NE(first, last);
-         EXPECT_EQ(doc.substr(first, doc.find("</w:sectPr>", first) - first).find("w:num=\"2\""),
+         // The cover's section properties may stay empty (<w:sectPr/>): they end where the next begin.
+         EXPECT_EQ(doc.substr(first, doc.find("<w:sectPr", first + 1) - first).find("w:num=\"2\""),
                    std::string::npos);
          EXPECT_NE(doc.substr(last).find("w:num=\"2\""), std::string::npos);
        }});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -169,6 +170,21 @@ std::vector<std::int64_t> right_stops(ooxml::Document& doc) {
   return out;
 }
 
+// Right and decimal stops set on the paragraphs of each section of the body, first section first.
+std::vector<std::vector<std::int64_t>> right_stops_by_section(ooxml::Document& doc) {
+  std::vector<std::vector<std::int64_t>> out(1);
+  for (xmlNode* para : xml::descendants(doc.body(), "w:p")) {
+    const xmlNode* ppr = xml::first_child(para, "w:pPr");
+    for (xmlNode* t : xml::children(xml::first_child(ppr, "w:tabs"), "w:tab")) {
+      const std::string val = xml::attr(t, "w:val").value_or("");
+      if (val != "right" && val != "decimal") continue;
+      if (auto pos = core::py_parse_int(xml::attr(t, "w:pos").value_or(""))) out.back().push_back(*pos);
+    }
+    if (xml::first_child(ppr, "w:sectPr") != nullptr) out.emplace_back();
+  }
+  return out;
+}
+
 TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle) {
   TESS_REQUIRE_CORPUS();
   int checked = 0;
@@ -199,6 +215,13 @@ TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle)
       const std::vector<std::optional<TextWidth>> after = text_widths(doc);
       if (after.size() != before.size() || after == before) continue;
       ++checked;
+      // A stop in a section whose width the fix kept stands at that section's edge, whatever the others'.
+      std::vector<std::int64_t> stops = right_stops(doc);
+      const std::vector<std::vector<std::int64_t>> by_section = right_stops_by_section(doc);
+      for (std::size_t i = 0; i < after.size() && i < by_section.size(); ++i)
+        if (after[i] == before[i])
+          for (const std::int64_t pos : by_section[i])
+            if (auto at = std::ranges::find(stops, pos); at != stops.end()) stops.erase(at);
       for (std::size_t i = 0; i < after.size(); ++i) {
         if (!before[i] || !after[i]) continue;
         for (const std::int64_t old_edge : {before[i]->column, before[i]->page}) {
@@ -206,7 +229,7 @@ TEST(TextWidthFix, NoCorpusPaperKeepsARightStopAtTheOldEdgeUnderAnyBuiltInStyle)
           auto near = [](std::int64_t a, std::int64_t b) {
             return std::llabs(a - b) <= EDGE_TOLERANCE_TWIPS;
           };
-          for (const std::int64_t pos : right_stops(doc))
+          for (const std::int64_t pos : stops)
             EXPECT_FALSE(near(pos, old_edge) && !near(pos, after[i]->column) && !near(pos, after[i]->page))
                 << "a right stop at " << pos << " stays at the old edge " << old_edge;
         }

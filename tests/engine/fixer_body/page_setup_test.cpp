@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/errors.hpp"
 #include "formatter_fixture.hpp"
 
@@ -22,6 +26,35 @@ PageMap page_of(std::initializer_list<std::pair<std::string, core::Value>> kv) {
   PageMap m;
   for (const auto& [k, v] : kv) m.set(k, v);
   return m;
+}
+
+// The short lines of a thesis cover, the title among them.
+std::string thesis_cover() {
+  return p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
+         tess::testing::heading(1, "A Thesis Title") + p("by") + p("Ann Author");
+}
+
+// Eight paragraphs of `text`: enough to make their section the paper's body.
+std::string body_paragraphs(const std::string& text) {
+  std::string out;
+  for (int i = 0; i < 8; ++i) out += p(text);
+  return out;
+}
+
+// Whether a two-column target changes `body` (its last section a Letter page with 1-inch margins), and each
+// section's w:cols after it, first to last; a second application changes nothing.
+std::pair<bool, std::vector<std::string>> two_columns_on(const std::string& body, const std::string& name) {
+  DocxBuilder b;
+  b.body(body).sect_pr(
+      R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1440"/>)");
+  auto o = open_built(b);
+  TargetProfile t;
+  t.columns = 2;
+  const bool changed = apply_columns(*o.doc, t);
+  std::vector<std::string> cols;
+  for (ooxml::Section& s : o.doc->sections()) cols.push_back(xml_at(s.element(), {"w:cols"}));
+  EXPECT_FALSE(apply_columns(*o.doc, t)) << name;
+  return {changed, cols};
 }
 
 // A document of two sections: the first ends at a paragraph, the second is the body's own.
@@ -49,6 +82,48 @@ TEST(Margins, EverySectionEverySideWhereItDiffers) {
   EXPECT_TRUE(apply_margins(*o.doc, page_of({{"margin_right_in", 1.18}})));
   EXPECT_FALSE(apply_margins(*o.doc, page_of({{"margin_right_in", 1.18}})));
   EXPECT_THROW(apply_margins(*o.doc, page_of({{"margin_bottom_in", "wide"}})), core::ValueError);
+}
+
+// Under a target in columns the cover and the front-matter pages kept in their one column keep their
+// margins as well, so their lines wrap and fill their pages as they did; without columns, or with no cover
+// on a page of its own, every section takes the target's margins.
+TEST(Margins, ACoverAndFrontPagesKeptOutOfTheColumnsKeepTheirMargins) {
+  const std::string narrow = R"(<w:pgMar w:top="1120" w:bottom="280" w:left="141" w:right="141"/>)";
+  const std::string wanted = R"(<w:pgMar w:top="1080" w:bottom="280" w:left="907" w:right="141"/>)";
+  const std::string long_text(300, 'x');
+  const std::string text = body_paragraphs(long_text);
+  const std::string cover = thesis_cover();
+  const PageMap page = page_of({{"margin_top_in", 0.75}, {"margin_left_in", 0.63}});
+  struct Case {
+    const char* name;
+    std::string body;
+    bool keep_front;
+    std::vector<std::string> margins;  // each section's, first to last
+  } cases[] = {
+      {"cover on a page of its own, columns ahead",
+       cover + section_break(narrow) + text,
+       true,
+       {narrow, wanted}},
+      {"cover and a declaration page",
+       cover + section_break(narrow) + p("Declaration") + p(long_text) + section_break(narrow) + text,
+       true,
+       {narrow, narrow, wanted}},
+      {"cover on a page of its own, no columns",
+       cover + section_break(narrow) + text,
+       false,
+       {wanted, wanted}},
+      {"no cover", p(long_text) + section_break(narrow) + text, true, {wanted, wanted}},
+  };
+  for (const Case& c : cases) {
+    DocxBuilder b;
+    b.body(c.body).sect_pr(narrow);
+    auto o = open_built(b);
+    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
+    std::vector<std::string> margins;
+    for (ooxml::Section& s : o.doc->sections()) margins.push_back(xml_at(s.element(), {"w:pgMar"}));
+    EXPECT_EQ(margins, c.margins) << c.name;
+    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
+  }
 }
 
 TEST(HeaderDistance, WrittenWhereItDiffersAndNoNumberChangesNothing) {
@@ -170,12 +245,10 @@ TEST(Columns, TitleAndAuthorSectionsKeepTheirOwn) {
 // page 2 off it in columns too, and a title block that the text follows on page 1 is no such page.
 TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
   const std::string long_text(300, 'x');
-  std::string text;
-  for (int i = 0; i < 8; ++i) text += p(long_text);
+  const std::string text = body_paragraphs(long_text);
   std::string empty_lines;
   for (int i = 0; i < 60; ++i) empty_lines += p("");
-  const std::string cover = p("University of Somewhere", R"(<w:jc w:val="center"/>)") +
-                            tess::testing::heading(1, "A Thesis Title") + p("by") + p("Ann Author");
+  const std::string cover = thesis_cover();
   const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
   struct Case {
     const char* name;
@@ -208,17 +281,52 @@ TEST(Columns, ACoverOnAPageOfItsOwnKeepsItsColumns) {
       {"one line alone before a new page", p("Draft") + section_break("") + p(long_text), true, {two, two}},
   };
   for (const Case& c : cases) {
-    DocxBuilder b;
-    b.body(c.body).sect_pr(
-        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1440"/>)");
-    auto o = open_built(b);
-    TargetProfile t;
-    t.columns = 2;
-    EXPECT_EQ(apply_columns(*o.doc, t), c.changed) << c.name;
-    std::vector<std::string> cols;
-    for (ooxml::Section& s : o.doc->sections()) cols.push_back(xml_at(s.element(), {"w:cols"}));
+    const auto [changed, cols] = two_columns_on(c.body, c.name);
+    EXPECT_EQ(changed, c.changed) << c.name;
     EXPECT_EQ(cols, c.cols) << c.name;
-    EXPECT_FALSE(apply_columns(*o.doc, t)) << c.name;
+  }
+}
+
+// The front-matter pages that follow a cover, each opening a page with its label (and the sections that go
+// on from them without a new page), print in one column as they did: columns would break their lines inside
+// words. The first section that opens otherwise ends them; a label past the chapters, or on the section that
+// holds most of the paper, is text like any other.
+TEST(Columns, FrontMatterPagesAfterTheCoverKeepTheirColumns) {
+  const std::string long_text(300, 'x');
+  const std::string text = body_paragraphs(long_text);
+  const std::string cover = thesis_cover();
+  const std::string page = section_break("");
+  const std::string goes_on = section_break(R"(<w:type w:val="continuous"/>)");
+  const std::string signed_in_two = section_break(R"(<w:type w:val="continuous"/><w:cols w:num="2"/>)");
+  const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
+  const std::string own_two = R"(<w:cols w:num="2"/>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> cols;  // each section's, first to last
+  } cases[] = {
+      {"declaration, certificate with its signatures, contents over two sections",
+       cover + page + p("DECLARATION") + p(long_text) + page + p("CERTIFICATE") + p(long_text) + page +
+           p("Dr. B") + p("Date:") + signed_in_two + p("TABLE OF CONTENTS\tPage No.") + page +
+           p("1 Introduction\t1") + goes_on + p("List of Figures") + page + p("CHAPTER 1") + text,
+       {"<none>", "<none>", "<none>", own_two, "<none>", "<none>", "<none>", two}},
+      {"a chapter ends them",
+       cover + page + p("Abstract") + p(long_text) + page + p("CHAPTER 1") + p(long_text) + page +
+           p("Acknowledgements") + p(long_text) + page + text,
+       {"<none>", "<none>", two, two, two}},
+      {"a section going on from one that is no front-matter page",
+       cover + page + p("Preface") + p(long_text) + page + p("Introduction") + page + p("Contents") +
+           goes_on + text,
+       {"<none>", "<none>", two, two, two}},
+      {"a run-in label is a paragraph of text",
+       cover + page + p("Abstract: " + long_text) + page + text,
+       {"<none>", two, two}},
+      {"the section holding most of the paper", cover + page + p("Contents") + text, {"<none>", two}},
+  };
+  for (const Case& c : cases) {
+    const auto [changed, cols] = two_columns_on(c.body, c.name);
+    EXPECT_TRUE(changed) << c.name;
+    EXPECT_EQ(cols, c.cols) << c.name;
   }
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "core/value.hpp"
 #include "engine/checker/grading.hpp"
@@ -59,14 +62,20 @@ std::optional<PaperTwips> paper_twips(std::string_view name) {
   return std::nullopt;
 }
 
-bool apply_margins(ooxml::Document& doc, const PageMap& page) {
+namespace {
+std::set<const xmlNode*> own_column_front(const ooxml::Document& doc);
+}  // namespace
+
+bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front) {
   bool changed = false;
+  const std::set<const xmlNode*> kept = keep_front ? own_column_front(doc) : std::set<const xmlNode*>{};
   for (const MarginDim& m : MARGIN_DIMS) {
     const core::Value v = page_get(page, m.page_key);
     if (v.is_none()) continue;
     const Length want = Length::inches(as_float(v));
     const PageMargin side = *margin_of(m.side);
-    for (ooxml::Section& s : doc.sections()) changed |= ooxml::update_page_margin(s, side, want);
+    for (ooxml::Section& s : doc.sections())
+      if (!kept.contains(s.element())) changed |= ooxml::update_page_margin(s, side, want);
   }
   if (changed) doc.mark_dirty();
   return changed;
@@ -208,6 +217,60 @@ bool cover_shares_first_section(const ooxml::Document& doc) {
   });
 }
 
+// The first line of a front-matter page: a declaration, a certificate, an acknowledgement, an abstract, a
+// preface, the contents or one of the lists, each on a page of its own before the chapters.
+bool front_page_label(std::string_view stripped) {
+  static const core::Regex label(
+      R"((?i)^(?:declaration|certificate|acknowledge?ments?|abstract|preface|dedication|foreword|)"
+      R"((?:table\s+of\s+)?contents|list\s+of\s+(?:figures|tables|abbreviations|symbols|illustrations)|)"
+      R"(glossary|nomenclature|abbreviations)(?![\p{L}]))");
+  constexpr std::size_t label_line_max = 60;
+  return core::cp_len(stripped) <= label_line_max && label.search(stripped).has_value();
+}
+
+// The section properties of the front-matter pages that follow the cover, up to the first section that opens
+// otherwise: each opens a page with a front-matter label, and a section that goes on from one without a new
+// page belongs with it. A thesis prints these pages in one column; columns would break their lines inside
+// words and push them onto further pages. The body section is never among them. Unreadable, none.
+std::set<const xmlNode*> front_page_sections(const ooxml::Document& doc, const xmlNode* cover) {
+  std::set<const xmlNode*> out;
+  core::absorb("a front that cannot be read keeps no page in one column", [&] {
+    const xmlNode* body = reader::body_section(doc);
+    bool starts_page = true, after_front = false;
+    std::optional<std::string> first;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      if (!first) {
+        const std::string text = p.text();
+        const std::string_view s = core::py_strip(text);
+        if (!s.empty()) first = std::string(s);
+      }
+      const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr");
+      if (sect == nullptr) continue;
+      if (sect == body) return;
+      if (sect != cover) {
+        const bool opens = starts_page && first && front_page_label(*first);
+        if (!opens && (starts_page || !after_front)) return;
+        out.insert(sect);
+      }
+      after_front = true;
+      starts_page = reader::section_break_starts_page(p);
+      first.reset();
+    }
+  });
+  return out;
+}
+
+// The sections a target in columns leaves in their own column: a cover on a page of its own and the
+// front-matter pages after it.
+std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
+  const xmlNode* cover = cover_section(doc);
+  std::set<const xmlNode*> out = front_page_sections(doc, cover);
+  if (cover != nullptr) out.insert(cover);
+  return out;
+}
+
 }  // namespace
 
 bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
@@ -227,9 +290,11 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   // it shares with the text the whole paper, as no break parts the two.
   const xmlNode* cover = cover_section(doc);
   if (cover == nullptr && cover_shares_first_section(doc)) return false;
+  // The front-matter pages after it keep theirs too: the target's columns are for the text.
+  const std::set<const xmlNode*> kept = own_column_front(doc);
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
-    if (s.element() == cover) continue;
+    if (kept.contains(s.element())) continue;
     if (ooxml::xml::first_child(s.element(), "w:cols") == nullptr) created = true;
     xmlNode* cols = s.get_or_add("w:cols");
     changed |= ooxml::update_column_count(s, n);

@@ -27,9 +27,11 @@ inline constexpr PaperTwips PAPER_TWIPS[] = {
 };
 std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-sensitive name
 
-// The margin keys of `page` ("margin_top_in", … in inches) on every section. A value that is no number
-// throws core::ValueError.
-bool apply_margins(ooxml::Document& doc, const targets::PageMap& page);
+// The margin keys of `page` ("margin_top_in", … in inches) on every section. With `keep_front` (the target
+// sets columns) the cover and front-matter pages that apply_columns leaves in their own column keep their
+// margins too: narrower ones would rewrap their lines and push the last of them onto another page. A value
+// that is no number throws core::ValueError.
+bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_front = false);
 
 // "header_distance_in" of `page` as every section's w:pgMar/@w:header. A value that is no number changes
 // nothing; a section that cannot be read or written is skipped.
@@ -44,9 +46,11 @@ bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target
 // laid out in columns by their own section breaks (the sections ending before the paper's first heading,
 // table or body-length paragraph, one of them more than one column wide; sections of blank lines only
 // follow the target) and the first section when it holds short lines only (a cover or title page) before a
-// new page and is not the body section: w:cols/@w:num, and w:space 425 twips for two or more columns when
-// the section names no gap. Every section changed is given a w:cols. When printed page 1 is filled with
-// short lines only, no page break ending it, and its section goes on past it, no section changes.
+// new page and is not the body section, nor the front-matter pages after that cover (each opening a page
+// with a label such as "Declaration" or "Contents", with the sections that go on from them): w:cols/@w:num,
+// and w:space 425 twips for two or more columns when the section names no gap. Every section changed is given
+// a w:cols. When printed page 1 is filled with short lines only, no page break ending it, and its section
+// goes on past it, no section changes.
 bool apply_columns(ooxml::Document& doc, const targets::TargetProfile& target);
 
 }  // namespace tess::engine::fixer
