@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/targets/ai_form.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -522,6 +524,100 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
     }
     if (*c.parted_at_top) {
       EXPECT_EQ(opening_with(after, c.parted_at_top, pictures), std::vector<std::size_t>{});
+    }
+  }
+}
+
+// The lines of a table's title, a table of `rows` body rows under a header row (repeated on every page when
+// `repeat`), then a line of text.
+std::string titled_table(const std::vector<std::string>& title, int rows, bool repeat, int k) {
+  std::string out;
+  for (const std::string& line : title) out += line;
+  std::vector<std::vector<std::string>> cells{{"Group", "Hours"}};
+  for (int r = 0; r < rows; ++r)
+    cells.push_back({"Row " + std::to_string(r) + " of " + std::to_string(k), "7"});
+  std::string t = testing::table(cells);
+  if (repeat) t.replace(t.find("<w:tr>"), 6, "<w:tr><w:trPr><w:tblHeader/></w:trPr>");
+  return out + t + line_of(k, 100);
+}
+
+// A table's title (APA's label over its italic title, or one line as Chinese theses set it) at every height
+// of a page, over a short table and over one longer than a page whose header row repeats: under every
+// built-in style and a Chinese thesis form, the title prints on the page of the table's header row and first
+// row, and a long table still starts on the page its title ends, never pulled whole onto the next one.
+TEST(InteropPageFlow, ATableTitlePrintsOnThePageOfTheTablesFirstRows) {
+  testing::TempDir forms;
+  const std::string zh_form = forms.file("zh-form.yaml");
+  {
+    std::ofstream f(zh_form);
+    f << "margin_top_in: 1.0\nmargin_bottom_in: 1.0\nmargin_left_in: 1.18\nmargin_right_in: 0.98\n"
+         "font_family: 宋体, Times New Roman\nfont_size_pt: 12\nline_spacing: 1.5\nbody_alignment: justify\n"
+         "first_line_indent_in: 0.33\nspace_before_pt: 0\nspace_after_pt: 0\npaper_size: A4\n"
+         "caption_font_size_pt: 10.5\ncaption_position_table: top\ntable_lines: three_line\n";
+  }
+  struct Target {
+    const char* name;
+    targets::TargetProfile profile;
+  };
+  const Target targets_[] = {{"APA-Student", targets::target_from_spec("APA-Student")},
+                             {"APA-Professional", targets::target_from_spec("APA-Professional")},
+                             {"MLA", targets::target_from_spec("MLA")},
+                             {"IEEE-Conference", targets::target_from_spec("IEEE-Conference")},
+                             {"zh form", targets::target_from_ai(zh_form)}};
+  struct Title {
+    const char* what;
+    std::function<std::vector<std::string>(int)> lines;
+    std::function<std::string(int)> printed;  // the title's first line as it prints
+  };
+  const Title titles[] = {
+      {"label over an italic title",
+       [](int k) {
+         return std::vector<std::string>{p("Table " + std::to_string(k), "", "<w:b/>"),
+                                         p("Sleep Hours by Group", "", "<w:i/>")};
+       },
+       [](int k) { return "Table " + std::to_string(k); }},
+      {"one Chinese line",
+       [](int k) { return std::vector<std::string>{p("表 2." + std::to_string(k) + " 各组睡眠时间")}; },
+       [](int k) { return "表 2." + std::to_string(k) + " 各组睡眠时间"; }},
+  };
+  constexpr int CHUNKS = 18;
+  for (const Target& target : targets_) {
+    for (const Title& title : titles) {
+      for (const bool long_table : {false, true}) {
+        SCOPED_TRACE(std::string(target.name) + ", " + title.what + (long_table ? ", long table" : ""));
+        testing::TempDir dir;
+        testing::DocxBuilder b;
+        b.styles(testing::basic_styles()).body(chunked(12, CHUNKS, [&](int k) {
+          return titled_table(title.lines(k), long_table ? 40 : 3, long_table, k);
+        }));
+        const std::string in = dir.file("titled.docx");
+        b.write(in);
+        const std::string out = dir.file("titled_fixed.docx");
+        fix_docx(in, out, target.profile);
+        ASSERT_TRUE(fs::exists(out));
+        EXPECT_EQ(words(out), words(in));
+        EXPECT_TRUE(plan_fix(out, target.profile).changed_steps.empty());
+        const auto after = printed_lines(out, dir);
+        ASSERT_FALSE(after.empty());
+        // IEEE prints its labels in capitals, in one of two columns that share the printed lines.
+        auto page_of = [&](const std::string& line) {
+          const std::string want = core::py_lower(line);
+          for (std::size_t i = 0; i < after.size(); ++i)
+            for (const std::string& printed : after[i]) {
+              const std::string l = core::py_lower(printed);
+              for (std::size_t at = l.find(want); at != std::string::npos; at = l.find(want, at + 1))
+                if ((at == 0 || l[at - 1] == ' ') &&
+                    (at + want.size() == l.size() || l[at + want.size()] == ' '))
+                  return i + 1;
+            }
+          return std::size_t{0};
+        };
+        for (int k = 0; k < CHUNKS; ++k) {
+          const std::size_t at = page_of(title.printed(k));
+          EXPECT_NE(at, 0u) << k;
+          EXPECT_EQ(at, page_of("Row 0 of " + std::to_string(k))) << title.printed(k);
+        }
+      }
     }
   }
 }
