@@ -22,6 +22,7 @@
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/xml/elements.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
@@ -794,13 +795,14 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
 // A line's text in the copy and whether it keeps with the next paragraph.
 using Kept = std::vector<std::pair<std::string, bool>>;
 
-// Fixes `body` under APA-Student and expects each line of `kept` once in the copy, keeping with the next
-// paragraph or not; the copy keeps the input's text and a second fix has nothing to change.
+// Fixes `body` under APA-Student and expects each line of `kept` once in the copy (a table's cells included),
+// keeping with the next paragraph or not; the copy keeps the input's text and a second fix has nothing to
+// change.
 void expect_kept(const std::string& styles, const std::string& body, const Kept& kept,
                  const std::string& numbering = "") {
   testing::TempDir dir;
   testing::DocxBuilder b;
-  b.styles(styles).body(body);
+  b.styles(styles).body(body).part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
   if (!numbering.empty()) b.numbering(numbering);
   const std::string in = dir.file("kept.docx");
   b.write(in);
@@ -813,8 +815,9 @@ void expect_kept(const std::string& styles, const std::string& body, const Kept&
   for (const auto& [line, keeps] : kept) {
     SCOPED_TRACE(line);
     int seen = 0;
-    for (const ooxml::Paragraph& para : doc.paragraphs())
-      if (para.text() == line) {
+    // Table cells' lines too.
+    for (xmlNode* el : ooxml::xml::descendants(doc.body(), "w:p"))
+      if (const ooxml::Paragraph para(el); para.text() == line) {
         ++seen;
         EXPECT_EQ(keeps_with_next(para, &doc.styles()), keeps);
       }
@@ -841,6 +844,44 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
                 p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
                     testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
                 {{"Table 1 Sleep by group", c.title_kept}});
+  }
+}
+
+// A table's label over its title line keeps with it, and both with the table; the table's first row keeps
+// with its second, so that the title never stands with the header row alone at a page's foot. A picture whose
+// caption shares its line names the picture, not the table under it; a one-row table keeps no row.
+TEST(PageFlow, ATablesLabelTitleAndHeaderRowKeepWithItsRows) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  const std::string text = p("Body text of the paper, long enough to be no heading of any kind.", single);
+  std::string picture = testing::picture_paragraph(1, 2743200, 1371600);
+  picture.insert(picture.rfind("</w:p>"), "<w:r><w:t>Figure 1 Sleep by hour</w:t></w:r>");
+  struct Case {
+    const char* what;
+    std::string body;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"label over an italic title",
+       p("Table 1", single, "<w:b/>") + p("Sleep by Group", single, "<w:i/>") +
+           testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}}),
+       {{"Table 1", true}, {"Sleep by Group", true}, {"Group", true}, {"Hours", true}, {"A", false}}},
+      {"label set apart from the title by a blank line",
+       p("Table 1", single, "<w:b/>") + p("") + p("Sleep by Group", single, "<w:i/>") +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Table 1", false}}},
+      {"one-row table under its title",
+       p("Table 1 Sleep by group", single) + testing::table({{"Group", "Hours"}}),
+       {{"Table 1 Sleep by group", true}, {"Group", false}}},
+      {"picture with its caption over a table's title",
+       picture + p("Table 1 Sleep by group", single) + testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Figure 1 Sleep by hour", false}, {"Table 1 Sleep by group", true}, {"Group", true}}},
+      {"picture with its caption over a short line over a table",
+       picture + p("Sleep by Group", single, "<w:i/>") + testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Figure 1 Sleep by hour", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_kept(testing::basic_styles(), text + c.body + text, c.kept);
   }
 }
 

@@ -75,11 +75,14 @@ bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
          reader::is_list_labelled_caption(doc, para);
 }
 
-// A table's title line under its label ("Table 1" over "Sleep by Group"): a short line standing right
-// between a caption and a table.
+// A table's title line under its label ("Table 1" over "Sleep by Group"): a short line, no caption itself,
+// standing right between a caption and a table. A caption that shares its line with a picture names that
+// picture, not the table.
 bool titles_table_under_label(const ooxml::Document& doc, xmlNode* n) {
   xmlNode* prev = x::previous_element(n);
-  if (!x::is(n, "w:p") || prev == nullptr || !x::is(x::next_element(n), "w:tbl")) return false;
+  if (!x::is(n, "w:p") || !x::is(prev, "w:p") || !x::is(x::next_element(n), "w:tbl") || is_caption(doc, n))
+    return false;
+  if (!x::descendants(prev, "w:drawing").empty() || !x::descendants(prev, "w:pict").empty()) return false;
   return reader::caption_block_top({prev, n}, 1, doc) == 0;
 }
 
