@@ -865,6 +865,10 @@ TEST(PageFlow, ATablesLabelTitleAndHeaderRowKeepWithItsRows) {
        p("Table 1", single, "<w:b/>") + p("Sleep by Group", single, "<w:i/>") +
            testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}}),
        {{"Table 1", true}, {"Sleep by Group", true}, {"Group", true}, {"Hours", true}, {"A", false}}},
+      {"label over a caption",
+       p("Table 1", single, "<w:b/>") + p("Table 1: Sleep by group", single) +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Table 1", true}, {"Table 1: Sleep by group", true}}},
       {"label set apart from the title by a blank line",
        p("Table 1", single, "<w:b/>") + p("") + p("Sleep by Group", single, "<w:i/>") +
            testing::table({{"Group", "Hours"}, {"A", "7"}}),

@@ -75,13 +75,12 @@ bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
          reader::is_list_labelled_caption(doc, para);
 }
 
-// A table's title line under its label ("Table 1" over "Sleep by Group"): a short line, no caption itself,
-// standing right between a caption and a table. A caption that shares its line with a picture names that
-// picture, not the table.
+// A table's title line under its label ("Table 1" over "Sleep by Group"): a short line or a caption standing
+// right between a caption and a table. A caption that shares its line with a picture names that picture, not
+// the table.
 bool titles_table_under_label(const ooxml::Document& doc, xmlNode* n) {
   xmlNode* prev = x::previous_element(n);
-  if (!x::is(n, "w:p") || !x::is(prev, "w:p") || !x::is(x::next_element(n), "w:tbl") || is_caption(doc, n))
-    return false;
+  if (!x::is(n, "w:p") || !x::is(prev, "w:p") || !x::is(x::next_element(n), "w:tbl")) return false;
   if (!x::descendants(prev, "w:drawing").empty() || !x::descendants(prev, "w:pict").empty()) return false;
   return reader::caption_block_top({prev, n}, 1, doc) == 0;
 }
@@ -238,8 +237,8 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
     if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
-      const bool labels_title =
-          b.blanks.empty() && is_caption(doc, n) && titles_table_under_label(doc, b.next);
+      // The title line right under `n` reads `n` as its label.
+      const bool labels_title = b.blanks.empty() && titles_table_under_label(doc, b.next);
       if (labels_title || x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
         // A caption above its table or picture (a label over a table's title line, that line too); one right
         // under a picture or a table belongs to that.
