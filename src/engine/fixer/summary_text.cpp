@@ -375,9 +375,10 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
         "Empty lines: " + plain(get(applied, "trailing_empty_lines")) +
             " taken out after the last text (they would have printed a blank page)");
   if (is_set(applied, "kept_with_next"))
-    say({"kept_with_next"}, "Keep with next: " + plain(get(applied, "kept_with_next")) +
-                                " headings, table titles, captions and pictures (and blank lines under "
-                                "headings) now stay on the page of what follows them");
+    say({"kept_with_next"},
+        "Keep with next: " + plain(get(applied, "kept_with_next")) +
+            " headings, table titles, captions, pictures and tables' first rows (and blank "
+            "lines under headings) now stay on the page of what follows them");
   if (is_set(applied, "tab_stops_moved"))
     say({"tab_stops_moved"}, "Right tab stops: " + plain(get(applied, "tab_stops_moved")) +
                                  " moved to the new right edge of the text");

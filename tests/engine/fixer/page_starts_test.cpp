@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,9 +18,11 @@
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/targets/ai_form.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
+#include "ooxml/xml/elements.hpp"
 #include "support/corpus.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
@@ -526,6 +529,100 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
   }
 }
 
+// The lines of a table's title, a table of `rows` body rows under a header row (repeated on every page when
+// `repeat`), then a line of text.
+std::string titled_table(const std::vector<std::string>& title, int rows, bool repeat, int k) {
+  std::string out;
+  for (const std::string& line : title) out += line;
+  std::vector<std::vector<std::string>> cells{{"Group", "Hours"}};
+  for (int r = 0; r < rows; ++r)
+    cells.push_back({"Row " + std::to_string(r) + " of " + std::to_string(k), "7"});
+  std::string t = testing::table(cells);
+  if (repeat) t.replace(t.find("<w:tr>"), 6, "<w:tr><w:trPr><w:tblHeader/></w:trPr>");
+  return out + t + line_of(k, 100);
+}
+
+// A table's title (APA's label over its italic title, or one line as Chinese theses set it) at every height
+// of a page, over a short table and over one longer than a page whose header row repeats: under every
+// built-in style and a Chinese thesis form, the title prints on the page of the table's header row and first
+// row, and a long table still starts on the page its title ends, never pulled whole onto the next one.
+TEST(InteropPageFlow, ATableTitlePrintsOnThePageOfTheTablesFirstRows) {
+  testing::TempDir forms;
+  const std::string zh_form = forms.file("zh-form.yaml");
+  {
+    std::ofstream f(zh_form);
+    f << "margin_top_in: 1.0\nmargin_bottom_in: 1.0\nmargin_left_in: 1.18\nmargin_right_in: 0.98\n"
+         "font_family: 宋体, Times New Roman\nfont_size_pt: 12\nline_spacing: 1.5\nbody_alignment: justify\n"
+         "first_line_indent_in: 0.33\nspace_before_pt: 0\nspace_after_pt: 0\npaper_size: A4\n"
+         "caption_font_size_pt: 10.5\ncaption_position_table: top\ntable_lines: three_line\n";
+  }
+  struct Target {
+    const char* name;
+    targets::TargetProfile profile;
+  };
+  const Target targets_[] = {{"APA-Student", targets::target_from_spec("APA-Student")},
+                             {"APA-Professional", targets::target_from_spec("APA-Professional")},
+                             {"MLA", targets::target_from_spec("MLA")},
+                             {"IEEE-Conference", targets::target_from_spec("IEEE-Conference")},
+                             {"zh form", targets::target_from_ai(zh_form)}};
+  struct Title {
+    const char* what;
+    std::function<std::vector<std::string>(int)> lines;
+    std::function<std::string(int)> printed;  // the title's first line as it prints
+  };
+  const Title titles[] = {
+      {"label over an italic title",
+       [](int k) {
+         return std::vector<std::string>{p("Table " + std::to_string(k), "", "<w:b/>"),
+                                         p("Sleep Hours by Group", "", "<w:i/>")};
+       },
+       [](int k) { return "Table " + std::to_string(k); }},
+      {"one Chinese line",
+       [](int k) { return std::vector<std::string>{p("表 2." + std::to_string(k) + " 各组睡眠时间")}; },
+       [](int k) { return "表 2." + std::to_string(k) + " 各组睡眠时间"; }},
+  };
+  constexpr int CHUNKS = 18;
+  for (const Target& target : targets_) {
+    for (const Title& title : titles) {
+      for (const bool long_table : {false, true}) {
+        SCOPED_TRACE(std::string(target.name) + ", " + title.what + (long_table ? ", long table" : ""));
+        testing::TempDir dir;
+        testing::DocxBuilder b;
+        b.styles(testing::basic_styles()).body(chunked(12, CHUNKS, [&](int k) {
+          return titled_table(title.lines(k), long_table ? 40 : 3, long_table, k);
+        }));
+        const std::string in = dir.file("titled.docx");
+        b.write(in);
+        const std::string out = dir.file("titled_fixed.docx");
+        fix_docx(in, out, target.profile);
+        ASSERT_TRUE(fs::exists(out));
+        EXPECT_EQ(words(out), words(in));
+        EXPECT_TRUE(plan_fix(out, target.profile).changed_steps.empty());
+        const auto after = printed_lines(out, dir);
+        ASSERT_FALSE(after.empty());
+        // IEEE prints its labels in capitals, in one of two columns that share the printed lines.
+        auto page_of = [&](const std::string& line) {
+          const std::string want = core::py_lower(line);
+          for (std::size_t i = 0; i < after.size(); ++i)
+            for (const std::string& printed : after[i]) {
+              const std::string l = core::py_lower(printed);
+              for (std::size_t at = l.find(want); at != std::string::npos; at = l.find(want, at + 1))
+                if ((at == 0 || l[at - 1] == ' ') &&
+                    (at + want.size() == l.size() || l[at + want.size()] == ' '))
+                  return i + 1;
+            }
+          return std::size_t{0};
+        };
+        for (int k = 0; k < CHUNKS; ++k) {
+          const std::size_t at = page_of(title.printed(k));
+          EXPECT_NE(at, 0u) << k;
+          EXPECT_EQ(at, page_of("Row 0 of " + std::to_string(k))) << title.printed(k);
+        }
+      }
+    }
+  }
+}
+
 // A line holding only a page break, typed after text that the fix double-spaces: at the foot of a page the
 // text now fills, it would land on the next page and print that page blank. Each case runs at every height of
 // a page; none prints a blank page, the lines taken out are counted and a second fix changes nothing.
@@ -698,13 +795,14 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
 // A line's text in the copy and whether it keeps with the next paragraph.
 using Kept = std::vector<std::pair<std::string, bool>>;
 
-// Fixes `body` under APA-Student and expects each line of `kept` once in the copy, keeping with the next
-// paragraph or not; the copy keeps the input's text and a second fix has nothing to change.
+// Fixes `body` under APA-Student and expects each line of `kept` once in the copy (a table's cells included),
+// keeping with the next paragraph or not; the copy keeps the input's text and a second fix has nothing to
+// change.
 void expect_kept(const std::string& styles, const std::string& body, const Kept& kept,
                  const std::string& numbering = "") {
   testing::TempDir dir;
   testing::DocxBuilder b;
-  b.styles(styles).body(body);
+  b.styles(styles).body(body).part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
   if (!numbering.empty()) b.numbering(numbering);
   const std::string in = dir.file("kept.docx");
   b.write(in);
@@ -717,8 +815,9 @@ void expect_kept(const std::string& styles, const std::string& body, const Kept&
   for (const auto& [line, keeps] : kept) {
     SCOPED_TRACE(line);
     int seen = 0;
-    for (const ooxml::Paragraph& para : doc.paragraphs())
-      if (para.text() == line) {
+    // Table cells' lines too.
+    for (xmlNode* el : ooxml::xml::descendants(doc.body(), "w:p"))
+      if (const ooxml::Paragraph para(el); para.text() == line) {
         ++seen;
         EXPECT_EQ(keeps_with_next(para, &doc.styles()), keeps);
       }
@@ -745,6 +844,48 @@ TEST(PageFlow, ATitleKeepsWithTheTableRightUnderItOnly) {
                 p("Body text of the paper.", single) + p("Table 1 Sleep by group", single) + c.between +
                     testing::table({{"Group", "Hours"}, {"A", "7"}}) + p("Text after the table.", single),
                 {{"Table 1 Sleep by group", c.title_kept}});
+  }
+}
+
+// A table's label over its title line keeps with it, and both with the table; the table's first row keeps
+// with its second, so that the title never stands with the header row alone at a page's foot. A picture whose
+// caption shares its line names the picture, not the table under it; a one-row table keeps no row.
+TEST(PageFlow, ATablesLabelTitleAndHeaderRowKeepWithItsRows) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  const std::string text = p("Body text of the paper, long enough to be no heading of any kind.", single);
+  std::string picture = testing::picture_paragraph(1, 2743200, 1371600);
+  picture.insert(picture.rfind("</w:p>"), "<w:r><w:t>Figure 1 Sleep by hour</w:t></w:r>");
+  struct Case {
+    const char* what;
+    std::string body;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"label over an italic title",
+       p("Table 1", single, "<w:b/>") + p("Sleep by Group", single, "<w:i/>") +
+           testing::table({{"Group", "Hours"}, {"A", "7"}, {"B", "6"}}),
+       {{"Table 1", true}, {"Sleep by Group", true}, {"Group", true}, {"Hours", true}, {"A", false}}},
+      {"label over a caption",
+       p("Table 1", single, "<w:b/>") + p("Table 1: Sleep by group", single) +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Table 1", true}, {"Table 1: Sleep by group", true}}},
+      {"label set apart from the title by a blank line",
+       p("Table 1", single, "<w:b/>") + p("") + p("Sleep by Group", single, "<w:i/>") +
+           testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Table 1", false}}},
+      {"one-row table under its title",
+       p("Table 1 Sleep by group", single) + testing::table({{"Group", "Hours"}}),
+       {{"Table 1 Sleep by group", true}, {"Group", false}}},
+      {"picture with its caption over a table's title",
+       picture + p("Table 1 Sleep by group", single) + testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Figure 1 Sleep by hour", false}, {"Table 1 Sleep by group", true}, {"Group", true}}},
+      {"picture with its caption over a short line over a table",
+       picture + p("Sleep by Group", single, "<w:i/>") + testing::table({{"Group", "Hours"}, {"A", "7"}}),
+       {{"Figure 1 Sleep by hour", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_kept(testing::basic_styles(), text + c.body + text, c.kept);
   }
 }
 

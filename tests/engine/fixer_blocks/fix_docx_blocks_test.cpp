@@ -101,7 +101,8 @@ std::vector<Case> cases() {
            raw_table({tc("a") + tc("b"), tc("1") + tc("2")}) + testing::p("Text after."),
        [](TargetProfile& t) { t.spec_key = "APA-Student"; },
        {"caption_label_bold", "caption_title_italic"},
-       {"caption_typography", "table_gap_pt"}},
+       // The label and its title keep with the table.
+       {"caption_typography", "table_gap_pt", "kept_with_next"}},
       {"contents heading spacing",
        testing::p("Contents", R"(<w:pStyle w:val="TOCHeading"/><w:spacing w:before="0" w:after="0"/>)") +
            testing::p("Introduction\t1", R"(<w:pStyle w:val="TOC1"/>)") +

@@ -81,8 +81,8 @@ TEST(PreviewPapers, ApaStudentPaper) {
              "Reference entry line spacing: 1.0x → 2.0x",
              "References on new page: on the same page → new page",
              // The bold "References" line keeps with its first entry.
-             "Keep with next: 1 headings, table titles, captions and pictures (and blank lines under "
-             "headings) now stay on the page of what follows them",
+             "Keep with next: 1 headings, table titles, captions, pictures and tables' first rows (and "
+             "blank lines under headings) now stay on the page of what follows them",
              "Note: text inside tables (4 paragraph(s)) is not modified; only body paragraph formatting is "
              "fixed this run."}));
 }

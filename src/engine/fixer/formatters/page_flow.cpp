@@ -75,6 +75,16 @@ bool is_caption(const ooxml::Document& doc, const xmlNode* n) {
          reader::is_list_labelled_caption(doc, para);
 }
 
+// A table's title line under its label ("Table 1" over "Sleep by Group"): a short line or a caption standing
+// right between a caption and a table. A caption that shares its line with a picture names that picture, not
+// the table.
+bool titles_table_under_label(const ooxml::Document& doc, xmlNode* n) {
+  xmlNode* prev = x::previous_element(n);
+  if (!x::is(n, "w:p") || !x::is(prev, "w:p") || !x::is(x::next_element(n), "w:tbl")) return false;
+  if (!x::descendants(prev, "w:drawing").empty() || !x::descendants(prev, "w:pict").empty()) return false;
+  return reader::caption_block_top({prev, n}, 1, doc) == 0;
+}
+
 // The blank lines after `from` and the body element that follows them (null at the body's end or when there
 // are more blank lines than a keep reaches through).
 struct Below {
@@ -162,6 +172,17 @@ int keep(xmlNode* p, const Below& b, const ooxml::Styles* styles) {
   return changed;
 }
 
+// Keeps the first row of `tbl` with its second, so that a title kept with the table never stands with the
+// header row alone at a page's foot. A table of one row has nothing to keep it with. Returns the paragraphs
+// changed.
+int keep_first_row(xmlNode* tbl, const ooxml::Styles* styles) {
+  const std::vector<xmlNode*> rows = x::children(tbl, "w:tr");
+  if (rows.size() < 2) return 0;
+  int changed = 0;
+  for (xmlNode* p : x::descendants(rows.front(), "w:p")) changed += keep(p, Below{}, styles);
+  return changed;
+}
+
 // Nothing but page breaks: no text, picture, field, bookmark or anything else that would go with the line.
 bool holds_only_page_breaks(const xmlNode* p) {
   bool seen = false;
@@ -216,9 +237,14 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const Below b = below(n, *styles);
     if (b.next == nullptr) continue;
     if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
-      if (x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
-        // A caption above its table or picture; one right under a picture or a table belongs to that.
-        if (!is_caption(doc, n)) continue;
+      // The title line right under `n` reads `n` as its label.
+      const bool labels_title = b.blanks.empty() && titles_table_under_label(doc, b.next);
+      if (labels_title || x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
+        // A caption above its table or picture (a label over a table's title line, that line too); one right
+        // under a picture or a table belongs to that.
+        if (!labels_title && !is_caption(doc, n) &&
+            !(x::is(b.next, "w:tbl") && titles_table_under_label(doc, n)))
+          continue;
         const xmlNode* before = above(n, *styles);
         if (before != nullptr && (x::is(before, "w:tbl") || is_picture(before))) continue;
       } else if (!is_picture(n) || !is_caption(doc, b.next)) {
@@ -228,6 +254,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     }
     if (ends_page(n) || starts_page(b.next, styles)) continue;
     changed += keep(n, b, styles);
+    if (heading == nullptr && x::is(b.next, "w:tbl")) changed += keep_first_row(b.next, styles);
   }
   if (changed > 0) doc.mark_dirty();
   return changed;

@@ -10,8 +10,9 @@ namespace tess::engine::fixer {
 
 // Sets keep-with-next on every heading of `headings` that has text after it (and on the blank lines between,
 // so that the keep reaches that text), on a line of `set_apart` (short lines set apart like headings) over
-// text or a table, on a caption or table title standing above its picture or table, and on a picture whose
-// caption follows it. Paragraphs of `left_alone` and run-in heads are skipped; a heading with more than a few
+// text or a table, on a caption or table title standing above its picture or table (a table's label over its
+// title line too), on the first row of a table that such a line keeps with, and on a picture whose caption
+// follows it. Paragraphs of `left_alone` and run-in heads are skipped; a heading with more than a few
 // blank lines under it is left as it is. Returns the number of paragraphs changed.
 int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const ParaSet& set_apart,
                            const ParaSet& left_alone);

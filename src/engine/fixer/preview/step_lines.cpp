@@ -276,11 +276,12 @@ void add_page_flow_step_lines(ChangeContext& cx) {
                             " taken out after the last text (they would have printed a blank page)"});
   cx.about(cx.step_of("kept_with_next"), "kept_with_next");
   if (const auto n = count("kept_with_next"))
-    add_parts(cx, "kept_with_next",
-              {zh(cx) ? std::to_string(*n) + " 个标题、图表题名与图片（及标题下的空行）与其后内容保持同页"
-                      : std::to_string(*n) +
-                            " headings, table titles, captions and pictures (and blank lines under headings) "
-                            "now stay on the page of what follows them"});
+    add_parts(
+        cx, "kept_with_next",
+        {zh(cx) ? std::to_string(*n) + " 个标题、图表题名、图片与表格首行（及标题下的空行）与其后内容保持同页"
+                : std::to_string(*n) +
+                      " headings, table titles, captions, pictures and tables' first rows (and blank lines "
+                      "under headings) now stay on the page of what follows them"});
 }
 
 void add_mla_title_step_lines(ChangeContext& cx) {
