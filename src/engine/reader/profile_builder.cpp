@@ -28,6 +28,7 @@
 #include "engine/reader/front/ieee_observations.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/page_numbers.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
 #include "ooxml/wml/document.hpp"
@@ -533,6 +534,7 @@ class Pass {
       c.words = words;
       c.left_indent_in = inch(pf_length(styles_, p, doc_pf_, PfAttr::LeftIndent));
       c.has_quote = is_quoted_paragraph(text);
+      if (c.has_quote && c.left_indent_in.value_or(0.0) > 0.0) quoted_blocks_.insert(p.element());
       prof_.block_quote_candidates.push_back(c);
     }
   }
@@ -552,6 +554,8 @@ class Pass {
       if (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) return true;
       std::optional<Style> st = paragraph_style_of(styles_, p);
       if (st && lowered_style_name(styles_, *st).find("quote") != std::string::npos) return true;
+      // A long quotation set in from the margin is a block quote, whatever its style.
+      if (quoted_blocks_.contains(p.element())) return true;
       // Indented blocks, hanging indents and code are placed by their own indents, as a fix leaves them.
       return is_indented_block(looks_, p, body_left) || looks_.hanging(p) || code().contains(p.element());
     });
@@ -587,17 +591,20 @@ class Pass {
       gap_sides_ = {};
     }
     Counter<std::string> align_c;
-    Counter<double> indent_c, after_c, before_c;
+    Counter<double> indent_c, run_on_indent_c, after_c, before_c;
     std::vector<std::pair<double, double>> all, plain;
     // Read over every paragraph, as the fix does: a short sample can hold more block than body.
     const double body_left = common_left_indent_in(looks_, paras_, &code());
+    const double text_width = first_text_width_pt(doc_);
     for (const Paragraph& p : body_paras_) {
       auto al_raw = pf_alignment(styles_, p, doc_pf_);
       std::optional<std::string> al = al_raw ? alignment_key(al_raw) : std::optional<std::string>("left");
       if (al) align_c.add(*al);
       if (!ref_section_lines_.contains(p.element()) && !placed_by_own_indent(p, body_left)) {
         // A typed tab or spaces at the start indent the first line as a first-line indent would.
-        indent_c.add(seen_first_line_indent_in(styles_, p, doc_pf_));
+        const double indent = seen_first_line_indent_in(styles_, p, doc_pf_);
+        indent_c.add(indent);
+        if (!fits_on_one_line(styles_, p, text_width)) run_on_indent_c.add(indent);
       }
       auto pair = spacing_pair_of_para(styles_, p);
       all.push_back(pair);
@@ -608,7 +615,11 @@ class Pass {
       before_c.add(sb);
     }
     if (auto v = align_c.most_common()) prof_.body_alignment = v;
-    if (auto v = indent_c.most_common()) prof_.first_line_indent_in = v;
+    // Lines that fit on one (titles, captions, the items of a survey or an appendix) show little of how the
+    // text is indented: they speak for the body's indent only when no body paragraph runs on to a second
+    // line.
+    if (auto v = (run_on_indent_c.empty() ? indent_c : run_on_indent_c).most_common())
+      prof_.first_line_indent_in = v;
     if (auto v = after_c.most_common()) prof_.space_after_pt = v;
     if (auto v = before_c.most_common()) prof_.space_before_pt = v;
   }
@@ -1281,6 +1292,7 @@ class Pass {
   std::vector<bool> ref_continues_;  // per entry paragraph: continues the entry before it
   std::set<std::size_t> skip_;
   std::unordered_set<const xmlNode*> ref_section_lines_;
+  std::unordered_set<const xmlNode*> quoted_blocks_;  // long quotations with a left indent of their own
   std::optional<TitlePageStructure> title_page_;  // as the body selection found it
   ParagraphSet title_block_;                      // its lines and the cover's, none of them a heading
   std::vector<Paragraph> body_paras_;

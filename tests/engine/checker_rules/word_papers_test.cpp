@@ -286,6 +286,20 @@ TEST(WordPapers, FindingsSayWhatThePageShows) {
        },
        "APA-Student", "first_line_indent", Severity::Info,
        "Could not read (unable to determine this dimension from the document)"},
+      {"the body's indent is the text's, not that of the one-line items of an appendix",
+       [](DocxBuilder& b) {
+         std::string items;
+         for (int i = 0; i < 30; ++i)
+           items += p("Table " + std::to_string(i + 1) + ". Hours of sleep by group.",
+                      "<w:jc w:val=\"center\"/>") +
+                    p("Figure " + std::to_string(i + 1) + ". Scores of the two groups.") +
+                    p(std::to_string(i + 1) + ". I feel rested when I wake up.") +
+                    p("How many hours do you sleep on a school night?");
+         b.body(heading(1, "Introduction") + body_paragraphs(30, "<w:ind w:firstLine=\"720\"/>") +
+                heading(1, "Appendix A") + items)
+             .styles(basic_styles());
+       },
+       "APA-Student", "first_line_indent", Severity::Pass, "0.5\u2033"},
       {"the text's space after counts toward the gap above a table's caption block",
        [](DocxBuilder& b) {
          b.body(body_paragraphs(3) + p(TEXT, spacing(0, 200)) + p("Table 1", spacing(0, 200)) + p("Scores") +

@@ -34,11 +34,6 @@ double text_ems(std::string_view text) {
   return ems;
 }
 
-bool fits_on_one_line(const ooxml::Styles& styles, const ooxml::Paragraph& p, double text_width_pt) {
-  const double size = font_size_hint(styles, p).value_or(12.0);
-  return text_ems(p.text()) * size <= text_width_pt;
-}
-
 // The index of the first non-blank paragraph that does not read as flush left; paras.size() when there is
 // none.
 std::size_t mla_title_candidate(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras) {
@@ -79,6 +74,11 @@ std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
 }
 
 }  // namespace
+
+bool fits_on_one_line(const ooxml::Styles& styles, const ooxml::Paragraph& p, double text_width_pt) {
+  const double size = font_size_hint(styles, p).value_or(12.0);
+  return text_ems(p.text()) * size <= text_width_pt;
+}
 
 double first_text_width_pt(const ooxml::Document& doc) {
   return core::absorb_or("a page whose size cannot be read is taken as Letter with 1 in margins", 468.0,

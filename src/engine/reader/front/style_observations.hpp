@@ -35,6 +35,10 @@ bool mla_reads_left(const ooxml::Document& doc, const ooxml::Paragraph& p, doubl
 // it cannot be read.
 double first_text_width_pt(const ooxml::Document& doc);
 
+// Whether the paragraph's text fits on one line `text_width_pt` wide, at its font size (12 pt when unknown),
+// East Asian wide characters a whole em and others about half of one.
+bool fits_on_one_line(const ooxml::Styles& styles, const ooxml::Paragraph& p, double text_width_pt);
+
 // The upper-left heading block of an MLA first page: the indices of the non-blank paragraphs before the MLA
 // title, in order, when the title candidate (the first non-blank paragraph that does not read as flush left)
 // is centred; empty otherwise, and when the candidate is the first non-blank paragraph. Failures reach the

@@ -123,6 +123,49 @@ TEST(ProfileBuilderModes, CaptionsDoNotSpeakForTheBodyIndent) {
   EXPECT_EQ(read_built(b, "captions_indent.docx").first_line_indent_in, 0.5);
 }
 
+// Lines that fit on one line (titles, captions, the items of a survey or an appendix) show little of how the
+// text is indented, however many they are: the paragraphs that run on to a second line decide, and the short
+// lines speak only when nothing runs on. Chinese characters take a whole em each.
+TEST(ProfileBuilderModes, OneLineItemsDoNotOutvoteTheRunOnText) {
+  const std::string indented = "<w:ind w:firstLine=\"720\"/>";
+  const std::string prose =
+      "Students who slept more than seven hours remembered more of the word lists they had studied, and the "
+      "difference grew over the three weeks of the study.";
+  auto repeat = [](const std::string& xml, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += xml;
+    return out;
+  };
+  auto items = [&](const std::string& ppr) {
+    return repeat(para(run("I feel rested when I wake up."), ppr) +
+                      para(run("How many hours do you sleep on a school night?"), ppr) +
+                      para(run("Mean hours of sleep by group."), "<w:jc w:val=\"center\"/>" + ppr) +
+                      para(run("Figure 1. Hours of sleep in each group."), ppr),
+                  6);
+  };
+  std::string han;
+  for (int i = 0; i < 45; ++i) han += "睡";  // 45 em at 12 pt run past a 6.5 in line
+  const std::string two_chars = "<w:ind w:firstLineChars=\"200\" w:firstLine=\"480\"/>";
+  struct Case {
+    const char* name;
+    std::string body;
+    double indent;
+  } cases[] = {
+      {"24 flush items under 3 indented paragraphs", repeat(para(run(prose), indented), 3) + items(""), 0.5},
+      {"24 indented items beside 3 flush paragraphs", repeat(para(run(prose)), 3) + items(indented), 0.0},
+      {"only short lines: they speak",
+       repeat(para(run("I feel rested when I wake up."), indented), 2) + para(run("I sleep well.")), 0.5},
+      {"Chinese paragraphs indented two characters",
+       repeat(para(run(han + "。"), two_chars), 2) + repeat(para(run("睡眠与记忆。")), 5), 0.333},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(paper_styles()).body(c.body);
+    EXPECT_EQ(read_built(b, "one_line_items.docx").first_line_indent_in, c.indent);
+  }
+}
+
 // Entries in a reference style narrow the list when at least two carry one; the others rejoin the body.
 TEST(ProfileBuilderReferences, NarrowingByStyleName) {
   testing::DocxBuilder b;
