@@ -125,7 +125,8 @@ TEST(ProfileBuilderModes, CaptionsDoNotSpeakForTheBodyIndent) {
 
 // Lines that fit on one line (titles, captions, the items of a survey or an appendix) show little of how the
 // text is indented, however many they are: the paragraphs that run on to a second line decide, and the short
-// lines speak only when nothing runs on. Chinese characters take a whole em each.
+// lines speak only when nothing runs on. Chinese characters take a whole em each. A long quotation set in
+// from the margin is a block quote: its indent places it.
 TEST(ProfileBuilderModes, OneLineItemsDoNotOutvoteTheRunOnText) {
   const std::string indented = "<w:ind w:firstLine=\"720\"/>";
   const std::string prose =
@@ -153,6 +154,11 @@ TEST(ProfileBuilderModes, OneLineItemsDoNotOutvoteTheRunOnText) {
   } cases[] = {
       {"24 flush items under 3 indented paragraphs", repeat(para(run(prose), indented), 3) + items(""), 0.5},
       {"24 indented items beside 3 flush paragraphs", repeat(para(run(prose)), 3) + items(indented), 0.0},
+      {"long quotations set in from the margin are block quotes",
+       repeat(para(run(prose), indented), 3) +
+           repeat(para(run("\xE2\x80\x9C" + words(59, "Quoted") + "\xE2\x80\x9D"), "<w:ind w:left=\"720\"/>"),
+                  4),
+       0.5},
       {"only short lines: they speak",
        repeat(para(run("I feel rested when I wake up."), indented), 2) + para(run("I sleep well.")), 0.5},
       {"Chinese paragraphs indented two characters",
