@@ -395,6 +395,10 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
       // Too few empty lines: the abstract shares page 1, which is then no title page of its own.
       {"not filled", c("Sleep and Memory") + p("") + lines + empties(3) + c("Abstract") + body,
        "Sleep and Memory", false},
+      // The title repeated at the top of page 2 belongs to the text, not to the title page.
+      {"title repeated after the break",
+       c("Sleep and Memory") + lines + page_break() + c("Sleep and Memory") + body + body, "Sleep and Memory",
+       true},
       // The author's name above the title.
       {"name first",
        c("Jane Doe") + c("Sleep and Memory in the First Year") + c("Example University") + c("PSY 101") +
@@ -441,6 +445,10 @@ TEST(SampleTitlePage, FirstPagesAsStudentsLayThemOut) {
     EXPECT_EQ(std::string(core::py_strip(l.doc->paragraphs()[static_cast<std::size_t>(tp->title)].text())),
               k.title);
     EXPECT_EQ(s.tp_next_break_before, k.next_page);
+    if (k.name == "title repeated after the break") {
+      EXPECT_EQ(tp->page_end, 5);
+      EXPECT_EQ(tp->authors, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
     if (k.name == "two-line title") {
       EXPECT_EQ(tp->title_end, tp->title + 1);
       EXPECT_EQ(s.tp_author_gap_paragraphs, 1);
