@@ -871,6 +871,14 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
            R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:br w:type="page"/></w:r>)"
            R"(<w:bookmarkEnd w:id="0"/></w:p>)" +
            testing::heading(1, "Method") + text},
+      {"a break ending a first page of text",
+       text + text + testing::page_break() + testing::heading(1, "Method") + text, true},
+      {"a break ending a title page with an author note",
+       p("A Study of Sleep", R"(<w:jc w:val="center"/>)", "<w:b/>") +
+           p("Jane Smith", R"(<w:jc w:val="center"/>)") +
+           p("Department of Psychology, State University", R"(<w:jc w:val="center"/>)") +
+           p("Author Note", R"(<w:jc w:val="center"/>)", "<w:b/>") + text + testing::page_break() +
+           p("Abstract", R"(<w:jc w:val="center"/>)", "<w:b/>") + text},
       {"a break before a heading the target takes breaks off",
        page_one + text + testing::page_break() + testing::heading(1, "Method") + text, false, true},
   };
