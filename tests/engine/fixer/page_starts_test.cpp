@@ -19,6 +19,7 @@
 #include "engine/fixer/preview/preview.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/targets/ai_form.hpp"
+#include "engine/targets/spec_tables.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/document.hpp"
@@ -35,14 +36,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::p;
 
-// The printed text of each page LibreOffice lays the document out on; empty when it cannot print it.
-std::vector<std::string> printed_pages(const std::string& docx, const testing::TempDir& dir) {
+// Prints every docx of `docxs` to a PDF of its name under `dir`/pdf, in one LibreOffice run.
+void print_to_pdf(const std::vector<std::string>& docxs, const testing::TempDir& dir) {
   const std::string d = dir.path().string();
+  std::string files;
+  for (const std::string& docx : docxs) files += " " + testing::shell_quote(docx);
   testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
                        " soffice -env:UserInstallation=file://" + d +
-                       "/profile --headless --convert-to pdf --outdir pdf " + testing::shell_quote(docx) +
-                       " >/dev/null 2>&1");
-  const std::string pdf = (fs::path(d) / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+                       "/profile --headless --convert-to pdf --outdir pdf" + files + " >/dev/null 2>&1");
+}
+
+// The printed text of each page of the PDF print_to_pdf made of `docx`; empty when there is none.
+std::vector<std::string> pages_printed(const std::string& docx, const testing::TempDir& dir) {
+  const std::string pdf = (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
   std::vector<std::string> pages;
   const auto all = testing::run_command("pdftotext -layout " + testing::shell_quote(pdf) + " - 2>/dev/null");
   if (all.status != 0) return pages;
@@ -57,6 +63,12 @@ std::vector<std::string> printed_pages(const std::string& docx, const testing::T
     }
   }
   return pages;
+}
+
+// The printed text of each page LibreOffice lays the document out on; empty when it cannot print it.
+std::vector<std::string> printed_pages(const std::string& docx, const testing::TempDir& dir) {
+  print_to_pdf({docx}, dir);
+  return pages_printed(docx, dir);
 }
 
 // Pages with no body text: nothing printed but a page number.
@@ -367,18 +379,21 @@ TEST(PageStarts, NoCorpusCopyHasMoreHeadingsWithoutKeepWithNextUnderAnyBuiltInSt
 
 // ---- a reflowed copy keeps together what belongs together -------------------------------------------------
 
-// The body lines of each printed page: empty lines and a line holding only the page number left out.
+// The body lines of a printed page: empty lines and a line holding only the page number left out.
+std::vector<std::string> body_lines(const std::string& page) {
+  std::vector<std::string> lines;
+  for (const std::string& raw : core::py_split(page, "\n")) {
+    const std::string line(core::py_strip(raw));
+    if (line.empty() || line.find_first_not_of("0123456789") == std::string::npos) continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The body lines of each printed page.
 std::vector<std::vector<std::string>> printed_lines(const std::string& docx, const testing::TempDir& dir) {
   std::vector<std::vector<std::string>> out;
-  for (const std::string& page : printed_pages(docx, dir)) {
-    std::vector<std::string> lines;
-    for (const std::string& raw : core::py_split(page, "\n")) {
-      const std::string line(core::py_strip(raw));
-      if (line.empty() || line.find_first_not_of("0123456789") == std::string::npos) continue;
-      lines.push_back(line);
-    }
-    out.push_back(std::move(lines));
-  }
+  for (const std::string& page : printed_pages(docx, dir)) out.push_back(body_lines(page));
   return out;
 }
 
@@ -708,6 +723,112 @@ TEST(InteropPageBreakLines, ALineHoldingOnlyABreakPrintsNoBlankPageAfterReflow) 
   }
 }
 
+// Text that fills the first page, exactly or all but a line or two once the fix reflows it, then a line
+// holding only a page break (blank lines above it or not): pushed past a full page, that line would print
+// the second page blank. Under every built-in style that reflows the text, in one column, the copy prints no
+// blank page, the text after the break opens the second page and the lines taken out are counted. A second
+// fix changes nothing.
+TEST(InteropPageBreakLines, ABreakLineEndingAFullFirstPagePrintsNoBlankPage) {
+  const std::string single = R"(<w:spacing w:after="0" w:line="240" w:lineRule="auto"/>)";
+  struct Ending {
+    const char* what;
+    std::string lines;  // what stands between the first page's text and the next page's
+    int taken;          // lines the fix takes out with the break
+  };
+  const Ending endings[] = {
+      {"a break line", testing::page_break(), 1},
+      {"blank lines and a break line", p("", single) + p("", single) + testing::page_break(), 3}};
+  std::string next_page = p("Text of the second page opens here.");
+  for (int n = 0; n < 4; ++n) next_page += line_of(1, n);
+  auto in_columns = [](const std::string& docx) {
+    auto pkg = ooxml::Package::open(docx);
+    ooxml::Document doc(*pkg);
+    namespace x = ooxml::xml;
+    return x::attr(x::first_child(x::first_child(doc.body(), "w:sectPr"), "w:cols"), "w:num") == "2";
+  };
+  // A page's lines under its running head, which prints in capitals.
+  auto under_head = [](const std::string& page) {
+    std::vector<std::string> lines = body_lines(page);
+    if (!lines.empty() && lines.front() == core::py_upper(lines.front())) lines.erase(lines.begin());
+    return lines;
+  };
+  int one_column = 0;
+  for (const std::string_view spec : targets::SPEC_ORDER) {
+    if (spec == "Other") continue;
+    SCOPED_TRACE(std::string(spec));
+    const targets::TargetProfile target = targets::target_from_spec(std::string(spec));
+    testing::TempDir dir;
+    // How many of these lines the copy's first page holds, in this style's spacing, columns and page.
+    std::string long_body;
+    for (int n = 0; n < 240; ++n) long_body += line_of(0, n);
+    testing::DocxBuilder long_paper;
+    long_paper.styles(testing::basic_styles()).body(long_body);
+    const std::string long_in = dir.file("long.docx");
+    long_paper.write(long_in);
+    const std::string long_out = dir.file("long_fixed.docx");
+    // A style that leaves this text as it is moves no line: the input's pages are the copy's.
+    const FixSummary long_summary = fix_docx(long_in, long_out, target);
+    const core::Value* long_applied = long_summary.find(core::Value("applied"));
+    if (long_applied == nullptr || !long_applied->is_dict() || long_applied->as_dict().empty()) continue;
+    const std::vector<std::string> long_pages = printed_pages(long_out, dir);
+    ASSERT_GT(long_pages.size(), 1u);
+    int fill = 0;
+    for (std::size_t at = long_pages[0].find("Chunk 0 line "); at != std::string::npos;
+         at = long_pages[0].find("Chunk 0 line ", at + 1))
+      ++fill;
+    ASSERT_GT(fill, 2);
+    struct Paper {
+      std::string in, out;
+      int lines = 0;
+      const Ending* ending = nullptr;
+      FixSummary summary;
+    };
+    std::vector<Paper> papers;
+    for (const Ending& ending : endings) {
+      for (int lines = fill - 2; lines <= fill; ++lines) {
+        std::string body;
+        for (int n = 0; n < lines; ++n) body += line_of(0, n);
+        testing::DocxBuilder b;
+        b.styles(testing::basic_styles()).body(body + ending.lines + next_page);
+        Paper paper;
+        paper.lines = lines;
+        paper.ending = &ending;
+        const std::string name = "full" + std::to_string(lines) + "_" + std::to_string(ending.taken);
+        paper.in = dir.file(name + ".docx");
+        paper.out = dir.file(name + "_fixed.docx");
+        b.write(paper.in);
+        paper.summary = fix_docx(paper.in, paper.out, target);
+        papers.push_back(std::move(paper));
+      }
+    }
+    std::vector<std::string> outs;
+    for (const Paper& paper : papers) outs.push_back(paper.out);
+    print_to_pdf(outs, dir);
+    for (const Paper& paper : papers) {
+      SCOPED_TRACE(std::string(paper.ending->what) + ", " + std::to_string(paper.lines) + " lines of " +
+                   std::to_string(fill));
+      ASSERT_TRUE(fs::exists(paper.out));
+      EXPECT_EQ(words(paper.out), words(paper.in));
+      EXPECT_TRUE(plan_fix(paper.out, target).changed_steps.empty());
+      // LibreOffice prints a page break in columns as a column break.
+      if (in_columns(paper.out)) continue;
+      ++one_column;
+      const core::Value* taken = applied_entry(paper.summary, "empty_lines_taken_out");
+      const std::vector<std::string> phrases =
+          taken != nullptr ? empty_lines_phrases(*taken) : std::vector<std::string>{};
+      const std::vector<std::string> pages = pages_printed(paper.out, dir);
+      EXPECT_EQ(phrases,
+                std::vector<std::string>{std::to_string(paper.ending->taken) +
+                                         " taken out above \"Text of the second page opens here.\""});
+      EXPECT_EQ(blank_pages(pages), 0);
+      ASSERT_EQ(pages.size(), 2u);
+      const std::vector<std::string> second = under_head(pages[1]);
+      EXPECT_TRUE(!second.empty() && second.front().starts_with("Text of the second page")) << pages[1];
+    }
+  }
+  EXPECT_GE(one_column, 18);
+}
+
 // Where moving a break could change what the page shows, how the reader finds a title page or a table's
 // title, or would go again in the next fix, the line that holds it stays, with its own spacing. The same
 // break before a heading moves when nothing of that stands in its way, and a break line above a paragraph
@@ -750,6 +871,14 @@ TEST(PageBreakLines, BreaksThatCannotMoveStayOnTheirLine) {
            R"(<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:br w:type="page"/></w:r>)"
            R"(<w:bookmarkEnd w:id="0"/></w:p>)" +
            testing::heading(1, "Method") + text},
+      {"a break ending a first page of text",
+       text + text + testing::page_break() + testing::heading(1, "Method") + text, true},
+      {"a break ending a title page with an author note",
+       p("A Study of Sleep", R"(<w:jc w:val="center"/>)", "<w:b/>") +
+           p("Jane Smith", R"(<w:jc w:val="center"/>)") +
+           p("Department of Psychology, State University", R"(<w:jc w:val="center"/>)") +
+           p("Author Note", R"(<w:jc w:val="center"/>)", "<w:b/>") + text + testing::page_break() +
+           p("Abstract", R"(<w:jc w:val="center"/>)", "<w:b/>") + text},
       {"a break before a heading the target takes breaks off",
        page_one + text + testing::page_break() + testing::heading(1, "Method") + text, false, true},
   };

@@ -1,5 +1,7 @@
 #include "engine/fixer/formatters/page_breaks.hpp"
 
+#include <optional>
+
 #include "core/absorb.hpp"
 #include "core/unicode.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -92,8 +94,16 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
   const ooxml::Styles* styles = &doc.styles();
   const bool spare_headings = headings_may_lose_breaks(target, spec);
   int moved = 0;
-  // The first page, and any page of short lines alone (a cover, a title page, a declaration's heading), keep
-  // their breaks: those end a title page or a cover as the reader finds it.
+  // A page of short lines alone (a cover, a title page, a declaration's heading) keeps its breaks: those end
+  // a title page or a cover as the reader finds it. So does the first page unless no title page is read on
+  // it: a first page of text ends like any other.
+  std::optional<bool> first_page_is_text;
+  auto moves_on_first_page = [&] {
+    if (!first_page_is_text)
+      first_page_is_text = core::absorb_or("a first page that cannot be read keeps its break", false,
+                                           [&] { return !reader::detect_title_page(doc).has_value(); });
+    return *first_page_is_text;
+  };
   bool first_page = true;
   bool body_text = false;
   int lines = 0;
@@ -104,9 +114,9 @@ int move_breaks_onto_next_paragraph(ooxml::Document& doc, const ParaSet& left_al
       body_text = false;
       lines = 0;
     }
-    if (!first_page && (body_text || lines > reader::TITLE_PAGE_BREAK_WINDOW) && x::is(n, "w:p") &&
+    if ((body_text || lines > reader::TITLE_PAGE_BREAK_WINDOW) && x::is(n, "w:p") &&
         !left_alone.contains(n) && is_page_break_line(n) && next != nullptr && x::is(next, "w:p") &&
-        !left_alone.contains(next)) {
+        !left_alone.contains(next) && (!first_page || moves_on_first_page())) {
       Paragraph after(next);
       // A paragraph that starts a page already printed a blank page in the input; a blank line after the
       // break is what the writer wanted at the top of the page. A paragraph right over a table may be its
