@@ -426,8 +426,13 @@ std::vector<std::string> without_run_in_separators(std::vector<std::string> fixe
   return fixed;
 }
 
+// Blank lines taken out; so is a line left with a run-in separator alone, the words of a heading that is
+// nothing but a number mark ("(1)") having gone with the marks.
 std::vector<std::string> without_blank_lines(std::vector<std::string> lines) {
-  std::erase_if(lines, [](const std::string& line) { return tess::core::py_strip(line).empty(); });
+  std::erase_if(lines, [](const std::string& line) {
+    const std::string_view t = tess::core::py_strip(line);
+    return t.empty() || t == "." || t == ":";
+  });
   return lines;
 }
 
