@@ -1,7 +1,8 @@
 // Every real paper of corpus/papers run through the program as a student runs it, with the target its
 // folder's MANIFEST.tsv names (a built-in style, the school's template beside it, or an AI form): `check`
 // and `fix` end with exit 0, or 2 with a one-line "Error: Cannot …" for a file that is not a readable .docx;
-// never exit 1, never a signal. The built-in styles and Other are walked in process by FixCorpus.
+// never exit 1, never a signal; a second fix of each copy has nothing to change. The built-in styles and
+// Other are walked in process by FixCorpus.
 #include <gtest/gtest.h>
 #include "tess_build_paths.hpp"
 
@@ -85,7 +86,17 @@ TEST(CorpusTargets, EveryRealPaperIsCheckedAndFixedToItsOwnTargetWithoutAnError)
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
       }
     }
-    if (fs::exists(out)) ++fixed;
+    if (!fs::exists(out)) continue;
+    ++fixed;
+    // One fix settles the paper under its own target, a school's template or a form as much as a style:
+    // a second fix of the copy has nothing to change and writes nothing.
+    const std::string again = dir.file("again.docx");
+    fs::remove(again);
+    const auto r = run_command(exe + " fix " + shell_quote(out) + " " + t.target_args + " --json --out " +
+                               shell_quote(again) + " 2>" + shell_quote(err));
+    EXPECT_EQ(r.status, 0) << tess::testing::read_file(err);
+    EXPECT_NE(r.output.find("\"mode\": \"noop\""), std::string::npos) << "fixed again:\n" << r.output;
+    EXPECT_FALSE(fs::exists(again));
   }
   EXPECT_GT(fixed, 0);
 }

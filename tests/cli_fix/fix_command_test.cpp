@@ -426,8 +426,13 @@ std::vector<std::string> without_run_in_separators(std::vector<std::string> fixe
   return fixed;
 }
 
+// Blank lines taken out; so is a line left with a run-in separator alone, the words of a heading that is
+// nothing but a number mark ("(1)") having gone with the marks.
 std::vector<std::string> without_blank_lines(std::vector<std::string> lines) {
-  std::erase_if(lines, [](const std::string& line) { return tess::core::py_strip(line).empty(); });
+  std::erase_if(lines, [](const std::string& line) {
+    const std::string_view t = tess::core::py_strip(line);
+    return t.empty() || t == "." || t == ":";
+  });
   return lines;
 }
 
@@ -742,9 +747,8 @@ TEST_P(FixCorpus, EveryReadableFileIsFixedOrAlreadyRight) {
   EXPECT_GT(r.fixed + r.noop, 0);
   EXPECT_GT(r.refused, 0);
   // Each copy that does not settle has failed on its own, in fix_corpus.
-  // Findings of a changed dimension that the copy's check still raises: heading levels deeper than the
-  // target's (left as they are, so the level count and their fallback stay flagged), a title and byline
-  // that a three-line paper's body sample reads while the fix leaves their indent, a page number kept
+  // Findings of a changed dimension that the copy's check still raises: a title and byline that a
+  // three-line paper's body sample reads while the fix leaves their indent, a page number kept
   // where it stands in a header table (left-aligned, no short title beside it), a running head of more than
   // 50 characters that the fix never overwrites. Their number may only fall.
   static const std::map<std::string, std::size_t> STILL_FLAGGED_AT_MOST = {

@@ -132,15 +132,15 @@ void compare_space(LevelComparison& cmp, std::string_view label, std::optional<d
   }
 }
 
-// One declared level against its measurement; appends its finding and its text-lock note.
-void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, const HeadingFormatSample& got,
-                 const std::string& hf_origin) {
+// One level's measurement against the rule it follows, property by property; the numbering and capitals
+// that the text lock keeps out of the comparison go to `text_bits`.
+LevelComparison compare_level(const CheckContext& ctx, int lvl, const HeadingLevelFormat& want,
+                              const HeadingFormatSample& got, std::vector<std::string>& text_bits) {
   // A side that tables' gaps hold for every heading of the level is judged as the table gap, not here.
   std::pair<bool, bool> at_tables{false, false};
   if (auto it = ctx.prof.heading_spacing_at_tables.find(lvl); it != ctx.prof.heading_spacing_at_tables.end())
     at_tables = it->second;
   LevelComparison cmp;
-  std::vector<std::string> text_bits;
 
   if (non_empty(want.alignment)) {
     if (!got.alignment) {
@@ -197,7 +197,14 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
                  "line spacing " + g_text(*got.line_spacing) + "x");
     }
   }
+  return cmp;
+}
 
+// One declared level against its measurement; appends its finding and its text-lock note.
+void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, const HeadingFormatSample& got,
+                 const std::string& hf_origin) {
+  std::vector<std::string> text_bits;
+  const LevelComparison cmp = compare_level(ctx, lvl, want, got, text_bits);
   const std::string message = heading_level_message(lvl, "heading format");
   if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
     ctx.add("heading", ctx.soften(Severity::Info, hf_origin, "heading"), message, describe_heading(want),
@@ -217,11 +224,8 @@ void check_level(CheckContext& ctx, int lvl, const HeadingLevelFormat& want, con
 void check_heading_formats(CheckContext& ctx) {
   ctx.heading_targets = ctx.target.heading_formats;
   if (ctx.heading_targets.empty()) return;
-  std::string hf_origin;
-  if (const std::string* entry = ctx.target.resolution.get("heading_formats"))
-    hf_origin = *entry;
-  else
-    hf_origin = ctx.target.source.empty() ? "school" : ctx.target.source;
+  const std::string hf_origin = targets::heading_rules_origin(ctx.target);
+  const bool deeper = targets::deeper_levels_take_deepest_rule(ctx.target);
 
   const HeadingFormatTable want_map =
       resolve_heading_formats(ctx.heading_targets, {}, ctx.target.heading_levels);
@@ -232,26 +236,43 @@ void check_heading_formats(CheckContext& ctx) {
     if (got == have_map.end()) continue;
     // A stand-alone heading over stand-alone sections of its own keeps to its line, as the fix sets it.
     check_level(ctx, static_cast<int>(lvl),
-                targets::rule_over_sections(want_map, want, got->second.standalone_below), got->second,
-                hf_origin);
+                targets::rule_over_sections(want_map, want, got->second.standalone_below, deeper),
+                got->second, hf_origin);
   }
 
   // Measured levels deeper than the rules: the fixer applies the deepest declared rule to them.
   const std::int64_t declared = want_map.empty() ? 0 : want_map.rbegin()->first;
   if (declared < 1 || want_map.size() < 2) return;
   // A template's rules are the levels it shows; a deeper level has none to fall short of.
-  if (hf_origin.starts_with("school")) return;
+  if (!deeper) return;
   const HeadingLevelFormat& deep_want = want_map.rbegin()->second;
+  const std::string falls_back =
+      "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")";
   for (const auto& [lvl, got] : have_map) {
     if (want_map.count(lvl)) continue;
+    const std::string message = heading_level_message(static_cast<int>(lvl), "heading format");
+    // The fix gives the level the deepest rule: it is graded against that rule, as a declared level is.
+    if (const HeadingLevelFormat* rule = targets::rule_for_level(want_map, lvl)) {
+      std::vector<std::string> text_bits;
+      const LevelComparison cmp = compare_level(
+          ctx, lvl, targets::rule_over_sections(want_map, *rule, got.standalone_below), got, text_bits);
+      if (!cmp.unreadable.empty() && cmp.exp_bits.empty()) {
+        ctx.add("heading", ctx.soften(Severity::Info, hf_origin, "heading"), message, falls_back,
+                "Could not read: " + core::join(cmp.unreadable, ", "), hf_origin);
+      } else {
+        const Severity sev = cmp.exp_bits.empty() ? Severity::Pass : Severity::Warn;
+        ctx.add("heading", ctx.soften(sev, hf_origin, "heading"), message,
+                cmp.exp_bits.empty() ? falls_back : falls_back + ": " + core::join(cmp.exp_bits, ", "),
+                cmp.actual_text(), hf_origin);
+      }
+      continue;
+    }
+    // A level the fix leaves as it is: a notice of the rule it would follow, with its size and alignment.
     std::vector<std::string> cur;
     if (got.size_pt && *got.size_pt != 0.0) cur.push_back("size " + num_text(*got.size_pt) + "pt");
     if (non_empty(got.alignment)) cur.push_back("align " + *got.alignment);
-    ctx.add(
-        "heading", ctx.soften(Severity::Warn, hf_origin, "heading"),
-        heading_level_message(static_cast<int>(lvl), "heading format"),
-        "Falls back to level " + std::to_string(declared) + " rules (" + describe_heading(deep_want) + ")",
-        cur.empty() ? "Could not read" : core::join(cur, ", "), hf_origin);
+    ctx.add("heading", ctx.soften(Severity::Warn, hf_origin, "heading"), message, falls_back,
+            cur.empty() ? "Could not read" : core::join(cur, ", "), hf_origin);
   }
 }
 

@@ -145,20 +145,33 @@ HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw) {
   return f;
 }
 
-const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level) {
+std::string heading_rules_origin(const TargetProfile& target) {
+  if (const std::string* entry = target.resolution.get("heading_formats")) return *entry;
+  return target.source.empty() ? "school" : target.source;
+}
+
+bool deeper_levels_take_deepest_rule(const TargetProfile& target) {
+  return !heading_rules_origin(target).starts_with("school");
+}
+
+const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level, bool deeper) {
   if (rules.empty()) return nullptr;
   if (auto it = rules.find(level); it != rules.end()) return &it->second;
-  if (rules.size() == 1 || level > rules.rbegin()->first) return nullptr;
-  return &rules.rbegin()->second;
+  if (rules.size() == 1) return nullptr;
+  const HeadingLevelFormat& deepest = rules.rbegin()->second;
+  if (level > rules.rbegin()->first &&
+      (!deeper || (deepest.number_prefix && !deepest.number_prefix->empty())))
+    return nullptr;
+  return &deepest;
 }
 
 HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
-                                      std::uint64_t standalone_below) {
+                                      std::uint64_t standalone_below, bool deeper) {
   if (!rule.run_in) return rule;
   bool sinks = false;
   for (std::int64_t level = 1; level < 64 && !sinks; ++level) {
     if ((standalone_below & (std::uint64_t{1} << level)) == 0) continue;
-    const HeadingLevelFormat* below = rule_for_level(rules, level);
+    const HeadingLevelFormat* below = rule_for_level(rules, level, deeper);
     sinks = below == nullptr || !below->run_in;
   }
   if (!sinks) return rule;

@@ -47,17 +47,29 @@ HeadingFormatTable generic_heading_formats(std::optional<std::int64_t> level_cou
 HeadingLevelFormat heading_level_format_from_dict(const core::Value& raw);
 HeadingLevelFormat heading_level_format_from_dict(const core::Dict& raw);
 
+// The origin tag of the target's heading rules: the source that decided them, else the target's source
+// ("school" when it has none).
+std::string heading_rules_origin(const TargetProfile& target);
+
+// Whether levels deeper than the target's rules take its deepest rule: not under a school template, whose
+// rules are the levels it shows.
+bool deeper_levels_take_deepest_rule(const TargetProfile& target);
+
 // The rule a heading of `level` follows, as the fix applies the table: its own level's, else the deepest
-// level's; none for a level deeper than the table defines (or any other level of a one-level table), whose
-// heads keep the look they have.
-const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level);
+// level's, for a gap and (while `deeper` holds) a level deeper than the table defines alike. None for any
+// other level of a one-level table, nor for a level below a numbered deepest level: a head set below the
+// numbered ones (a template's unnumbered "Acknowledgment", say) stands outside the numbering. Heads
+// without a rule keep the look they have.
+const HeadingLevelFormat* rule_for_level(const HeadingFormatTable& rules, std::int64_t level,
+                                         bool deeper = true);
 
 // The rule a level asks of one of its headings that heads the stand-alone levels `standalone_below` (bit n
 // for level n; 0 for one run in with its text): a run-in rule would set it below those that keep to lines of
 // their own (their level having no rule or no run-in one), so its line keeps to itself then, with no
 // separator, no indent and no italic turned on, the rest of the level's look staying. Else `rule` itself.
+// `deeper` as for rule_for_level.
 HeadingLevelFormat rule_over_sections(const HeadingFormatTable& rules, const HeadingLevelFormat& rule,
-                                      std::uint64_t standalone_below);
+                                      std::uint64_t standalone_below, bool deeper = true);
 
 // The English one-line description ("centered, bold, 12 pt, ..."), or "format not specified".
 std::string describe_heading(const HeadingLevelFormat& rule);

@@ -217,22 +217,46 @@ TEST(HeadingChecks, PerLevelFormat) {
              p.heading_formats[1] = {.bold = true};
            },
            {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school")}},
-          {"deeper measured levels fall back to the deepest rule",
+          // A deeper level is graded against the deepest rule, which the fix gives it: its size and
+          // alignment, which that rule does not state, are no fault.
+          {"deeper measured levels are graded against the deepest rule",
            [](TargetProfile& t, DocumentProfile& p) {
              t.resolution.set("heading_formats", "user");
              t.heading_formats.set(1, rule({{"bold", true}}));
-             t.heading_formats.set(2, rule({{"italic", true}}));
+             t.heading_formats.set(2, rule({{"italic", true}, {"space_before_pt", 0}}));
              p.heading_formats[1] = {.bold = true};
-             p.heading_formats[2] = {.italic = true};
-             p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
-             p.heading_formats[4] = {};
+             p.heading_formats[2] = {.italic = true, .space_before_pt = 0.0};
+             p.heading_formats[3] = {
+                 .alignment = "left", .italic = true, .size_pt = 12.0, .space_before_pt = 0.0};
+             p.heading_formats[4] = {.italic = false, .space_before_pt = 10.0};
+             p.heading_formats[5] = {.space_before_pt = 0.0};
            },
            {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "user"),
-            F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "user"),
-            F("heading", Severity::Warn, "Level 3 heading format", "Falls back to level 2 rules (italic)",
-              "size 12.0pt, align left", "user"),
-            F("heading", Severity::Warn, "Level 4 heading format", "Falls back to level 2 rules (italic)",
-              "Could not read", "user")}},
+            F("heading", Severity::Pass, "Level 2 heading format", "italic, 0 pt before", "Matches", "user"),
+            F("heading", Severity::Pass, "Level 3 heading format",
+              "Falls back to level 2 rules (italic, 0 pt before)", "Matches", "user"),
+            F("heading", Severity::Warn, "Level 4 heading format",
+              "Falls back to level 2 rules (italic, 0 pt before): italic, space before 0 pt",
+              "not italic, space before 10 pt", "user"),
+            F("heading", Severity::Info, "Level 5 heading format",
+              "Falls back to level 2 rules (italic, 0 pt before)", "Could not read: italic", "user")}},
+          // A head below numbered levels stands outside the numbering; the fix leaves it, and the notice
+          // names its size and alignment only.
+          {"a level below a numbered deepest rule is a notice",
+           [](TargetProfile& t, DocumentProfile& p) {
+             t.resolution.set("heading_formats", "user");
+             t.heading_formats.set(1, rule({{"bold", true}}));
+             t.heading_formats.set(2, rule({{"italic", true}, {"number_prefix", "number"}}));
+             p.heading_formats[1] = {.bold = true};
+             p.heading_formats[2] = {.italic = true, .number_prefix = "number"};
+             p.heading_formats[3] = {.alignment = "center", .size_pt = 10.0};
+           },
+           {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "user"),
+            F("heading", Severity::Pass, "Level 2 heading format", "italic, numbered (number)", "Matches",
+              "user"),
+            F("heading", Severity::Warn, "Level 3 heading format",
+              "Falls back to level 2 rules (italic, numbered (number))", "size 10.0pt, align center",
+              "user")}},
           // A template's rules are the levels it shows: a deeper level has no rule to fall short of.
           {"a template's levels invent no deeper rule",
            [](TargetProfile& t, DocumentProfile& p) {
@@ -241,7 +265,8 @@ TEST(HeadingChecks, PerLevelFormat) {
              t.heading_formats.set(2, rule({{"italic", true}}));
              p.heading_formats[1] = {.bold = true};
              p.heading_formats[2] = {.italic = true};
-             p.heading_formats[3] = {.alignment = "left", .size_pt = 12.0};
+             p.heading_formats[3] = {
+                 .alignment = "left", .italic = true, .size_pt = 12.0, .space_before_pt = 0.0};
            },
            {F("heading", Severity::Pass, "Level 1 heading format", "bold", "Matches", "school-comment"),
             F("heading", Severity::Pass, "Level 2 heading format", "italic", "Matches", "school-comment")}},

@@ -7,8 +7,10 @@
 #include <map>
 #include <regex>
 
+#include "core/unicode.hpp"
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/fix_driver.hpp"
+#include "engine/fixer/preview/preview.hpp"
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/targets/merge.hpp"
@@ -374,16 +376,26 @@ TEST(HeadingPapers, AStandAloneHeadOverStandAloneSectionsIsNotRunIn) {
        "Experiment 2: " + sentence, true},
       {"APA head over a run-in section", "APA-Student", h4 + BODY + testing::heading(5, "Procedure") + BODY,
        "Experiment 2. ", true},
+      // The level-6 section takes level 5's run-in look: nothing stands on a line of its own below.
       {"APA head over a section deeper than its levels", "APA-Student",
        h4 + BODY + testing::heading(5, "Procedure") + BODY + testing::heading(6, "Stimuli") + BODY,
-       "Experiment 2", false},
+       "Experiment 2. ", true},
+      {"head of a school's last level over a section it shows no rule for", "school",
+       h4 + BODY + testing::heading(5, "Procedure") + BODY, "Experiment 2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::DocxBuilder b;
     b.styles(testing::basic_styles() + more_heading_styles())
         .body(testing::heading(1, "Method") + BODY + testing::heading(2, "Design") + BODY + c.body);
-    const TargetProfile t = targets::target_from_spec(c.spec);
+    TargetProfile t;
+    if (c.spec == "school") {
+      std::vector<core::Dict> rules = apa_rules();
+      rules.pop_back();
+      t = with_rules(std::nullopt, rules, "school");
+    } else {
+      t = targets::target_from_spec(c.spec);
+    }
     testing::TempDir dir;
     const std::string in = dir.file("head.docx");
     const std::string out = dir.file("head-fixed.docx");
@@ -422,6 +434,86 @@ TEST(HeadingPapers, AStandAloneHeadOverStandAloneSectionsIsNotRunIn) {
 
 // --- Ranks under every style
 // ---------------------------------------------------------------------------------
+
+// --- Levels deeper than the rules
+// -------------------------------------------------------------------------
+
+// A heading level deeper than the target's rules takes the deepest rule in the fix, in its change lines and
+// in the check: the copy's check asks nothing more of the level and a second fix changes nothing. A
+// school's rules are the levels it shows, and a head below a numbered deepest level stands outside the
+// numbering: those heads keep their look, and the fix says nothing of them.
+TEST(HeadingPapers, LevelsDeeperThanTheRulesTakeTheDeepestRule) {
+  const std::vector<core::Dict> form = {
+      rule({{"alignment", "center"}, {"bold", true}, {"size_pt", 16.0}}),
+      rule({{"alignment", "left"}, {"bold", true}, {"size_pt", 14.0}}),
+      rule({{"alignment", "left"}, {"bold", true}, {"size_pt", 12.0}, {"space_before_pt", 6.0}})};
+  struct Case {
+    std::string name;
+    TargetProfile target;
+    int level;  // of the deep head, below a level-3 head
+    bool takes_rule;
+    std::vector<std::string> has;  // fragments of the deep head's XML in the copy
+  };
+  std::vector<core::Dict> numbered = form;
+  numbered.back().set("number_prefix", "number");
+  const std::vector<Case> cases = {
+      {"APA level 6 takes level 5",
+       targets::target_from_spec("APA-Student"),
+       6,
+       true,
+       {"<w:ind w:firstLine=\"720\"/>", "<w:i/>", "Stimuli. "}},
+      {"a form's level 4 takes its level 3",
+       with_rules(std::nullopt, form, "ai_import"),
+       4,
+       true,
+       {"<w:sz w:val=\"24\"/>", "w:before=\"120\""}},
+      {"a school's level 4 keeps its look", with_rules(std::nullopt, form, "school"), 4, false, {}},
+      {"a level below numbered levels keeps its look",
+       with_rules(std::nullopt, numbered, "user"),
+       4,
+       false,
+       {}},
+  };
+  // Centred at 10 pt with 10 pt above, as no rule asks.
+  const std::string look = R"(<w:spacing w:before="200"/><w:jc w:val="center"/>)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string style = "Heading" + std::to_string(c.level);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + more_heading_styles())
+        .body(testing::heading(1, "Method") + BODY + testing::heading(2, "Design") + BODY +
+              testing::heading(3, "Materials") + BODY +
+              para_xml("<w:pStyle w:val=\"" + style + "\"/>" + look,
+                       testing::run("Stimuli", R"(<w:sz w:val="20"/>)")) +
+              BODY);
+    testing::TempDir dir;
+    const std::string in = dir.file("deep.docx"), out = dir.file("deep-fixed.docx");
+    b.write(in);
+    const std::string head_before = xml_of(load(b).paras().at(6).element());
+    const std::vector<std::string> lines = compute_changes(in, c.target, "en");
+    fix_docx(in, out, c.target);
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document copy(*pkg);
+    const std::string head_after = without_comment_marks(xml_of(copy.paragraphs().at(6).element()));
+    const std::string label = "Level " + std::to_string(c.level) + " heading: ";
+    const bool said =
+        std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(label); });
+    EXPECT_EQ(said, c.takes_rule) << core::join(lines, "\n");
+    if (!c.takes_rule) {
+      EXPECT_EQ(head_after, head_before);
+      continue;
+    }
+    EXPECT_EQ(head_after.find("w:jc w:val=\"center\""), std::string::npos) << head_after;
+    for (const std::string& frag : c.has) EXPECT_NE(head_after.find(frag), std::string::npos) << head_after;
+    const std::vector<Finding> left = run_check(out, c.target).findings;
+    for (const Finding& f : level_findings(left))
+      EXPECT_TRUE(f.severity == Severity::Pass || f.severity == Severity::Info)
+          << f.message << ": " << f.expected << " / " << f.actual;
+    const FixSummary second = fix_docx(out, dir.file("deep-again.docx"), c.target, &left);
+    EXPECT_TRUE(second.at(core::Value("applied")).as_dict().empty());
+    EXPECT_EQ(second.at(core::Value("headings_formatted")).as_int(), 0);
+  }
+}
 
 // A paper whose headings carry the shapes that lost their rank or look before: a chapter numbered by its list
 // (the number hangs in the list's indent), a styled level-4 section with a level-5 subsection under it, a

@@ -608,6 +608,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
   if (rules.empty()) return result;
   // Rules a template, questionnaire or form states are used alone and hold only what it states.
   const bool target_states_levels = !target.heading_formats.empty();
+  const bool deeper = targets::deeper_levels_take_deepest_rule(target);
 
   LevelMap own_map;
   if (level_map == nullptr) own_map = assign_heading_levels(doc, target);
@@ -640,9 +641,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const HeadingLevel* entry = map.get(para.element());
     if (entry == nullptr || entry->keep_look) continue;
     const int level = entry->level;
-    // A level deeper than the target defines has no rule: its heads (a template's unnumbered
-    // "Acknowledgment", say) keep the look they have.
-    const HeadingLevelFormat* rule = targets::rule_for_level(rules, level);
+    // A level without a rule (see rule_for_level) keeps the look it has.
+    const HeadingLevelFormat* rule = targets::rule_for_level(rules, level, deeper);
     if (rule == nullptr) continue;
 
     if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
@@ -677,7 +677,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     HeadingLevelFormat standing_rule;
     if (rule->run_in && !reach)
       if (auto it = standalone_below.find(para.element()); it != standalone_below.end()) {
-        standing_rule = targets::rule_over_sections(rules, *rule, it->second);
+        standing_rule = targets::rule_over_sections(rules, *rule, it->second, deeper);
         rule = &standing_rule;
       }
     // Blank lines typed to push a heading down leave a blank page, or most of one, once the heading starts

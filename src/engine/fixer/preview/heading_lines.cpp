@@ -87,14 +87,15 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
       resolve_heading_formats(target.heading_formats, {}, target.heading_levels);
   std::vector<std::string> lines;
   const bool zh = L == "zh";
-  for (const auto& [level, want] : want_map) {
-    // Measured levels are small numbers; a rule for a level past them has no headings to compare.
+  // Each measured level under the rule the fix gives it: its own, else the deepest.
+  const bool deeper = targets::deeper_levels_take_deepest_rule(target);
+  for (const auto& [level, got] : prof.heading_formats) {
     if (level < 1 || level > MAX_LEVEL) continue;
-    if (only_levels && !only_levels->contains(static_cast<int>(level))) continue;
-    const auto got = prof.heading_formats.find(static_cast<int>(level));
-    if (got == prof.heading_formats.end()) continue;
+    if (only_levels && !only_levels->contains(level)) continue;
+    const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
+    if (want == nullptr) continue;
     const std::vector<std::string> bits =
-        level_bits(targets::rule_over_sections(want_map, want, got->second.standalone_below), got->second, L);
+        level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L);
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
