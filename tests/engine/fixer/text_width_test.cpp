@@ -581,6 +581,77 @@ TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWho
   }
 }
 
+// `box` (a floating_box run) with a VML copy beside it, as Word writes one for readers without DrawingML: a
+// shape styled `style` holding the same text.
+std::string with_fallback(const std::string& box, const std::string& style) {
+  std::string out = box;
+  const std::string head = "<w:r><w:drawing>", tail = "</w:drawing></w:r>";
+  out.replace(0, head.size(), "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>");
+  const std::size_t begin = box.find("<w:txbxContent>"), end = box.find("</w:txbxContent>");
+  const std::string text = box.substr(begin, end + std::string("</w:txbxContent>").size() - begin);
+  out.replace(out.size() - tail.size(), tail.size(),
+              "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:shapetype id=\"_x0000_t202\" "
+              "coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\"/><v:shape "
+              "type=\"#_x0000_t202\" style=\"" +
+                  style + "\"><v:textbox>" + text +
+                  "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>");
+  return out;
+}
+
+// The style of every VML shape in the body, in order.
+std::vector<std::string> vml_styles(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::string> out;
+  for (const xmlNode* shape : xml::descendants(doc.body(), "v:shape"))
+    out.push_back(xml::attr(shape, "style").value_or(""));
+  return out;
+}
+
+// A drawing moved to the top of its paragraph takes its VML copy with it: a reader that prints the copy would
+// otherwise set it where the drawing was, off the foot of the page. A copy aligned on the page in its own way
+// is not where the drawing stood and stays as it is; a second fix changes nothing.
+TEST(TextWidthFix, AMovedDrawingsPrintedCopyMovesWithIt) {
+  constexpr long long IN = 914400;
+  std::vector<std::string> code;
+  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  auto anchored = [&](int id, const std::string& style) {
+    return "<w:p>" +
+           with_fallback(floating_box(id, 5 * IN / 2, 5 * IN, 13 * IN / 2, "wp:wrapTopAndBottom", code),
+                         style) +
+           "<w:r><w:t>" + BODY_TEXT + "</w:t></w:r></w:p>";
+  };
+  const std::string from_text =
+      "position:absolute;margin-left:0;margin-top:180pt;width:360pt;height:468pt;z-index:1;"
+      "mso-position-horizontal-relative:text;mso-position-vertical-relative:text";
+  const std::string on_page =
+      "position:absolute;margin-left:0;margin-top:180pt;width:360pt;height:468pt;z-index:2;"
+      "mso-position-vertical:center;mso-position-vertical-relative:page";
+  const std::string body = p(BODY_TEXT) + anchored(1, from_text) + p(BODY_TEXT, "<w:pageBreakBefore/>") +
+                           anchored(2, on_page) + p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("boxes.docx"), out = dir.file("boxes_fixed.docx"),
+                    again = dir.file("again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(
+          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
+          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("APA-Student");
+  fix_docx(in, out, t);
+  EXPECT_EQ(box_offsets(out), (std::map<std::string, std::string>{{"Box 1", "0"}, {"Box 2", "0"}}));
+  const std::vector<std::string> want = {
+      "position:absolute;margin-left:0;margin-top:0;width:360pt;height:468pt;z-index:1;"
+      "mso-position-horizontal-relative:text;mso-position-vertical-relative:text",
+      on_page};
+  EXPECT_EQ(vml_styles(out), want);
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("drawings_kept_on_page")));
+  EXPECT_EQ(vml_styles(again), want);
+}
+
 // The direct indents of every paragraph, "left/right/firstLine/hanging" ("-" where one is not set).
 std::vector<std::string> indents(const std::string& docx) {
   auto pkg = ooxml::Package::open(docx);
