@@ -839,6 +839,92 @@ TEST(TextWidthFix, TablesWiderThanTheirNewColumnAreFittedToIt) {
   EXPECT_EQ(table_widths(again), after);
 }
 
+// Whether every paragraph of every row of the body's tables but the last keeps with the next.
+std::vector<bool> rows_kept(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<bool> out;
+  for (xmlNode* tbl : xml::children(doc.body(), "w:tbl")) {
+    const std::vector<xmlNode*> rows = xml::children(tbl, "w:tr");
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+      bool kept = true;
+      for (xmlNode* para : xml::descendants(rows[i], "w:p"))
+        kept = kept && xml::child_path(para, {"w:pPr", "w:keepNext"}) != nullptr;
+      out.push_back(kept);
+    }
+  }
+  return out;
+}
+
+// A data table typed as an empty grid with its words in two floating text boxes that its title line places
+// down over it (a paper converted from a PDF). Fixed to two columns, the title line lands at a column's foot
+// and the grid moves on: the boxes hang from the title line off the page and their last rows no longer
+// print. The title line and the grid's rows keep together, so every cell's words print; a table with words
+// of its own under a box keeps its rows as they were, and a second fix changes nothing.
+TEST(TextWidthFix, AGridWhoseWordsStandInBoxesOverItKeepsWithThemSoThatEveryRowPrints) {
+  constexpr long long IN = 914400;
+  const std::vector<std::string> tools = {"Tool / Library", "Python 3.10", "json (built-in)",
+                                          "typing (built-in)", "Flask / FastAPI"};
+  const std::vector<std::string> purposes = {"Purpose", "Core language", "Data formatting", "Type hints",
+                                             "Future API"};
+  auto spaced = [](const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    for (const std::string& w : words) {
+      out.push_back(w);
+      out.push_back("");
+    }
+    return out;
+  };
+  std::string second = floating_box(2, IN / 2, 2 * IN, 2 * IN, "wp:wrapNone", spaced(purposes));
+  const std::string left = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0<";
+  second.replace(second.find(left), left.size(),
+                 "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(2 * IN) + "<");
+  std::string grid =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"5760\" "
+      "w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol "
+      "w:w=\"2880\"/></w:tblGrid>";
+  for (int r = 0; r < 5; ++r) {
+    grid += "<w:tr><w:trPr><w:trHeight w:val=\"660\"/></w:trPr>";
+    for (int c = 0; c < 2; ++c)
+      grid += "<w:tc><w:tcPr><w:tcW w:w=\"2880\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc>";
+    grid += "</w:tr>";
+  }
+  grid += "</w:tbl>";
+  // Enough text to bring the title line to the foot of the copy's second column, single-spaced so that in
+  // the input it stands high enough on its page for the boxes.
+  std::string body;
+  for (int i = 0; i < 27; ++i) body += p(BODY_TEXT, "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>");
+  body += p("Table 3", "<w:pStyle w:val=\"Caption\"/><w:jc w:val=\"center\"/>") +
+          "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" +
+          floating_box(1, IN / 2, 2 * IN, 2 * IN, "wp:wrapNone", spaced(tools)) + second +
+          "<w:r><w:t>Tools and technologies used</w:t></w:r></w:p>" + p("") + grid + p(BODY_TEXT) + "<w:p>" +
+          floating_box(3, IN / 4, 2 * IN, IN / 2, "wp:wrapNone", {"a note"}) + "<w:r><w:t>" + BODY_TEXT +
+          "</w:t></w:r></w:p>" + wide_table(2, 2000) + p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("grid.docx"), out = dir.file("grid_fixed.docx"),
+                    again = dir.file("again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(sect(12240, 1440))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  fix_docx(in, out, t);
+  EXPECT_EQ(rows_kept(out), (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second_fix = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second_fix).contains(core::Value("kept_with_next")));
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string printed_in = testing::printed_text(in, dir.path()),
+                    printed_out = testing::printed_text(out, dir.path());
+  for (const std::vector<std::string>* words : {&tools, &purposes})
+    for (const std::string& w : *words) {
+      EXPECT_NE(printed_in.find(w), std::string::npos) << w;
+      EXPECT_NE(printed_out.find(w), std::string::npos) << w;
+    }
+}
+
 // In one column, wider margins fit a table that stood inside the old text to the new; one that already stood
 // past the old edge (a cover's fields set wide on purpose) keeps its widths.
 TEST(TextWidthFix, InOneColumnOnlyTablesThatFitTheOldTextAreFitted) {
