@@ -510,6 +510,25 @@ std::string floating_box(int id, long long offset, long long cx, long long cy, c
          "<wps:bodyPr rot=\"0\"/></wps:wsp></a:graphicData></a:graphic>" + "</wp:anchor></w:drawing></w:r>";
 }
 
+// Writes `body` on A4 with half-inch top and bottom margins: a fix to Letter with inch margins moves every
+// paragraph on its page.
+void write_a4_half_inch(const std::string& body, const std::string& path) {
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(
+          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
+          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
+  b.write(path);
+}
+
+// Thirty lines of code, each its own line in a box.
+std::vector<std::string> code_lines() {
+  std::vector<std::string> code;
+  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  return code;
+}
+
 // Each floating drawing's vertical offset from its paragraph, by name.
 std::map<std::string, std::string> box_offsets(const std::string& docx) {
   auto pkg = ooxml::Package::open(docx);
@@ -529,8 +548,7 @@ std::map<std::string, std::string> box_offsets(const std::string& docx) {
 // copy prints every line of the code, and a second fix changes nothing.
 TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWhole) {
   constexpr long long IN = 914400;
-  std::vector<std::string> code;
-  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  const std::vector<std::string> code = code_lines();
   const std::vector<std::string> label = {"Figure 2: a small label"};
   auto anchored = [&](const std::string& runs) {
     return "<w:p>" + runs + "<w:r><w:t>" + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT +
@@ -550,13 +568,7 @@ TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWho
   testing::TempDir dir;
   const std::string in = dir.file("code.docx"), out = dir.file("code_fixed.docx"),
                     again = dir.file("again.docx");
-  DocxBuilder b;
-  b.styles(testing::basic_styles())
-      .body(body)
-      .sect_pr(
-          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
-          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
-  b.write(in);
+  write_a4_half_inch(body, in);
   const targets::TargetProfile t = targets::target_from_spec("APA-Student");
   const std::vector<std::string> preview = preview_fix(in, t);
   EXPECT_TRUE(has(preview, "Drawings: 1 placed at the top of their paragraph, so that they print whole"))
@@ -613,8 +625,7 @@ std::vector<std::string> vml_styles(const std::string& docx) {
 // is not where the drawing stood and stays as it is; a second fix changes nothing.
 TEST(TextWidthFix, AMovedDrawingsPrintedCopyMovesWithIt) {
   constexpr long long IN = 914400;
-  std::vector<std::string> code;
-  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  const std::vector<std::string> code = code_lines();
   auto anchored = [&](int id, const std::string& style) {
     return "<w:p>" +
            with_fallback(floating_box(id, 5 * IN / 2, 5 * IN, 13 * IN / 2, "wp:wrapTopAndBottom", code),
@@ -632,13 +643,7 @@ TEST(TextWidthFix, AMovedDrawingsPrintedCopyMovesWithIt) {
   testing::TempDir dir;
   const std::string in = dir.file("boxes.docx"), out = dir.file("boxes_fixed.docx"),
                     again = dir.file("again.docx");
-  DocxBuilder b;
-  b.styles(testing::basic_styles())
-      .body(body)
-      .sect_pr(
-          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
-          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
-  b.write(in);
+  write_a4_half_inch(body, in);
   const targets::TargetProfile t = targets::target_from_spec("APA-Student");
   fix_docx(in, out, t);
   EXPECT_EQ(box_offsets(out), (std::map<std::string, std::string>{{"Box 1", "0"}, {"Box 2", "0"}}));
