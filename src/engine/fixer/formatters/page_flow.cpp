@@ -213,7 +213,8 @@ bool places_boxes_below(const xmlNode* p) {
 
 // `p` places the words of the empty grid under it (blank lines between them); `b` then reaches that grid.
 bool over_empty_grid(const xmlNode* p, const ooxml::Styles& styles, Below& b) {
-  if (!places_boxes_below(p)) return false;
+  // A paragraph or another paragraph under `p` is no grid.
+  if ((b.next != nullptr && !x::is(b.next, "w:tbl")) || !places_boxes_below(p)) return false;
   Below to_table = below(p, styles, true);
   if (!is_empty_grid(to_table.next)) return false;
   b = std::move(to_table);
@@ -290,7 +291,7 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
       Below title_below;
       const bool labels_title =
           b.blanks.empty() && (titles_table_under_label(doc, b.next) ||
-                               (is_caption(doc, n) && over_empty_grid(b.next, *styles, title_below)));
+                               (over_empty_grid(b.next, *styles, title_below) && is_caption(doc, n)));
       if (labels_title || x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
         // A caption above its table or picture (a label over a table's title line, that line too); one right
         // under a picture or a table belongs to that.
