@@ -213,7 +213,7 @@ bool places_boxes_below(const xmlNode* p) {
 
 // `p` places the words of the empty grid under it (blank lines between them); `b` then reaches that grid.
 bool over_empty_grid(const xmlNode* p, const ooxml::Styles& styles, Below& b) {
-  // A paragraph or another paragraph under `p` is no grid.
+  // Text right under `p` is no grid.
   if ((b.next != nullptr && !x::is(b.next, "w:tbl")) || !places_boxes_below(p)) return false;
   Below to_table = below(p, styles, true);
   if (!is_empty_grid(to_table.next)) return false;
