@@ -510,6 +510,25 @@ std::string floating_box(int id, long long offset, long long cx, long long cy, c
          "<wps:bodyPr rot=\"0\"/></wps:wsp></a:graphicData></a:graphic>" + "</wp:anchor></w:drawing></w:r>";
 }
 
+// Writes `body` on A4 with half-inch top and bottom margins: a fix to Letter with inch margins moves every
+// paragraph on its page.
+void write_a4_half_inch(const std::string& body, const std::string& path) {
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(
+          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
+          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
+  b.write(path);
+}
+
+// Thirty lines of code, each its own line in a box.
+std::vector<std::string> code_lines() {
+  std::vector<std::string> code;
+  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  return code;
+}
+
 // Each floating drawing's vertical offset from its paragraph, by name.
 std::map<std::string, std::string> box_offsets(const std::string& docx) {
   auto pkg = ooxml::Package::open(docx);
@@ -529,8 +548,7 @@ std::map<std::string, std::string> box_offsets(const std::string& docx) {
 // copy prints every line of the code, and a second fix changes nothing.
 TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWhole) {
   constexpr long long IN = 914400;
-  std::vector<std::string> code;
-  for (int i = 1; i <= 30; ++i) code.push_back("step" + std::to_string(100 + i) + " = decode(node)");
+  const std::vector<std::string> code = code_lines();
   const std::vector<std::string> label = {"Figure 2: a small label"};
   auto anchored = [&](const std::string& runs) {
     return "<w:p>" + runs + "<w:r><w:t>" + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT + " " + BODY_TEXT +
@@ -550,13 +568,7 @@ TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWho
   testing::TempDir dir;
   const std::string in = dir.file("code.docx"), out = dir.file("code_fixed.docx"),
                     again = dir.file("again.docx");
-  DocxBuilder b;
-  b.styles(testing::basic_styles())
-      .body(body)
-      .sect_pr(
-          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"720\" w:right=\"1440\" "
-          "w:bottom=\"720\" w:left=\"1440\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>");
-  b.write(in);
+  write_a4_half_inch(body, in);
   const targets::TargetProfile t = targets::target_from_spec("APA-Student");
   const std::vector<std::string> preview = preview_fix(in, t);
   EXPECT_TRUE(has(preview, "Drawings: 1 placed at the top of their paragraph, so that they print whole"))
@@ -579,6 +591,70 @@ TEST(TextWidthFix, ALargeDrawingFarDownFromItsParagraphMovesToItsTopAndPrintsWho
     EXPECT_NE(printed_in.find(name), std::string::npos) << name;
     EXPECT_NE(printed_out.find(name), std::string::npos) << name;
   }
+}
+
+// `box` (a floating_box run) with a VML copy beside it, as Word writes one for readers without DrawingML: a
+// shape styled `style` holding the same text.
+std::string with_fallback(const std::string& box, const std::string& style) {
+  std::string out = box;
+  const std::string head = "<w:r><w:drawing>", tail = "</w:drawing></w:r>";
+  out.replace(0, head.size(), "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>");
+  const std::size_t begin = box.find("<w:txbxContent>"), end = box.find("</w:txbxContent>");
+  const std::string text = box.substr(begin, end + std::string("</w:txbxContent>").size() - begin);
+  out.replace(out.size() - tail.size(), tail.size(),
+              "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:shapetype id=\"_x0000_t202\" "
+              "coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\"/><v:shape "
+              "type=\"#_x0000_t202\" style=\"" +
+                  style + "\"><v:textbox>" + text +
+                  "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>");
+  return out;
+}
+
+// The style of every VML shape in the body, in order.
+std::vector<std::string> vml_styles(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<std::string> out;
+  for (const xmlNode* shape : xml::descendants(doc.body(), "v:shape"))
+    out.push_back(xml::attr(shape, "style").value_or(""));
+  return out;
+}
+
+// A drawing moved to the top of its paragraph takes its VML copy with it: a reader that prints the copy would
+// otherwise set it where the drawing was, off the foot of the page. A copy aligned on the page in its own way
+// is not where the drawing stood and stays as it is; a second fix changes nothing.
+TEST(TextWidthFix, AMovedDrawingsPrintedCopyMovesWithIt) {
+  constexpr long long IN = 914400;
+  const std::vector<std::string> code = code_lines();
+  auto anchored = [&](int id, const std::string& style) {
+    return "<w:p>" +
+           with_fallback(floating_box(id, 5 * IN / 2, 5 * IN, 13 * IN / 2, "wp:wrapTopAndBottom", code),
+                         style) +
+           "<w:r><w:t>" + BODY_TEXT + "</w:t></w:r></w:p>";
+  };
+  const std::string from_text =
+      "position:absolute;margin-left:0;margin-top:180pt;width:360pt;height:468pt;z-index:1;"
+      "mso-position-horizontal-relative:text;mso-position-vertical-relative:text";
+  const std::string on_page =
+      "position:absolute;margin-left:0;margin-top:180pt;width:360pt;height:468pt;z-index:2;"
+      "mso-position-vertical:center;mso-position-vertical-relative:page";
+  const std::string body = p(BODY_TEXT) + anchored(1, from_text) + p(BODY_TEXT, "<w:pageBreakBefore/>") +
+                           anchored(2, on_page) + p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("boxes.docx"), out = dir.file("boxes_fixed.docx"),
+                    again = dir.file("again.docx");
+  write_a4_half_inch(body, in);
+  const targets::TargetProfile t = targets::target_from_spec("APA-Student");
+  fix_docx(in, out, t);
+  EXPECT_EQ(box_offsets(out), (std::map<std::string, std::string>{{"Box 1", "0"}, {"Box 2", "0"}}));
+  const std::vector<std::string> want = {
+      "position:absolute;margin-left:0;margin-top:0;width:360pt;height:468pt;z-index:1;"
+      "mso-position-horizontal-relative:text;mso-position-vertical-relative:text",
+      on_page};
+  EXPECT_EQ(vml_styles(out), want);
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("drawings_kept_on_page")));
+  EXPECT_EQ(vml_styles(again), want);
 }
 
 // The direct indents of every paragraph, "left/right/firstLine/hanging" ("-" where one is not set).
@@ -766,6 +842,92 @@ TEST(TextWidthFix, TablesWiderThanTheirNewColumnAreFittedToIt) {
   const FixSummary second = fix_docx(out, again, t);
   EXPECT_FALSE(applied_of(second).contains(core::Value("tables_fitted")));
   EXPECT_EQ(table_widths(again), after);
+}
+
+// Whether every paragraph of every row of the body's tables but the last keeps with the next.
+std::vector<bool> rows_kept(const std::string& docx) {
+  auto pkg = ooxml::Package::open(docx);
+  ooxml::Document doc(*pkg);
+  std::vector<bool> out;
+  for (xmlNode* tbl : xml::children(doc.body(), "w:tbl")) {
+    const std::vector<xmlNode*> rows = xml::children(tbl, "w:tr");
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+      bool kept = true;
+      for (xmlNode* para : xml::descendants(rows[i], "w:p"))
+        kept = kept && xml::child_path(para, {"w:pPr", "w:keepNext"}) != nullptr;
+      out.push_back(kept);
+    }
+  }
+  return out;
+}
+
+// A data table typed as an empty grid with its words in two floating text boxes that its title line places
+// down over it (a paper converted from a PDF). Fixed to two columns, the title line lands at a column's foot
+// and the grid moves on: the boxes hang from the title line off the page and their last rows no longer
+// print. The title line and the grid's rows keep together, so every cell's words print; a table with words
+// of its own under a box keeps its rows as they were, and a second fix changes nothing.
+TEST(TextWidthFix, AGridWhoseWordsStandInBoxesOverItKeepsWithThemSoThatEveryRowPrints) {
+  constexpr long long IN = 914400;
+  const std::vector<std::string> tools = {"Tool / Library", "Python 3.10", "json (built-in)",
+                                          "typing (built-in)", "Flask / FastAPI"};
+  const std::vector<std::string> purposes = {"Purpose", "Core language", "Data formatting", "Type hints",
+                                             "Future API"};
+  auto spaced = [](const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    for (const std::string& w : words) {
+      out.push_back(w);
+      out.push_back("");
+    }
+    return out;
+  };
+  std::string second = floating_box(2, IN / 2, 2 * IN, 2 * IN, "wp:wrapNone", spaced(purposes));
+  const std::string left = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0<";
+  second.replace(second.find(left), left.size(),
+                 "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(2 * IN) + "<");
+  std::string grid =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"5760\" "
+      "w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol "
+      "w:w=\"2880\"/></w:tblGrid>";
+  for (int r = 0; r < 5; ++r) {
+    grid += "<w:tr><w:trPr><w:trHeight w:val=\"660\"/></w:trPr>";
+    for (int c = 0; c < 2; ++c)
+      grid += "<w:tc><w:tcPr><w:tcW w:w=\"2880\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc>";
+    grid += "</w:tr>";
+  }
+  grid += "</w:tbl>";
+  // Enough text to bring the title line to the foot of the copy's second column, single-spaced so that in
+  // the input it stands high enough on its page for the boxes.
+  std::string body;
+  for (int i = 0; i < 27; ++i) body += p(BODY_TEXT, "<w:spacing w:line=\"240\" w:lineRule=\"auto\"/>");
+  body += p("Table 3", "<w:pStyle w:val=\"Caption\"/><w:jc w:val=\"center\"/>") +
+          "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" +
+          floating_box(1, IN / 2, 2 * IN, 2 * IN, "wp:wrapNone", spaced(tools)) + second +
+          "<w:r><w:t>Tools and technologies used</w:t></w:r></w:p>" + p("") + grid + p(BODY_TEXT) + "<w:p>" +
+          floating_box(3, IN / 4, 2 * IN, IN / 2, "wp:wrapNone", {"a note"}) + "<w:r><w:t>" + BODY_TEXT +
+          "</w:t></w:r></w:p>" + wide_table(2, 2000) + p(BODY_TEXT);
+  testing::TempDir dir;
+  const std::string in = dir.file("grid.docx"), out = dir.file("grid_fixed.docx"),
+                    again = dir.file("again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles())
+      .body(body)
+      .sect_pr(sect(12240, 1440))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  fix_docx(in, out, t);
+  EXPECT_EQ(rows_kept(out), (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second_fix = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second_fix).contains(core::Value("kept_with_next")));
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string printed_in = testing::printed_text(in, dir.path()),
+                    printed_out = testing::printed_text(out, dir.path());
+  for (const std::vector<std::string>* words : {&tools, &purposes})
+    for (const std::string& w : *words) {
+      EXPECT_NE(printed_in.find(w), std::string::npos) << w;
+      EXPECT_NE(printed_out.find(w), std::string::npos) << w;
+    }
 }
 
 // In one column, wider margins fit a table that stood inside the old text to the new; one that already stood

@@ -1,6 +1,7 @@
 #include "engine/fixer/formatters/page_flow.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -116,14 +117,16 @@ bool is_blank_line(const xmlNode* n, const ooxml::Styles& styles) {
   return (reader::para_is_empty_line(para) || holds_only_bookmarks(n)) && !ooxml::is_numbered(para, styles);
 }
 
-Below below(const xmlNode* from, const ooxml::Styles& styles) {
+// `to_table`: a table below blank lines counts too.
+Below below(const xmlNode* from, const ooxml::Styles& styles, bool to_table = false) {
   Below out;
   for (xmlNode* n = x::next_element(from); n != nullptr; n = x::next_element(n)) {
     if (!is_blank_line(n, styles)) {
       out.next = x::is(n, "w:sectPr") ? nullptr : n;
       // A table set apart by blank lines is not the one a title or heading names: keeping with it would pull
       // the lines above down to wherever the table begins.
-      if (out.next != nullptr && x::is(out.next, "w:tbl") && !out.blanks.empty()) out.next = nullptr;
+      if (!to_table && out.next != nullptr && x::is(out.next, "w:tbl") && !out.blanks.empty())
+        out.next = nullptr;
       return out;
     }
     if (ends_page(n) || out.blanks.size() == MOST_LINES_KEPT) return Below{};
@@ -183,6 +186,51 @@ int keep_first_row(xmlNode* tbl, const ooxml::Styles* styles) {
   return changed;
 }
 
+// A table whose cells print no text: a grid drawn for words that stand elsewhere.
+bool is_empty_grid(const xmlNode* tbl) {
+  if (!x::is(tbl, "w:tbl")) return false;
+  for (const xmlNode* t : x::descendants(tbl, "w:t"))
+    if (!core::py_strip(x::text(t)).empty()) return false;
+  return true;
+}
+
+// `p` places floating text boxes down from itself, over whatever follows. Over an empty grid under it they
+// are that table's words (a page converted from a PDF); the boxes follow the paragraph, not the rows, so a
+// page's foot between the two leaves the boxes hanging off the page and their last lines unprinted.
+bool places_boxes_below(const xmlNode* p) {
+  if (!x::is(p, "w:p")) return false;
+  for (const xmlNode* anchor : x::descendants(p, "wp:anchor")) {
+    const xmlNode* v = x::first_child(anchor, "wp:positionV");
+    const std::optional<std::int64_t> offset =
+        core::py_parse_int(core::py_strip(x::text(x::first_child(v, "wp:posOffset"))));
+    if (x::attr(v, "relativeFrom") == "paragraph" && offset && *offset >= 0 &&
+        x::first_child(anchor, "wp:wrapNone") != nullptr &&
+        x::first_descendant(anchor, "w:txbxContent") != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// `p` places the words of the empty grid under it (blank lines between them); `b` then reaches that grid.
+bool over_empty_grid(const xmlNode* p, const ooxml::Styles& styles, Below& b) {
+  // Text right under `p` is no grid.
+  if ((b.next != nullptr && !x::is(b.next, "w:tbl")) || !places_boxes_below(p)) return false;
+  Below to_table = below(p, styles, true);
+  if (!is_empty_grid(to_table.next)) return false;
+  b = std::move(to_table);
+  return true;
+}
+
+// Keeps every row of `tbl` but the last with the next, so that the table moves to a page as a whole.
+// Returns the paragraphs changed.
+int keep_rows_together(xmlNode* tbl, const ooxml::Styles* styles) {
+  const std::vector<xmlNode*> rows = x::children(tbl, "w:tr");
+  int changed = 0;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    for (xmlNode* p : x::descendants(rows[i], "w:p")) changed += keep(p, Below{}, styles);
+  return changed;
+}
+
 // Nothing but page breaks: no text, picture, field, bookmark or anything else that would go with the line.
 bool holds_only_page_breaks(const xmlNode* p) {
   bool seen = false;
@@ -234,11 +282,16 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     const HeadingLevel* heading = headings.get(n);
     // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
     if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
-    const Below b = below(n, *styles);
+    Below b = below(n, *styles);
+    // The paragraph that places a table's words over it goes with the whole table, blank lines between them.
+    const bool boxes_over = over_empty_grid(n, *styles, b);
     if (b.next == nullptr) continue;
-    if (heading == nullptr && !heads_what_follows(doc, n, b, set_apart)) {
+    if (heading == nullptr && !boxes_over && !heads_what_follows(doc, n, b, set_apart)) {
       // The title line right under `n` reads `n` as its label.
-      const bool labels_title = b.blanks.empty() && titles_table_under_label(doc, b.next);
+      Below title_below;
+      const bool labels_title =
+          b.blanks.empty() && (titles_table_under_label(doc, b.next) ||
+                               (over_empty_grid(b.next, *styles, title_below) && is_caption(doc, n)));
       if (labels_title || x::is(b.next, "w:tbl") || is_picture(b.next) || holds_inline_picture(b.next)) {
         // A caption above its table or picture (a label over a table's title line, that line too); one right
         // under a picture or a table belongs to that.
@@ -254,7 +307,10 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
     }
     if (ends_page(n) || starts_page(b.next, styles)) continue;
     changed += keep(n, b, styles);
-    if (heading == nullptr && x::is(b.next, "w:tbl")) changed += keep_first_row(b.next, styles);
+    if (boxes_over)
+      changed += keep_rows_together(b.next, styles);
+    else if (heading == nullptr && x::is(b.next, "w:tbl"))
+      changed += keep_first_row(b.next, styles);
   }
   if (changed > 0) doc.mark_dirty();
   return changed;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -596,6 +597,52 @@ xmlNode* offset_from_paragraph(const xmlNode* anchor) {
   return xml::first_child(v, "wp:posOffset");
 }
 
+// The outer shape of the VML copy that stands beside a drawing (mc:Fallback, which older readers print in its
+// place), or null when the drawing has none.
+xmlNode* fallback_shape(const xmlNode* anchor) {
+  const xmlNode* choice = xml::parent_element(xml::parent_element(anchor));
+  if (choice == nullptr || !xml::is(choice, "mc:Choice")) return nullptr;
+  const xmlNode* pict =
+      xml::first_child(xml::first_child(xml::parent_element(choice), "mc:Fallback"), "w:pict");
+  for (xmlNode* c : pict != nullptr ? xml::children(pict) : std::vector<xmlNode*>{})
+    if (xml::namespace_uri(c) == xml::ns::V && !xml::is(c, "v:shapetype") && xml::attr_by_local(c, "style"))
+      return c;
+  return nullptr;
+}
+
+// Puts a VML shape placed down from its paragraph at the paragraph's top, as its drawing now stands. A shape
+// aligned on the page, or placed from anything but its paragraph, is not where its drawing was: it stays.
+void move_fallback_to_top(xmlNode* shape) {
+  const std::string style = xml::attr_by_local(shape, "style").value_or("");
+  std::vector<std::pair<std::string, std::string>> props;
+  for (std::string_view rest = style; !rest.empty();) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    const std::string_view item = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos) continue;
+    props.emplace_back(core::py_strip(item.substr(0, colon)), core::py_strip(item.substr(colon + 1)));
+  }
+  bool moved = false;
+  for (auto& [name, value] : props) {
+    const std::string key = core::ascii_lower(name);
+    if ((key == "mso-position-vertical" && core::ascii_lower(value) != "absolute") ||
+        (key == "mso-position-vertical-relative" && core::ascii_lower(value) != "text"))
+      return;
+    if (key == "margin-top" || key == "top") {
+      moved = moved || value != "0";
+      value.assign(1, '0');
+    }
+  }
+  if (!moved) return;
+  std::string out;
+  for (const auto& [name, value] : props) {
+    if (!out.empty()) out.push_back(';');
+    out.append(name).append(":").append(value);
+  }
+  xml::set_attr(shape, "style", out);
+}
+
 }  // namespace
 
 int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const xmlNode*>& left_alone) {
@@ -624,6 +671,7 @@ int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const 
     // was measured in the input's flow, and wherever else the paragraph now starts, it runs off the foot.
     if (!offset || *offset <= 0 || 4 * height < room || 2 * (*offset + height) <= room) return;
     xml::set_text(offsets.front(), "0");
+    if (xmlNode* shape = fallback_shape(lone)) move_fallback_to_top(shape);
     ++placed;
   });
   if (placed > 0) doc.mark_dirty();
