@@ -289,6 +289,12 @@ std::string margins_before(const DocumentProfile* prof) {
          one("right");
 }
 
+std::string margins_kept_phrase(const core::Dict& applied) {
+  if (!is_set(applied, "margins_kept")) return {};
+  return " on the text's pages; " + plain(get(applied, "margins_kept")) +
+         " kept the margins they had (they stay in one column)";
+}
+
 std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document& doc) {
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   for (auto it = paras.rbegin(); it != paras.rend(); ++it)
@@ -363,8 +369,9 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   }
   // The margins step records the top margin; the line names every side the target set.
   if (entry(applied, "margins") != nullptr)
-    say({"margins"}, "Page margins: " + margins_before(prof) + std::string(ARROW) +
-                         margins_after(target, get(applied, "margins")));
+    say({"margins", "margins_kept"}, "Page margins: " + margins_before(prof) + std::string(ARROW) +
+                                         margins_after(target, get(applied, "margins")) +
+                                         margins_kept_phrase(applied));
   if (const Value* taken = entry(applied, "empty_lines_taken_out"))
     for (const std::string& phrase : empty_lines_phrases(*taken))
       say({"empty_lines_taken_out"},

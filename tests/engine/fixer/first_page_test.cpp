@@ -525,6 +525,12 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_EQ(doc.substr(first, doc.find("<w:sectPr", first + 1) - first).find("w:num=\"2\""),
                    std::string::npos);
          EXPECT_NE(doc.substr(last).find("w:num=\"2\""), std::string::npos);
+         // The cover kept its margins with its column, and what the fix says of the margins tells so.
+         const core::Value* applied = o.summary.find(core::Value("applied"));
+         ASSERT_NE(applied, nullptr);
+         const core::Value* kept = applied->as_dict().find(core::Value("margins_kept"));
+         ASSERT_NE(kept, nullptr);
+         EXPECT_EQ(kept->as_str(), "the cover");
        }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
