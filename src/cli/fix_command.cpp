@@ -131,8 +131,9 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
       }
       if (!items.empty()) {
         // Pages kept in one column keep their margins too: the line says so rather than name the whole paper.
-        say({"margins", "margins_kept"}, "Margins" + std::string(ARROW) + core::join(items, ", ") +
-                                             engine::fixer::margins_kept_phrase(a));
+        say({"margins", "margins_kept"},
+            "Margins" + std::string(ARROW) + core::join(items, ", ") +
+                engine::fixer::in_brackets(engine::fixer::margins_kept_phrase(a)));
       }
     }
     if (is_true(a, "font_family")) {

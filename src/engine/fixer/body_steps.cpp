@@ -320,11 +320,12 @@ void step_margins(FixContext& ctx) {
   MarginsKept kept;
   if (!apply_margins(ctx.doc, ctx.page(), columns, &kept)) return;
   record_page_value(ctx, "margins", "margin_top_in");
-  // The line must not say the whole paper took the target's margins when its cover or front pages kept theirs.
+  // The line must not say the whole paper took the target's margins when its cover or front pages kept
+  // theirs.
   if (kept.any())
-    ctx.record("margins_kept", Value(kept.cover && kept.front_pages ? "the cover and the front pages"
-                                     : kept.cover                  ? "the cover"
-                                                                   : "the front pages"));
+    ctx.record("margins_kept", Value(kept.cover && kept.front_pages ? "cover_and_front_pages"
+                                     : kept.cover                   ? "cover"
+                                                                    : "front_pages"));
 }
 
 void step_font_and_size(FixContext& ctx) {

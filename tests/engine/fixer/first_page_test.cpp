@@ -530,7 +530,7 @@ std::vector<FirstPageCase> first_page_cases() {
          ASSERT_NE(applied, nullptr);
          const core::Value* kept = applied->as_dict().find(core::Value("margins_kept"));
          ASSERT_NE(kept, nullptr);
-         EXPECT_EQ(kept->as_str(), "the cover");
+         EXPECT_EQ(kept->as_str(), "cover");
        }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
