@@ -245,14 +245,6 @@ std::vector<double> reference_gaps(const std::string& docx) {
   return out;
 }
 
-// The words of one page of a PDF.
-std::vector<std::string> pdf_page_words(const std::string& pdf, int page) {
-  const std::string n = std::to_string(page);
-  auto r = testing::run_command("pdftotext -f " + n + " -l " + n + " " + testing::shell_quote(pdf) +
-                                " - 2>/dev/null");
-  return r.status == 0 ? core::py_split(r.output) : std::vector<std::string>{};
-}
-
 int pdf_pages(const std::string& pdf) {
   auto r = testing::run_command("pdfinfo " + testing::shell_quote(pdf) + " 2>/dev/null");
   for (const std::string& line : core::py_split(r.output, "\n"))
@@ -298,7 +290,7 @@ TEST(InteropIeeeTemplate, TheCopyPrintsOnAsManyPages) {
   testing::TempDir dir;
   const std::string d = dir.path().string();
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::string files;
+  std::vector<std::string> files;
   for (const Template& t : TEMPLATES) {
     const std::string in = dir.file(std::string(t.name) + ".docx"),
                       out = dir.file(std::string(t.name) + "-fixed.docx");
@@ -306,19 +298,19 @@ TEST(InteropIeeeTemplate, TheCopyPrintsOnAsManyPages) {
     fix_docx(in, out, target);
     if (!fs::exists(out)) continue;
     pairs.emplace_back(in, out);
-    files += " " + testing::shell_quote(in) + " " + testing::shell_quote(out);
+    files.push_back(in);
+    files.push_back(out);
   }
   if (pairs.empty()) return;
-  auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
-                                " soffice -env:UserInstallation=file://" + d +
-                                "/profile --headless --convert-to pdf --outdir pdf" + files + " 2>&1");
-  auto pdf_of = [&](const std::string& docx) {
-    return (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  const std::string printed = testing::print_all(files, d);
+  auto pdf_of = [&](const std::string& docx) { return testing::printed_pdf(docx, d); };
+  auto pdf_page_words = [](const std::string& pdf, int page) {
+    return core::py_split(testing::pdf_page_text(pdf, page));
   };
   for (const auto& [in, out] : pairs) {
     SCOPED_TRACE(in);
     const int before = pdf_pages(pdf_of(in));
-    ASSERT_GT(before, 0) << r.output;
+    ASSERT_GT(before, 0) << printed;
     EXPECT_EQ(pdf_pages(pdf_of(out)), before);
     // Each page holds the words it held: no author line, once split, spreads the block over more room.
     for (int page = 1; page <= before; ++page)
