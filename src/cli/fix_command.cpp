@@ -129,7 +129,12 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
         if (!key.starts_with("margin_") || !key.ends_with("_in")) continue;
         items.push_back(key.substr(7, key.size() - 10) + " " + plain(v) + std::string(INCH));
       }
-      if (!items.empty()) say({"margins"}, "Margins" + std::string(ARROW) + core::join(items, ", "));
+      if (!items.empty()) {
+        // Pages kept in one column keep their margins too: the line says so rather than name the whole paper.
+        say({"margins", "margins_kept"},
+            "Margins" + std::string(ARROW) + core::join(items, ", ") +
+                engine::fixer::in_brackets(engine::fixer::margins_kept_phrase(a)));
+      }
     }
     if (is_true(a, "font_family")) {
       std::string line = "Body font" + std::string(ARROW) + plain(get(a, "font_family"));

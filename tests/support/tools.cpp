@@ -52,4 +52,25 @@ std::string printed_text(const std::string& docx, const std::string& work_dir) {
   return r.status == 0 ? r.output : std::string();
 }
 
+std::string print_all(const std::vector<std::string>& docx, const std::string& work_dir) {
+  std::string files;
+  for (const std::string& d : docx) files += " " + shell_quote(d);
+  return run_command("cd " + shell_quote(work_dir) + " && HOME=" + shell_quote(work_dir) +
+                     " soffice -env:UserInstallation=file://" + work_dir +
+                     "/profile --headless --convert-to pdf --outdir pdf" + files + " 2>&1")
+      .output;
+}
+
+std::string printed_pdf(const std::string& docx, const std::string& work_dir) {
+  return (std::filesystem::path(work_dir) / "pdf" / (std::filesystem::path(docx).stem().string() + ".pdf"))
+      .string();
+}
+
+std::string pdf_page_text(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  const CommandResult r =
+      run_command("pdftotext -f " + n + " -l " + n + " " + shell_quote(pdf) + " - 2>/dev/null");
+  return r.status == 0 ? r.output : std::string();
+}
+
 }  // namespace tess::testing

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tess::testing {
 
@@ -25,5 +26,12 @@ bool soffice_available();
 // The text LibreOffice prints for `docx` (converted in `work_dir`), as pdftotext reads its pages in their
 // layout; empty when it cannot be printed.
 std::string printed_text(const std::string& docx, const std::string& work_dir);
+
+// LibreOffice prints every one of `docx` into work_dir/pdf in one run; its output, for a failure message.
+std::string print_all(const std::vector<std::string>& docx, const std::string& work_dir);
+// Where print_all put the PDF of `docx`.
+std::string printed_pdf(const std::string& docx, const std::string& work_dir);
+// The text of one page of a PDF as pdftotext reads it; empty when it is missing or fails.
+std::string pdf_page_text(const std::string& pdf, int page);
 
 }  // namespace tess::testing

@@ -317,7 +317,15 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
 void step_margins(FixContext& ctx) {
   if (!page_step(ctx, "margins")) return;
   const bool columns = ctx.wants("columns") && ctx.target.columns.value_or(1) >= 2;
-  if (apply_margins(ctx.doc, ctx.page(), columns)) record_page_value(ctx, "margins", "margin_top_in");
+  MarginsKept kept;
+  if (!apply_margins(ctx.doc, ctx.page(), columns, &kept)) return;
+  record_page_value(ctx, "margins", "margin_top_in");
+  // The line must not say the whole paper took the target's margins when its cover or front pages kept
+  // theirs.
+  if (kept.any())
+    ctx.record("margins_kept", Value(kept.cover && kept.front_pages ? "cover_and_front_pages"
+                                     : kept.cover                   ? "cover"
+                                                                    : "front_pages"));
 }
 
 void step_font_and_size(FixContext& ctx) {

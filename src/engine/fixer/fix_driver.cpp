@@ -121,7 +121,8 @@ int split_body_all_or_nothing(ooxml::Document& doc) {
   std::vector<xmlNode*> paragraphs;
   for (const auto& p : doc.paragraphs()) paragraphs.push_back(p.element());
   int added = 0;
-  for (xmlNode* p : paragraphs) added += split_paragraph_on_soft_breaks(p);
+  const ooxml::Styles* styles = reader::styles_or_none(doc);
+  for (xmlNode* p : paragraphs) added += split_paragraph_on_soft_breaks(p, styles);
   if (added > 0) doc.mark_dirty();
   return added;
 }

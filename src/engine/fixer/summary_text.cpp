@@ -289,6 +289,29 @@ std::string margins_before(const DocumentProfile* prof) {
          one("right");
 }
 
+std::string in_brackets(const std::string& phrase) {
+  return phrase.empty() ? phrase : " (" + phrase + ")";
+}
+
+std::string margins_kept_phrase(const core::Dict& applied, std::string_view lang) {
+  struct Kept {
+    std::string_view key, en, zh;
+  };
+  static constexpr std::array<Kept, 3> KEPT{{
+      {"cover", "not on the cover, which stays in one column with its own margins", "封面保持单栏和原页边距"},
+      {"front_pages", "not on the front pages, which stay in one column with their own margins",
+       "前置页保持单栏和原页边距"},
+      {"cover_and_front_pages",
+       "not on the cover and the front pages, which stay in one column with their own margins",
+       "封面和前置页保持单栏和原页边距"},
+  }};
+  if (!is_set(applied, "margins_kept")) return {};
+  const std::string key = plain(get(applied, "margins_kept"));
+  for (const Kept& k : KEPT)
+    if (k.key == key) return std::string(lang == "zh" ? k.zh : k.en);
+  return {};
+}
+
 std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document& doc) {
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   for (auto it = paras.rbegin(); it != paras.rend(); ++it)
@@ -363,8 +386,9 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
   }
   // The margins step records the top margin; the line names every side the target set.
   if (entry(applied, "margins") != nullptr)
-    say({"margins"}, "Page margins: " + margins_before(prof) + std::string(ARROW) +
-                         margins_after(target, get(applied, "margins")));
+    say({"margins", "margins_kept"}, "Page margins: " + margins_before(prof) + std::string(ARROW) +
+                                         margins_after(target, get(applied, "margins")) +
+                                         in_brackets(margins_kept_phrase(applied)));
   if (const Value* taken = entry(applied, "empty_lines_taken_out"))
     for (const std::string& phrase : empty_lines_phrases(*taken))
       say({"empty_lines_taken_out"},

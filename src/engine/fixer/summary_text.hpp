@@ -74,6 +74,12 @@ core::Value before_value(const reader::DocumentProfile* prof, std::string_view f
                          const core::Value& fallback = core::Value("unknown"));
 // "top 1.00\" / bottom 1.00\" / left 1.25\" / right 1.25\"", "n/a" for a side not measured.
 std::string margins_before(const reader::DocumentProfile* prof);
+
+// The pages that kept their own margins ("margins_kept": "cover", "front_pages" or "cover_and_front_pages")
+// and why, in English or, for "zh", Chinese; empty when none did.
+std::string margins_kept_phrase(const core::Dict& applied, std::string_view lang = "en");
+// " (phrase)", or empty for an empty phrase.
+std::string in_brackets(const std::string& phrase);
 // The last body paragraph holding text (white space not counting), else the last body paragraph; unset
 // when the body has no paragraph.
 std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document& doc);

@@ -525,6 +525,12 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_EQ(doc.substr(first, doc.find("<w:sectPr", first + 1) - first).find("w:num=\"2\""),
                    std::string::npos);
          EXPECT_NE(doc.substr(last).find("w:num=\"2\""), std::string::npos);
+         // The cover kept its margins with its column, and what the fix says of the margins tells so.
+         const core::Value* applied = o.summary.find(core::Value("applied"));
+         ASSERT_NE(applied, nullptr);
+         const core::Value* kept = applied->as_dict().find(core::Value("margins_kept"));
+         ASSERT_NE(kept, nullptr);
+         EXPECT_EQ(kept->as_str(), "cover");
        }});
   // A Works Cited page handed in alone: its heading is no title.
   cases.push_back({"mla-works-cited-alone", "MLA",
@@ -783,14 +789,6 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
   }
 }
 
-// The words of one page of a PDF, "" when pdftotext is missing or fails.
-std::vector<std::string> pdf_page_words(const std::string& pdf, int page) {
-  const std::string n = std::to_string(page);
-  auto r = testing::run_command("pdftotext -f " + n + " -l " + n + " " + testing::shell_quote(pdf) +
-                                " - 2>/dev/null");
-  return r.status == 0 ? core::py_split(r.output) : std::vector<std::string>{};
-}
-
 // LibreOffice prints page 1 of each copy with exactly the words of the input's page 1, and page 2 opens as
 // it did.
 TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
@@ -800,14 +798,15 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
   for (const FirstPageCase& c : first_page_cases()) fixed.push_back(fix_case(c));
   testing::TempDir dir;
   const std::string d = dir.path().string();
-  std::string files;
-  for (const Outcome& o : fixed)
-    files += " " + testing::shell_quote(o.in) + " " + testing::shell_quote(o.out);
-  auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
-                                " soffice -env:UserInstallation=file://" + d +
-                                "/profile --headless --convert-to pdf --outdir pdf" + files + " 2>&1");
-  auto pdf_of = [&](const std::string& docx) {
-    return (dir.path() / "pdf" / (fs::path(docx).stem().string() + ".pdf")).string();
+  std::vector<std::string> files;
+  for (const Outcome& o : fixed) {
+    files.push_back(o.in);
+    files.push_back(o.out);
+  }
+  const std::string printed = testing::print_all(files, d);
+  auto pdf_of = [&](const std::string& docx) { return testing::printed_pdf(docx, d); };
+  auto pdf_page_words = [](const std::string& pdf, int page) {
+    return core::py_split(testing::pdf_page_text(pdf, page));
   };
   // The running head and page number the fix writes into the header print first; they are no words of the
   // paper's page. A professional running head is the title in capitals.
@@ -824,7 +823,7 @@ TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
   for (const Outcome& o : fixed) {
     SCOPED_TRACE(o.in);
     const std::vector<std::string> before = pdf_page_words(pdf_of(o.in), 1);
-    ASSERT_FALSE(before.empty()) << r.output;
+    ASSERT_FALSE(before.empty()) << printed;
     EXPECT_EQ(body_words(pdf_page_words(pdf_of(o.out), 1), before), before);
     // Page 2 opens with the words it opened with (the body below may reflow to the target's spacing).
     std::vector<std::string> next_before = pdf_page_words(pdf_of(o.in), 2);

@@ -99,30 +99,48 @@ TEST(Margins, ACoverAndFrontPagesKeptOutOfTheColumnsKeepTheirMargins) {
     std::string body;
     bool keep_front;
     std::vector<std::string> margins;  // each section's, first to last
+    bool cover_kept, front_kept;       // what the fix's line names as keeping its own
   } cases[] = {
       {"cover on a page of its own, columns ahead",
        cover + section_break(narrow) + text,
        true,
-       {narrow, wanted}},
+       {narrow, wanted},
+       true,
+       false},
       {"cover and a declaration page",
        cover + section_break(narrow) + p("Declaration") + p(long_text) + section_break(narrow) + text,
        true,
-       {narrow, narrow, wanted}},
+       {narrow, narrow, wanted},
+       true,
+       true},
+      // A cover already at the target's margins kept nothing of its own: the line names no page.
+      {"cover already at the target's margins",
+       cover + section_break(wanted) + text,
+       true,
+       {wanted, wanted},
+       false,
+       false},
       {"cover on a page of its own, no columns",
        cover + section_break(narrow) + text,
        false,
-       {wanted, wanted}},
-      {"no cover", p(long_text) + section_break(narrow) + text, true, {wanted, wanted}},
+       {wanted, wanted},
+       false,
+       false},
+      {"no cover", p(long_text) + section_break(narrow) + text, true, {wanted, wanted}, false, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     DocxBuilder b;
     b.body(c.body).sect_pr(narrow);
     auto o = open_built(b);
-    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
+    MarginsKept kept;
+    EXPECT_TRUE(apply_margins(*o.doc, page, c.keep_front, &kept));
     std::vector<std::string> margins;
     for (ooxml::Section& s : o.doc->sections()) margins.push_back(xml_at(s.element(), {"w:pgMar"}));
-    EXPECT_EQ(margins, c.margins) << c.name;
-    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_front)) << c.name;
+    EXPECT_EQ(margins, c.margins);
+    EXPECT_EQ(kept.cover, c.cover_kept);
+    EXPECT_EQ(kept.front_pages, c.front_kept);
+    EXPECT_FALSE(apply_margins(*o.doc, page, c.keep_front));
   }
 }
 

@@ -63,19 +63,26 @@ std::optional<PaperTwips> paper_twips(std::string_view name) {
 }
 
 namespace {
+const xmlNode* cover_section(const ooxml::Document& doc);
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc);
 }  // namespace
 
-bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front) {
+bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front, MarginsKept* kept_out) {
   bool changed = false;
   const std::set<const xmlNode*> kept = keep_front ? own_column_front(doc) : std::set<const xmlNode*>{};
+  const xmlNode* cover = kept.empty() ? nullptr : cover_section(doc);
   for (const MarginDim& m : MARGIN_DIMS) {
     const core::Value v = page_get(page, m.page_key);
     if (v.is_none()) continue;
     const Length want = Length::inches(as_float(v));
     const PageMargin side = *margin_of(m.side);
-    for (ooxml::Section& s : doc.sections())
-      if (!kept.contains(s.element())) changed |= ooxml::update_page_margin(s, side, want);
+    for (ooxml::Section& s : doc.sections()) {
+      if (!kept.contains(s.element())) {
+        changed |= ooxml::update_page_margin(s, side, want);
+      } else if (kept_out != nullptr && ooxml::page_margin(s, side) != ooxml::as_written_twips(want)) {
+        (s.element() == cover ? kept_out->cover : kept_out->front_pages) = true;
+      }
+    }
   }
   if (changed) doc.mark_dirty();
   return changed;

@@ -31,7 +31,14 @@ std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-se
 // sets columns) the cover and front-matter pages that apply_columns leaves in their own column keep their
 // margins too: narrower ones would rewrap their lines and push the last of them onto another page. A value
 // that is no number throws core::ValueError.
-bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_front = false);
+// `kept`, when given, tells which of those pages kept margins other than the target's.
+struct MarginsKept {
+  bool cover = false;
+  bool front_pages = false;
+  bool any() const { return cover || front_pages; }
+};
+bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_front = false,
+                   MarginsKept* kept = nullptr);
 
 // "header_distance_in" of `page` as every section's w:pgMar/@w:header. A value that is no number changes
 // nothing; a section that cannot be read or written is skipped.

@@ -278,10 +278,17 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
     reader::TableGapSides gap_sides;
     core::absorb("tables whose gaps cannot be read hold no side",
                  [&] { gap_sides = reader::table_gap_sides(doc); });
+    const bool body_before = !target.reference_space_before_pt, body_after = !target.reference_space_after_pt;
     for (const ooxml::Paragraph& p : entries) {
       const bool held_before = gap_sides.before.contains(p.element());
       const bool held_after = gap_sides.after.contains(p.element());
-      if (apply_entry_spacing(p, held_before ? std::nullopt : before, held_after ? std::nullopt : after))
+      // The body's spacing only closes a wider gap: a list set tighter than the body (a template's small
+      // entries) keeps its own, which the body's would spread over more pages.
+      const auto [own_before, own_after] =
+          reader::spacing_pair_of_para(doc.styles(), p, reader::max_run_size_pt(p).value_or(0.0));
+      const bool keep_before = held_before || (body_before && before && own_before < *before);
+      const bool keep_after = held_after || (body_after && after && own_after < *after);
+      if (apply_entry_spacing(p, keep_before ? std::nullopt : before, keep_after ? std::nullopt : after))
         ++res.entry_spacing_applied;
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/checker/page_setup_checks.hpp"
 #include "engine/fixer/preview/change_context.hpp"
 #include "engine/fixer/preview/preview.hpp"
+#include "engine/fixer/summary_text.hpp"
 #include "engine/targets/questionnaire_schema.hpp"
 #include "engine/targets/spec_tables.hpp"
 
@@ -42,6 +43,13 @@ void margin_lines(ChangeContext& cx) {
     key.remove_suffix(3);  // "_in"
     add_diff(cx, key, cur, Value(as_float(want)), WrittenAs::TwipsInches, INCH);
   }
+  // The cover and front pages kept in one column keep their margins: the lines above are not theirs.
+  if (cx.plan == nullptr) return;
+  const Value* applied = cx.plan->summary.find(Value("applied"));
+  if (applied == nullptr || !applied->is_dict()) return;
+  const std::string kept = margins_kept_phrase(applied->as_dict(), cx.L);
+  static constexpr LangText PAGE_MARGINS{"Page margins", "页边距"};
+  if (!kept.empty()) cx.add(std::string(cx.text(PAGE_MARGINS)) + ": " + kept);
 }
 
 void font_lines(ChangeContext& cx) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/absorb.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
@@ -100,6 +101,17 @@ bool spaces_block(const xmlNode* ppr) {
   return false;
 }
 
+// Whether the paragraph's named style spaces it (a template's author block: each line of it would take the
+// style's space before and after once split). Unreadable counts as not.
+bool style_spaces_block(const ooxml::Styles& styles, xmlNode* p) {
+  const xmlNode* ppr = x::first_child(p, "w:pPr");
+  if (ppr == nullptr || x::first_child(ppr, "w:pStyle") == nullptr) return false;
+  return core::absorb_or("a style whose spacing cannot be read spaces nothing", false, [&] {
+    const auto [before, after] = spacing_pair_of_para(styles, ooxml::Paragraph(p), 12.0);
+    return before > 0.0 || after > 0.0;
+  });
+}
+
 // Zero space on the sides of a split line that face another line of the block, over automatic spacing and
 // spacing in lines too.
 void keep_block_spacing(xmlNode* p, bool first, bool last) {
@@ -130,7 +142,7 @@ bool is_soft_break(const xmlNode* node) {
   return !type || *type == "textWrapping";
 }
 
-int split_paragraph_on_soft_breaks(xmlNode* p) {
+int split_paragraph_on_soft_breaks(xmlNode* p, const ooxml::Styles* styles) {
   if (p == nullptr || x::parent_element(p) == nullptr) return 0;
 
   // Quick test: a paragraph without a soft break in the two places looked at is not copied at all.
@@ -173,7 +185,7 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
   const bool has_section_break = ppr != nullptr && x::first_child(ppr, "w:sectPr") != nullptr;
   // The lines keep the block's look: its space before above the first line only, its space after under the
   // last only.
-  const bool spaced = spaces_block(ppr);
+  const bool spaced = spaces_block(ppr) || (styles != nullptr && style_spaces_block(*styles, p));
   std::vector<NodePtr> new_paragraphs;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     NodePtr np(x::new_element(p, "w:p"));
@@ -206,13 +218,18 @@ int split_paragraph_on_soft_breaks(xmlNode* p) {
   return static_cast<int>(lines.size()) - 1;
 }
 
-int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs) {
+int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs, const ooxml::Styles* styles) {
   int added = 0;
   for (xmlNode* p : paragraphs) {
     core::absorb("a paragraph that cannot be split keeps its shape; the others are still split",
-                 [&] { added += split_paragraph_on_soft_breaks(p); });
+                 [&] { added += split_paragraph_on_soft_breaks(p, styles); });
   }
   return added;
+}
+
+const ooxml::Styles* styles_or_none(const ooxml::Document& doc) {
+  return core::absorb_or("styles that cannot be read space no split line", nullptr,
+                         [&]() -> const ooxml::Styles* { return &doc.styles(); });
 }
 
 int split_body_soft_breaks(ooxml::Document& doc) {
@@ -222,7 +239,7 @@ int split_body_soft_breaks(ooxml::Document& doc) {
       })) {
     return 0;
   }
-  const int added = split_paragraphs_on_soft_breaks(paragraphs);
+  const int added = split_paragraphs_on_soft_breaks(paragraphs, styles_or_none(doc));
   if (added > 0) doc.mark_dirty();
   return added;
 }

@@ -9,7 +9,8 @@
 
 namespace tess::ooxml {
 class Document;
-}
+class Styles;
+}  // namespace tess::ooxml
 
 namespace tess::engine::reader {
 
@@ -21,16 +22,22 @@ bool is_soft_break(const xmlNode* node);
 // element; the others follow it as new sibling paragraphs carrying a copy of its properties. A section break
 // in the properties stays with the last piece only, where the original paragraph mark ended the section.
 // Returns the number of paragraphs added (0 when nothing was split; the paragraph is then untouched).
+// The pieces keep the block's look: its space before above the first only, its space after under the last
+// only, whether the paragraph sets that spacing itself or, given `styles`, through its named style.
 // Errors of the tree operations reach the caller.
-int split_paragraph_on_soft_breaks(xmlNode* p);
+int split_paragraph_on_soft_breaks(xmlNode* p, const ooxml::Styles* styles = nullptr);
 
 // Splits each of the given paragraphs (a list taken before any split, so the added paragraphs are not
 // visited again); a paragraph whose split fails is skipped. Returns the total number of paragraphs added.
-int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs);
+int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs,
+                                    const ooxml::Styles* styles = nullptr);
 
 // Splits every paragraph that stands directly in the document body (an in-memory edit; the main part is
 // marked changed when a paragraph was split). Never fails: when the paragraph list cannot be taken the result
 // is 0, and a paragraph whose split fails is skipped.
 int split_body_soft_breaks(ooxml::Document& doc);
+
+// The document's styles for the splits above, or null when they cannot be read.
+const ooxml::Styles* styles_or_none(const ooxml::Document& doc);
 
 }  // namespace tess::engine::reader

@@ -239,6 +239,39 @@ bool capitals_name_line(const std::string& stripped) {
   return name.match(stripped).has_value();
 }
 
+// Whether the line's text is bold, through its runs and styles; unset for a line without text.
+std::optional<bool> line_bold(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  std::vector<ooxml::Run> runs;
+  for (const ooxml::Run& r : p.runs())
+    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
+  if (runs.empty()) return std::nullopt;
+  return run_bool_with_style(doc, runs, p, RunFlag::Bold);
+}
+
+// Whether the line is typed right under a school's line (no empty line between) in the same size, alignment
+// and weight: it goes on naming the school. A department's name reads so by its words as well: a field of
+// study ("Electronic and Computer Science") is no title.
+bool same_look(const ooxml::Document& doc, const ooxml::Paragraph& a, const ooxml::Paragraph& b) {
+  const ooxml::Styles& styles = doc.styles();
+  return title_size_of(styles, a) == title_size_of(styles, b) &&
+         alignment_label(styles, a) == alignment_label(styles, b) && line_bold(doc, a) == line_bold(doc, b);
+}
+
+bool under_school_line(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras, int i) {
+  if (i <= 0 || i >= static_cast<int>(paras.size())) return false;
+  const std::string s = stripped_text(paras[i - 1]);
+  return !s.empty() && (institution_line(s) || address_or_label_line(s)) &&
+         same_look(doc, paras[i - 1], paras[i]);
+}
+
+bool field_of_study_line(const std::string& stripped) {
+  static const core::Regex field(
+      R"(^(?:(?:\p{Lu}[\p{L}\-]*|and|of|for|in|&)\s+){0,5})"
+      R"((?:Sciences?|Engineering|Studies|Arts|Humanities|Medicine|Law|Business|Management|Mathematics|)"
+      R"(Physics|Chemistry|Biology|Psychology|Economics|Education|Nursing|Technology|Informatics|Computing)$)");
+  return field.match(stripped).has_value();
+}
+
 // The title among the first page's lines from `first` up to `last` (inclusive): a first line set in a title
 // style (its author chose it, whatever its words: "CPS 843 Problem Set 1" reads like a course line), else the
 // first line that is not a line of the author block, else the first line. A page opening with a section label
@@ -264,7 +297,7 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
     const bool heading =
         whole_page ? heading_level(styles, paras[i]).has_value() : is_heading(styles, paras[i]);
     if (i != first && (heading || core::cp_len(s) > FIRST_PAGE_LINE_MAX)) break;
-    if (author_block_line(s)) {
+    if (author_block_line(s) || (field_of_study_line(s) && under_school_line(doc, paras, i))) {
       if (!fallback) fallback = i;
     } else if (capitals_name_line(s)) {
       if (!capitals_name) capitals_name = i;
@@ -273,15 +306,6 @@ std::optional<int> choose_title(const ooxml::Document& doc, const std::vector<oo
     }
   }
   return capitals_name ? capitals_name : fallback;
-}
-
-// Whether the line's text is bold, through its runs and styles; unset for a line without text.
-std::optional<bool> line_bold(const ooxml::Document& doc, const ooxml::Paragraph& p) {
-  std::vector<ooxml::Run> runs;
-  for (const ooxml::Run& r : p.runs())
-    if (!core::py_strip(r.text()).empty()) runs.push_back(r);
-  if (runs.empty()) return std::nullopt;
-  return run_bool_with_style(doc, runs, p, RunFlag::Bold);
 }
 
 // The lines right after the title (no empty line between) that share its alignment, weight and size and read
@@ -585,16 +609,12 @@ bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Parag
     }
   if (!largest && !(line_bold(doc, title) == true && alignment_label(styles, title) == "center"))
     return false;
-  // A line typed right under a school's line in the same look goes on naming the school (its department).
-  if (tp.title > 0) {
-    const ooxml::Paragraph& above = paras[tp.title - 1];
-    const std::string s = stripped_text(above);
-    if (!s.empty() && (institution_line(s) || address_or_label_line(s)) &&
-        title_size_of(styles, above) == title_size_of(styles, title) &&
-        alignment_label(styles, above) == alignment_label(styles, title) &&
-        line_bold(doc, above) == line_bold(doc, title))
+  // A line typed right under a school's line in the same look may go on naming the school; one in the look
+  // of the school's lines above it is told from them by its words alone.
+  if (under_school_line(doc, paras, tp.title)) return false;
+  for (int i : tp.authors)
+    if (i < tp.title && institution_line(stripped_text(paras[i])) && same_look(doc, paras[i], title))
       return false;
-  }
   return true;
 }
 

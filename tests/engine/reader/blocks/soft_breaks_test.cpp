@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/unicode.hpp"
+#include "engine/reader/format/format_fixture.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/parse.hpp"
 
@@ -185,6 +187,42 @@ TEST(SoftBreaks, ListOfParagraphsIsSplitOnceEach) {
   EXPECT_EQ(shapes(b), (Shapes{"p(r(t'a'))", "p(r(t'b'))", "tbl", "p(r(t'c'))", "p(r(t'd'))", "p(r(t'e'))"}));
   // A second pass finds nothing left to split.
   EXPECT_EQ(split_paragraphs_on_soft_breaks(b.paragraphs()), 0);
+}
+
+// A block spaced by its named style (a template's author block) keeps that spacing outside once split, and
+// none between its lines; a block in a style that spaces nothing, or split without the styles, gets no
+// spacing of its own.
+TEST(SoftBreaks, ABlockSpacedByItsStyleKeepsItsLookOnceSplit) {
+  const std::string styles =
+      test::pstyle("Author", "Author", R"(<w:pPr><w:spacing w:before="360" w:after="40"/></w:pPr>)") +
+      test::pstyle("Plain", "Plain");
+  auto block = [](const char* style) {
+    return std::string(R"(<w:p><w:pPr><w:pStyle w:val=")") + style +
+           R"("/></w:pPr><w:r><w:t>Anna Keller</w:t><w:br/><w:t>ETH Zurich</w:t><w:br/><w:t>Zurich, Switzerland</w:t></w:r></w:p>)";
+  };
+  struct Case {
+    const char* style;
+    bool with_styles;
+    std::vector<std::pair<double, double>> spacing;  // each line's space before and after, in points
+    bool own_spacing;
+  } cases[] = {
+      {"Author", true, {{18, 0}, {0, 0}, {0, 2}}, true},
+      {"Author", false, {{18, 2}, {18, 2}, {18, 2}}, false},
+      {"Plain", true, {{0, 0}, {0, 0}, {0, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + (c.with_styles ? " with styles" : " without styles"));
+    test::Loaded l = test::load_body(block(c.style), styles);
+    EXPECT_EQ(split_paragraph_on_soft_breaks(l.para(0).element(), c.with_styles ? &l.styles() : nullptr), 2);
+    std::vector<std::pair<double, double>> got;
+    bool own = false;
+    for (const ooxml::Paragraph& para : l.paras()) {
+      got.push_back(spacing_pair_of_para(l.styles(), para, 12.0));
+      own = own || x::child_path(para.element(), {"w:pPr", "w:spacing"}) != nullptr;
+    }
+    EXPECT_EQ(got, c.spacing);
+    EXPECT_EQ(own, c.own_spacing);
+  }
 }
 
 }  // namespace

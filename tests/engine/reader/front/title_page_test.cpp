@@ -215,12 +215,25 @@ TEST(TitleIsCertain, OnlyALineSetApartThatNamesThePaper) {
            p("Topic: DVWA for .NET") + p("Abstract:") +
            p("Web based attacks are a major threat to any person or business with a site."),
        "Topic: DVWA for .NET", false},
-      // The department under the faculty's line goes on naming the school.
+      // The department under the faculty's line goes on naming the school: the title is the line under them,
+      // yet in their look it is told from them by its words alone.
       {"department under the faculty",
        c("University of Southampton") + c("Faculty of Engineering and Physical Sciences") +
            c("Electronic and Computer Science") + p("") +
            c("Negotiation agent with an evolutionary approach") + c("Pornphapat Innwon") + end,
-       "Electronic and Computer Science", false},
+       "Negotiation agent with an evolutionary approach", false},
+      {"department, title set larger",
+       c("University of Southampton") + c("School of Engineering") + c("Computer Science") + p("") +
+           c("Negotiation agent with an evolutionary approach", large) + c("Pornphapat Innwon") + end,
+       "Negotiation agent with an evolutionary approach", true},
+      // A unit whose name reads as no field of study is still the line read; under the school, never certain.
+      {"research centre under the school",
+       c("University of Southampton") + c("Centre for Vision Research") + p("") + c("Pornphapat Innwon") +
+           end,
+       "Centre for Vision Research", false},
+      // A title naming a field, with no school's line above it, is the title.
+      {"field of study as the title", c("Data Science") + c("Jane Doe") + c("Example University") + end,
+       "Data Science", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
