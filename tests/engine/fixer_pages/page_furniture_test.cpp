@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -15,6 +16,7 @@
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/read_docx.hpp"
+#include "engine/targets/ai_form.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
@@ -600,6 +602,76 @@ TEST(InteropPageFurniture, ACoverSharingItsSectionPrintsNoNumber) {
     if (!core::py_strip(line).empty()) lines.push_back(std::string(core::py_strip(line)));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "2");
+}
+
+// A thesis of three sections: a designed cover (a 36 pt title in a display face, a table of labels and
+// fill-in cells), a declaration and abstract numbered "第 I 页" in roman, chapters numbered "第 1 页", and
+// the running head "某某大学本科毕业论文" over the last two. Fixed to a form that numbers pages in the
+// footer, every one of them prints as in the input: the cover with its title, its table and no number, the
+// declaration page with its running head and "第 I 页", the first chapter's page with "第 1 页".
+TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadThroughAForm) {
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string big =
+      R"(<w:rFonts w:ascii="STZhongsong" w:eastAsia="华文中宋"/><w:b/><w:sz w:val="72"/>)";
+  const std::string page_size =
+      R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)";
+  const std::string body =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速"
+      "发展，数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  const std::string head_ref = testing::DocxBuilder::rel_id_for("header1.xml");
+  const std::string roman_ref = testing::DocxBuilder::rel_id_for("footer1.xml");
+  const std::string cover =
+      p("某某大学", CENTRED, big) + p("本科毕业论文", CENTRED, big) +
+      testing::table({{"学    号", "20200001"}, {"姓    名", "张三"}, {"专    业", "软件工程"}}) +
+      p("二〇二五年五月", CENTRED) + testing::section_break(page_size);
+  const std::string front =
+      p("学位论文原创性声明", CENTRED, "<w:b/>") + p(body) + p("作者签名：            日期：") +
+      R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)" + p("摘  要", CENTRED, "<w:b/>") + p(body) +
+      testing::section_break(R"(<w:headerReference w:type="default" r:id=")" + head_ref +
+                             R"("/><w:footerReference w:type="default" r:id=")" + roman_ref + R"("/>)" +
+                             page_size + R"(<w:pgNumType w:fmt="upperRoman" w:start="1"/>)");
+  std::string chapters = p("第一章 绪论", CENTRED, "<w:b/><w:sz w:val=\"32\"/>");
+  for (int i = 0; i < 6; ++i) chapters += p(body);
+  const std::string number_line = styled("Footer", run("第 ") + FIELD + run(" 页"), CENTRED);
+  testing::DocxBuilder b;
+  b.styles(styles_with_header_footer())
+      .body(cover + front + chapters)
+      .header("header1.xml", styled("Header", run("某某大学本科毕业论文"), CENTRED), "")
+      .footer("footer1.xml", number_line, "")
+      .header("header2.xml", styled("Header", run("某某大学本科毕业论文"), CENTRED))
+      .footer("footer2.xml", number_line)
+      .sect_pr(page_size + R"(<w:pgNumType w:start="1"/>)");
+  testing::TempDir dir;
+  const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
+  b.write(in);
+  const std::string form = dir.file("form.yaml");
+  {
+    std::ofstream f(form);
+    f << "margin_top_in: 1.0\nmargin_bottom_in: 1.0\nfont_family: 宋体, Times New Roman\nfont_size_pt: 12\n"
+         "line_spacing: 1.5\npage_number_position: bottom-center\n";
+  }
+  fix_docx(in, out, targets::target_from_ai(form));
+  const std::string before = print_to_pdf(dir, in), after = print_to_pdf(dir, out);
+  auto squeezed = [](const std::string& pdf, int page) {
+    return core::join(core::py_split(pdf_page_text(pdf, page)), "");
+  };
+  for (const std::string& pdf : {before, after}) {
+    SCOPED_TRACE(pdf);
+    const std::string cover_page = squeezed(pdf, 1);
+    EXPECT_TRUE(contains(cover_page, "某某大学本科毕业论文学号20200001")) << cover_page;
+    EXPECT_FALSE(contains(cover_page, "第1页")) << cover_page;
+    const std::string declaration = squeezed(pdf, 2);
+    EXPECT_TRUE(declaration.starts_with("某某大学本科毕业论文学位论文原创性声明")) << declaration;
+    EXPECT_TRUE(declaration.ends_with("第I页")) << declaration;
+    const std::string chapter = squeezed(pdf, 4);
+    EXPECT_TRUE(chapter.starts_with("某某大学本科毕业论文第一章绪论")) << chapter;
+    EXPECT_TRUE(chapter.ends_with("第1页")) << chapter;
+  }
+  // The cover's title keeps its size and face.
+  Loaded copy = load_file(out);
+  const std::string xml = testing::to_xml(copy.doc->paragraphs().front().element());
+  EXPECT_TRUE(contains(xml, R"(<w:sz w:val="72"/>)") && contains(xml, "华文中宋")) << xml;
 }
 
 }  // namespace
