@@ -17,6 +17,7 @@
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/read_docx.hpp"
 #include "engine/targets/ai_form.hpp"
+#include "engine/targets/school_template.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
@@ -609,7 +610,7 @@ TEST(InteropPageFurniture, ACoverSharingItsSectionPrintsNoNumber) {
 // the running head "某某大学本科毕业论文" over the last two. Fixed to a form that numbers pages in the
 // footer, every one of them prints as in the input: the cover with its title, its table and no number, the
 // declaration page with its running head and "第 I 页", the first chapter's page with "第 1 页".
-TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadThroughAForm) {
+TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadThroughAFormAndItsTemplate) {
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
   const std::string big =
@@ -643,20 +644,34 @@ TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadT
       .footer("footer2.xml", number_line)
       .sect_pr(page_size + R"(<w:pgNumType w:start="1"/>)");
   testing::TempDir dir;
-  const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
+  const std::string in = dir.file("paper.docx"), tpl = dir.file("template.docx");
   b.write(in);
+  // The school's template: the same thesis with a wider top margin.
+  b.sect_pr(
+      R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1800" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/><w:pgNumType w:start="1"/>)");
+  b.write(tpl);
   const std::string form = dir.file("form.yaml");
   {
     std::ofstream f(form);
     f << "margin_top_in: 1.0\nmargin_bottom_in: 1.0\nfont_family: 宋体, Times New Roman\nfont_size_pt: 12\n"
          "line_spacing: 1.5\npage_number_position: bottom-center\n";
   }
-  fix_docx(in, out, targets::target_from_ai(form));
-  const std::string before = print_to_pdf(dir, in), after = print_to_pdf(dir, out);
+  const std::vector<std::pair<std::string, TargetProfile>> targets_used = {
+      {"form", targets::target_from_ai(form)},
+      {"template", targets::target_from_template_docx(reader::read_docx(tpl), std::nullopt, nullptr)}};
   auto squeezed = [](const std::string& pdf, int page) {
     return core::join(core::py_split(pdf_page_text(pdf, page)), "");
   };
-  for (const std::string& pdf : {before, after}) {
+  std::vector<std::string> prints = {print_to_pdf(dir, in)};
+  std::vector<std::string> copies;
+  for (const auto& [name, target] : targets_used) {
+    const std::string out = dir.file("fixed-" + name + ".docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(std::filesystem::exists(out)) << name;
+    prints.push_back(print_to_pdf(dir, out));
+    copies.push_back(out);
+  }
+  for (const std::string& pdf : prints) {
     SCOPED_TRACE(pdf);
     const std::string cover_page = squeezed(pdf, 1);
     EXPECT_TRUE(contains(cover_page, "某某大学本科毕业论文学号20200001")) << cover_page;
@@ -669,9 +684,11 @@ TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadT
     EXPECT_TRUE(chapter.ends_with("第1页")) << chapter;
   }
   // The cover's title keeps its size and face.
-  Loaded copy = load_file(out);
-  const std::string xml = testing::to_xml(copy.doc->paragraphs().front().element());
-  EXPECT_TRUE(contains(xml, R"(<w:sz w:val="72"/>)") && contains(xml, "华文中宋")) << xml;
+  for (const std::string& out : copies) {
+    Loaded copy = load_file(out);
+    const std::string xml = testing::to_xml(copy.doc->paragraphs().front().element());
+    EXPECT_TRUE(contains(xml, R"(<w:sz w:val="72"/>)") && contains(xml, "华文中宋")) << xml;
+  }
 }
 
 }  // namespace
