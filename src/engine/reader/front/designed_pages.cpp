@@ -232,6 +232,8 @@ bool first_page_reads_as_cover(const ooxml::Document& doc) {
       if (!x::descendants(p.element(), "w:lastRenderedPageBreak").empty()) return false;
       page.paras.push_back(page.paras.size());
       take_line(page, p, text, styles);
+      // Body text on it: no cover, wherever the page ends.
+      if (page.body_text) return false;
       if (para_ends_with_page_break(p) || section_break_starts_page(p)) {
         ended = true;
         break;
