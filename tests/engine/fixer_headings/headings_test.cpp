@@ -244,6 +244,74 @@ TEST(AssignHeadingLevels, AnOutlineLevelMakesAHeadingOnlyOfALineThatReadsAsOne) 
   }
 }
 
+// Sub-headings that carry the outline level of a chapter ("2.3" and "2.3.1" both at outline level 0) read at
+// the level their typed number says where the numbering reads as one outline (the section each belongs
+// under is a heading before it), and keep their look: the outline level and the number disagree. Where
+// the outline levels agree with the numbers, where a heading style says another level than its number,
+// or where no section above it is found (a contents entry typed by hand is none), the outline level stands.
+TEST(AssignHeadingLevels, ATypedSectionNumberGivesTheLevelWhereTheOutlineLevelContradictsIt) {
+  const auto outline = [](int v) { return "<w:outlineLvl w:val=\"" + std::to_string(v) + "\"/>"; };
+  const std::string heading1 = "<w:pStyle w:val=\"Heading1\"/>";
+  struct Line {
+    std::string text;
+    std::string ppr;
+  };
+  struct Want {
+    std::string text;
+    int level;
+    bool keep_look;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    std::vector<Want> want;
+  };
+  const std::vector<Case> cases = {
+      {"sections at the chapter's outline level",
+       {{"第二章 网络爬虫技术", outline(0)},
+        {"2.3 网络爬虫伪装用户", outline(0)},
+        {"2.3.1 User Agent", outline(0)},
+        {"2.3.2 IP代理", outline(0)}},
+       {{"第二章 网络爬虫技术", 1, false},
+        {"2.3 网络爬虫伪装用户", 2, true},
+        {"2.3.1 User Agent", 3, true},
+        {"2.3.2 IP代理", 3, true}}},
+      {"outline levels that agree with the numbers",
+       {{"第二章 网络爬虫技术", outline(0)},
+        {"2.3 网络爬虫伪装用户", outline(1)},
+        {"2.3.1 User Agent", outline(2)}},
+       {{"2.3 网络爬虫伪装用户", 2, false}, {"2.3.1 User Agent", 3, false}}},
+      {"a heading style that says another level",
+       {{"1.1 研究背景", heading1}, {"2.3 网络爬虫伪装用户", outline(0)}, {"2.3.1 User Agent", outline(0)}},
+       {{"2.3.1 User Agent", 1, false}}},
+      {"no section above it",
+       {{"第一章 绪论", outline(0)}, {"2.3.1 User Agent", outline(0)}},
+       {{"2.3.1 User Agent", 1, false}}},
+      {"a contents entry above it",
+       {{"2.3 "
+         "网络爬虫伪装用户\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026\u2026"
+         "\u2026\u2026\u2026\u20265",
+         ""},
+        {"2.3.1 User Agent", outline(0)}},
+       {{"2.3.1 User Agent", 1, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body;
+    for (const Line& line : c.lines)
+      body += para_xml(line.ppr, testing::run(line.text)) +
+              testing::p("这一段是正文，足够长，读者不会把它当作标题来看待，它说明上面的内容。");
+    const Loaded l = doc_of(body);
+    const LevelMap map = assign_heading_levels(*l.doc, levels(3));
+    for (const Want& w : c.want) {
+      const HeadingLevel* got = entry_of_text(l, map, w.text);
+      ASSERT_NE(got, nullptr) << w.text;
+      EXPECT_EQ(got->level, w.level) << w.text;
+      EXPECT_EQ(got->keep_look, w.keep_look) << w.text;
+    }
+  }
+}
+
 // A paper whose body text and listings nearly all carry an outline level, its headings set apart by size,
 // bold or centring: the lines that look like the body stay body text, however short they are.
 TEST(AssignHeadingLevels, WhereMostLinesCarryAnOutlineLevelOnlyLinesSetApartAreHeadings) {

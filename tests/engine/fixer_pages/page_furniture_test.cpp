@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -15,6 +16,8 @@
 #include "engine/fixer_blocks/blocks_fix_fixture.hpp"
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/reader/read_docx.hpp"
+#include "engine/targets/ai_form.hpp"
+#include "engine/targets/school_template.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
@@ -415,12 +418,95 @@ TEST(PageFurniturePapers, AnUnnumberedCoverSectionStaysUnnumberedUnderAForm) {
   }
 }
 
+// A one-section report whose pages show no number: a cover (centred title lines, fill-in lines for the name
+// and the student number, blank lines, a centred date) and a chapter that the file last laid out at the top
+// of page 2. `before_chapter` goes between the two.
+std::string one_section_report(bool page_end_recorded, const std::string& before_chapter = "") {
+  const std::string fill =
+      R"(<w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve">      </w:t></w:r>)";
+  std::string cover = p("某某大学", CENTRED) + p("本科毕业论文（设计）开题报告", CENTRED) + "<w:p>" +
+                      run("姓名 ") + fill + run(" 学号 ") + fill + "</w:p>";
+  for (int i = 0; i < 8; ++i) cover += "<w:p/>";
+  cover += p("2025年2月21日", CENTRED);
+  const std::string body =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速"
+      "发展，数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  const std::string rendered = page_end_recorded ? "<w:lastRenderedPageBreak/>" : "";
+  std::string chapter = "<w:p><w:r>" + rendered + "<w:t>1．研究目的及意义</w:t></w:r></w:p>";
+  for (int i = 0; i < 12; ++i) chapter += p(body);
+  return cover + before_chapter + chapter;
+}
+
+TargetProfile footer_numbers(bool form) {
+  TargetProfile t = targets::target_from_spec("APA-Student");
+  t.page_number_position = "bottom-center";
+  if (form) t.resolution.set("page_number_position", "ai_import");
+  return t;
+}
+
+// The same report in one section, its cover sharing the section with the text: under a form the section
+// gets a different first page that prints nothing and every other page a number, where the file records
+// where its first page ends and that page reads as a cover. Nothing moves: no break is added. A second fix
+// changes nothing. A built-in style numbers the cover too; without a recorded page end, with body text on the
+// first page, or with a running head the cover would lose, every page is numbered as before.
+TEST(PageFurniturePapers, ACoverSharingItsSectionStaysUnnumberedUnderAForm) {
+  const std::string body_line =
+      "本文首先回顾相关工作，然后提出一种新的数据处理方法，并通过实验验证其有效性和效率，最后总结全文并展望未"
+      "来"
+      "的研究方向，给出可以继续改进的地方。";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool form;
+    std::string header;  // the paper's own header text, none when empty
+    bool first_page_apart;
+  };
+  const std::vector<Case> cases = {
+      {"a cover page under a form", one_section_report(true), true, "", true},
+      {"a cover page under a built-in style", one_section_report(true), false, "", false},
+      {"no recorded end of the first page", one_section_report(false), true, "", false},
+      {"body text on the first page", one_section_report(true, p(body_line)), true, "", false},
+      {"a running head the cover would lose", one_section_report(true), true, "某某大学本科毕业论文", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(styles_with_header_footer()).body(c.body);
+    if (!c.header.empty()) b.header("header1.xml", styled("Header", run(c.header), CENTRED));
+    testing::TempDir dir;
+    const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
+    b.write(in);
+    const TargetProfile t = footer_numbers(c.form);
+    fix_docx(in, out, t);
+    Loaded copy = load_file(out);
+    const std::vector<ooxml::Section> secs = copy.doc->sections();
+    ASSERT_EQ(secs.size(), 1u);
+    EXPECT_EQ(secs[0].title_page(), c.first_page_apart);
+    EXPECT_EQ(page_fields(secs[0].footer()), 1);
+    if (c.first_page_apart) {
+      EXPECT_EQ(page_fields(secs[0].footer(ooxml::HeaderFooterType::First)), 0);
+      EXPECT_EQ(page_fields(secs[0].header(ooxml::HeaderFooterType::First)), 0);
+    }
+    EXPECT_FALSE(furniture_changed(plan_fix(out, t)));
+  }
+}
+
 // The text of one page of a PDF as laid out, or "" when pdftotext is missing or fails.
 std::string pdf_page_text(const std::string& pdf, int page) {
   const std::string n = std::to_string(page);
   auto r = testing::run_command("pdftotext -layout -f " + n + " -l " + n + " " + testing::shell_quote(pdf) +
                                 " - 2>/dev/null");
   return r.status == 0 ? r.output : "";
+}
+
+// `docx` printed by LibreOffice into dir/pdf, with a profile of its own; the PDF's path.
+std::string print_to_pdf(const testing::TempDir& dir, const std::string& docx) {
+  const std::string d = dir.path().string();
+  testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
+                       " soffice -env:UserInstallation=file://" + d +
+                       "/profile --headless --convert-to pdf --outdir pdf " + testing::shell_quote(docx) +
+                       " 2>&1");
+  return (dir.path() / "pdf" / (std::filesystem::path(docx).stem().string() + ".pdf")).string();
 }
 
 struct PrintedWord {
@@ -461,16 +547,11 @@ TEST(InteropPageFurniture, LibreOfficePrintsOneHeaderLine) {
     const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
     c.doc.write(in);
     fix_docx(in, out, targets::target_from_spec(c.spec_key));
-    const std::string d = dir.path().string();
-    auto r = testing::run_command("cd " + testing::shell_quote(d) + " && HOME=" + testing::shell_quote(d) +
-                                  " soffice -env:UserInstallation=file://" + d +
-                                  "/profile --headless --convert-to pdf --outdir pdf " +
-                                  testing::shell_quote(out) + " 2>&1");
-    const std::string pdf = (dir.path() / "pdf" / "fixed.pdf").string();
+    const std::string pdf = print_to_pdf(dir, out);
     for (int page : {1, 2}) {
       SCOPED_TRACE(page);
       const std::string text = pdf_page_text(pdf, page);
-      ASSERT_FALSE(text.empty()) << r.output;
+      ASSERT_FALSE(text.empty());
       std::string want = c.header_line;
       if (page == 1) want.back() = '1';
       // One line: the words of the running head and the number, spaced out by the tab.
@@ -496,6 +577,117 @@ TEST(InteropPageFurniture, LibreOfficePrintsOneHeaderLine) {
       ASSERT_FALSE(lines.empty());
       EXPECT_FALSE(core::py_isdigit(std::string(core::py_strip(lines.back())))) << text;
     }
+  }
+}
+
+// LibreOffice prints the report fixed to a form: the cover prints no number, the pages after it do, and the
+// cover's lines stay on page 1.
+TEST(InteropPageFurniture, ACoverSharingItsSectionPrintsNoNumber) {
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  testing::DocxBuilder b;
+  b.styles(styles_with_header_footer()).body(one_section_report(true));
+  testing::TempDir dir;
+  const std::string in = dir.file("paper.docx"), out = dir.file("fixed.docx");
+  b.write(in);
+  fix_docx(in, out, footer_numbers(true));
+  const std::string pdf = print_to_pdf(dir, out);
+  const std::string cover = pdf_page_text(pdf, 1);
+  ASSERT_FALSE(cover.empty());
+  // pdftotext spaces the digits out from the Chinese words around them.
+  EXPECT_TRUE(contains(core::join(core::py_split(cover), ""), "2025年2月21日")) << cover;
+  for (const std::string& line : core::py_splitlines(cover))
+    EXPECT_FALSE(core::py_isdigit(std::string(core::py_strip(line)))) << cover;
+  std::vector<std::string> lines;
+  for (const std::string& line : core::py_splitlines(pdf_page_text(pdf, 2)))
+    if (!core::py_strip(line).empty()) lines.push_back(std::string(core::py_strip(line)));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "2");
+}
+
+// A thesis of three sections: a designed cover (a 36 pt title in a display face, a table of labels and
+// fill-in cells), a declaration and abstract numbered "第 I 页" in roman, chapters numbered "第 1 页", and
+// the running head "某某大学本科毕业论文" over the last two. Fixed to a form that numbers pages in the
+// footer, every one of them prints as in the input: the cover with its title, its table and no number, the
+// declaration page with its running head and "第 I 页", the first chapter's page with "第 1 页".
+TEST(InteropPageFurniture, AThesisKeepsItsCoverDeclarationFootersAndRunningHeadThroughAFormAndItsTemplate) {
+  if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string big =
+      R"(<w:rFonts w:ascii="STZhongsong" w:eastAsia="华文中宋"/><w:b/><w:sz w:val="72"/>)";
+  const std::string page_size =
+      R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)";
+  const std::string body =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速"
+      "发展，数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  const std::string head_ref = testing::DocxBuilder::rel_id_for("header1.xml");
+  const std::string roman_ref = testing::DocxBuilder::rel_id_for("footer1.xml");
+  const std::string cover =
+      p("某某大学", CENTRED, big) + p("本科毕业论文", CENTRED, big) +
+      testing::table({{"学    号", "20200001"}, {"姓    名", "张三"}, {"专    业", "软件工程"}}) +
+      p("二〇二五年五月", CENTRED) + testing::section_break(page_size);
+  const std::string front =
+      p("学位论文原创性声明", CENTRED, "<w:b/>") + p(body) + p("作者签名：            日期：") +
+      R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)" + p("摘  要", CENTRED, "<w:b/>") + p(body) +
+      testing::section_break(R"(<w:headerReference w:type="default" r:id=")" + head_ref +
+                             R"("/><w:footerReference w:type="default" r:id=")" + roman_ref + R"("/>)" +
+                             page_size + R"(<w:pgNumType w:fmt="upperRoman" w:start="1"/>)");
+  std::string chapters = p("第一章 绪论", CENTRED, "<w:b/><w:sz w:val=\"32\"/>");
+  for (int i = 0; i < 6; ++i) chapters += p(body);
+  const std::string number_line = styled("Footer", run("第 ") + FIELD + run(" 页"), CENTRED);
+  testing::DocxBuilder b;
+  b.styles(styles_with_header_footer())
+      .body(cover + front + chapters)
+      .header("header1.xml", styled("Header", run("某某大学本科毕业论文"), CENTRED), "")
+      .footer("footer1.xml", number_line, "")
+      .header("header2.xml", styled("Header", run("某某大学本科毕业论文"), CENTRED))
+      .footer("footer2.xml", number_line)
+      .sect_pr(page_size + R"(<w:pgNumType w:start="1"/>)");
+  testing::TempDir dir;
+  const std::string in = dir.file("paper.docx"), tpl = dir.file("template.docx");
+  b.write(in);
+  // The school's template: the same thesis with a wider top margin.
+  b.sect_pr(
+      R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1800" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/><w:pgNumType w:start="1"/>)");
+  b.write(tpl);
+  const std::string form = dir.file("form.yaml");
+  {
+    std::ofstream f(form);
+    f << "margin_top_in: 1.0\nmargin_bottom_in: 1.0\nfont_family: 宋体, Times New Roman\nfont_size_pt: 12\n"
+         "line_spacing: 1.5\npage_number_position: bottom-center\n";
+  }
+  const std::vector<std::pair<std::string, TargetProfile>> targets_used = {
+      {"form", targets::target_from_ai(form)},
+      {"template", targets::target_from_template_docx(reader::read_docx(tpl), std::nullopt, nullptr)}};
+  auto squeezed = [](const std::string& pdf, int page) {
+    return core::join(core::py_split(pdf_page_text(pdf, page)), "");
+  };
+  std::vector<std::string> prints = {print_to_pdf(dir, in)};
+  std::vector<std::string> copies;
+  for (const auto& [name, target] : targets_used) {
+    const std::string out = dir.file("fixed-" + name + ".docx");
+    fix_docx(in, out, target);
+    ASSERT_TRUE(std::filesystem::exists(out)) << name;
+    prints.push_back(print_to_pdf(dir, out));
+    copies.push_back(out);
+  }
+  for (const std::string& pdf : prints) {
+    SCOPED_TRACE(pdf);
+    const std::string cover_page = squeezed(pdf, 1);
+    EXPECT_TRUE(contains(cover_page, "某某大学本科毕业论文学号20200001")) << cover_page;
+    EXPECT_FALSE(contains(cover_page, "第1页")) << cover_page;
+    const std::string declaration = squeezed(pdf, 2);
+    EXPECT_TRUE(declaration.starts_with("某某大学本科毕业论文学位论文原创性声明")) << declaration;
+    EXPECT_TRUE(declaration.ends_with("第I页")) << declaration;
+    const std::string chapter = squeezed(pdf, 4);
+    EXPECT_TRUE(chapter.starts_with("某某大学本科毕业论文第一章绪论")) << chapter;
+    EXPECT_TRUE(chapter.ends_with("第1页")) << chapter;
+  }
+  // The cover's title keeps its size and face.
+  for (const std::string& out : copies) {
+    Loaded copy = load_file(out);
+    const std::string xml = testing::to_xml(copy.doc->paragraphs().front().element());
+    EXPECT_TRUE(contains(xml, R"(<w:sz w:val="72"/>)") && contains(xml, "华文中宋")) << xml;
   }
 }
 

@@ -6,6 +6,9 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -381,6 +384,74 @@ void drop_outline_lines_like_the_body(const ooxml::Styles& styles, const std::ve
   out = std::move(kept);
 }
 
+// The section number a heading types at its start, when it is plainly one: a chapter head ("第二章",
+// "第3章") or arabic numbers joined by dots ("2.3", "2.3.1") followed by the words. Its length is the level
+// the number says. A single arabic number ("2 方法") says nothing here: a count or a year starts a line so.
+std::optional<reader::SectionNumber> typed_section_number(const std::string& text) {
+  if (const std::optional<std::int64_t> chapter = reader::chapter_number(text))
+    return reader::SectionNumber{*chapter};
+  const std::string_view t = core::py_lstrip(text);
+  if (t.empty() || t.front() < '0' || t.front() > '9') return std::nullopt;
+  std::optional<reader::SectionNumber> n = reader::parse_section_number(t);
+  if (!n || n->size() < 2 || n->size() > 4) return std::nullopt;
+  return n;
+}
+
+// Sub-headings that only an outline level makes headings, where that level contradicts the number they
+// type: a paper that gives "2.3" and "2.3.1" the same outline level 0 sets both apart for the navigation
+// pane, while their numbers say levels 2 and 3. Such a heading takes the level of its number when the paper's
+// numbering reads as one outline: the heading it belongs under ("2.3" for "2.3.1", "第二章" for "2.3") is a
+// heading or heading-like line before it, and no heading whose style names its level types a number that
+// says another. Where the two disagree the student's own look stays: neither level is sure enough to set
+// the line in another's look. `lines` are the heading-like lines outside the map (candidates for a level by
+// their look).
+void level_by_typed_numbers(const ooxml::Styles& styles, const std::vector<Paragraph>& paras,
+                            const std::vector<const Paragraph*>& outline_only,
+                            const std::vector<Paragraph>& lines, LevelMap& out) {
+  if (outline_only.empty()) return;
+  ParaSet by_outline;
+  for (const Paragraph* p : outline_only) by_outline.insert(p->element());
+  ParaSet line_set;
+  for (const Paragraph& p : lines) line_set.insert(p.element());
+  std::vector<std::pair<const Paragraph*, reader::SectionNumber>> numbered;
+  for (const Paragraph& p : paras) {
+    const HeadingLevel* entry = out.get(p.element());
+    if (entry == nullptr && !line_set.contains(p.element())) continue;
+    const std::optional<reader::SectionNumber> n = core::absorb_or(
+        "a line whose text cannot be read types no number", std::optional<reader::SectionNumber>{},
+        [&]() -> std::optional<reader::SectionNumber> {
+          const std::string text = p.text();
+          // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads nothing.
+          if (reader::is_contents_line(text) || text.find("\u2026\u2026") != std::string::npos ||
+              text.find("....") != std::string::npos)
+            return std::nullopt;
+          if (entry == nullptr && !reader::is_standalone_heading_shape(p)) return std::nullopt;
+          return typed_section_number(text);
+        });
+    if (!n) continue;
+    // A heading style that says another level than its number: the numbers do not give the levels here.
+    if (entry != nullptr && !by_outline.contains(p.element()) && level_from_style_name(styles, p) &&
+        static_cast<std::size_t>(entry->level) != n->size())
+      return;
+    numbered.emplace_back(&p, *n);
+  }
+  std::set<reader::SectionNumber> seen;
+  std::vector<std::pair<const xmlNode*, int>> moves;
+  for (const auto& [p, n] : numbered) {
+    const reader::SectionNumber parent(n.begin(), n.end() - 1);
+    const HeadingLevel* entry = out.get(p->element());
+    if (entry != nullptr && by_outline.contains(p->element()) && !entry->keep_look && n.size() >= 2 &&
+        static_cast<std::size_t>(entry->level) != n.size() && seen.contains(parent))
+      moves.emplace_back(p->element(), static_cast<int>(n.size()));
+    seen.insert(n);
+  }
+  for (const auto& [el, level] : moves) {
+    HeadingLevel* entry = out.get(el);
+    entry->level = level;
+    entry->keep_look = true;
+  }
+}
+
 }  // namespace
 
 LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& target,
@@ -442,6 +513,7 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
       candidates.push_back(p);
   }
   drop_outline_lines_like_the_body(styles, paras, outline_only, outlined, with_text, out);
+  level_by_typed_numbers(styles, paras, outline_only, candidates, out);
   if (candidates.empty()) return out;
   reader::LevelMap styled;
   for (const auto& [el, entry] : out) styled.set(const_cast<xmlNode*>(el), entry.level);

@@ -17,6 +17,7 @@
 #include "engine/fixer/soft_errors.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/units.hpp"
+#include "engine/reader/front/designed_pages.hpp"
 #include "engine/reader/front/header_footer.hpp"
 #include "engine/reader/front/page_numbers.hpp"
 #include "engine/report/comments.hpp"
@@ -531,6 +532,24 @@ ShownNumber shown_number(const HeaderFooter& part) {
 
 namespace {
 
+// Whether section i shows a header or footer that prints something (words, a field, a picture) on its main
+// or even pages: a different first page would take it off the first.
+bool shows_anything(const ooxml::SectionHeaderFooters& table, std::size_t i) {
+  return core::absorb_or("a part that cannot be read counts as printing something", true, [&] {
+    for (bool header : {true, false})
+      for (HeaderFooterType t : {HeaderFooterType::Default, HeaderFooterType::Even}) {
+        const HeaderFooter part = table.shown(i, header, t);
+        if (!part.exists()) continue;
+        const xmlNode* root = part.root();
+        for (const xmlNode* text : x::descendants(root, "w:t"))
+          if (!core::py_strip(x::text(text)).empty()) return true;
+        for (const char* name : {"w:drawing", "w:pict", "w:object", "w:fldSimple", "w:instrText"})
+          if (!x::descendants(root, name).empty()) return true;
+      }
+    return false;
+  });
+}
+
 // The style a paragraph prints with. A style id the file does not define ("Header" in a part the fix made,
 // where a Chinese Word file names its header style "a3") is taken by LibreOffice for the style of that
 // built-in name, rule and all; Word takes the default style.
@@ -857,7 +876,7 @@ core::Value PageNumberResult::to_value() const {
 
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
                                                   const HeaderRunFormat& format, bool keep_unnumbered,
-                                                  bool cover_section) {
+                                                  CoverExtent cover) {
   const Layout layout = layout_of(position);
   PageNumberResult stats{layout.kind, layout.align};
   bool changed = false;
@@ -957,7 +976,17 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       std::any_of(section_numbered.begin(), section_numbered.end(), [](char n) { return n != 0; });
   // A paper without any number whose first section holds only its cover: the cover printed unnumbered and
   // stays so, and every later page gets a number.
-  const bool bare_cover = !numbered && keep_unnumbered && cover_section && table.size() > 1;
+  const bool bare_cover = !numbered && keep_unnumbered && cover == CoverExtent::section && table.size() > 1;
+  // A cover that shares its section: the section gets a different first page with nothing on it, where the
+  // section has none yet and shows nothing in a header or footer that the first page would lose.
+  const bool bare_first_page = !numbered && keep_unnumbered && cover == CoverExtent::first_page &&
+                               table.size() > 0 && !shows_first(0) && !shows_anything(table, 0);
+  if (bare_first_page && core::absorb("a section that cannot take a different first page numbers it", [&] {
+        ooxml::Section first = doc.sections().front();
+        first.get_or_add("w:titlePg");
+        doc.mark_dirty();
+      }))
+    changed = true;
   // Whether section i's part of the type gets a number when it shows none, and the words it takes: a first
   // page only where the other location numbers it; a main or even page where its section shows a number.
   // The number of the other location comes with its words, or stays there, with none added here, when its
@@ -972,6 +1001,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
       return NewNumber{true, &n->words};
     }
     if (bare_cover) return NewNumber{i > 0, nullptr};
+    if (bare_first_page) return NewNumber{i > 0 || t != HeaderFooterType::First, nullptr};
     if (!keep_unnumbered) return NewNumber{true, nullptr};
     return NewNumber{t != HeaderFooterType::First && section_numbered[i] != 0, nullptr};
   };
@@ -1025,7 +1055,7 @@ std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::str
         continue;
       }
       PlacementOptions options = placement;
-      if (numbered || bare_cover) {
+      if (numbered || bare_cover || bare_first_page) {
         const NewNumber n = new_number(i, v.type);
         options.may_add = n.add;
         options.words = n.words;
@@ -1074,9 +1104,15 @@ void step_page_number(FixContext& ctx) {
   // declaration) so; a built-in style numbers every page, the title page included.
   const std::string* origin = ctx.target.resolution.get("page_number_position");
   const bool keep_unnumbered = origin != nullptr && targets::origin_of_source(*origin) != "spec";
-  const bool cover_section = keep_unnumbered && first_section_holds_only_the_cover(ctx);
+  CoverExtent cover = CoverExtent::none;
+  if (keep_unnumbered) {
+    if (first_section_holds_only_the_cover(ctx))
+      cover = CoverExtent::section;
+    else if (reader::first_page_reads_as_cover(ctx.doc))
+      cover = CoverExtent::first_page;
+  }
   if (std::optional<PageNumberResult> result = apply_page_number(
-          ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered, cover_section))
+          ctx.doc, position, header_run_format(ctx.doc, ctx.target), keep_unnumbered, cover))
     ctx.record("page_number", result->to_value());
 }
 

@@ -133,6 +133,13 @@ PartOutcome ensure_page_number_in_part(const ooxml::HeaderFooter& part, std::str
 // as a plain empty paragraph when the part has no other).
 int strip_page_numbers_in_part(const ooxml::HeaderFooter& part);
 
+// Where a paper's cover ends, as far as the page-number step can tell.
+enum class CoverExtent {
+  none,        // no cover known
+  section,     // the first section holds only the cover
+  first_page,  // the first page is a cover and shares its section with what follows
+};
+
 struct PageNumberResult {
   std::string location;  // "header" or "footer"
   std::string alignment;
@@ -152,12 +159,16 @@ struct PageNumberResult {
 // unnumbered front section) gets none, and a section linked to such a page's part gets a part of its own.
 // nullopt when nothing changed. Without `keep_unnumbered` every page gets a number, a cover and a
 // different first page included (the number of the other location still moves with its words). With
-// `keep_unnumbered` and `cover_section` (the first section holds only the cover), a paper without any number
-// gets one on every page but those of its first section, which keeps printing none.
+// `keep_unnumbered` and `cover` (the first section holds only the cover, or its first page is a cover and
+// the paper prints nothing in the headers and footers of that section), a paper without any number gets one
+// on every page but the cover, which keeps printing none: a cover page that ends its own section keeps its
+// section unnumbered, a cover that shares its section with the text is made the section's different first
+// page, with nothing on it. No page end is guessed and no text moves.
 // New numbers take `format`; in the headers, a number joins the running head's line.
 std::optional<PageNumberResult> apply_page_number(ooxml::Document& doc, std::string_view position,
                                                   const HeaderRunFormat& format = {},
-                                                  bool keep_unnumbered = true, bool cover_section = false);
+                                                  bool keep_unnumbered = true,
+                                                  CoverExtent cover = CoverExtent::none);
 
 // The fix's page-number step: when a fix action asks for "page_number" and the target names a position,
 // records the result under "page_number" when something changed.

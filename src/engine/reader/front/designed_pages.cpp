@@ -83,6 +83,21 @@ bool designed(const Page& page) {
          (page.lines > 0 && page.centred * 2 >= page.lines);
 }
 
+// What one paragraph of a page adds to it; `text` is its text.
+void take_line(Page& page, const Paragraph& p, const std::string& text, const ooxml::Styles* styles) {
+  if (body_length(text)) page.body_text = true;
+  if (!x::descendants(p.element(), "w:drawing").empty() || !x::descendants(p.element(), "w:pict").empty())
+    page.picture = true;
+  if (!core::py_strip(text).empty()) {
+    ++page.lines;
+    if (styles != nullptr && core::absorb_or("an unreadable alignment is not centred", false, [&] {
+          return effective_para_alignment(*styles, p) == "center";
+        }))
+      ++page.centred;
+  }
+  if (exact_height(p.element()) || fill_in_line(p.element()) || form_words(text)) page.form = true;
+}
+
 }  // namespace
 
 std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& paras,
@@ -153,17 +168,7 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
       }
       Page& page = pages.back();
       page.paras.push_back(i);
-      if (body_length(text)) page.body_text = true;
-      if (!x::descendants(p.element(), "w:drawing").empty() || !x::descendants(p.element(), "w:pict").empty())
-        page.picture = true;
-      if (!core::py_strip(text).empty()) {
-        ++page.lines;
-        if (styles != nullptr && core::absorb_or("an unreadable alignment is not centred", false, [&] {
-              return effective_para_alignment(*styles, p) == "center";
-            }))
-          ++page.centred;
-      }
-      if (exact_height(p.element()) || fill_in_line(p.element()) || form_words(text)) page.form = true;
+      take_line(page, p, text, styles);
       if (para_ends_with_page_break(p) || section_break_starts_page(p)) {
         pages.emplace_back();
         broke = true;
@@ -193,6 +198,49 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
     }
   });
   return out;
+}
+
+bool first_page_reads_as_cover(const ooxml::Document& doc) {
+  return core::absorb_or("a first page that cannot be read is no cover", false, [&] {
+    const ooxml::Styles* styles = nullptr;
+    core::absorb("unreadable styles break no page", [&] { styles = &doc.styles(); });
+    Page page;
+    bool ended = false;
+    for (const ooxml::Block& block : doc.blocks()) {
+      if (const ooxml::Table* table = std::get_if<ooxml::Table>(&block)) {
+        const std::vector<xmlNode*> lines = x::descendants(table->element(), "w:p");
+        if (!lines.empty() && !page.paras.empty() && para_rendered_at_page_top(Paragraph(lines.front()))) {
+          ended = true;
+          break;
+        }
+        for (xmlNode* line : lines) {
+          const Paragraph p(line);
+          if (!x::descendants(line, "w:lastRenderedPageBreak").empty()) return false;
+          take_line(page, p, p.text(), styles);
+        }
+        page.has_table = true;
+        continue;
+      }
+      const Paragraph& p = std::get<Paragraph>(block);
+      const std::string text = p.text();
+      if (!page.paras.empty() && (para_page_break_before(p, styles) || para_rendered_at_page_top(p) ||
+                                  (para_starts_with_page_break(p) && !core::py_strip(text).empty()))) {
+        ended = true;
+        break;
+      }
+      // A page that ends inside a line: that line runs on, and the page is no cover.
+      if (!x::descendants(p.element(), "w:lastRenderedPageBreak").empty()) return false;
+      page.paras.push_back(page.paras.size());
+      take_line(page, p, text, styles);
+      // Body text on it: no cover, wherever the page ends.
+      if (page.body_text) return false;
+      if (para_ends_with_page_break(p) || section_break_starts_page(p)) {
+        ended = true;
+        break;
+      }
+    }
+    return ended && !page.body_text && page.lines > 0 && (designed(page) || (page.form && page.centred > 0));
+  });
 }
 
 DesignedFrontTables designed_front_tables(const ooxml::Document& doc,

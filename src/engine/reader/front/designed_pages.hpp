@@ -49,6 +49,13 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
                                    std::optional<std::size_t> front_start,
                                    const std::set<std::size_t>& title_page);
 
+// Whether the first page, as the file last laid it out, reads as a cover: it ends at the first page or
+// section break or at the first paragraph that a rendered page break puts at the top of a page (a table
+// whose first line is so placed starts the next page), holds no paragraph of body length and is laid out as
+// a cover (see designed_front_pages) or as a cover's form (a fill-in line under a centred line). False when
+// the file records no end of its first page, or a table runs across it. Never throws.
+bool first_page_reads_as_cover(const ooxml::Document& doc);
+
 // The body tables on the designed front pages, as a fix leaves them: `kept` under a school template or a
 // form, where a designed cover keeps its look whatever it holds; `title_cover`, of those, the tables of a
 // cover that holds the title page's lines (`title_page`, and those of an MLA first page), which a fix to a
