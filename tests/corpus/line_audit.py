@@ -138,7 +138,10 @@ def merge_ppr(acc, ppr):
         elif tag == "outlineLvl":
             acc["outline"] = attr(child, "val")
         elif tag == "pBdr":
-            acc["paragraph borders"] = etree.tostring(child, method="c14n")
+            # sides drawn; "nil" and "none" take a side away
+            acc["paragraph borders"] = tuple(sorted(
+                (etree.QName(side).localname, attr(side, "val"), attr(side, "sz")) for side in child
+                if attr(side, "val") not in (None, "nil", "none")))
 
 
 def twips(v):
@@ -336,6 +339,15 @@ def pair_paragraphs(a, b):
     for op, i1, i2, j1, j2 in sm.get_opcodes():
         if op == "equal" or (op == "replace" and i2 - i1 == j2 - j1):
             pairs.extend(zip(range(i1, i2), range(j1, j2)))
+        elif op == "replace":  # a paragraph split in several: each piece is read against the whole
+            i = i1
+            for j in range(j1, j2):
+                while i < i2 and tb[j] and tb[j] not in ta[i]:
+                    i += 1
+                if i == i2:
+                    break
+                if tb[j]:
+                    pairs.append((i, j))
     return pairs
 
 
@@ -439,6 +451,10 @@ NOT_HEADINGS = ("body", "caption", "reference", "table text", "empty", "keywords
                 "reference heading", "title page")
 BODY_LIKE = ("body", "caption", "reference", "table text", "empty", "keywords")
 ANY = "*"
+# Families a line's words name beside its main change (a size in "Body font → Times New Roman 12pt" already
+# in effect): only a line that changed none of its families is untrue for them.
+LOOSE_FAMILIES = {"font", "size", "space before", "space after", "header and footer references",
+                  "header and footer text"}
 
 
 def words_families(text):
@@ -453,15 +469,16 @@ def words_families(text):
         out.add("italic")
     if "underline" in t:
         out.add("underline")
-    if "space before" in t or "spacing" in t:
+    spacing = "spacing" in t.replace("line spacing", "")
+    if "space before" in t or spacing:
         out.add("space before")
-    if "space after" in t or "spacing" in t:
+    if "space after" in t or spacing:
         out.add("space after")
     if "line spacing" in t:
         out.add("line spacing")
     if "indent" in t:
         out.add("indent")
-    if re.search(r"\d+(\.\d+)?\s*pt\b", t.replace("space before", "").replace("space after", "")):
+    if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after) \S+ → \S+", "", t)):
         out.add("size")
     if re.search(r"[\u4e00-\u9fff]|times new roman|arial|calibri|simsun|simhei|font", t):
         out.add("font")
@@ -549,8 +566,10 @@ def audit(input_path, copy_path, lines):
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams in cov:
-        if not any((kinds == ANY or kind in kinds) and family in fams for kind, family in changed):
-            faults.append("untrue: %s" % line)
+        idle = sorted(f for f in fams if not any((kinds == ANY or kind in kinds) and family == f
+                                                 for kind, family in changed))
+        if idle and (len(idle) == len(fams) or not set(idle) <= LOOSE_FAMILIES):
+            faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(idle)))
     return faults
 
 

@@ -42,6 +42,13 @@ void add_toggle(std::vector<std::string>& bits, const std::optional<bool>& want,
   if (want && got && *want != *got) bits.emplace_back(*want ? on : off);
 }
 
+// Bold and italic that neither the heading's runs nor its style set are off, as Word shows them: the fix
+// writes them on where the rule asks for them, and that is a change the line names.
+void add_emphasis(std::vector<std::string>& bits, const std::optional<bool>& want,
+                  const std::optional<bool>& got, std::string_view on, std::string_view off) {
+  add_toggle(bits, want, got.value_or(false), on, off);
+}
+
 std::vector<std::string> level_bits(const HeadingLevelFormat& want, const HeadingFormatSample& got,
                                     std::string_view L) {
   const bool zh = L == "zh";
@@ -57,8 +64,8 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
   add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
-  add_toggle(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
-  add_toggle(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
+  add_emphasis(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
+  add_emphasis(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
   add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",
              zh ? "取消段前分页" : "no page break before");
   if constexpr (!TEXT_IS_LOCKED) {
