@@ -37,6 +37,7 @@ TEST(PreviewHeadingLines, GenericRulesAndLevelsWithoutHeadings) {
 TEST(PreviewHeadingLines, NoLineWhenTheFixRunInMemoryChangesNoHeading) {
   DocumentProfile prof;
   prof.heading_formats[1].alignment = "left";
+  prof.heading_formats[1].bold = true;
   TargetProfile target;
   target.heading_levels = 2;
   const std::vector<Finding> f = {finding("heading", Severity::Warn, "heading", {1})};
@@ -87,7 +88,26 @@ TEST(PreviewHeadingLines, PartsInOrderWithTolerancesAndTheTextLock) {
   // Numbering and capitals are text: never listed.
   prof.heading_formats[2] = HeadingFormatSample{};
   prof.heading_formats[2].uppercase = false;
+  prof.heading_formats[2].bold = true;
   target.heading_formats.set(2, rule({{"number_prefix", "roman"}, {"uppercase", true}, {"bold", true}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
+}
+
+TEST(PreviewHeadingLines, EmphasisNothingSetsIsOffAndTheRuleTurnsItOn) {
+  // Bold and italic that neither runs nor styles set are off in print: a rule asking for them is a change.
+  DocumentProfile prof;
+  prof.heading_formats[1] = HeadingFormatSample{};
+  prof.heading_formats[3].bold = true;
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"bold", true}, {"italic", false}}));
+  target.heading_formats.set(3, rule({{"bold", true}, {"italic", true}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
+            (Lines{"Level 1 heading: bold", "Level 3 heading: italic"}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt),
+            (Lines{"第 1 级标题：加粗", "第 3 级标题：斜体"}));
+  // Off asked of emphasis nothing turns on: nothing to say.
+  target.heading_formats.set(1, rule({{"bold", false}}));
+  target.heading_formats.set(3, rule({{"bold", true}}));
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
 }
 

@@ -1,0 +1,149 @@
+// What the fix changed and what its lines say, compared property by property: built papers are fixed, and
+// tests/corpus/line_audit.py reads the input, the copy and "Applied this run" and names every change of a
+// paragraph, run, table or section that no line names and every line whose change the copy does not show.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/fix_command.hpp"
+#include "engine/checker/run_check.hpp"
+#include "engine/fixer/preview/preview.hpp"
+#include "engine/targets/merge.hpp"
+#include "support/docx_builder.hpp"
+#include "support/tools.hpp"
+#include "tess_build_paths.hpp"
+
+namespace tess::engine::fixer {
+namespace {
+
+namespace tt = tess::testing;
+using Lines = std::vector<std::string>;
+
+const std::string BODY_TEXT = "Sleep shapes memory in ways that students rarely notice during a busy term.";
+
+// A heading style of the given level with its own run properties (and a base style, when named).
+std::string heading_style(int level, std::string_view rpr, std::string_view based_on = "Normal") {
+  const std::string n = std::to_string(level);
+  return tt::style("paragraph", "Heading" + n, "heading " + n,
+                   "<w:basedOn w:val=\"" + std::string(based_on) +
+                       "\"/><w:next w:val=\"Normal\"/><w:qFormat/>" +
+                       "<w:pPr><w:keepNext/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"480\" " +
+                       "w:lineRule=\"auto\"/><w:outlineLvl w:val=\"" + std::to_string(level - 1) +
+                       "\"/></w:pPr><w:rPr>" + std::string(rpr) + "</w:rPr>");
+}
+
+std::string normal_style() {
+  return tt::style("paragraph", "Normal", "Normal",
+                   R"(<w:qFormat/><w:pPr><w:spacing w:after="0" w:line="480" w:lineRule="auto"/>)"
+                   R"(</w:pPr><w:rPr><w:rFonts w:ascii="Times New Roman" )"
+                   R"(w:hAnsi="Times New Roman"/><w:sz w:val="24"/></w:rPr>)",
+                   true);
+}
+
+// A heading of the level; every paper's Level 1 is left-aligned where APA centres it, so that the heading
+// step runs.
+std::string heading_para(int level, std::string_view text, std::string_view ppr = "") {
+  return tt::p(text, "<w:pStyle w:val=\"Heading" + std::to_string(level) + "\"/>" + std::string(ppr));
+}
+
+struct Row {
+  std::string name;
+  std::string styles;  // beside Normal
+  std::string body;
+  // A line of "Applied this run" that must hold this (empty: no line may name emphasis of a heading).
+  std::string line;
+};
+
+std::vector<Row> rows() {
+  const std::string b = "<w:b/>";
+  const std::string bi = "<w:b/><w:i/>";
+  const std::string body = tt::p(BODY_TEXT) + tt::p(BODY_TEXT);
+  return {
+      // APA's Level 3 is bold italic: a heading style that is only bold gets italic, and says so.
+      {"italic added to a bold level 3", heading_style(1, b) + heading_style(2, b) + heading_style(3, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(3, "Recruitment", R"(<w:jc w:val="center"/>)") + body +
+           heading_para(3, "Consent", R"(<w:jc w:val="center"/>)") + body,
+       "Level 3 heading: Center → Left, italic"},
+      // Nothing sets bold on these headings: the fix makes them bold, and says so.
+      {"bold added where nothing set it", heading_style(1, "") + heading_style(2, ""),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body + heading_para(2, "Design") +
+           body,
+       "Level 1 heading: Left → Center, bold"},
+      // Bold comes from the style the headings are based on: nothing changes a reader sees, no line says
+      // bold.
+      {"bold from the base style",
+       tt::style("paragraph", "HeadingBase", "Heading Base",
+                 "<w:basedOn w:val=\"Normal\"/><w:rPr>" + b + "</w:rPr>") +
+           heading_style(1, "", "HeadingBase") + heading_style(2, "", "HeadingBase") +
+           heading_style(3, "<w:i/>", "HeadingBase"),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(3, "Consent") + body,
+       ""},
+      {"headings as the target asks", heading_style(1, b) + heading_style(2, b) + heading_style(3, bi),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(3, "Consent") + body,
+       ""},
+  };
+}
+
+TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
+  const std::string script = std::string(TESS_SOURCE_DIR) + "/tests/corpus/line_audit.py";
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    const std::string path = tt::test_temp_dir().file("line-audit.docx");
+    const std::string copy = tt::test_temp_dir().file("line-audit-copy.docx");
+    const std::string said = tt::test_temp_dir().file("line-audit.json");
+    std::filesystem::remove(copy);
+    tt::DocxBuilder builder;
+    builder.styles(normal_style() + row.styles).body(row.body);
+    builder.write(path);
+    targets::TargetSources src;
+    src.spec_key = "APA-Student";
+    const targets::TargetProfile target = targets::build_target(src);
+    const checker::CheckResult check = checker::run_check(path, target);
+    std::optional<PlannedFix> plan;
+    fix_change_lines(path, target, check, "en", &plan);
+    ASSERT_TRUE(plan.has_value());
+    const Lines applied = cli::applied_lines(plan->summary, &*plan);
+    fix_docx(path, copy, target, &check.findings);
+    tt::write_file(said, nlohmann::json({{"changes", applied}}).dump());
+
+    if (!row.line.empty()) {
+      EXPECT_TRUE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(row.line) == 0; }))
+          << ::testing::PrintToString(applied);
+    }
+    // A line names only what changed: bold that was in effect already is not "bold".
+    if (row.line.empty()) {
+      for (const std::string& l : applied) {
+        if (l.starts_with("Level ")) {
+          EXPECT_EQ(l.find("bold"), std::string::npos) << l;
+        }
+      }
+      EXPECT_TRUE(std::ranges::any_of(applied, [](const std::string& l) { return l.starts_with("Level 1"); }))
+          << ::testing::PrintToString(applied);
+    }
+    if (!std::filesystem::exists(copy)) continue;
+    const tt::CommandResult audit = tt::run_command(
+        std::string(tt::SYSTEM_PYTHON) + " " + tt::shell_quote(script) + " " + tt::shell_quote(path) + " " +
+        tt::shell_quote(copy) + " " + tt::shell_quote(said) + " 2>&1");
+    // The audit names what it finds on the headings; other steps of these papers are not at issue here.
+    std::string heading_faults;
+    for (std::size_t at = 0, end; at < audit.output.size(); at = end + 1) {
+      end = audit.output.find('\n', at);
+      if (end == std::string::npos) end = audit.output.size();
+      const std::string line = audit.output.substr(at, end - at);
+      if (line.find(": heading ") != std::string::npos || line.find("heading:") != std::string::npos ||
+          line.find("Traceback") != std::string::npos)
+        heading_faults += line + "\n";
+    }
+    EXPECT_EQ(heading_faults, "") << audit.output;
+  }
+}
+
+}  // namespace
+}  // namespace tess::engine::fixer
