@@ -50,11 +50,34 @@ std::string heading_para(int level, std::string_view text, std::string_view ppr 
 
 struct Row {
   std::string name;
-  std::string styles;  // beside Normal
+  std::string styles;  // beside Normal (document defaults first, where a row has them)
   std::string body;
-  // A line of "Applied this run" that must hold this (empty: no line may name emphasis of a heading).
-  std::string line;
+  std::string present;         // a line of "Applied this run" starts with this ("": none asked for)
+  std::string absent;          // no line holds this ("": nothing ruled out)
+  std::string audited;         // the audit's faults that hold this concern the row
+  std::string unwritten = "";  // the copy's document part does not hold this
 };
+
+// A reference list as Zotero writes it: a Bibliography style with the hanging indent and double spacing,
+// its space before and after left to the document defaults.
+std::string zotero_styles(std::string_view after_twips) {
+  return "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:before=\"0\" w:after=\"" +
+         std::string(after_twips) + "\"/></w:pPr></w:pPrDefault></w:docDefaults>" + heading_style(1, "") +
+         tt::style("paragraph", "Bibliography", "Bibliography",
+                   R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:line="480" w:lineRule="auto"/>)"
+                   R"(<w:ind w:left="720" w:hanging="720"/></w:pPr>)");
+}
+
+std::string zotero_body() {
+  const std::string entry = R"(<w:pStyle w:val="Bibliography"/>)";
+  return tt::p(BODY_TEXT) + tt::p(BODY_TEXT) + heading_para(1, "References") +
+         tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.",
+               entry) +
+         tt::p(
+             "Diekelmann, S., & Born, J. (2010). The memory function of sleep. Nature Reviews Neuroscience, "
+             "11(2), 114-126.",
+             entry);
+}
 
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
@@ -66,12 +89,12 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
            heading_para(3, "Recruitment", R"(<w:jc w:val="center"/>)") + body +
            heading_para(3, "Consent", R"(<w:jc w:val="center"/>)") + body,
-       "Level 3 heading: Center → Left, italic"},
+       "Level 3 heading: Center → Left, italic", "", "heading"},
       // Nothing sets bold on these headings: the fix makes them bold, and says so.
       {"bold added where nothing set it", heading_style(1, "") + heading_style(2, ""),
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body + heading_para(2, "Design") +
            body,
-       "Level 1 heading: Left → Center, bold"},
+       "Level 1 heading: Left → Center, bold", "", "heading"},
       // Bold comes from the style the headings are based on: nothing changes a reader sees, no line says
       // bold.
       {"bold from the base style",
@@ -81,11 +104,14 @@ std::vector<Row> rows() {
            heading_style(3, "<w:i/>", "HeadingBase"),
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
            heading_para(3, "Consent") + body,
-       ""},
+       "Level 1 heading: Left → Center", "bold", "heading"},
       {"headings as the target asks", heading_style(1, b) + heading_style(2, b) + heading_style(3, bi),
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
            heading_para(3, "Consent") + body,
-       ""},
+       "Level 1 heading: Left → Center", "bold", "heading"},
+      // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
+      {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
+       "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
   };
 }
 
@@ -100,7 +126,12 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     const std::string said = tt::test_temp_dir().file("line-audit.json");
     std::filesystem::remove(copy);
     tt::DocxBuilder builder;
-    builder.styles(normal_style() + row.styles).body(row.body);
+    std::string styles = row.styles;
+    // The document defaults stand before every style.
+    const std::size_t defaults_end = styles.find("</w:docDefaults>");
+    const std::size_t cut = defaults_end == std::string::npos ? 0 : defaults_end + 16;
+    styles.insert(cut, normal_style());
+    builder.styles(styles).body(row.body);
     builder.write(path);
     targets::TargetSources src;
     src.spec_key = "APA-Student";
@@ -113,35 +144,32 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     fix_docx(path, copy, target, &check.findings);
     tt::write_file(said, nlohmann::json({{"changes", applied}}).dump());
 
-    if (!row.line.empty()) {
-      EXPECT_TRUE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(row.line) == 0; }))
-          << ::testing::PrintToString(applied);
+    if (!row.present.empty()) {
+      EXPECT_TRUE(std::ranges::any_of(applied, [&](const std::string& l) {
+        return l.starts_with(row.present);
+      })) << ::testing::PrintToString(applied);
     }
-    // A line names only what changed: bold that was in effect already is not "bold".
-    if (row.line.empty()) {
-      for (const std::string& l : applied) {
-        if (l.starts_with("Level ")) {
-          EXPECT_EQ(l.find("bold"), std::string::npos) << l;
-        }
-      }
-      EXPECT_TRUE(std::ranges::any_of(applied, [](const std::string& l) { return l.starts_with("Level 1"); }))
-          << ::testing::PrintToString(applied);
+    if (!row.absent.empty()) {
+      for (const std::string& l : applied) EXPECT_EQ(l.find(row.absent), std::string::npos) << l;
     }
     if (!std::filesystem::exists(copy)) continue;
+    if (!row.unwritten.empty()) {
+      EXPECT_EQ(tt::read_zip_entry_file(copy, "word/document.xml").value_or("").find(row.unwritten),
+                std::string::npos);
+    }
     const tt::CommandResult audit = tt::run_command(
         std::string(tt::SYSTEM_PYTHON) + " " + tt::shell_quote(script) + " " + tt::shell_quote(path) + " " +
         tt::shell_quote(copy) + " " + tt::shell_quote(said) + " 2>&1");
-    // The audit names what it finds on the headings; other steps of these papers are not at issue here.
-    std::string heading_faults;
+    // The audit's faults that concern the row; the other steps of these small papers are not at issue here.
+    std::string faults;
     for (std::size_t at = 0, end; at < audit.output.size(); at = end + 1) {
       end = audit.output.find('\n', at);
       if (end == std::string::npos) end = audit.output.size();
       const std::string line = audit.output.substr(at, end - at);
-      if (line.find(": heading ") != std::string::npos || line.find("heading:") != std::string::npos ||
-          line.find("Traceback") != std::string::npos)
-        heading_faults += line + "\n";
+      if (line.find(row.audited) != std::string::npos || line.find("Traceback") != std::string::npos)
+        faults += line + "\n";
     }
-    EXPECT_EQ(heading_faults, "") << audit.output;
+    EXPECT_EQ(faults, "") << audit.output;
   }
 }
 
