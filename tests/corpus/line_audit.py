@@ -321,7 +321,9 @@ class Paper:
                 kind = "reference"
             else:
                 kind = "body"
-            if kind == "reference heading":
+            if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page"):
+                kind += "|heading %d" % level  # a line of either names its changes
+            if kind.startswith("reference heading"):
                 in_refs = True
             elif kind.startswith("heading") or APPENDIX.match(text):
                 in_refs = False
@@ -559,15 +561,18 @@ def audit(input_path, copy_path, lines):
     changed = diff(a, b)
     cov = coverage(lines)
     faults = []
+    def covers(kinds, kind):
+        return kinds == ANY or any(k in kinds for k in kind.split("|"))
+
     for (kind, family), texts in sorted(changed.items()):
-        if any((kinds == ANY or kind in kinds) and family in fams for _, kinds, fams in cov):
+        if any(covers(kinds, kind) and family in fams for _, kinds, fams in cov):
             continue
+        kind = kind.split("|")[0]
         eg = next((t for t in texts if t), "")
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams in cov:
-        idle = sorted(f for f in fams if not any((kinds == ANY or kind in kinds) and family == f
-                                                 for kind, family in changed))
+        idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= LOOSE_FAMILIES):
             faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(idle)))
     return faults
