@@ -358,8 +358,9 @@ def char_families(da, db):
     pa, pb = da["cprops"], db["cprops"]
     if not pa or not pb:
         return out
-    if da["chars"] == db["chars"]:
-        for x, y in zip(pa, pb):
+    at = da["chars"].find(db["chars"]) if db["chars"] else -1
+    if at >= 0:  # the same text, or a piece split off the input's paragraph: character by character
+        for x, y in zip(pa[at:at + len(pb)], pb):
             for f in RPR_FAMILIES:
                 if x[f] != y[f]:
                     out.add(f)
