@@ -262,6 +262,7 @@ REFERENCE_HEADINGS = re.compile(
     r"^(references?|works cited|bibliography|reference list|literature cited|参考文献|参 考 文 献)[:：]?$", re.I)
 APPENDIX = re.compile(r"^(appendix|appendices|附录)(\s+[A-Z0-9]+)?\b", re.I)
 CAPTION_TEXT = re.compile(r"^(figure|fig\.|table|图|表)\s*[0-9A-Z]", re.I)
+CAPTION_LABEL = re.compile(r"^(figure|table|图|表)\s*[0-9A-Z]+[.:]?$", re.I)
 ABSTRACT = re.compile(r"^(abstract|摘\s*要)[:：]?$", re.I)
 CONTENTS = re.compile(r"^(table of contents|contents|目\s*录)$", re.I)
 KEYWORDS = re.compile(r"^(keywords?|关键词|关键字)\s*[:：]", re.I)
@@ -313,7 +314,8 @@ class Paper:
                 kind = "title page"
             elif level is not None:
                 kind = "heading %d" % level
-            elif name == "caption" or CAPTION_TEXT.match(text):
+            elif name == "caption" or CAPTION_TEXT.match(text) or (i > 0 and CAPTION_LABEL.match(
+                    self.paras[i - 1]["text"])):  # a title on the line under its label is the caption's too
                 kind = "caption"
             elif KEYWORDS.match(text):
                 kind = "keywords"
