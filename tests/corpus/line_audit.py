@@ -481,7 +481,7 @@ def words_families(text):
         out.add("space after")
     if "line spacing" in t:
         out.add("line spacing")
-    if "indent" in t:
+    if "indent" in t or re.search(r"\d[\"″] → ", t):  # "0.5″ → 0″" is an indent
         out.add("indent")
     if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after) \S+ → \S+", "", t)):
         out.add("size")

@@ -109,6 +109,19 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
            heading_para(3, "Consent") + body,
        "Level 1 heading: Left → Center", "bold", "heading"},
+      // A first-line indent on a centred heading is taken away, and said; APA's Level 4 is indented, and
+      // gets its indent with a line.
+      {"heading indent taken away", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method", R"(<w:ind w:firstLine="720"/>)") + body + heading_para(2, "Participants") +
+           body,
+       "Level 1 heading: Left → Center, 0.5\" → 0\"", "", "heading"},
+      {"level 4 indent added",
+       heading_style(1, b) + heading_style(2, b) + heading_style(3, bi) + heading_style(4, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(3, "Consent") + body +
+           heading_para(4, "Written consent.", R"(<w:jc w:val="center"/>)") + body +
+           heading_para(4, "Spoken consent.", R"(<w:jc w:val="center"/>)") + body,
+       "Level 4 heading: Center → Left, 0\" → 0.5\"", "", "heading"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},

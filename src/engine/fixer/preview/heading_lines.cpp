@@ -61,9 +61,10 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
     if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
   }
+  // A rule without an indent asks for none, as the fix writes it; a heading with no indent read has none.
   std::optional<double> indent = want.indent_in;
-  if (!indent && want.indent) indent = 0.5;
-  add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
+  if (!indent) indent = want.indent ? 0.5 : 0.0;
+  add_num(bits, "", got.indent_in.value_or(0.0), indent, "\"", 1e-6, WrittenAs::TwipsInches);
   add_emphasis(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
   add_emphasis(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
   add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",
