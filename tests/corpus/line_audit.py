@@ -162,14 +162,11 @@ def merge_rpr(acc, rpr):
     for child in rpr:
         tag = etree.QName(child).localname
         if tag == "rFonts":
-            for a in ("asciiTheme", "ascii", "hAnsiTheme", "hAnsi", "eastAsiaTheme", "eastAsia"):
-                if attr(child, a) is not None:
-                    slot = a.replace("Theme", "")
-                    # a theme attribute wins over the plain one beside it
-                    if a.endswith("Theme") or "theme_" + slot not in acc:
-                        acc["font_" + slot] = attr(child, a)
-                    if a.endswith("Theme"):
-                        acc["theme_" + slot] = True
+            for slot in ("ascii", "hAnsi", "eastAsia"):
+                # a theme attribute wins over the plain one beside it; either overrides the level below
+                v = attr(child, slot + "Theme") or attr(child, slot)
+                if v is not None:
+                    acc["font_" + slot] = v
         elif tag == "sz":
             acc["size"] = attr(child, "val")
         elif tag in ("b", "i"):
@@ -226,8 +223,10 @@ def run_chars(pkg, p, para_sid):
         for s in pkg.chain(csid):
             merge_rpr(acc, s.find("w:rPr", NS))
         merge_rpr(acc, rpr)
+        latin = acc.get("font_ascii") or acc.get("font_hAnsi")
+        east = dict(acc, font=acc.get("font_eastAsia"))
         vals = {
-            "font": acc.get("font_ascii") or acc.get("font_hAnsi"),
+            "font": latin,
             "size": acc.get("size", "20"),
             "bold": bool(acc.get("bold")),
             "italic": bool(acc.get("italic")),
@@ -237,10 +236,12 @@ def run_chars(pkg, p, para_sid):
         for t in r:
             tag = etree.QName(t).localname
             s = t.text or "" if tag == "t" else ("\t" if tag == "tab" else "")
+            east_vals = dict(vals, font=east["font"])
             for ch in s:
                 if not ch.isspace():
                     text.append(ch)
-                    props.append(vals)
+                    # East Asian characters show in the eastAsia slot's face
+                    props.append(east_vals if "\u2e80" <= ch <= "\u9fff" or "\uff00" <= ch <= "\uffef" else vals)
     return "".join(text), props
 
 
