@@ -37,7 +37,6 @@ TEST(PreviewHeadingLines, GenericRulesAndLevelsWithoutHeadings) {
 TEST(PreviewHeadingLines, NoLineWhenTheFixRunInMemoryChangesNoHeading) {
   DocumentProfile prof;
   prof.heading_formats[1].alignment = "left";
-  prof.heading_formats[1].bold = true;
   TargetProfile target;
   target.heading_levels = 2;
   const std::vector<Finding> f = {finding("heading", Severity::Warn, "heading", {1})};
@@ -88,27 +87,39 @@ TEST(PreviewHeadingLines, PartsInOrderWithTolerancesAndTheTextLock) {
   // Numbering and capitals are text: never listed.
   prof.heading_formats[2] = HeadingFormatSample{};
   prof.heading_formats[2].uppercase = false;
-  prof.heading_formats[2].bold = true;
   target.heading_formats.set(2, rule({{"number_prefix", "roman"}, {"uppercase", true}, {"bold", true}}));
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
 }
 
-TEST(PreviewHeadingLines, EmphasisNothingSetsIsOffAndTheRuleTurnsItOn) {
-  // Bold and italic that neither runs nor styles set are off in print: a rule asking for them is a change.
+TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixMovedThem) {
+  // The sample reads emphasis from the runs and the heading's own style only, and no indent where there is
+  // none: the fix's record says which levels really turned bold or italic and which indents moved.
   DocumentProfile prof;
   prof.heading_formats[1] = HeadingFormatSample{};
   prof.heading_formats[3].bold = true;
+  prof.heading_formats[4].bold = true;
   TargetProfile target;
   target.heading_formats.set(1, rule({{"bold", true}, {"italic", false}}));
   target.heading_formats.set(3, rule({{"bold", true}, {"italic", true}}));
-  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
-            (Lines{"Level 1 heading: bold", "Level 3 heading: italic"}));
-  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt),
-            (Lines{"第 1 级标题：加粗", "第 3 级标题：斜体"}));
-  // Off asked of emphasis nothing turns on: nothing to say.
-  target.heading_formats.set(1, rule({{"bold", false}}));
-  target.heading_formats.set(3, rule({{"bold", true}}));
+  target.heading_formats.set(4, rule({{"bold", true}, {"indent", true}, {"indent_in", 0.5}}));
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.bold_changed = {1};
+  moves.italic_changed = {3};
+  moves.indents_changed = {4};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            (Lines{"Level 1 heading: bold", "Level 3 heading: italic", "Level 4 heading: 0\" → 0.5\""}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            (Lines{"第 1 级标题：加粗", "第 3 级标题：斜体", "第 4 级标题：0\" → 0.5\""}));
+  // A level the rule leaves without an indent loses the one it had; a sample that differs from the rule
+  // names nothing the fix did not move.
+  prof.heading_formats[1].indent_in = 0.5;
+  prof.heading_formats[1].italic = true;
+  moves = HeadingFormatResult{};
+  moves.indents_changed = {1};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: 0.5\" → 0\""});
 }
 
 TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {

@@ -147,17 +147,11 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   out.bold = agreed(bolds);
   out.italic = agreed(italics);
   if ((!out.bold || !out.italic) && style) {
-    // Only the undecided values are read from the style and the styles it is based on (the nearest that
-    // sets one decides, as Word shows it); a failure leaves both as they were.
+    // Only the undecided values are read from the style; a failure leaves both as they were.
     core::absorb("unreadable style emphasis leaves bold and italic as the paragraph states them", [&] {
-      std::optional<bool> bold = out.bold;
-      std::optional<bool> italic = out.italic;
-      styles.walk_chain(*style, [&](const ooxml::Style& st) {
-        const ooxml::RunProperties srpr = st.run_properties();
-        if (!bold) bold = srpr.bold();
-        if (!italic) italic = srpr.italic();
-        return !bold || !italic;
-      });
+      ooxml::RunProperties srpr = style->run_properties();
+      std::optional<bool> bold = out.bold ? out.bold : srpr.bold();
+      std::optional<bool> italic = out.italic ? out.italic : srpr.italic();
       out.bold = bold;
       out.italic = italic;
     });
