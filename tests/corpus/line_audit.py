@@ -109,11 +109,13 @@ PPR_FAMILIES = ("alignment", "indent", "space before", "space after", "line spac
 RPR_FAMILIES = ("font", "size", "bold", "italic", "underline", "colour")
 
 
+def children(props):
+    """(local name, element) of each child of a pPr or rPr that may be missing."""
+    return [] if props is None else [(etree.QName(c).localname, c) for c in props]
+
+
 def merge_ppr(acc, ppr):
-    if ppr is None:
-        return
-    for child in ppr:
-        tag = etree.QName(child).localname
+    for tag, child in children(ppr):
         if tag == "jc":
             v = attr(child, "val")
             acc["alignment"] = {"both": "justify", "start": "left", "end": "right", "distribute": "justify"}.get(v, v)
@@ -157,10 +159,7 @@ def on_attr(el, name):
 
 
 def merge_rpr(acc, rpr):
-    if rpr is None:
-        return
-    for child in rpr:
-        tag = etree.QName(child).localname
+    for tag, child in children(rpr):
         if tag == "rFonts":
             for slot in ("ascii", "hAnsi", "eastAsia"):
                 # a theme attribute wins over the plain one beside it; either overrides the level below
