@@ -83,6 +83,9 @@ struct HeadingFormatResult {
   int pseudo_formatted = 0;  // of the formatted headings, those recognised without a style
   core::Value hierarchy_inferred = true;
   std::map<int, SeparatorsAdded> separators_added;  // by level
+  std::set<int> indents_changed;                    // the levels whose indents a heading's change moved
+  std::set<int> bold_changed;                       // the levels whose bold in effect a change turned
+  std::set<int> italic_changed;                     // the same for italic
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

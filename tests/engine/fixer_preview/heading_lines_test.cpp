@@ -91,6 +91,37 @@ TEST(PreviewHeadingLines, PartsInOrderWithTolerancesAndTheTextLock) {
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
 }
 
+TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixMovedThem) {
+  // The sample reads emphasis from the runs and the heading's own style only, and no indent where there is
+  // none: the fix's record says which levels really turned bold or italic and which indents moved.
+  DocumentProfile prof;
+  prof.heading_formats[1] = HeadingFormatSample{};
+  prof.heading_formats[3].bold = true;
+  prof.heading_formats[4].bold = true;
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"bold", true}, {"italic", false}}));
+  target.heading_formats.set(3, rule({{"bold", true}, {"italic", true}}));
+  target.heading_formats.set(4, rule({{"bold", true}, {"indent", true}, {"indent_in", 0.5}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt), Lines{});
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.bold_changed = {1};
+  moves.italic_changed = {3};
+  moves.indents_changed = {4};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            (Lines{"Level 1 heading: bold", "Level 3 heading: italic", "Level 4 heading: 0\" → 0.5\""}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            (Lines{"第 1 级标题：加粗", "第 3 级标题：斜体", "第 4 级标题：0\" → 0.5\""}));
+  // A level the rule leaves without an indent loses the one it had; a sample that differs from the rule
+  // names nothing the fix did not move.
+  prof.heading_formats[1].indent_in = 0.5;
+  prof.heading_formats[1].italic = true;
+  moves = HeadingFormatResult{};
+  moves.indents_changed = {1};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: 0.5\" → 0\""});
+}
+
 TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {
   DocumentProfile prof;
   prof.heading_formats[1].size_pt = 14.0;

@@ -250,7 +250,8 @@ TEST(ReferenceFormat, EntrySpaceBeforeAndAfter) {
   const auto r = apply_reference_format(*d.l.doc, t, d.idx, {.space_before = true, .space_after = true});
   EXPECT_EQ(r.entry_spacing_applied, 2);
   EXPECT_EQ(spacing(d.entry(0), "before"), "0");
-  EXPECT_EQ(spacing(d.entry(0), "after"), "0");
+  // 0 pt after is in effect already: nothing is written for it.
+  EXPECT_EQ(spacing(d.entry(0), "after"), "-");
   EXPECT_EQ(spacing(d.entry(1), "beforeLines"), "-");
   // One side only when only its switch is on.
   auto e = ref_doc({testing::p(APA_A, "<w:spacing w:before=\"120\" w:after=\"120\"/>")});

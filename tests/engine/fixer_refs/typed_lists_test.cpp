@@ -359,7 +359,9 @@ TEST(TypedReferenceLists, EntriesTakeTheBodySpacingWithoutGaps) {
     const Outcome o = fix_paper("apa-spaced", apa_spaced(automatic), "APA-Student");
     for (const char* e : APA_FIRST) {
       EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:after"), "0") << e;
-      EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:before"), "0") << e;
+      // 0 pt before, in effect already where the entry sets none, is left unwritten.
+      const std::string before = own_attr(o.out, e, "w:spacing", "w:before");
+      EXPECT_TRUE(before == "0" || before == "-") << e << ": " << before;
       if (automatic) {
         EXPECT_EQ(own_attr(o.out, e, "w:spacing", "w:afterAutospacing"), "0") << e;
       }

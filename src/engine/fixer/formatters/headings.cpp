@@ -615,6 +615,33 @@ bool only_headings_since_page_top(const Paragraph& para, const LevelMap& map, co
   });
 }
 
+// The paragraph's own indents as written, attribute by attribute: what its line says moved.
+std::vector<std::optional<std::string>> own_indent(const Paragraph& para) {
+  std::vector<std::optional<std::string>> out;
+  const xmlNode* ppr = ooxml::xml::first_child(para.element(), "w:pPr");
+  const xmlNode* ind = ppr == nullptr ? nullptr : ooxml::xml::first_child(ppr, "w:ind");
+  for (const char* name : {"w:left", "w:start", "w:firstLine", "w:hanging", "w:leftChars", "w:startChars",
+                           "w:firstLineChars", "w:hangingChars"})
+    out.push_back(ind == nullptr ? std::nullopt : ooxml::xml::attr(ind, name));
+  return out;
+}
+
+struct Emphasis {
+  std::optional<bool> bold, italic;
+};
+
+// Bold and italic of the heading's text as Word shows them (runs, their styles, the paragraph's style
+// chain): what its line says turned.
+Emphasis emphasis_in_effect(const ooxml::Document& doc, const Paragraph& para) {
+  Emphasis out;
+  core::absorb("emphasis that cannot be read is not named", [&] {
+    const std::vector<Run> runs = para.text_runs();
+    out.bold = reader::run_bool_with_style(doc, runs, para, reader::RunFlag::Bold).value_or(false);
+    out.italic = reader::run_bool_with_style(doc, runs, para, reader::RunFlag::Italic).value_or(false);
+  });
+  return out;
+}
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
@@ -768,7 +795,13 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
       }
     }
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
+    const std::vector<std::optional<std::string>> indent_before = own_indent(para);
+    const Emphasis emphasis_before = emphasis_in_effect(doc, para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    if (own_indent(para) != indent_before) result.indents_changed.insert(level);
+    const Emphasis emphasis_after = emphasis_in_effect(doc, para);
+    if (emphasis_after.bold != emphasis_before.bold) result.bold_changed.insert(level);
+    if (emphasis_after.italic != emphasis_before.italic) result.italic_changed.insert(level);
     // The separator is text the copy gains: it is counted for its own line.
     if (rule->run_in && !reach && para.text() != text_before) {
       SeparatorsAdded& added = result.separators_added[level];

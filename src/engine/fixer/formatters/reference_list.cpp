@@ -1,5 +1,6 @@
 #include "engine/fixer/formatters/reference_list.hpp"
 
+#include <cmath>
 #include <exception>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +33,9 @@ using targets::TargetProfile;
 namespace {
 
 namespace x = ooxml::xml;
+
+// Spacing read in effect is rounded to a tenth of a point.
+constexpr double SAME_SPACING_PT = 0.05;
 
 // The entries whose text is not the result of a field spanning paragraphs. A citation manager writes its
 // bibliography as one field over many paragraphs: the field owns that text (a refresh writes it again), so
@@ -283,13 +287,22 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
       const bool held_before = gap_sides.before.contains(p.element());
       const bool held_after = gap_sides.after.contains(p.element());
       // The body's spacing only closes a wider gap: a list set tighter than the body (a template's small
-      // entries) keeps its own, which the body's would spread over more pages.
-      const auto [own_before, own_after] =
-          reader::spacing_pair_of_para(doc.styles(), p, reader::max_run_size_pt(p).value_or(0.0));
-      const bool keep_before = held_before || (body_before && before && own_before < *before);
-      const bool keep_after = held_after || (body_after && after && own_after < *after);
-      if (apply_entry_spacing(p, keep_before ? std::nullopt : before, keep_after ? std::nullopt : after))
-        ++res.entry_spacing_applied;
+      // entries) keeps its own, which the body's would spread over more pages. A side whose value in effect
+      // is the target's already stays as it is: writing the inherited value out changes nothing a reader
+      // sees.
+      std::optional<double> want_before = held_before ? std::nullopt : before;
+      std::optional<double> want_after = held_after ? std::nullopt : after;
+      core::absorb("spacing that cannot be read is written as the target states it", [&] {
+        const auto [own_before, own_after] =
+            reader::spacing_pair_of_para(doc.styles(), p, reader::max_run_size_pt(p).value_or(0.0));
+        if (want_before && ((body_before && own_before < *want_before) ||
+                            std::fabs(own_before - *want_before) < SAME_SPACING_PT))
+          want_before.reset();
+        if (want_after &&
+            ((body_after && own_after < *want_after) || std::fabs(own_after - *want_after) < SAME_SPACING_PT))
+          want_after.reset();
+      });
+      if (apply_entry_spacing(p, want_before, want_after)) ++res.entry_spacing_applied;
     }
   }
   dirty |= res.entry_reformatted + res.entry_spacing_applied > 0;

@@ -42,8 +42,33 @@ void add_toggle(std::vector<std::string>& bits, const std::optional<bool>& want,
   if (want && got && *want != *got) bits.emplace_back(*want ? on : off);
 }
 
+// Bold or italic: named where the fix turned it in effect (`turned` unset: not known, the sample decides).
+void add_emphasis(std::vector<std::string>& bits, const std::optional<bool>& want,
+                  const std::optional<bool>& got, std::optional<bool> turned, std::string_view on,
+                  std::string_view off) {
+  if (!turned) {
+    add_toggle(bits, want, got, on, off);
+  } else if (*turned && want) {
+    bits.emplace_back(*want ? on : off);
+  }
+}
+
+// What the fix did to the level's headings, when known.
+struct LevelMoves {
+  std::optional<bool> indent, bold, italic;
+};
+
+std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
+                          std::int64_t level) {
+  if (moves == nullptr) return std::nullopt;
+  return (moves->*levels).contains(static_cast<int>(level));
+}
+
+// `moves`: whether the fix moved the level's indents and turned its emphasis (unset: not known, the sample
+// alone decides).
 std::vector<std::string> level_bits(const HeadingLevelFormat& want, const HeadingFormatSample& got,
-                                    std::string_view L) {
+                                    std::string_view L, const LevelMoves& moves) {
+  const std::optional<bool> indent_moved = moves.indent;
   const bool zh = L == "zh";
   std::vector<std::string> bits;
   if (want.font_family && !want.font_family->empty() && got.font_family && !got.font_family->empty() &&
@@ -56,9 +81,16 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
-  add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
-  add_toggle(bits, want.bold, got.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
-  add_toggle(bits, want.italic, got.italic, zh ? "斜体" : "italic", zh ? "取消斜体" : "not italic");
+  if (indent_moved == true) {
+    // The fix moved the indents: a rule without an indent asks for none, and a heading with no indent read
+    // had none.
+    add_num(bits, "", got.indent_in.value_or(0.0), indent.value_or(0.0), "\"", 1e-6, WrittenAs::TwipsInches);
+  } else if (!indent_moved) {
+    add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
+  }
+  add_emphasis(bits, want.bold, got.bold, moves.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
+  add_emphasis(bits, want.italic, got.italic, moves.italic, zh ? "斜体" : "italic",
+               zh ? "取消斜体" : "not italic");
   add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",
              zh ? "取消段前分页" : "no page break before");
   if constexpr (!TEXT_IS_LOCKED) {
@@ -80,7 +112,8 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
 
 std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const TargetProfile& target,
                                               std::string_view L,
-                                              const std::optional<std::set<int>>& only_levels) {
+                                              const std::optional<std::set<int>>& only_levels,
+                                              const HeadingFormatResult* moves) {
   // Without rules of its own and without a level count the target regulates no heading level.
   if (target.heading_formats.empty() && target.heading_levels.value_or(0) <= 0) return {};
   const HeadingFormatTable want_map =
@@ -95,7 +128,10 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
     if (want == nullptr) continue;
     const std::vector<std::string> bits =
-        level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L);
+        level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
+                   LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
+                              moved(moves, &HeadingFormatResult::bold_changed, level),
+                              moved(moves, &HeadingFormatResult::italic_changed, level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
@@ -105,7 +141,8 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
 
 void add_heading_lines(ChangeContext& cx) {
   if (!cx.gate({"heading"}) || !heading_problems_reported(cx.findings) || !cx.headings_change()) return;
-  for (std::string& line : heading_change_lines(cx.prof, cx.target, cx.L, heading_scope(cx.findings)))
+  for (std::string& line : heading_change_lines(cx.prof, cx.target, cx.L, heading_scope(cx.findings),
+                                                cx.plan == nullptr ? nullptr : &cx.plan->headings))
     cx.add(std::move(line));
   // A run-in separator is text the copy gains: how many headings of which level got it.
   if (cx.plan == nullptr) return;

@@ -84,9 +84,11 @@ std::optional<std::string> diff_line(std::string_view label, const core::Value& 
                                      std::string_view unit, std::string_view lang, WrittenAs written);
 
 // The heading lines: one per level of the target's rules that the document has headings of and that
-// `only_levels` (unset: every level) contains, in ascending level order.
+// `only_levels` (unset: every level) contains, in ascending level order. With the record of the fix's
+// heading step, a level's indent, bold and italic are named exactly when the fix moved them.
 std::vector<std::string> heading_change_lines(const reader::DocumentProfile& prof,
                                               const targets::TargetProfile& target, std::string_view L,
-                                              const std::optional<std::set<int>>& only_levels);
+                                              const std::optional<std::set<int>>& only_levels,
+                                              const HeadingFormatResult* moves = nullptr);
 
 }  // namespace tess::engine::fixer
