@@ -147,15 +147,15 @@ TEST(PreviewPapers, IeeeConferencePaper) {
              "Space after paragraph: 0.0pt → 6.0pt", "Column layout: 1 → 2",
              "Reference hanging indent: 0.0\" → 0.25\"",
              "Reference numbering: add [n] sequential code to 2 unnumbered entries (IEEE)",
-             "Reference entry font size: 12.0pt → 8.0pt", "Reference entry space after: 0.0pt → 6.0pt",
+             "Reference entry font size: 12.0pt → 8.0pt",
              "Level 1 heading: Left → Center, not bold, space before 0pt → 8pt, space after 0pt → 4pt"}));
-  EXPECT_EQ(preview_fix(path, target_for(src), "zh"),
-            (Lines{"上页边距：1.0\" → 0.75\"", "左页边距：1.0\" → 0.63\"", "右页边距：1.0\" → 0.63\"",
-                   "正文字号：12.0pt → 10.0pt", "行距：2.0x → 0.95x", "正文首行缩进：0.0\" → 0.2\"",
-                   "段后间距：0.0pt → 6.0pt", "栏数: 1 → 2", "参考文献悬挂缩进: 0.0\" → 0.25\"",
-                   "参考文献编号：为 2 条未编号条目补 [n] 顺序编码（IEEE）",
-                   "参考文献条目字号：12.0pt → 8.0pt", "参考文献条目段后：0.0pt → 6.0pt",
-                   "第 1 级标题：左对齐 → 居中，取消加粗，段前 0pt → 8pt，段后 0pt → 4pt"}));
+  EXPECT_EQ(
+      preview_fix(path, target_for(src), "zh"),
+      (Lines{"上页边距：1.0\" → 0.75\"", "左页边距：1.0\" → 0.63\"", "右页边距：1.0\" → 0.63\"",
+             "正文字号：12.0pt → 10.0pt", "行距：2.0x → 0.95x", "正文首行缩进：0.0\" → 0.2\"",
+             "段后间距：0.0pt → 6.0pt", "栏数: 1 → 2", "参考文献悬挂缩进: 0.0\" → 0.25\"",
+             "参考文献编号：为 2 条未编号条目补 [n] 顺序编码（IEEE）", "参考文献条目字号：12.0pt → 8.0pt",
+             "第 1 级标题：左对齐 → 居中，取消加粗，段前 0pt → 8pt，段后 0pt → 4pt"}));
 }
 
 std::string commented(int id, const std::string& text) {
