@@ -278,9 +278,12 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     if (e.kind != "header" || e.scope != "main") return true;
     if (e.part.exists() && !seen_parts.insert(e.part.part()).second) return true;
+    // A head set in a layout table of the header is one the page shows; the words of a text box (a logo's)
+    // are no running head.
     std::vector<ooxml::Paragraph> paras;
-    if (!readable_paragraphs(e, paras)) return true;
+    if (!readable_paragraphs(e, paras, true)) return true;
     for (const ooxml::Paragraph& p : paras) {
+      if (enclosing_text_box(p.element()) != nullptr) continue;
       std::string t = para_text_excl_fields(p);
       if (!t.empty() && seen_texts.insert(t).second) texts.push_back(std::move(t));
     }

@@ -51,8 +51,9 @@ struct HeaderSummary {
   bool operator==(const HeaderSummary&) const = default;
 };
 
-// The visible text of the main headers (each header part once, however many sections show it), joined
-// with single spaces, and the page number's presence and right alignment.
+// The visible text of the main headers, their layout tables included and text boxes left out (each header
+// part once, however many sections show it), joined with single spaces, and the page number's presence and
+// right alignment.
 HeaderSummary read_header_footer_info(const ooxml::Document& doc);
 
 // Fills header_text and the six page-number fields of the profile; a failure of either reading leaves all
