@@ -49,19 +49,23 @@ std::string body_paragraphs(int n, std::string_view ppr = "") {
 const std::string APA_RUN_DEFAULTS =
     R"(<w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/><w:sz w:val="24"/></w:rPr></w:rPrDefault>)";
 
-DocxBuilder paper(const std::string& body, const std::string& ppr_default = R"(<w:spacing w:line="480" w:lineRule="auto"/>)") {
+DocxBuilder paper(const std::string& body,
+                  const std::string& ppr_default = R"(<w:spacing w:line="480" w:lineRule="auto"/>)") {
   DocxBuilder b;
-  b.body(body).doc_defaults(APA_RUN_DEFAULTS + "<w:pPrDefault><w:pPr>" + ppr_default + "</w:pPr></w:pPrDefault>");
+  b.body(body).doc_defaults(APA_RUN_DEFAULTS + "<w:pPrDefault><w:pPr>" + ppr_default +
+                            "</w:pPr></w:pPrDefault>");
   return b;
 }
 
 TEST(WordPapers, IndentAndAlignmentFromTheDocumentDefaults) {
-  auto r = check(paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:ind w:firstLine="720"/>)"));
+  auto r = check(
+      paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:ind w:firstLine="720"/>)"));
   EXPECT_EQ(r.profile.first_line_indent_in, 0.5);
   ASSERT_NE(finding(r, "first_line_indent"), nullptr);
   EXPECT_EQ(finding(r, "first_line_indent")->severity, Severity::Pass);
 
-  auto j = check(paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:jc w:val="both"/>)"));
+  auto j =
+      check(paper(body_paragraphs(8), R"(<w:spacing w:line="480" w:lineRule="auto"/><w:jc w:val="both"/>)"));
   EXPECT_NE(j.profile.body_alignment, "left");
   ASSERT_NE(finding(j, "alignment"), nullptr);
   EXPECT_NE(finding(j, "alignment")->severity, Severity::Pass);
@@ -69,9 +73,10 @@ TEST(WordPapers, IndentAndAlignmentFromTheDocumentDefaults) {
 
 TEST(WordPapers, PageNumberAfterAPositionalTab) {
   DocxBuilder b = paper(body_paragraphs(4));
-  b.header("header1.xml", "<w:p>" + run("SLEEP AND MEMORY") +
-                              R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)" +
-                              complex_field("PAGE", "1") + "</w:p>");
+  b.header("header1.xml",
+           "<w:p>" + run("SLEEP AND MEMORY") +
+               R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)" +
+               complex_field("PAGE", "1") + "</w:p>");
   auto r = check(b);
   EXPECT_EQ(r.profile.page_number_in, "header");
   EXPECT_EQ(r.profile.page_number_alignment, "right");
@@ -79,16 +84,18 @@ TEST(WordPapers, PageNumberAfterAPositionalTab) {
   EXPECT_EQ(finding(r, "page_number")->severity, Severity::Pass);
 
   DocxBuilder c = paper(body_paragraphs(4));
-  c.footer("footer1.xml", "<w:p>" + R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="center" w:leader="none"/></w:r>)"s +
-                              simple_field("PAGE", "1") + "</w:p>");
+  c.footer("footer1.xml",
+           "<w:p>" + R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="center" w:leader="none"/></w:r>)"s +
+               simple_field("PAGE", "1") + "</w:p>");
   EXPECT_EQ(check(c).profile.page_number_alignment, "center");
 }
 
 TEST(WordPapers, PageNumberInAFooterTable) {
   DocxBuilder b = paper(body_paragraphs(4));
-  b.footer("footer1.xml", "<w:tbl><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol w:w=\"4680\"/></w:tblGrid><w:tr>" +
-                              "<w:tc>"s + p("Doe") + "</w:tc><w:tc><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" +
-                              simple_field(" PAGE ", "1") + "</w:p></w:tc></w:tr></w:tbl>" + p(""));
+  b.footer("footer1.xml",
+           "<w:tbl><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol w:w=\"4680\"/></w:tblGrid><w:tr>" +
+               "<w:tc>"s + p("Doe") + "</w:tc><w:tc><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr>" +
+               simple_field(" PAGE ", "1") + "</w:p></w:tc></w:tr></w:tbl>" + p(""));
   auto r = check(b, "MLA");
   EXPECT_TRUE(r.profile.page_number_present);
   EXPECT_EQ(r.profile.page_number_in, "footer");
@@ -104,8 +111,10 @@ TEST(WordPapers, StrictMeasuresReadLikeTheirTransitionalResave) {
     b.body(body_paragraphs(6, strict ? R"(<w:spacing w:line="11.40pt" w:lineRule="auto"/>)"
                                      : R"(<w:spacing w:line="228" w:lineRule="auto"/>)"))
         .doc_defaults(ten_pt)
-        .sect_pr(strict ? R"(<w:pgSz w:w="8.5in" w:h="11in"/><w:pgMar w:top="54pt" w:bottom="1in" w:left="0.625in" w:right="0.625in" w:header="0.5in" w:footer="0.5in" w:gutter="0"/>)"
-                        : R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1080" w:bottom="1440" w:left="900" w:right="900" w:header="720" w:footer="720" w:gutter="0"/>)");
+        .sect_pr(
+            strict
+                ? R"(<w:pgSz w:w="8.5in" w:h="11in"/><w:pgMar w:top="54pt" w:bottom="1in" w:left="0.625in" w:right="0.625in" w:header="0.5in" w:footer="0.5in" w:gutter="0"/>)"
+                : R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1080" w:bottom="1440" w:left="900" w:right="900" w:header="720" w:footer="720" w:gutter="0"/>)");
     if (strict) b.strict();
     auto r = check(b, "IEEE-Conference");
     EXPECT_EQ(r.profile.line_spacing, 0.95) << (strict ? "strict" : "transitional");
@@ -123,16 +132,19 @@ TEST(WordPapers, ExactLineSpacingIsUnreadable) {
   auto r = check(b);
   EXPECT_EQ(r.profile.line_spacing, std::nullopt);
   ASSERT_NE(finding(r, "line_spacing"), nullptr);
-  EXPECT_EQ(finding(r, "line_spacing")->actual.rfind("Could not read", 0), 0u) << finding(r, "line_spacing")->actual;
+  EXPECT_EQ(finding(r, "line_spacing")->actual.rfind("Could not read", 0), 0u)
+      << finding(r, "line_spacing")->actual;
 
   // A minority set exactly does not hide the spacing of the rest.
-  DocxBuilder c = paper(body_paragraphs(2, R"(<w:spacing w:line="400" w:lineRule="exact"/>)") + body_paragraphs(8));
+  DocxBuilder c =
+      paper(body_paragraphs(2, R"(<w:spacing w:line="400" w:lineRule="exact"/>)") + body_paragraphs(8));
   EXPECT_EQ(check(c).profile.line_spacing, 2.0);
 }
 
 TEST(WordPapers, AutomaticSpacingReadsFourteenPoints) {
   auto r = check(paper(body_paragraphs(
-      6, R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1" w:line="480" w:lineRule="auto"/>)")));
+      6,
+      R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1" w:line="480" w:lineRule="auto"/>)")));
   EXPECT_EQ(r.profile.space_before_pt, 14.0);
   EXPECT_EQ(r.profile.space_after_pt, 14.0);
   // Switched off, the number beside it counts.
@@ -143,9 +155,9 @@ TEST(WordPapers, AutomaticSpacingReadsFourteenPoints) {
 std::string reference_entries(int n) {
   std::string out;
   for (int i = 0; i < n; ++i)
-    out += p("Author" + std::string(1, static_cast<char>('A' + i % 26)) + ", B. (20" + std::to_string(10 + i % 10) +
-                 "). A study of sleep number " + std::to_string(i + 1) + ". Journal of Sleep, " + std::to_string(i + 3) +
-                 "(2), 1-10.",
+    out += p("Author" + std::string(1, static_cast<char>('A' + i % 26)) + ", B. (20" +
+                 std::to_string(10 + i % 10) + "). A study of sleep number " + std::to_string(i + 1) +
+                 ". Journal of Sleep, " + std::to_string(i + 3) + "(2), 1-10.",
              R"(<w:ind w:left="720" w:hanging="720"/>)");
   return out;
 }
@@ -171,8 +183,9 @@ TEST(WordPapers, TableOfContentsInsideItsControl) {
   std::string entries = "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr>" +
                         complex_field("TOC \\o \"1-3\" \\h \\z \\u", "") + "</w:p>";
   for (int i = 1; i <= 3; ++i)
-    entries += "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr><w:hyperlink w:anchor=\"_Toc" + std::to_string(i) +
-               "\">" + run("Chapter " + std::to_string(i) + "\t" + std::to_string(i + 2)) + "</w:hyperlink></w:p>";
+    entries += "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr><w:hyperlink w:anchor=\"_Toc" +
+               std::to_string(i) + "\">" +
+               run("Chapter " + std::to_string(i) + "\t" + std::to_string(i + 2)) + "</w:hyperlink></w:p>";
   DocxBuilder b = paper(control(p("Contents", "<w:pStyle w:val=\"TOCHeading\"/>") + entries, toc_props) +
                         page_break() + heading(1, "Chapter 1") + body_paragraphs(4));
   b.styles(basic_styles() + style("paragraph", "TOC1", "toc 1", "") +
@@ -188,43 +201,54 @@ TEST(WordPapers, TableOfContentsInsideItsControl) {
 DocxBuilder apa_template_paper() {
   const std::string styles =
       style("paragraph", "Normal", "Normal", "", true) +
-      style("paragraph", "Title", "Title",
-            R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="1440"/><w:jc w:val="center"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
-      style("paragraph", "SectionTitle", "Section Title",
-            R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:pageBreakBefore/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
-      style("paragraph", "Heading1", "heading 1",
-            R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:keepNext/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style(
+          "paragraph", "Title", "Title",
+          R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="1440"/><w:jc w:val="center"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style(
+          "paragraph", "SectionTitle", "Section Title",
+          R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:pageBreakBefore/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+      style(
+          "paragraph", "Heading1", "heading 1",
+          R"(<w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:pPr><w:keepNext/><w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
       style("paragraph", "Bibliography", "Bibliography",
             R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr>)") +
       style("paragraph", "Header", "header",
             R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:line="240" w:lineRule="auto"/></w:pPr>)");
   const std::string centre = R"(<w:jc w:val="center"/>)";
-  const std::string title_props = R"(<w:alias w:val="Title:"/><w:tag w:val=""/><w:id w:val="7"/><w:dataBinding w:xpath="/ns1:coreProperties[1]/ns0:title[1]" w:storeItemID="{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"/><w:text/>)";
+  const std::string title_props =
+      R"(<w:alias w:val="Title:"/><w:tag w:val=""/><w:id w:val="7"/><w:dataBinding w:xpath="/ns1:coreProperties[1]/ns0:title[1]" w:storeItemID="{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"/><w:text/>)";
   const std::string title = "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr>" +
-                            control(run("Effects of Sleep on Memory in First-Year Students"), title_props) + "</w:p>";
-  std::string body = title + p("") + p("Jane Doe", centre) + p("Department of Psychology, Example University", centre) +
+                            control(run("Effects of Sleep on Memory in First-Year Students"), title_props) +
+                            "</w:p>";
+  std::string body = title + p("") + p("Jane Doe", centre) +
+                     p("Department of Psychology, Example University", centre) +
                      p("PSY 101: Introduction to Psychology", centre) + p("Dr. Alan Smith", centre) +
                      p("September 1, 2026", centre);
-  body += control(p("Abstract", R"(<w:pStyle w:val="SectionTitle"/>)") +
-                      p("This study examined sleep and memory in first-year students, who slept more or less than "
-                        "seven hours. Students who slept longer remembered more of what they studied."),
-                  R"(<w:alias w:val="Abstract"/><w:id w:val="8"/>)");
+  body += control(
+      p("Abstract", R"(<w:pStyle w:val="SectionTitle"/>)") +
+          p("This study examined sleep and memory in first-year students, who slept more or less than "
+            "seven hours. Students who slept longer remembered more of what they studied."),
+      R"(<w:alias w:val="Abstract"/><w:id w:val="8"/>)");
   body += "<w:p><w:pPr><w:pStyle w:val=\"SectionTitle\"/></w:pPr>" +
           control(run("Effects of Sleep on Memory in First-Year Students"), title_props) + "</w:p>";
   body += body_paragraphs(12, R"(<w:ind w:firstLine="720"/>)");
-  body += p("Method", R"(<w:pStyle w:val="Heading1"/>)") + body_paragraphs(6, R"(<w:ind w:firstLine="720"/>)");
+  body +=
+      p("Method", R"(<w:pStyle w:val="Heading1"/>)") + body_paragraphs(6, R"(<w:ind w:firstLine="720"/>)");
   std::string refs;
   for (int i = 0; i < 12; ++i)
     refs += p("Author" + std::string(1, static_cast<char>('A' + i)) + ", B. (2019). Sleep and memory study " +
                   std::to_string(i + 1) + ". Journal of Sleep Research, 12(3), 1-10.",
               R"(<w:pStyle w:val="Bibliography"/>)");
-  body += control(control(p("References", R"(<w:pStyle w:val="SectionTitle"/>)") + control(refs, "<w:bibliography/>"), ""),
-                  BIBLIOGRAPHY_PROPS);
+  body += control(
+      control(p("References", R"(<w:pStyle w:val="SectionTitle"/>)") + control(refs, "<w:bibliography/>"),
+              ""),
+      BIBLIOGRAPHY_PROPS);
   DocxBuilder b = paper(body);
-  b.styles(styles)
-      .header("header1.xml", "<w:p><w:pPr><w:pStyle w:val=\"Header\"/></w:pPr>" +
-                                 R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)"s +
-                                 complex_field("PAGE", "1") + "</w:p>");
+  b.styles(styles).header(
+      "header1.xml",
+      "<w:p><w:pPr><w:pStyle w:val=\"Header\"/></w:pPr>" +
+          R"(<w:r><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="none"/></w:r>)"s +
+          complex_field("PAGE", "1") + "</w:p>");
   return b;
 }
 
@@ -256,6 +280,61 @@ std::string centred(std::string_view text) {
 
 std::string paragraph_style(std::string_view id, std::string_view name, std::string_view body) {
   return style("paragraph", id, name, body);
+}
+
+// An MLA header as Word's page-number gallery and header layouts leave it: the surname and the PAGE field
+// inside content controls, in a layout table, or beside a framed number. Each reads as the surname with the
+// page number, at the top right.
+TEST(WordPapers, MlaHeadersInControlsAndTablesReadAsShown) {
+  const std::string gallery =
+      R"x(<w:sdtPr><w:docPartObj><w:docPartGallery w:val="Page Numbers (Top of Page)"/><w:docPartUnique/></w:docPartObj></w:sdtPr>)x";
+  const std::string right = "<w:pPr><w:jc w:val=\"right\"/></w:pPr>";
+  const std::string field = complex_field(" PAGE   \\* MERGEFORMAT ", "2");
+  const std::string cell_right = "<w:tc><w:p>" + right + run("Doe ") + field + "</w:p></w:tc>";
+  struct Row {
+    const char* name;
+    std::string header;
+  };
+  const Row rows[] = {
+      {"the line in a block control", control("<w:p>" + right + run("Doe ") + field + "</w:p>", gallery)},
+      {"the number in an inline control", "<w:p>" + right + run("Doe ") + control(field, gallery) + "</w:p>"},
+      {"the name and the number in two inline controls",
+       "<w:p>" + right + control(run("Doe "), "<w:text/>") + control(field, gallery) + "</w:p>"},
+      {"controls nested in controls",
+       control(control("<w:p>" + right + run("Doe ") + field + "</w:p>"), gallery)},
+      {"a field begun outside its control",
+       "<w:p>" + right + run("Doe ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>" +
+           control("<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar "
+                   "w:fldCharType=\"separate\"/></w:r><w:r><w:t>2</w:t></w:r>") +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"},
+      {"a simple field in a control",
+       "<w:p>" + right + run("Doe ") + control(simple_field(" PAGE ", "2")) + "</w:p>"},
+      {"the line in the last cell of a layout table, inside a control",
+       control(
+           "<w:tbl><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol w:w=\"4680\"/></w:tblGrid><w:tr><w:tc>" +
+           p("") + "</w:tc>" + cell_right + "</w:tr></w:tbl>") +
+           p("")},
+      {"a framed number in a control beside the surname's line",
+       control("<w:p><w:pPr><w:framePr w:wrap=\"none\" w:vAnchor=\"text\" w:hAnchor=\"margin\" "
+               "w:xAlign=\"right\" "
+               "w:y=\"1\"/></w:pPr>" +
+                   field + "</w:p>",
+               gallery) +
+           "<w:p><w:pPr><w:ind w:right=\"360\"/><w:jc w:val=\"right\"/></w:pPr>" + run("Doe") + "</w:p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DocxBuilder b = paper(p("Jane Doe") + p("Professor Smith") + p("English 101") + p("1 May 2024") +
+                          centred("A Study of Things") + body_paragraphs(4));
+    b.header("header1.xml", row.header);
+    const CheckResult r = check(b, "MLA");
+    EXPECT_EQ(r.profile.header_text, "Doe");
+    EXPECT_TRUE(r.profile.page_number_present);
+    for (const Finding& f : r.findings)
+      if (f.dimension == "running_head" || f.dimension == "page_number") {
+        EXPECT_TRUE(f.severity == Severity::Pass) << f.dimension << ": " << f.message << " / " << f.actual;
+      }
+  }
 }
 
 struct Case {
