@@ -56,6 +56,10 @@ struct HeaderSummary {
 // right alignment.
 HeaderSummary read_header_footer_info(const ooxml::Document& doc);
 
+// The longest running head that one page shows: of the main header parts, the text of the one with the
+// most characters, its paragraphs joined as above. "" when no main header holds text.
+std::string longest_running_head(const ooxml::Document& doc);
+
 // Fills header_text and the six page-number fields of the profile; a failure of either reading leaves all
 // seven at their defaults.
 void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof);

@@ -248,9 +248,11 @@ TEST(RunningHead, MainHeadersOnlyEachPartOnce) {
                          DocxBuilder::rel_id_for("header1.xml") + "\"/>") +
            p("two"))
         .header("header1.xml", p("FIRST"), "")
-        .header("header2.xml", p("SECOND"));
+        .header("header2.xml", p("SECOND") + p("LINE"));
     auto l = load(b);
-    EXPECT_EQ(read_header_footer_info(*l.doc).running_head_text, "FIRST SECOND");
+    EXPECT_EQ(read_header_footer_info(*l.doc).running_head_text, "FIRST SECOND LINE");
+    // The longest head one page shows is one part's, its lines joined.
+    EXPECT_EQ(longest_running_head(*l.doc), "SECOND LINE");
   }
   {
     DocxBuilder b;
