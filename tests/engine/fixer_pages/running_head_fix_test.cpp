@@ -254,8 +254,9 @@ std::string number_in_frame() {
          R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:ind w:right="360"/></w:pPr></w:p>)";
 }
 
-// A header whose only content is the page number keeps that number and takes the head in front of it, on
-// its line; a number framed on its own leaves the frame, which LibreOffice prints on a line of its own.
+// A header whose only content is the page number keeps that number and takes the APA short title in front
+// of it, on its line; a number framed on its own leaves the frame, which LibreOffice prints on a line of its
+// own.
 TEST(RunningHeadPart, ANumberAloneKeepsItsPlace) {
   const std::string header_style = testing::style(
       "paragraph", "Header", "header",
@@ -275,17 +276,10 @@ TEST(RunningHeadPart, ANumberAloneKeepsItsPlace) {
        R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:tabs><w:tab w:val="clear" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs><w:jc w:val="left"/></w:pPr><w:r>)" +
            rpr + "<w:t>SLEEP</w:t><w:tab/></w:r>" + number +
            R"(</w:p><w:p><w:pPr><w:pStyle w:val="Header"/></w:pPr></w:p>)"},
-      {"MLA, flush-right number: the surname and a space before it", number_flush_right(), "mla",
-       R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:jc w:val="right"/></w:pPr><w:r>)" + rpr +
-           R"(<w:t xml:space="preserve">Smith </w:t></w:r>)" + number +
-           R"(</w:p><w:p><w:pPr><w:pStyle w:val="Header"/></w:pPr></w:p>)"},
       {"APA, framed number: the frame goes and so does the blank line that held its place", number_in_frame(),
        "apa",
        R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:tabs><w:tab w:val="clear" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs><w:jc w:val="left"/></w:pPr><w:r>)" +
            rpr + "<w:t>SLEEP</w:t><w:tab/></w:r>" + number + "</w:p>"},
-      {"MLA, framed number: the surname before it, flush right", number_in_frame(), "mla",
-       R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:jc w:val="right"/></w:pPr><w:r>)" + rpr +
-           R"(<w:t xml:space="preserve">Smith </w:t></w:r>)" + number + "</w:p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,11 +288,19 @@ TEST(RunningHeadPart, ANumberAloneKeepsItsPlace) {
     Loaded l = load(b);
     const ooxml::HeaderFooter part = l.doc->sections()[0].header();
     RunningHeadBand band{"Times New Roman", ooxml::Length::points(12), ooxml::Length::twips(9360)};
-    ASSERT_TRUE(
-        write_running_head_part(part, c.kind == "mla" ? "Smith" : "SLEEP", c.kind, band, &l.doc->styles()));
+    ASSERT_TRUE(write_running_head_part(part, "SLEEP", c.kind, band, &l.doc->styles()));
     EXPECT_EQ(header_xml(*l.doc), c.want);
     EXPECT_EQ(page_fields(part), 1);
     EXPECT_FALSE(write_running_head_part(part, "OTHER", c.kind, band, &l.doc->styles()));
+  }
+  // An MLA surname is not set beside the author's own number: the part is left as it was.
+  for (const std::string& header : {number_flush_right(), number_in_frame()}) {
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + header_style).body(p("Body")).header("header1.xml", header);
+    Loaded l = load(b);
+    const std::string before = header_xml(*l.doc);
+    EXPECT_FALSE(write_running_head_part(l.doc->sections()[0].header(), "Smith", "mla", RunningHeadBand{}));
+    EXPECT_EQ(header_xml(*l.doc), before);
   }
 }
 
@@ -420,8 +422,8 @@ std::vector<PaperCase> papers(const std::string& body = title_page("Sleep and Me
         .body(body);
     out.push_back({"a PAGE field in the footer", "MLA", b});
   }
-  for (const bool mla : {false, true}) {
-    const std::string spec = mla ? "MLA" : "APA-Professional";
+  {
+    const std::string spec = "APA-Professional";
     testing::DocxBuilder flush;
     flush.styles(testing::basic_styles()).header("header1.xml", number_flush_right()).body(body);
     out.push_back({"the gallery's number alone, flush right, " + spec, spec, flush});

@@ -117,10 +117,10 @@ bool is_bare(const Paragraph& para) {
 
 // Where a header part takes the running head. A part that shows text takes none. A part without a page
 // number takes it, with a new number, in its first paragraph. A part whose one page number stands alone on
-// its line keeps that number and takes the text in front of it. A number that Word's page-number gallery set
-// in a frame of its own, beside a blank line, leaves its frame: LibreOffice prints such a frame on a line of
-// its own at the left, so the head and the number share the line as in a header the fix writes, and the
-// blank line that only held the frame's place goes. Anything else is left.
+// its line keeps that number and takes the short title in front of it. A number that Word's page-number
+// gallery set in a frame of its own, beside a blank line, leaves its frame: LibreOffice prints such a frame
+// on a line of its own at the left, so the head and the number share the line as in a header the fix writes,
+// and the blank line that only held the frame's place goes. Anything else is left.
 struct HeadPlace {
   enum class Kind { None, Fresh, BeforeNumber } kind = Kind::None;
   std::optional<Paragraph> para;       // unset for Fresh in a part without paragraphs
@@ -129,7 +129,7 @@ struct HeadPlace {
   std::optional<Paragraph> companion;  // the blank line beside the frame, which goes with it
 };
 
-HeadPlace place_of(const HeaderFooter& part, const std::vector<Paragraph>& paras) {
+HeadPlace place_of(const HeaderFooter& part, const std::vector<Paragraph>& paras, std::string_view kind) {
   HeadPlace out;
   const HeaderContent content = content_of(part);
   if (content.text) return out;
@@ -138,7 +138,10 @@ HeadPlace place_of(const HeaderFooter& part, const std::vector<Paragraph>& paras
     if (!paras.empty()) out.para = paras.front();
     return out;
   }
-  if (content.numbers.size() != 1) return out;
+  // An MLA surname beside the author's own number is left out: the check confirms the surname against the
+  // name line as the copy's first page reads once the heading block is laid out, which can differ from
+  // what this step reads (a name line set flush left above a centred title).
+  if (kind == "mla" || content.numbers.size() != 1) return out;
   const Paragraph& number = content.numbers.front();
   std::size_t at = paras.size();
   for (std::size_t i = 0; i < paras.size(); ++i)
@@ -245,7 +248,7 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
         return true;
       });
   if (!readable) return false;
-  HeadPlace place = place_of(part, paras);
+  HeadPlace place = place_of(part, paras, kind);
   if (place.kind == HeadPlace::Kind::None) return false;
   if (!place.para) {
     if (!core::absorb("a header that cannot take a paragraph is not written",
@@ -304,7 +307,7 @@ std::string running_head_text_of(const ooxml::Document& doc, const targets::Targ
   return short_title_from_doc(doc, max);
 }
 
-bool running_head_has_room(const ooxml::Document& doc) {
+bool running_head_has_room(const ooxml::Document& doc, std::string_view kind) {
   bool room = false;
   visit_header_parts(
       doc,
@@ -318,7 +321,7 @@ bool running_head_has_room(const ooxml::Document& doc) {
           return;
         }
         core::absorb("a header part that cannot be read gives no room", [&] {
-          room = place_of(part, reader::part_paragraphs(part)).kind != HeadPlace::Kind::None;
+          room = place_of(part, reader::part_paragraphs(part), kind).kind != HeadPlace::Kind::None;
         });
       });
   return room;
