@@ -293,6 +293,21 @@ TEST(RunningHeadPart, ANumberAloneKeepsItsPlace) {
     EXPECT_EQ(page_fields(part), 1);
     EXPECT_FALSE(write_running_head_part(part, "OTHER", c.kind, band, &l.doc->styles()));
   }
+  // A blank line indented from the right (the title page's line beside a frame) takes its stop where the line
+  // ends, so that the new number prints.
+  {
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + header_style)
+        .body(p("Body"))
+        .header("header1.xml",
+                R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:ind w:right="360"/></w:pPr></w:p>)");
+    Loaded l = load(b);
+    RunningHeadBand band{std::nullopt, std::nullopt, ooxml::Length::twips(9360)};
+    ASSERT_TRUE(
+        write_running_head_part(l.doc->sections()[0].header(), "SLEEP", "apa", band, &l.doc->styles()));
+    EXPECT_NE(header_xml(*l.doc).find(R"(<w:tab w:val="right" w:pos="9000"/>)"), std::string::npos)
+        << header_xml(*l.doc);
+  }
   // An MLA surname is not set beside the author's own number: the part is left as it was.
   for (const std::string& header : {number_flush_right(), number_in_frame()}) {
     testing::DocxBuilder b;

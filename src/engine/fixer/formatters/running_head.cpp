@@ -1,5 +1,6 @@
 #include "engine/fixer/formatters/running_head.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <set>
@@ -103,6 +104,15 @@ xmlNode* bare_number_start(const Paragraph& para) {
     }
   }
   return start;
+}
+
+// The paragraph's own right indent in twips; 0 when it sets none.
+std::int64_t own_right_indent(const Paragraph& para) {
+  const xmlNode* ind = x::first_child(x::first_child(para.element(), "w:pPr"), "w:ind");
+  if (ind == nullptr) return 0;
+  std::optional<std::string> v = x::attr(ind, "w:right");
+  if (!v) v = x::attr(ind, "w:end");
+  return v ? std::max<std::int64_t>(0, core::py_parse_int(*v).value_or(0)) : 0;
 }
 
 // A paragraph that shows nothing: no text, field or graphic.
@@ -272,9 +282,12 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
   const bool mla = kind == "mla";
   core::absorb("a paragraph whose alignment cannot be written keeps it",
                [&] { p.set_alignment(mla ? ooxml::Alignment::Right : ooxml::Alignment::Left); });
-  if (!mla && band.right_tab) {
+  // A line indented from the right (Word's blank header line beside a page-number frame) ends short of the
+  // text width: a stop past its end would put the number out of print.
+  const std::int64_t stop = band.right_tab ? band.right_tab->to_twips() - own_right_indent(p) : 0;
+  if (!mla && stop > 0) {
     core::absorb("a paragraph whose tab stops cannot be written keeps them",
-                 [&] { add_right_stop(styles, p, *band.right_tab); });
+                 [&] { add_right_stop(styles, p, Length::twips(stop)); });
   }
   Run head = p.add_run(text + (mla ? " " : "\t"));
   const std::optional<bool> no_bold;
