@@ -165,9 +165,17 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
                                   : location + ", " + alignment + "-aligned";
     say({"page_number"}, "Page number" + std::string(ARROW) + place);
   }
-  if (is_true(a, "running_head"))
-    say({"running_head"},
-        "Running head" + std::string(ARROW) + "short title placed in the header next to the page number");
+  if (is_true(a, "running_head")) {
+    // The line names what was written: an MLA head is the surname, before the number.
+    const core::Dict* rh = record(a, "running_head");
+    const bool mla = rh != nullptr && get(*rh, "kind") == Value("mla");
+    const std::string text = rh != nullptr && is_true(*rh, "running_head")
+                                 ? " \"" + plain(get(*rh, "running_head")) + "\""
+                                 : std::string();
+    say({"running_head"}, "Running head" + std::string(ARROW) +
+                              (mla ? "surname" + text + " placed in the header before the page number"
+                                   : "short title" + text + " placed in the header next to the page number"));
+  }
   if (sets_new_page(a, "title_page_new_page"))
     say({"title_page_new_page"}, "Title page" + std::string(ARROW) + "now on its own page");
   if (const core::Dict* tl = record(a, "title_page_layout"); tl != nullptr && is_true(*tl, "changed")) {

@@ -302,7 +302,7 @@ TEST(FixSummaryLines, EveryLineFromItsRecord) {
                 "Body first-line indent \u2192 0.5\u2033",
                 "Space after paragraph \u2192 0.0pt",
                 "Page number \u2192 footer, center-aligned",
-                "Running head \u2192 short title placed in the header next to the page number",
+                "Running head \u2192 short title \"A STUDY\" placed in the header next to the page number",
                 "Title page \u2192 now on its own page",
                 "Title page spacing \u2192 title moved to sit 2 line(s) below the top margin (48 pt); extra "
                 "paragraph spacing on the title page cleared to 0 pt",
@@ -350,6 +350,13 @@ TEST(FixSummaryLines, EdgeCases) {
       "Margins \u2192 left 1.5\u2033");
   EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"page_number", Dict{{"replaced", 1}}}}}}).front(),
             "Page number \u2192 top-right of the header");
+  // An MLA head is the surname; a value that is no record keeps the APA wording, naming no text.
+  EXPECT_EQ(summary_lines(
+                Dict{{"applied", Dict{{"running_head", Dict{{"running_head", "Smith"}, {"kind", "mla"}}}}}})
+                .front(),
+            "Running head \u2192 surname \"Smith\" placed in the header before the page number");
+  EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"running_head", true}}}}).front(),
+            "Running head \u2192 short title placed in the header next to the page number");
   EXPECT_EQ(summary_lines(Dict{{"applied", Dict{{"keywords", Dict{}}}}}).front(),
             "Keywords line \u2192 formatted");
   // The reference lines alone bring no closing line.

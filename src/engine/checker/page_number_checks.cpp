@@ -128,7 +128,9 @@ void check_running_head_spec(CheckContext& ctx) {
     const bool has_max = max && *max != 0;
     const std::string max_text = has_max ? std::to_string(*max) : "";
     const std::string limit = has_max ? "\u2264 " + max_text + " characters" : "";
-    const std::size_t len = core::cp_len(header);
+    // Each section may carry its own head: the length is that of the longest one a page shows.
+    const std::string& head = ctx.prof.header_longest.empty() ? header : ctx.prof.header_longest;
+    const std::size_t len = core::cp_len(head);
     if (header.empty()) {
       ctx.add("running_head", sev, "Running head",
               has_max ? "Short title in the header (\u2264 " + max_text + " characters) + page number"
@@ -137,7 +139,7 @@ void check_running_head_spec(CheckContext& ctx) {
               "spec");
     } else if (has_max && len > static_cast<std::size_t>(*max)) {
       ctx.add("running_head", sev, "Running head length", limit,
-              std::to_string(len) + " characters: " + start_of(header) + (len > 60 ? "\u2026" : ""), "spec");
+              std::to_string(len) + " characters: " + start_of(head) + (len > 60 ? "\u2026" : ""), "spec");
     } else {
       ctx.add("running_head", Severity::Pass, "Running head length", limit,
               std::to_string(len) + " characters", "spec");

@@ -443,6 +443,10 @@ struct DocumentProfile {
   std::optional<std::string> page_number_alignment;
   bool page_number_is_static = false;
   std::string page_number_static_text;
+  // The longest running head that one header shows (header_text joins those of every section); what the
+  // length of an APA running head is measured on. Empty when not read: header_text stands in. Not one of the
+  // fields the profile's record lists.
+  std::string header_longest;
   // The surname the student's name line gives (the first line of the first-page block, when it reads as
   // a person's name); empty when the paper gives none. What the running-head check confirms a header's
   // name against; not one of the fields the profile's record lists.

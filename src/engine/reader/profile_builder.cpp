@@ -1020,6 +1020,7 @@ class Pass {
           if (s_.read_header_footer_info) {
             HeaderSummary h = s_.read_header_footer_info(doc_);
             prof_.header_text = h.running_head_text;
+            prof_.header_longest = longest_running_head(doc_);
             prof_.page_number_present = h.page_number_present;
             prof_.page_number_right_aligned = h.page_number_right_aligned;
           }
@@ -1048,6 +1049,7 @@ class Pass {
           }
         })) {
       prof_.header_text.clear();
+      prof_.header_longest.clear();
       prof_.page_number_present = false;
       prof_.page_number_right_aligned.reset();
       prof_.page_number_in.reset();

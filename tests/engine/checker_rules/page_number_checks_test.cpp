@@ -75,6 +75,14 @@ TEST(PageNumberChecks, BuiltInRunningHead) {
   got = run_phases({check_running_head_spec}, p, apa);
   EXPECT_EQ(got[0].severity, Severity::Warn);
   EXPECT_EQ(got[0].actual, "72 characters: " + std::string(60, 'B') + "\u2026");
+  // Sections with heads of their own: the length is that of the longest head one page shows, not of all
+  // of them joined.
+  p.header_text = std::string(17, 'C') + " " + std::string(35, 'D');
+  p.header_longest = std::string(35, 'D');
+  EXPECT_EQ(run_phases({check_running_head_spec}, p, apa)[0].actual, "35 characters");
+  p.header_longest = std::string(51, 'D');
+  EXPECT_EQ(run_phases({check_running_head_spec}, p, apa)[0].actual,
+            "51 characters: " + std::string(51, 'D'));
 
   const TargetProfile mla = target_with_key("MLA");
   const auto mla_actual = [&](std::string header, bool field, std::string surname = "Smith") {

@@ -284,6 +284,61 @@ std::string paragraph_style(std::string_view id, std::string_view name, std::str
   return style("paragraph", id, name, body);
 }
 
+// An MLA header as Word's page-number gallery and header layouts leave it: the surname and the PAGE field
+// inside content controls, in a layout table, or beside a framed number. Each reads as the surname with the
+// page number, at the top right.
+TEST(WordPapers, MlaHeadersInControlsAndTablesReadAsShown) {
+  const std::string gallery =
+      R"x(<w:sdtPr><w:docPartObj><w:docPartGallery w:val="Page Numbers (Top of Page)"/><w:docPartUnique/></w:docPartObj></w:sdtPr>)x";
+  const std::string right = "<w:pPr><w:jc w:val=\"right\"/></w:pPr>";
+  const std::string field = complex_field(" PAGE   \\* MERGEFORMAT ", "2");
+  const std::string cell_right = "<w:tc><w:p>" + right + run("Doe ") + field + "</w:p></w:tc>";
+  struct Row {
+    const char* name;
+    std::string header;
+  };
+  const Row rows[] = {
+      {"the line in a block control", control("<w:p>" + right + run("Doe ") + field + "</w:p>", gallery)},
+      {"the number in an inline control", "<w:p>" + right + run("Doe ") + control(field, gallery) + "</w:p>"},
+      {"the name and the number in two inline controls",
+       "<w:p>" + right + control(run("Doe "), "<w:text/>") + control(field, gallery) + "</w:p>"},
+      {"controls nested in controls",
+       control(control("<w:p>" + right + run("Doe ") + field + "</w:p>"), gallery)},
+      {"a field begun outside its control",
+       "<w:p>" + right + run("Doe ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>" +
+           control("<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r><w:fldChar "
+                   "w:fldCharType=\"separate\"/></w:r><w:r><w:t>2</w:t></w:r>") +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"},
+      {"a simple field in a control",
+       "<w:p>" + right + run("Doe ") + control(simple_field(" PAGE ", "2")) + "</w:p>"},
+      {"the line in the last cell of a layout table, inside a control",
+       control(
+           "<w:tbl><w:tblGrid><w:gridCol w:w=\"4680\"/><w:gridCol w:w=\"4680\"/></w:tblGrid><w:tr><w:tc>" +
+           p("") + "</w:tc>" + cell_right + "</w:tr></w:tbl>") +
+           p("")},
+      {"a framed number in a control beside the surname's line",
+       control("<w:p><w:pPr><w:framePr w:wrap=\"none\" w:vAnchor=\"text\" w:hAnchor=\"margin\" "
+               "w:xAlign=\"right\" "
+               "w:y=\"1\"/></w:pPr>" +
+                   field + "</w:p>",
+               gallery) +
+           "<w:p><w:pPr><w:ind w:right=\"360\"/><w:jc w:val=\"right\"/></w:pPr>" + run("Doe") + "</w:p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DocxBuilder b = paper(p("Jane Doe") + p("Professor Smith") + p("English 101") + p("1 May 2024") +
+                          centred("A Study of Things") + body_paragraphs(4));
+    b.header("header1.xml", row.header);
+    const CheckResult r = check(b, "MLA");
+    EXPECT_EQ(r.profile.header_text, "Doe");
+    EXPECT_TRUE(r.profile.page_number_present);
+    for (const Finding& f : r.findings)
+      if (f.dimension == "running_head" || f.dimension == "page_number") {
+        EXPECT_TRUE(f.severity == Severity::Pass) << f.dimension << ": " << f.message << " / " << f.actual;
+      }
+  }
+}
+
 struct Case {
   const char* name;
   std::function<void(DocxBuilder&)> build;

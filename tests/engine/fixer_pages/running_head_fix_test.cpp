@@ -196,7 +196,17 @@ TEST(RunningHeadPart, WhichHeadersAreEmptyTable) {
   const std::string logo = "<w:r><w:drawing/></w:r>";
   const std::vector<Case> cases = {
       {"blank paragraphs: the first one takes it", p(" ") + "<w:p/>", true, "[T\t1][]"},
-      {"a page field alone", "<w:p>" + complex_field("PAGE", "3") + "</w:p>", false, "[3]"},
+      {"a page field alone keeps its line and takes the head in front",
+       "<w:p>" + complex_field("PAGE", "3") + "</w:p>", true, "[T\t3]"},
+      {"a page field after a tab is left", "<w:p><w:r><w:tab/></w:r>" + complex_field("PAGE", "3") + "</w:p>",
+       false, "[\t3]"},
+      {"two page fields are left",
+       "<w:p>" + complex_field("PAGE", "3") + "</w:p><w:p>" + complex_field("PAGE", "3") + "</w:p>", false,
+       "[3][3]"},
+      {"a framed page field before a line with a logo: the logo's line stays",
+       "<w:p><w:pPr><w:framePr w:wrap=\"none\" w:hAnchor=\"margin\" w:xAlign=\"right\"/></w:pPr>" +
+           complex_field("PAGE", "3") + "</w:p><w:p>" + logo + "</w:p>",
+       true, "[T\t3][]"},
       {"a page count alone", "<w:p>" + testing::simple_field("NUMPAGES", "9") + "</w:p>", false, "[]"},
       {"text", p("Draft"), false, "[Draft]"},
       {"text in a layout table is seen", testing::table({{"Draft"}}) + "<w:p/>", false, "[]"},
@@ -222,6 +232,90 @@ TEST(RunningHeadPart, WhichHeadersAreEmptyTable) {
     if (c.name.starts_with("a logo")) {
       EXPECT_TRUE(part.paragraphs()[0].runs()[0].has_graphic());
     }
+  }
+}
+
+// Word's page-number gallery: the number alone in a content control, flush right in a paragraph of its own,
+// or set in a frame at the right margin with a blank line beside it that keeps room for the frame.
+const std::string GALLERY_OPEN =
+    R"x(<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Page Numbers (Top of Page)"/><w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent>)x";
+const std::string GALLERY_CLOSE = "</w:sdtContent></w:sdt>";
+const std::string PAGE_RPR = R"(<w:rPr><w:rStyle w:val="PageNumber"/></w:rPr>)";
+
+std::string number_flush_right() {
+  return GALLERY_OPEN + R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:jc w:val="right"/></w:pPr>)" +
+         field_runs(PAGE_RPR) + "</w:p>" + GALLERY_CLOSE +
+         R"(<w:p><w:pPr><w:pStyle w:val="Header"/></w:pPr></w:p>)";
+}
+std::string number_in_frame() {
+  return GALLERY_OPEN +
+         R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:framePr w:wrap="none" w:vAnchor="text" w:hAnchor="margin" w:xAlign="right" w:y="1"/></w:pPr>)" +
+         field_runs(PAGE_RPR) + "</w:p>" + GALLERY_CLOSE +
+         R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:ind w:right="360"/></w:pPr></w:p>)";
+}
+
+// A header whose only content is the page number keeps that number and takes the APA short title in front
+// of it, on its line; a number framed on its own leaves the frame, which LibreOffice prints on a line of its
+// own.
+TEST(RunningHeadPart, ANumberAloneKeepsItsPlace) {
+  const std::string header_style = testing::style(
+      "paragraph", "Header", "header",
+      R"(<w:pPr><w:tabs><w:tab w:val="center" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs></w:pPr>)");
+  const std::string rpr =
+      R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:cs="Times New Roman" w:eastAsia="Times New Roman"/><w:sz w:val="24"/></w:rPr>)";
+  const std::string number = field_runs(PAGE_RPR);
+  struct Case {
+    std::string name;
+    std::string header;
+    std::string kind;
+    std::string want;  // the header's paragraphs afterwards
+  };
+  const std::vector<Case> cases = {
+      {"APA, flush-right number: the title before it, pushed right by a stop at the text width",
+       number_flush_right(), "apa",
+       R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:tabs><w:tab w:val="clear" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs><w:jc w:val="left"/></w:pPr><w:r>)" +
+           rpr + "<w:t>SLEEP</w:t><w:tab/></w:r>" + number +
+           R"(</w:p><w:p><w:pPr><w:pStyle w:val="Header"/></w:pPr></w:p>)"},
+      {"APA, framed number: the frame goes and so does the blank line that held its place", number_in_frame(),
+       "apa",
+       R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:tabs><w:tab w:val="clear" w:pos="4680"/><w:tab w:val="right" w:pos="9360"/></w:tabs><w:jc w:val="left"/></w:pPr><w:r>)" +
+           rpr + "<w:t>SLEEP</w:t><w:tab/></w:r>" + number + "</w:p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + header_style).body(p("Body")).header("header1.xml", c.header);
+    Loaded l = load(b);
+    const ooxml::HeaderFooter part = l.doc->sections()[0].header();
+    RunningHeadBand band{"Times New Roman", ooxml::Length::points(12), ooxml::Length::twips(9360)};
+    ASSERT_TRUE(write_running_head_part(part, "SLEEP", c.kind, band, &l.doc->styles()));
+    EXPECT_EQ(header_xml(*l.doc), c.want);
+    EXPECT_EQ(page_fields(part), 1);
+    EXPECT_FALSE(write_running_head_part(part, "OTHER", c.kind, band, &l.doc->styles()));
+  }
+  // A blank line indented from the right (the title page's line beside a frame) takes its stop where the line
+  // ends, so that the new number prints.
+  {
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + header_style)
+        .body(p("Body"))
+        .header("header1.xml",
+                R"(<w:p><w:pPr><w:pStyle w:val="Header"/><w:ind w:right="360"/></w:pPr></w:p>)");
+    Loaded l = load(b);
+    RunningHeadBand band{std::nullopt, std::nullopt, ooxml::Length::twips(9360)};
+    ASSERT_TRUE(
+        write_running_head_part(l.doc->sections()[0].header(), "SLEEP", "apa", band, &l.doc->styles()));
+    EXPECT_NE(header_xml(*l.doc).find(R"(<w:tab w:val="right" w:pos="9000"/>)"), std::string::npos)
+        << header_xml(*l.doc);
+  }
+  // An MLA surname is not set beside the author's own number: the part is left as it was.
+  for (const std::string& header : {number_flush_right(), number_in_frame()}) {
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + header_style).body(p("Body")).header("header1.xml", header);
+    Loaded l = load(b);
+    const std::string before = header_xml(*l.doc);
+    EXPECT_FALSE(write_running_head_part(l.doc->sections()[0].header(), "Smith", "mla", RunningHeadBand{}));
+    EXPECT_EQ(header_xml(*l.doc), before);
   }
 }
 
@@ -342,6 +436,15 @@ std::vector<PaperCase> papers(const std::string& body = title_page("Sleep and Me
         .footer("footer1.xml", "<w:p>" + complex_field("PAGE", "1") + "</w:p>")
         .body(body);
     out.push_back({"a PAGE field in the footer", "MLA", b});
+  }
+  {
+    const std::string spec = "APA-Professional";
+    testing::DocxBuilder flush;
+    flush.styles(testing::basic_styles()).header("header1.xml", number_flush_right()).body(body);
+    out.push_back({"the gallery's number alone, flush right, " + spec, spec, flush});
+    testing::DocxBuilder framed;
+    framed.styles(testing::basic_styles()).header("header1.xml", number_in_frame()).body(body);
+    out.push_back({"the gallery's number alone, in a frame, " + spec, spec, framed});
   }
   return out;
 }

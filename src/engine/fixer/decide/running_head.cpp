@@ -20,7 +20,7 @@ std::string running_head_text(const std::string& path, const TargetProfile& targ
     opened = open_for_fixing(path);
   }
   std::string text = running_head_text_of(*opened.document, target, spec);
-  if (text.empty() || !running_head_has_room(*opened.document)) return {};
+  if (text.empty() || !running_head_has_room(*opened.document, running_head_kind(spec))) return {};
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/fixer/formatters/running_head.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <set>
@@ -59,19 +60,114 @@ bool holds_page_number(const Paragraph& para) {
   return false;
 }
 
-// A header part that holds no text and no page number, its layout tables included (a number or a head set
-// in a table is one the page shows), read as the step reads it (a paragraph that cannot be read is passed
-// over).
-bool is_empty_header(const HeaderFooter& part) {
-  // A page number in a text box counts; a box's other text (a logo's words) leaves room beside it.
-  for (const Paragraph& para : reader::number_paragraphs(part.root())) {
-    const bool holds = core::absorb_or("a paragraph that cannot be read is passed over", false, [&] {
+// Whether the header shows text (its layout tables included; a text box's words, a logo's, leave room
+// beside them) and whether it shows a page number (in a text box too), read as the step reads it (a
+// paragraph that cannot be read is passed over).
+struct HeaderContent {
+  bool text = false;
+  std::vector<Paragraph> numbers;  // the paragraphs holding a page number
+};
+
+HeaderContent content_of(const HeaderFooter& part) {
+  HeaderContent out;
+  for (const Paragraph& para : reader::number_paragraphs(part.root()))
+    core::absorb("a paragraph that cannot be read is passed over", [&] {
       const bool in_box = reader::enclosing_text_box(para.element()) != nullptr;
-      return (!in_box && !core::py_strip(para.text()).empty()) || holds_page_number(para);
+      if (!in_box && !core::py_strip(reader::para_text_excl_fields(para)).empty()) out.text = true;
+      if (holds_page_number(para)) out.numbers.push_back(para);
     });
-    if (holds) return false;
+  return out;
+}
+
+bool has_own(const Paragraph& para, std::string_view name) {
+  return x::first_child(x::first_child(para.element(), "w:pPr"), name) != nullptr;
+}
+
+// The child of the paragraph that holds its first field (the field's begin run, its w:fldSimple, or an
+// inline control around either), when nothing shows before it: no text, tab or positional tab. Null
+// otherwise.
+xmlNode* bare_number_start(const Paragraph& para) {
+  const std::vector<ooxml::Field> fs = ooxml::fields(para.element());
+  if (fs.empty()) return nullptr;
+  xmlNode* start = fs.front().begin;
+  if (start == nullptr) return nullptr;
+  while (start->parent != nullptr && start->parent != para.element()) start = start->parent;
+  if (start->parent != para.element()) return nullptr;
+  for (xmlNode* c = x::first_element_child(para.element()); c != nullptr && c != start;
+       c = x::next_element(c)) {
+    if (x::is(c, "w:pPr") || x::is(c, "w:bookmarkStart") || x::is(c, "w:bookmarkEnd")) continue;
+    if (!x::is(c, "w:r")) return nullptr;
+    for (xmlNode* k = x::first_element_child(c); k != nullptr; k = x::next_element(k)) {
+      if (x::is(k, "w:rPr") || x::is(k, "w:lastRenderedPageBreak")) continue;
+      if (x::is(k, "w:t") && x::text(k).empty()) continue;
+      return nullptr;
+    }
   }
-  return true;
+  return start;
+}
+
+// The paragraph's own right indent in twips; 0 when it sets none.
+std::int64_t own_right_indent(const Paragraph& para) {
+  const xmlNode* ind = x::first_child(x::first_child(para.element(), "w:pPr"), "w:ind");
+  if (ind == nullptr) return 0;
+  std::optional<std::string> v = x::attr(ind, "w:right");
+  if (!v) v = x::attr(ind, "w:end");
+  return v ? std::max<std::int64_t>(0, core::py_parse_int(*v).value_or(0)) : 0;
+}
+
+// A paragraph that shows nothing: no text, field or graphic.
+bool is_bare(const Paragraph& para) {
+  return core::absorb_or("a paragraph that cannot be read is not bare", false, [&] {
+    if (!core::py_strip(para.text()).empty() || !ooxml::fields(para.element()).empty()) return false;
+    for (const Run& run : para.runs())
+      if (run.has_graphic()) return false;
+    return true;
+  });
+}
+
+// Where a header part takes the running head. A part that shows text takes none. A part without a page
+// number takes it, with a new number, in its first paragraph. A part whose one page number stands alone on
+// its line keeps that number and takes the short title in front of it. A number that Word's page-number
+// gallery set in a frame of its own, beside a blank line, leaves its frame: LibreOffice prints such a frame
+// on a line of its own at the left, so the head and the number share the line as in a header the fix writes,
+// and the blank line that only held the frame's place goes. Anything else is left.
+struct HeadPlace {
+  enum class Kind { None, Fresh, BeforeNumber } kind = Kind::None;
+  std::optional<Paragraph> para;       // unset for Fresh in a part without paragraphs
+  xmlNode* before = nullptr;           // BeforeNumber: the paragraph child the text goes in front of
+  bool unframe = false;                // BeforeNumber: the number's frame goes
+  std::optional<Paragraph> companion;  // the blank line beside the frame, which goes with it
+};
+
+HeadPlace place_of(const HeaderFooter& part, const std::vector<Paragraph>& paras, std::string_view kind) {
+  HeadPlace out;
+  const HeaderContent content = content_of(part);
+  if (content.text) return out;
+  if (content.numbers.empty()) {
+    out.kind = HeadPlace::Kind::Fresh;
+    if (!paras.empty()) out.para = paras.front();
+    return out;
+  }
+  // An MLA surname beside the author's own number is left out: the check confirms the surname against the
+  // name line as the copy's first page reads once the heading block is laid out, which can differ from
+  // what this step reads (a name line set flush left above a centred title).
+  if (kind == "mla" || content.numbers.size() != 1) return out;
+  const Paragraph& number = content.numbers.front();
+  std::size_t at = paras.size();
+  for (std::size_t i = 0; i < paras.size(); ++i)
+    if (paras[i].element() == number.element()) at = i;
+  if (at == paras.size() || !reader::para_has_page_field(number)) return out;
+  xmlNode* start = bare_number_start(number);
+  if (start == nullptr) return out;
+  out.kind = HeadPlace::Kind::BeforeNumber;
+  out.para = number;
+  out.before = start;
+  if (has_own(number, "w:framePr")) {
+    out.unframe = true;
+    if (at + 1 < paras.size() && !has_own(paras[at + 1], "w:framePr") && is_bare(paras[at + 1]))
+      out.companion = paras[at + 1];
+  }
+  return out;
 }
 
 // The header parts the step visits, in order: each section's default header unless it is linked to the
@@ -162,38 +258,44 @@ bool write_running_head_part(const HeaderFooter& part, const std::string& text, 
         return true;
       });
   if (!readable) return false;
-  if (!is_empty_header(part)) return false;
-  std::optional<Paragraph> target;
-  if (!paras.empty()) {
-    target = paras.front();
-  } else {
+  HeadPlace place = place_of(part, paras, kind);
+  if (place.kind == HeadPlace::Kind::None) return false;
+  if (!place.para) {
     if (!core::absorb("a header that cannot take a paragraph is not written",
-                      [&] { target = HeaderFooter(part).add_paragraph(); })) {
+                      [&] { place.para = HeaderFooter(part).add_paragraph(); })) {
       return false;
     }
   }
-  Paragraph& p = *target;
-  for (const Run& run : p.runs()) {
-    if (run.has_graphic()) continue;
-    core::absorb("a run that cannot be removed stays", [&] { x::remove(run.element()); });
-  }
-  const std::optional<bool> no_bold;
-  if (kind == "mla") {
-    core::absorb("a paragraph whose alignment cannot be written keeps it",
-                 [&] { p.set_alignment(ooxml::Alignment::Right); });
-    Run name = p.add_run(text + " ");
-    restore_run_fmt(name, band.font_family, band.font_size, no_bold);
-  } else {
-    core::absorb("a paragraph whose alignment cannot be written keeps it",
-                 [&] { p.set_alignment(ooxml::Alignment::Left); });
-    if (band.right_tab) {
-      core::absorb("a paragraph whose tab stops cannot be written keeps them",
-                   [&] { add_right_stop(styles, p, *band.right_tab); });
+  Paragraph& p = *place.para;
+  if (place.kind == HeadPlace::Kind::Fresh)
+    for (const Run& run : p.runs()) {
+      if (run.has_graphic()) continue;
+      core::absorb("a run that cannot be removed stays", [&] { x::remove(run.element()); });
     }
-    Run title = p.add_run(text + "\t");
-    restore_run_fmt(title, band.font_family, band.font_size, no_bold);
+  if (place.unframe) {
+    core::absorb("a frame that cannot be removed stays",
+                 [&] { x::remove(x::first_child(x::first_child(p.element(), "w:pPr"), "w:framePr")); });
+    if (place.companion)
+      core::absorb("a blank line that cannot be removed stays",
+                   [&] { x::remove(place.companion->element()); });
   }
-  write_page_field(p, band.font_family, band.font_size, no_bold);
+  const bool mla = kind == "mla";
+  core::absorb("a paragraph whose alignment cannot be written keeps it",
+               [&] { p.set_alignment(mla ? ooxml::Alignment::Right : ooxml::Alignment::Left); });
+  // A line indented from the right (Word's blank header line beside a page-number frame) ends short of the
+  // text width: a stop past its end would put the number out of print.
+  const std::int64_t stop = band.right_tab ? band.right_tab->to_twips() - own_right_indent(p) : 0;
+  if (!mla && stop > 0) {
+    core::absorb("a paragraph whose tab stops cannot be written keeps them",
+                 [&] { add_right_stop(styles, p, Length::twips(stop)); });
+  }
+  Run head = p.add_run(text + (mla ? " " : "\t"));
+  const std::optional<bool> no_bold;
+  restore_run_fmt(head, band.font_family, band.font_size, no_bold);
+  if (place.kind == HeadPlace::Kind::BeforeNumber)
+    x::insert_before(place.before, head.element());
+  else
+    write_page_field(p, band.font_family, band.font_size, no_bold);
   part.part()->mark_dirty();
   return true;
 }
@@ -205,6 +307,10 @@ core::Value RunningHeadResult::to_value() const {
   return core::Value(std::move(d));
 }
 
+std::string running_head_kind(const targets::StyleSpec& spec) {
+  return spec.running_head_kind.empty() ? "apa" : spec.running_head_kind;
+}
+
 std::string running_head_text_of(const ooxml::Document& doc, const targets::TargetProfile& target,
                                  const targets::StyleSpec& spec) {
   if (!targets::spec_is_baseline(target) || !spec.running_head) return "";
@@ -214,7 +320,7 @@ std::string running_head_text_of(const ooxml::Document& doc, const targets::Targ
   return short_title_from_doc(doc, max);
 }
 
-bool running_head_has_room(const ooxml::Document& doc) {
+bool running_head_has_room(const ooxml::Document& doc, std::string_view kind) {
   bool room = false;
   visit_header_parts(
       doc,
@@ -227,8 +333,9 @@ bool running_head_has_room(const ooxml::Document& doc) {
           room = true;
           return;
         }
-        core::absorb("a header part that cannot be read gives no room",
-                     [&] { room = is_empty_header(part); });
+        core::absorb("a header part that cannot be read gives no room", [&] {
+          room = place_of(part, reader::part_paragraphs(part), kind).kind != HeadPlace::Kind::None;
+        });
       });
   return room;
 }
@@ -238,7 +345,7 @@ std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,
                                                     const targets::StyleSpec& spec) {
   const std::string text = running_head_text_of(doc, target, spec);
   if (text.empty()) return std::nullopt;
-  const std::string kind = spec.running_head_kind.empty() ? "apa" : spec.running_head_kind;
+  const std::string kind = running_head_kind(spec);
   const RunningHeadBand band = header_run_format(doc, target);
   const ooxml::Styles* styles = nullptr;
   if (!core::absorb("unreadable styles add no tab-stop clears", [&] { styles = &doc.styles(); })) {

@@ -2,11 +2,12 @@
 // paper's short title in capitals, a tab to a right stop at the text width and the page number, in a
 // left-aligned paragraph; for MLA the author's surname, a space and the page number, flush right.
 //
-// Only headers that hold neither text nor a page number are written, so a header the author filled is never
-// overwritten and a second fix finds nothing to do. The parts visited are each section's default header (the
-// first section's always, a later one's only when it has its own) and, where the section has a different
-// first page, its first-page header; a header that no section defines is created for the first section.
-// Even-page headers and footers are never touched.
+// Only headers that hold no text are written (for APA, a page number standing alone in one is kept and
+// takes the short title before it), so a header the author filled is never overwritten and a second fix
+// finds nothing to do. The parts visited are
+// each section's default header (the first section's always, a later one's only when it has its own) and,
+// where the section has a different first page, its first-page header; a header that no section defines is
+// created for the first section. Even-page headers and footers are never touched.
 #pragma once
 
 #include <optional>
@@ -36,9 +37,11 @@ std::string mla_surname_from_doc(const ooxml::Document& doc);
 // out) and the right tab stop at the first section's text width.
 using RunningHeadBand = HeaderRunFormat;
 
-// Writes the running head into one header part when the part holds no text and no page number; true when
-// it wrote. kind "mla" gives the MLA layout, anything else the APA one. With the document's styles, the
-// stops of the paragraph's style that lie before the APA right stop are cleared.
+// Writes the running head into one header part that holds no text; true when it wrote. A part without a
+// page number gets the head and a new number in its first paragraph; a part whose only page number stands
+// alone on its line gets an APA head in front of it (a number framed on its own leaves its frame); any
+// other part is left. kind "mla" gives the MLA layout, anything else the APA one. With the document's
+// styles, the stops of the paragraph's style that lie before the APA right stop are cleared.
 bool write_running_head_part(const ooxml::HeaderFooter& part, const std::string& text, std::string_view kind,
                              const RunningHeadBand& band, const ooxml::Styles* styles = nullptr);
 
@@ -48,14 +51,17 @@ struct RunningHeadResult {
   core::Value to_value() const;  // {"running_head": ..., "kind": ...}
 };
 
+// The kind of running head the specification asks for: its own, "apa" when it names none.
+std::string running_head_kind(const targets::StyleSpec& spec);
+
 // The text the running head of this target would hold in this document: "" when the target names no
 // built-in style with a running head or the document gives no text.
 std::string running_head_text_of(const ooxml::Document& doc, const targets::TargetProfile& target,
                                  const targets::StyleSpec& spec);
 
-// Whether some header the step visits would receive the running head (a header that does not exist yet
-// counts). Reads only.
-bool running_head_has_room(const ooxml::Document& doc);
+// Whether some header the step visits would receive the running head of this kind (a header that does not
+// exist yet counts). Reads only.
+bool running_head_has_room(const ooxml::Document& doc, std::string_view kind);
 
 // The step over the whole document; nullopt when no header was written.
 std::optional<RunningHeadResult> apply_running_head(ooxml::Document& doc,

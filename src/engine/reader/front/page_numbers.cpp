@@ -269,6 +269,45 @@ PageNumberInfo read_page_number_info(const ooxml::Document& doc) {
   return info;
 }
 
+namespace {
+
+// The running-head text of one main header part's paragraphs: its tables' text included, a text box's
+// left out.
+template <class Fn>
+void for_each_head_text(const HeaderFooterEntry& e, Fn&& fn) {
+  // A head set in a layout table of the header is one the page shows; the words of a text box (a logo's)
+  // are no running head.
+  std::vector<ooxml::Paragraph> paras;
+  if (!readable_paragraphs(e, paras, true)) return;
+  for (const ooxml::Paragraph& p : paras) {
+    if (enclosing_text_box(p.element()) != nullptr) continue;
+    std::string t = para_text_excl_fields(p);
+    if (!t.empty()) fn(std::move(t));
+  }
+}
+
+}  // namespace
+
+std::string longest_running_head(const ooxml::Document& doc) {
+  std::string longest;
+  std::size_t longest_len = 0;
+  for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
+    if (e.kind != "header" || e.scope != "main") return true;
+    std::string joined;
+    for_each_head_text(e, [&](std::string t) {
+      if (!joined.empty()) joined += ' ';
+      joined += t;
+    });
+    std::string head(core::py_strip(joined));
+    if (const std::size_t n = core::cp_len(head); n > longest_len) {
+      longest_len = n;
+      longest = std::move(head);
+    }
+    return true;
+  });
+  return longest;
+}
+
 HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
   std::vector<std::string> texts;
   // A header that several sections show is one running head, not one per section; so is the same text in
@@ -278,12 +317,9 @@ HeaderSummary read_header_footer_info(const ooxml::Document& doc) {
   for_each_header_footer(doc, [&](const HeaderFooterEntry& e) {
     if (e.kind != "header" || e.scope != "main") return true;
     if (e.part.exists() && !seen_parts.insert(e.part.part()).second) return true;
-    std::vector<ooxml::Paragraph> paras;
-    if (!readable_paragraphs(e, paras)) return true;
-    for (const ooxml::Paragraph& p : paras) {
-      std::string t = para_text_excl_fields(p);
-      if (!t.empty() && seen_texts.insert(t).second) texts.push_back(std::move(t));
-    }
+    for_each_head_text(e, [&](std::string t) {
+      if (seen_texts.insert(t).second) texts.push_back(std::move(t));
+    });
     return true;
   });
   std::string joined;
@@ -304,6 +340,7 @@ void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof) {
         HeaderSummary summary = read_header_footer_info(doc);
         PageNumberInfo info = read_page_number_info(doc);
         prof.header_text = summary.running_head_text;
+        prof.header_longest = longest_running_head(doc);
         prof.page_number_present = summary.page_number_present;
         prof.page_number_right_aligned = summary.page_number_right_aligned;
         prof.page_number_in = info.location;
@@ -312,6 +349,7 @@ void sample_page_numbers(const ooxml::Document& doc, DocumentProfile& prof) {
         prof.page_number_static_text = info.static_text;
       })) {
     prof.header_text.clear();
+    prof.header_longest.clear();
     prof.page_number_present = false;
     prof.page_number_right_aligned.reset();
     prof.page_number_in.reset();

@@ -51,9 +51,14 @@ struct HeaderSummary {
   bool operator==(const HeaderSummary&) const = default;
 };
 
-// The visible text of the main headers (each header part once, however many sections show it), joined
-// with single spaces, and the page number's presence and right alignment.
+// The visible text of the main headers, their layout tables included and text boxes left out (each header
+// part once, however many sections show it), joined with single spaces, and the page number's presence and
+// right alignment.
 HeaderSummary read_header_footer_info(const ooxml::Document& doc);
+
+// The longest running head that one page shows: of the main header parts, the text of the one with the
+// most characters, its paragraphs joined as above. "" when no main header holds text.
+std::string longest_running_head(const ooxml::Document& doc);
 
 // Fills header_text and the six page-number fields of the profile; a failure of either reading leaves all
 // seven at their defaults.

@@ -107,7 +107,8 @@ TEST(PageNumbers, AlignmentWithTabsAndTabStops) {
 }
 
 // Layout tables in headers and footers (MLA templates): the number in a cell is found and placed by its
-// paragraph, nested tables and content controls included; the running head does not take cell text.
+// paragraph, nested tables and content controls included; the running head takes the cell's text as the page
+// shows it, as it would the same line outside a table.
 TEST(PageNumbers, InsideHeaderAndFooterTables) {
   const std::string right = "<w:jc w:val=\"right\"/>";
   auto footer = with_header("", table({{"Doe"}}) + "<w:tbl><w:tr><w:tc>" + p("left") + "</w:tc><w:tc>" +
@@ -124,7 +125,7 @@ TEST(PageNumbers, InsideHeaderAndFooterTables) {
   info = read_page_number_info(*nested.doc);
   EXPECT_EQ(info.location, "header");
   EXPECT_EQ(info.alignment, "center");
-  EXPECT_EQ(read_header_footer_info(*nested.doc).running_head_text, "");
+  EXPECT_EQ(read_header_footer_info(*nested.doc).running_head_text, "Page");
 
   auto typed =
       with_header("", "<w:tbl><w:tr><w:tc>" + para_xml(right, run("Page 3")) + "</w:tc></w:tr></w:tbl>");
@@ -247,9 +248,11 @@ TEST(RunningHead, MainHeadersOnlyEachPartOnce) {
                          DocxBuilder::rel_id_for("header1.xml") + "\"/>") +
            p("two"))
         .header("header1.xml", p("FIRST"), "")
-        .header("header2.xml", p("SECOND"));
+        .header("header2.xml", p("SECOND") + p("LINE"));
     auto l = load(b);
-    EXPECT_EQ(read_header_footer_info(*l.doc).running_head_text, "FIRST SECOND");
+    EXPECT_EQ(read_header_footer_info(*l.doc).running_head_text, "FIRST SECOND LINE");
+    // The longest head one page shows is one part's, its lines joined.
+    EXPECT_EQ(longest_running_head(*l.doc), "SECOND LINE");
   }
   {
     DocxBuilder b;
