@@ -1,5 +1,7 @@
 #include "engine/reader/front/style_observations.hpp"
 
+#include <limits>
+
 #include "core/absorb.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
@@ -22,10 +24,13 @@ bool own_left(const ooxml::Paragraph& p) {
   return p.properties().alignment() == ooxml::Alignment::Left;
 }
 
-// A rough advance width in ems: East Asian wide characters take a whole em, others about half of one.
-double text_ems(std::string_view text) {
+// A rough advance width in ems: East Asian wide characters take a whole em, others about half of one. The
+// count stops once it passes `limit`: a long paragraph need not be read to its end to know it runs on.
+double text_ems(std::string_view text, double limit = std::numeric_limits<double>::infinity()) {
+  text = core::py_strip(text);
   double ems = 0;
-  for (char32_t c : core::utf8_to_u32(core::py_strip(text))) {
+  for (std::size_t pos = 0; pos < text.size() && ems <= limit;) {
+    const char32_t c = core::decode_utf8_at(text, pos).value_or(U'\uFFFD');
     const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
                       (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
                       (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x20000 && c <= 0x3FFFD);
@@ -77,7 +82,8 @@ std::vector<ooxml::Run> non_blank_runs(const ooxml::Paragraph& p) {
 
 bool fits_on_one_line(const ooxml::Styles& styles, const ooxml::Paragraph& p, double text_width_pt) {
   const double size = font_size_hint(styles, p).value_or(12.0);
-  return text_ems(p.text()) * size <= text_width_pt;
+  if (size <= 0) return text_width_pt >= 0;
+  return text_ems(p.text(), text_width_pt / size) * size <= text_width_pt;
 }
 
 double first_text_width_pt(const ooxml::Document& doc) {
