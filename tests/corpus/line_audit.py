@@ -523,7 +523,7 @@ RULES = [
     (r"^Keywords line", ("keywords",), "words"),
     (r"^Paper title:", ("title page", "heading 1", "body"), "words"),
     (r"^Reference entry font size", ("reference",), {"size"}),
-    (r"^Reference entry format: links", ("reference",), {"font", "size", "colour", "underline"}),
+    (r"^Reference entry format: links", ("reference",), {"font", "size"}),
     (r"^Reference entry line spacing", ("reference",), {"line spacing"}),
     (r"^Reference entry space after", ("reference",), {"space after"}),
     (r"^Reference entry space before", ("reference",), {"space before"}),
