@@ -258,8 +258,11 @@ def has_page_break(p, acc):
     return ppr is not None and ppr.find("w:sectPr", NS) is not None
 
 
-REFERENCE_HEADINGS = re.compile(
-    r"^(references?|works cited|bibliography|reference list|literature cited|参考文献|参 考 文 献)[:：]?$", re.I)
+REFERENCE_NAMES = r"(references?|works cited|bibliography|reference list|list of references|literature cited|参考文献|参 考 文 献)"
+REFERENCE_HEADINGS = re.compile(r"^%s[:：]?$" % REFERENCE_NAMES, re.I)
+# "8. References", "8.0 References", "Chapter 8 References": read so only on a heading, where the number is
+# the chapter's; a numbered line of the body is a list item.
+NUMBERED_REFERENCE_HEADINGS = re.compile(r"^(chapter\s+)?\d+(\.\d+)*\.?\s*%s[:：]?$" % REFERENCE_NAMES, re.I)
 APPENDIX = re.compile(r"^(appendix|appendices|附录)(\s+[A-Z0-9]+)?\b", re.I)
 CAPTION_TEXT = re.compile(r"^(figure|fig\.|table|图|表)\s*[0-9A-Z]", re.I)
 CAPTION_LABEL = re.compile(r"^(figure|table|图|表)\s*[0-9A-Z]+[.:]?$", re.I)
@@ -306,7 +309,7 @@ class Paper:
                 kind = "empty"
             elif name.startswith("toc") or CONTENTS.match(text):
                 kind = "contents"
-            elif REFERENCE_HEADINGS.match(text):
+            elif REFERENCE_HEADINGS.match(text) or (level is not None and NUMBERED_REFERENCE_HEADINGS.match(text)):
                 kind = "reference heading"
             elif ABSTRACT.match(text):
                 kind = "abstract heading"
@@ -520,7 +523,7 @@ RULES = [
     (r"^Keywords line", ("keywords",), "words"),
     (r"^Paper title:", ("title page", "heading 1", "body"), "words"),
     (r"^Reference entry font size", ("reference",), {"size"}),
-    (r"^Reference entry format: links", ("reference",), {"font", "size", "colour", "underline"}),
+    (r"^Reference entry format: links", ("reference",), {"font", "size"}),
     (r"^Reference entry line spacing", ("reference",), {"line spacing"}),
     (r"^Reference entry space after", ("reference",), {"space after"}),
     (r"^Reference entry space before", ("reference",), {"space before"}),

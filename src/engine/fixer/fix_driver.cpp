@@ -188,6 +188,22 @@ Value reference_summary_value(const std::optional<double>& v) {
   return core::opt_value(v);
 }
 
+// Whether the entry rules the fix wrote (hanging indent, numbering) are the reference style's own: the
+// source that named the style decided them. A form or template whose references follow the school's own
+// rules over a built-in specification sets them itself, and the entries then follow it, not the style.
+bool reference_rules_of_style(const TargetProfile& target) {
+  const std::string* style = target.resolution.get("reference_style");
+  const std::string from = style != nullptr ? targets::origin_of_source(*style) : "spec";
+  for (const char* field : {"reference_hanging_indent_in", "reference_numbered"}) {
+    const std::string* origin = target.resolution.get(field);
+    if (origin == nullptr) continue;
+    // A built-in style's own values (APA's numbering under a form that names APA) are the style's too.
+    const std::string by = targets::origin_of_source(*origin);
+    if (by != from && by != "spec") return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -334,7 +350,9 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   // The result of the reference, heading and title-page steps.
   if (const auto& r = ctx.ref_info) {
     auto& s = ctx.summary;
-    s.set(Value("reference_style"), core::opt_value(target.reference_style));
+    // The style is named only where the entries were set to its rules.
+    s.set(Value("reference_style"),
+          reference_rules_of_style(target) ? core::opt_value(target.reference_style) : Value());
     s.set(Value("reference_hanging_indent_in"), reference_summary_value(target.reference_hanging_indent_in));
     s.set(Value("reference_numbered"), core::opt_value(target.reference_numbered));
     s.set(Value("reference_numbering_added"), r->numbering_added);

@@ -305,6 +305,25 @@ TEST(EveryChangeHasItsLine, TheReferenceLineStandsOnlyWhereTheCopyBearsItOut) {
                    "Reference numbering: remove the leading list number from 2 entries (APA does not number "
                    "entries; entry text untouched)"}));
 
+  // Under a numbered target, entries the fix could not number (a citation manager's) keep the line away.
+  target.reference_numbered = true;
+  prof.reference_entries_numbered = {false, false};
+  auto numbered_fix = [&](int added) {
+    ReferenceFormatResult r = hung_only;
+    r.numbering_added = added;
+    PlannedFix fix = fix_with(r);
+    fix.summary.set(core::Value("reference_numbered"), core::Value(true));
+    fix.summary.set(core::Value("reference_numbering_added"), core::Value(added));
+    return fix;
+  };
+  EXPECT_FALSE(numbered_fix(1).reference_summary_holds);
+  const PlannedFix all_numbered = numbered_fix(2);
+  EXPECT_TRUE(all_numbered.reference_summary_holds);
+  EXPECT_TRUE(starts_any(cli::applied_lines(all_numbered.summary, &all_numbered),
+                         "References → APA (hanging indent 0.5″, Numbered [n])"));
+  target.reference_numbered = false;
+  prof.reference_entries_numbered = {true, true};
+
   // A step that only set the entries' font leaves the hanging indent and the numbers as they were.
   ReferenceFormatResult font_only;
   font_only.entry_reformatted = 2;
@@ -312,6 +331,54 @@ TEST(EveryChangeHasItsLine, TheReferenceLineStandsOnlyWhereTheCopyBearsItOut) {
   prof.reference_font_family = "Arial";
   const PlannedFix font = fix_with(font_only);
   EXPECT_EQ(cli::applied_lines(font.summary, &font), Lines{"Reference entry font: Arial → Times New Roman"});
+}
+
+// The reference line names a style only where the entries were set to that style's rules: a form whose
+// references follow the school ("custom") sets its own hanging indent over APA's, and the line would be
+// untrue of the copy; the change is named by the hanging indent's own line.
+TEST(EveryChangeHasItsLine, TheReferenceLineNamesTheStyleOnlyForItsOwnRules) {
+  const std::string path = tt::test_temp_dir().file("reference-style.docx");
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(plain_body() + tt::p("References", R"(<w:pStyle w:val="Heading1"/>)") +
+            tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.") +
+            tt::p("Diekelmann, S., & Born, J. (2010). The memory function of sleep. Nature Reviews "
+                  "Neuroscience, 11(2), 114-126."));
+  b.write(path);
+  struct Case {
+    std::string name;
+    std::optional<std::string> spec;
+    std::string answers;
+    std::string said;     // the reference line ("": none)
+    std::string hanging;  // the hanging indent's line ("": none)
+  };
+  const std::vector<Case> cases = {
+      {"the style alone", "APA-Student", "", "References → APA (hanging indent 0.5″, Author-Year)", ""},
+      {"the school's own rules over the style", "APA-Student",
+       R"({"font_family": "Times New Roman", "reference_style": "custom", "reference_hanging_indent_in": 0.25})",
+       "", "Reference hanging indent: 0.0\" → 0.25\""},
+      {"a form naming the style and its indent", std::nullopt,
+       R"({"font_family": "Times New Roman", "reference_style": "APA", "reference_hanging_indent_in": 0.3})",
+       "References → APA (hanging indent 0.3″, Author-Year)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    targets::TargetSources src;
+    src.spec_key = c.spec;
+    if (!c.answers.empty()) src.questionnaire = core::parse_json_text(c.answers);
+    const targets::TargetProfile target = targets::build_target(src);
+    const checker::CheckResult check = checker::run_check(path, target);
+    const PlannedFix plan = plan_fix(path, target, &check.findings);
+    const Lines applied = cli::applied_lines(plan.summary, &plan);
+    if (c.said.empty()) {
+      EXPECT_FALSE(starts_any(applied, "References → ")) << ::testing::PrintToString(applied);
+    } else {
+      EXPECT_TRUE(starts_any(applied, c.said)) << ::testing::PrintToString(applied);
+    }
+    if (!c.hanging.empty()) {
+      EXPECT_TRUE(starts_any(applied, c.hanging)) << ::testing::PrintToString(applied);
+    }
+  }
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ std::string zotero_body() {
              entry);
 }
 
+// A reference list with no hanging indent under the heading given.
+std::string numbered_references(std::string_view heading) {
+  return tt::p(BODY_TEXT) + tt::p(BODY_TEXT) + heading_para(1, heading) +
+         tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.") +
+         tt::p(
+             "Diekelmann, S., & Born, J. (2010). The memory function of sleep. Nature Reviews Neuroscience, "
+             "11(2), 114-126.");
+}
+
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
   const std::string bi = "<w:b/><w:i/>";
@@ -122,6 +131,14 @@ std::vector<Row> rows() {
            heading_para(4, "Written consent.", R"(<w:jc w:val="center"/>)") + body +
            heading_para(4, "Spoken consent.", R"(<w:jc w:val="center"/>)") + body,
        "Level 4 heading: Center → Left, 0\" → 0.5\"", "", "heading"},
+      // A chapter's number before its name, or "List of References", still heads the list: the entries'
+      // hanging indent is the reference line's, not a body change.
+      {"numbered reference heading", heading_style(1, b), numbered_references("8. References"),
+       "References → APA", "", "Reference"},
+      {"reference heading glued to its number", heading_style(1, b), numbered_references("4References"),
+       "References → APA", "", "Reference"},
+      {"list of references", heading_style(1, b), numbered_references("List of References"),
+       "References → APA", "", "Reference"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},

@@ -122,6 +122,31 @@ TEST(PreviewReferenceLines, FontSizeSpacingNewPageAndHeading) {
             (Lines{"参考文献另起一页: 将设为另起一页", "参考文献标题格式：不加粗、左对齐"}));
 }
 
+// Where the target sets no spacing for the entries they take the body's, which only closes a wider gap: a
+// list set tighter than the body keeps its own side, and no line says it changes.
+TEST(PreviewReferenceLines, TheBodySpacingOnlyClosesAWiderGap) {
+  DocumentProfile prof;
+  prof.reference_entries = {"Alder, T. (2020). Parsing references. North Press."};
+  TargetProfile target;
+  target.page.set("space_before_pt", core::Value(0.0));
+  target.page.set("space_after_pt", core::Value(6.0));
+  // The body's own lines are not at issue here.
+  auto entry_lines = [&] {
+    Lines out = open_lines(prof, target);
+    std::erase_if(out, [](const std::string& l) { return !l.starts_with("Reference"); });
+    return out;
+  };
+  prof.reference_space_before_pt = 6.0;
+  prof.reference_space_after_pt = 0.0;
+  EXPECT_EQ(entry_lines(), Lines{"Reference entry space before: 6.0pt → 0.0pt"});
+  prof.reference_space_after_pt = 12.0;
+  EXPECT_EQ(entry_lines(), (Lines{"Reference entry space before: 6.0pt → 0.0pt",
+                                  "Reference entry space after: 12.0pt → 6.0pt"}));
+  prof.reference_space_before_pt = 0.0;
+  prof.reference_space_after_pt = 6.0;
+  EXPECT_EQ(entry_lines(), Lines{});
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer
 

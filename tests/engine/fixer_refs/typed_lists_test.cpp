@@ -169,20 +169,20 @@ const std::string ARIAL = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz 
 
 // Entries whose URLs are links: one inside w:hyperlink, one in the Hyperlink character style, each in Arial
 // 11 pt beside entry text in Times New Roman 12 pt.
-DocxBuilder linked_entries() {
+DocxBuilder linked_entries(const std::string& link_font = ARIAL) {
   const std::string link_style =
       testing::style("character", "Hyperlink", "Hyperlink",
                      "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>");
   std::string b = opening() + p("Works Cited", "<w:jc w:val=\"center\"/>");
   b += "<w:p>" + run("Alder, Tom. \"Parsing.\" North Review, 2020, ", TNR) +
        "<w:hyperlink r:id=\"rIdLink\" w:history=\"1\">" +
-       run("https://example.org/a", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) + "</w:hyperlink>" +
+       run("https://example.org/a", "<w:rStyle w:val=\"Hyperlink\"/>" + link_font) + "</w:hyperlink>" +
        run(".", TNR) + "</w:p>";
   b += "<w:p>" + run("Birch, Rose. \"Entries.\" South Review, 2019, ", TNR) +
-       run("https://example.org/b", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) + run(".", TNR) + "</w:p>";
+       run("https://example.org/b", "<w:rStyle w:val=\"Hyperlink\"/>" + link_font) + run(".", TNR) + "</w:p>";
   // A link whose words are Chinese: the entry names only a Latin face.
-  b += "<w:p>" + run("Chen, Li. ", TNR) + run("数据分析师官网", "<w:rStyle w:val=\"Hyperlink\"/>" + ARIAL) +
-       run(", 2021.", TNR) + "</w:p>";
+  b += "<w:p>" + run("Chen, Li. ", TNR) +
+       run("数据分析师官网", "<w:rStyle w:val=\"Hyperlink\"/>" + link_font) + run(", 2021.", TNR) + "</w:p>";
   DocxBuilder out;
   out.styles(testing::basic_styles() + link_style)
       .relationship("rIdLink",
@@ -518,6 +518,9 @@ TEST(TypedReferenceLists, TheChangeListNamesSpacingLinksAndNumbers) {
   EXPECT_NE(spaced.find("Reference entry space after: 9.0pt \u2192 0.0pt"), std::string::npos) << spaced;
   const std::string links = lines_of("links", linked_entries(), "MLA");
   EXPECT_NE(links.find("links in 3 entries take the entry's font and size"), std::string::npos) << links;
+  // Links that show the entry's face and size already: the slots a Latin URL does not print are no change.
+  const std::string matching = lines_of("links-matching", linked_entries(TNR), "MLA");
+  EXPECT_EQ(matching.find("links in"), std::string::npos) << matching;
   const std::string cited = lines_of("cited", cited_by_number(true), "APA-Student");
   EXPECT_EQ(cited.find("leading list number"), std::string::npos) << cited;
   const std::string uncited = lines_of("uncited", cited_by_number(false), "APA-Student");

@@ -77,13 +77,15 @@ bool set_line_spacing(ooxml::Paragraph para, double multiple) {
 }
 
 // A link takes its entry's Latin font in the Latin slots and the entry's own East Asian font, if it names
-// one; without one, a link's Chinese text keeps a face that has its glyphs. A run whose font cannot be read
-// or written keeps it.
+// one. The other slots stay: without an entry's East Asian face, a link's Chinese text keeps one that has
+// its glyphs, and on a Latin URL they show nothing to change. A run whose font cannot be read or written
+// keeps it.
 bool set_link_font(ooxml::Run run, const std::string& latin, const std::optional<std::string>& east_asia) {
   return core::absorb_or("a run whose font cannot be written keeps its own", false, [&] {
-    return ooxml::update_run_fonts(run, latin,
-                                   east_asia ? std::optional<std::string_view>(*east_asia) : std::nullopt,
-                                   reader::has_east_asian(run.text()), {});
+    bool changed = ooxml::update_font_slot(run, ooxml::FontSlot::Ascii, latin);
+    changed |= ooxml::update_font_slot(run, ooxml::FontSlot::HAnsi, latin);
+    if (east_asia) changed |= ooxml::update_font_slot(run, ooxml::FontSlot::EastAsia, *east_asia);
+    return changed;
   });
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "core/absorb.hpp"
 #include "core/number.hpp"
@@ -212,17 +213,20 @@ void tag_change_lines(const DocumentProfile& prof, const TargetProfile& target, 
   ChangeContext cx = change_context(prof, target, "en", findings, rh_text, &outcome);
   outcome.change_lines = std::move(cx.tagged);
   // The fix summary's reference line names the hanging indent and the kind of entries: it holds when the
-  // indent or the numbering was written and no entry is left numbered against an author-year target.
+  // indent or the numbering was written and no entry is left numbered against an author-year target, nor
+  // unnumbered against a numbered one (entries the fix does not reach, a citation manager's, keep theirs).
   const std::optional<ReferenceFormatResult>& r = outcome.references;
   const bool numbered_target = target.reference_numbered.value_or(false);
-  const bool left_numbered =
-      !numbered_target && r && r->numbering_stripped == 0 &&
-      std::find(prof.reference_entries_numbered.begin(), prof.reference_entries_numbered.end(), true) !=
-          prof.reference_entries_numbered.end();
+  const auto& numbered = prof.reference_entries_numbered;
+  const bool left_numbered = !numbered_target && r && r->numbering_stripped == 0 &&
+                             std::find(numbered.begin(), numbered.end(), true) != numbered.end();
+  const bool left_unnumbered =
+      numbered_target && r &&
+      std::cmp_greater(std::count(numbered.begin(), numbered.end(), false), r->numbering_added);
   outcome.reference_summary_holds = r &&
                                     (r->hanging_applied || r->numbering_added != 0 ||
                                      r->numbering_normalized != 0 || r->numbering_stripped != 0) &&
-                                    !left_numbered;
+                                    !left_numbered && !left_unnumbered;
 }
 
 std::vector<std::string> compute_changes(const std::string& input_path, const TargetProfile& target,

@@ -149,6 +149,9 @@ void body_spacing_lines(ChangeContext& cx, const std::optional<ReferenceFormatRe
   for (const Side& side : SIDES) {
     const core::Value want = cx.page(side.page_key);
     if (cx.target.*side.own || want.is_none()) continue;
+    // The body's spacing only closes a wider gap: entries set tighter than the body keep theirs.
+    const std::optional<double>& cur = cx.prof.*side.cur;
+    if (cur && (want.is_int() || want.is_float()) && *cur <= want.to_double() + 1e-6) continue;
     cx.add(diff_line(cx.label(side.key), opt_value(cx.prof.*side.cur), want, "pt", cx.L,
                      WrittenAs::TwipsPoints));
   }
