@@ -579,6 +579,8 @@ def coverage(lines):
             loose = LOOSE_FAMILIES
             if "title moved" in line:  # the blank lines above the title may be set single to place it
                 fams, loose = set(fams) | {"line spacing"}, LOOSE_FAMILIES | {"line spacing"}
+            if line.startswith("Title page:") and re.search(r"(?<!not )\bbold", line):  # a title made bold keeps with the lines under it
+                fams, loose = set(fams) | {"keep"}, loose | {"keep"}
             out.append((line, kinds, fams, loose))
             break
     return out
@@ -592,8 +594,13 @@ def audit(input_path, copy_path, lines):
     def covers(kinds, kind):
         return kinds == ANY or any(k in kinds for k in kind.split("|"))
 
+    # Blank lines taken out are counted: the lines say how many went
+    stated = sum(int(m.group(1)) for line in lines for m in [re.search(r"^Empty lines(?: at the end:| →) (\d+)", line)]
+                 if m)
     for (kind, family), texts in sorted(changed.items()):
-        if any(covers(kinds, kind) and family in fams for _, kinds, fams, _ in cov):
+        if family == "taken out" and len(texts) > stated:
+            texts = texts[stated:]
+        elif any(covers(kinds, kind) and family in fams for _, kinds, fams, _ in cov):
             continue
         kind = kind.split("|")[0]
         eg = next((t for t in texts if t), "")

@@ -122,6 +122,24 @@ std::vector<Row> rows() {
            heading_para(4, "Written consent.", R"(<w:jc w:val="center"/>)") + body +
            heading_para(4, "Spoken consent.", R"(<w:jc w:val="center"/>)") + body,
        "Level 4 heading: Center → Left, 0\" → 0.5\"", "", "heading"},
+      // Blank lines above a heading that starts its page already are taken out: the line names what went,
+      // though no page break is added.
+      {"blank lines above a heading on a new page", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + tt::p("") + tt::p("") +
+           heading_para(1, "Results", R"(<w:pageBreakBefore/>)") + body,
+       "Empty lines → 2 taken out", "", "Empty lines"},
+      // A title page pushed off by blank lines, with no page break: its changes are the title page's.
+      {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
+       tt::p("") + tt::p("") + tt::p("") +
+           tt::p("Sleep and Memory in First-Year Students", R"(<w:jc w:val="center"/>)") +
+           tt::p("Jordan Lee", R"(<w:jc w:val="center"/>)") +
+           tt::p("Department of Psychology, Example University", R"(<w:jc w:val="center"/>)") +
+           tt::p("PSY 101: Introduction to Psychology", R"(<w:jc w:val="center"/>)") +
+           tt::p("Dr. Maria Santos", R"(<w:jc w:val="center"/>)") +
+           tt::p("October 14, 2024", R"(<w:jc w:val="center"/>)") + tt::p("") + tt::p("") + tt::p("") +
+           tt::p("") + tt::p("") + tt::p("") + tt::p("") + tt::p("") + tt::p("") + tt::p("") +
+           tt::p("Abstract", R"(<w:jc w:val="center"/>)") + body + heading_para(1, "Method") + body,
+       "Title page", "", "itle page"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
