@@ -511,6 +511,7 @@ def words_families(text):
     return out
 
 
+PAGE_BREAK_WORDS = r"starts on a new page|on its own page|→ new page|kept in place with a page break|it starts a new page"
 # (pattern on the line, kinds it covers, families it names; None: it names no family this audit reads)
 RULES = [
     (r"^Line spacing →", NOT_HEADINGS, {"line spacing"}),
@@ -528,8 +529,7 @@ RULES = [
     (r"^Abstract heading:", ("abstract heading",), "words"),
     (r"^Abstract body format:", ("body",), "words"),
     (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
-    (r"starts on a new page|on its own page|→ new page|kept in place with a page break|it starts a new page", ANY,
-     {"page break"}),
+    (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),
     (r"^Caption line spacing", ("caption",), {"line spacing"}),
     (r"^Caption label and title", ("caption",), "words"),
@@ -581,7 +581,12 @@ def coverage(lines):
                 fams, loose = set(fams) | {"line spacing"}, LOOSE_FAMILIES | {"line spacing"}
             if line.startswith("Title page:") and re.search(r"(?<!not )\bbold", line):  # a title made bold keeps with the lines under it
                 fams, loose = set(fams) | {"keep"}, loose | {"keep"}
+            if "kept in place with a page break" in line:  # the blank lines that filled the page are closed up
+                shut = {"line spacing", "space before", "space after"}
+                fams, loose = set(fams) | shut, loose | shut
             out.append((line, kinds, fams, loose))
+            if pat == PAGE_BREAK_WORDS:
+                continue  # a page break said beside a step's main change: the line names that change too
             break
     return out
 

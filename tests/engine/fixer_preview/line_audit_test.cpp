@@ -79,6 +79,12 @@ std::string zotero_body() {
              entry);
 }
 
+std::string blank_lines(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += tt::p("");
+  return out;
+}
+
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
   const std::string bi = "<w:b/><w:i/>";
@@ -128,6 +134,18 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + tt::p("") + tt::p("") +
            heading_para(1, "Results", R"(<w:pageBreakBefore/>)") + body,
        "Empty lines → 2 taken out", "", "Empty lines"},
+      // A title page that blank lines fill down to the page's end keeps them, and no page break is added:
+      // its changes are still the title page's.
+      {"title page filled by blank lines", heading_style(1, b) + heading_style(2, b),
+       tt::p("") + tt::p("") + tt::p("") +
+           tt::p("Sleep and Memory in First-Year Students", R"(<w:jc w:val="center"/>)") +
+           tt::p("Jordan Lee", R"(<w:jc w:val="center"/>)") +
+           tt::p("Department of Psychology, Example University", R"(<w:jc w:val="center"/>)") +
+           tt::p("PSY 101: Introduction to Psychology", R"(<w:jc w:val="center"/>)") +
+           tt::p("Dr. Maria Santos", R"(<w:jc w:val="center"/>)") +
+           tt::p("October 14, 2024", R"(<w:jc w:val="center"/>)") + blank_lines(15) +
+           tt::p("Abstract", R"(<w:jc w:val="center"/>)") + body + heading_para(1, "Method") + body,
+       "Title page", "", "itle page"},
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        tt::p("") + tt::p("") + tt::p("") +
