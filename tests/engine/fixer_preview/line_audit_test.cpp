@@ -145,7 +145,7 @@ std::vector<Row> rows() {
            tt::p("Dr. Maria Santos", R"(<w:jc w:val="center"/>)") +
            tt::p("October 14, 2024", R"(<w:jc w:val="center"/>)") + blank_lines(15) +
            tt::p("Abstract", R"(<w:jc w:val="center"/>)") + body + heading_para(1, "Method") + body,
-       "Title page", "", "itle page"},
+       "Title page spacing → gap after the title set to 24 pt", "", "itle page"},
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        tt::p("") + tt::p("") + tt::p("") +
