@@ -614,7 +614,8 @@ def audit(input_path, copy_path, lines):
     for line, kinds, fams, loose in cov:
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= loose):
-            faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(idle)))
+            said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add
+            faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(said)))
     return faults
 
 
