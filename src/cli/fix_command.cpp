@@ -184,14 +184,14 @@ std::vector<engine::fixer::OwnLine> own_summary_lines(const core::Dict& summary)
       parts.push_back("title moved to sit " + general_or_text(get(*tl, "lines")) +
                       " line(s) below the top margin (" +
                       (is_true(*tl, "want_pt") ? general_or_text(get(*tl, "want_pt")) : "0") + " pt)");
+    // The blank line after the title is a change of its own, whatever else the step did.
+    if (is_set(*tl, "after_pt"))
+      parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");
     if (is_true(*tl, "zeroed"))
       parts.emplace_back("extra paragraph spacing on the title page cleared to 0 pt");
     if (is_true(*tl, "kept_page_two")) parts.emplace_back("page 2 kept in place with a page break");
     if (is_set(*tl, "spread_lines"))
       parts.push_back("lines it had kept apart spaced " + general_or_text(get(*tl, "spread_lines")));
-    // Only the gap after the title was set.
-    if (parts.empty() && is_set(*tl, "after_pt"))
-      parts.push_back("gap after the title set to " + general_or_text(get(*tl, "after_pt")) + " pt");
     if (parts.empty()) parts.emplace_back("adjusted");
     say({"title_page_layout"}, "Title page spacing" + std::string(ARROW) + core::join(parts, "; "));
   }

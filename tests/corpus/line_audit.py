@@ -297,6 +297,22 @@ class Paper:
                 nonempty += 1
             if has_page_break(d["el"], d["props"]) and i > 0 and nonempty <= 16:
                 title_end = i if title_end is None else title_end
+        guessed = title_end is None
+        if guessed:  # blank lines push the rest down: the title page ends at the first two of them after text
+            nonempty, blank = 0, 0
+            for i, d in enumerate(self.paras):
+                if d["in_table"]:
+                    continue
+                if d["text"]:
+                    nonempty, blank = nonempty + 1, 0
+                    if nonempty > 8:
+                        break
+                    continue
+                blank += 1
+                if blank == 2 and nonempty:
+                    if nonempty >= 2 and any(x["text"] for x in self.paras[i + 1:]):
+                        title_end = i - 1
+                    break
         for i, d in enumerate(self.paras):
             text, name = d["text"], pkg.style_name(d["sid"])
             lvl = d["props"].get("outline")
@@ -306,7 +322,7 @@ class Paper:
             if d["in_table"]:
                 kind = "table text"
             elif not text:
-                kind = "empty"
+                kind = "empty|title page" if title_end is not None and i < title_end else "empty"
             elif name.startswith("toc") or CONTENTS.match(text):
                 kind = "contents"
             elif REFERENCE_HEADINGS.match(text) or (level is not None and NUMBERED_REFERENCE_HEADINGS.match(text)):
@@ -314,7 +330,7 @@ class Paper:
             elif ABSTRACT.match(text):
                 kind = "abstract heading"
             elif title_end is not None and i < title_end:
-                kind = "title page"
+                kind = "title page|body" if guessed else "title page"  # a guessed title page may be read as body
             elif level is not None:
                 kind = "heading %d" % level
             elif name == "caption" or CAPTION_TEXT.match(text) or (i > 0 and CAPTION_LABEL.match(
@@ -432,16 +448,21 @@ def diff(a, b):
     def add(kind, family, text):
         changed.setdefault((kind, family), []).append(text)
 
-    for i, j in pair_paragraphs(a, b):
+    pairs = pair_paragraphs(a, b)
+    for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
         for f in PPR_FAMILIES:
             if family_values(da["props"], f) != family_values(db["props"], f):
-                if f == "keep" and kind == "empty":
+                if f == "keep" and kind.startswith("empty"):
                     continue
                 add(kind, f, db["text"])
         for f in char_families(da, db):
             add(kind, f, db["text"])
+    kept = set(i for i, _ in pairs)
+    for i, d in enumerate(a.paras):  # blank lines taken out are a change of their own
+        if i not in kept and not d["text"] and not d["in_table"]:
+            add("empty", "taken out", "")
     for ta, tb in zip(a.tables, b.tables):
         pa, pb = table_props(a.pkg, ta), table_props(b.pkg, tb)
         for f in pa:
@@ -461,7 +482,7 @@ BODY_LIKE = ("body", "caption", "reference", "table text", "empty", "keywords")
 ANY = "*"
 # Families a line's words name beside its main change (a size in "Body font → Times New Roman 12pt" already
 # in effect): only a line that changed none of its families is untrue for them.
-LOOSE_FAMILIES = {"font", "size", "space before", "space after", "header and footer references",
+LOOSE_FAMILIES = {"page break", "font", "size", "space before", "space after", "header and footer references",
                   "header and footer text"}
 
 
@@ -493,6 +514,7 @@ def words_families(text):
     return out
 
 
+PAGE_BREAK_WORDS = r"starts on a new page|on its own page|→ new page|kept in place with a page break|it starts a new page"
 # (pattern on the line, kinds it covers, families it names; None: it names no family this audit reads)
 RULES = [
     (r"^Line spacing →", NOT_HEADINGS, {"line spacing"}),
@@ -509,8 +531,8 @@ RULES = [
     (r"^Keep with next:", ANY, {"keep"}),
     (r"^Abstract heading:", ("abstract heading",), "words"),
     (r"^Abstract body format:", ("body",), "words"),
-    (r"starts on a new page|on its own page|→ new page|kept in place with a page break|it starts a new page", ANY,
-     {"page break"}),
+    (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
+    (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),
     (r"^Caption line spacing", ("caption",), {"line spacing"}),
     (r"^Caption label and title", ("caption",), "words"),
@@ -540,7 +562,7 @@ RULES = [
 
 
 def coverage(lines):
-    """[(line, kinds, families)] for the lines that name families."""
+    """[(line, kinds, families, families it may leave alone)] for the lines that name families."""
     out = []
     for line in lines:
         for pat, kinds, fams in RULES:
@@ -557,7 +579,17 @@ def coverage(lines):
                 fams = words_families(line.split(":", 1)[-1])
             elif fams == "all":
                 fams = set(PPR_FAMILIES) | set(RPR_FAMILIES)
-            out.append((line, kinds, fams))
+            loose = LOOSE_FAMILIES
+            if "title moved" in line:  # the blank lines above the title may be set single to place it
+                fams, loose = set(fams) | {"line spacing"}, LOOSE_FAMILIES | {"line spacing"}
+            if line.startswith("Title page:") and re.search(r"(?<!not )\bbold", line):  # a title made bold keeps with the lines under it
+                fams, loose = set(fams) | {"keep"}, loose | {"keep"}
+            if "kept in place with a page break" in line:  # the blank lines that filled the page are closed up
+                shut = {"line spacing", "space before", "space after"}
+                fams, loose = set(fams) | shut, loose | shut
+            out.append((line, kinds, fams, loose))
+            if pat == PAGE_BREAK_WORDS:
+                continue  # a page break said beside a step's main change: the line names that change too
             break
     return out
 
@@ -570,17 +602,23 @@ def audit(input_path, copy_path, lines):
     def covers(kinds, kind):
         return kinds == ANY or any(k in kinds for k in kind.split("|"))
 
+    # Blank lines taken out are counted: the lines say how many went
+    stated = sum(int(m.group(1)) for line in lines for m in [re.search(r"^Empty lines(?: at the end:| →) (\d+)", line)]
+                 if m)
     for (kind, family), texts in sorted(changed.items()):
-        if any(covers(kinds, kind) and family in fams for _, kinds, fams in cov):
+        if family == "taken out" and len(texts) > stated:
+            texts = texts[stated:]
+        elif any(covers(kinds, kind) and family in fams for _, kinds, fams, _ in cov):
             continue
         kind = kind.split("|")[0]
         eg = next((t for t in texts if t), "")
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
-    for line, kinds, fams in cov:
+    for line, kinds, fams, loose in cov:
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
-        if idle and (len(idle) == len(fams) or not set(idle) <= LOOSE_FAMILIES):
-            faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(idle)))
+        if idle and (len(idle) == len(fams) or not set(idle) <= loose):
+            said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add
+            faults.append("untrue: %s%s" % (line, "" if len(idle) == len(fams) else " (no %s)" % ", ".join(said)))
     return faults
 
 

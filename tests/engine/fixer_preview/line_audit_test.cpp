@@ -88,6 +88,22 @@ std::string numbered_references(std::string_view heading) {
              "11(2), 114-126.");
 }
 
+std::string blank_lines(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += tt::p("");
+  return out;
+}
+
+// A student title page three blank lines down, without a page break: the given blank lines follow it, then
+// the abstract.
+std::string title_page(int blank_after) {
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  return blank_lines(3) + tt::p("Sleep and Memory in First-Year Students", centred) +
+         tt::p("Jordan Lee", centred) + tt::p("Department of Psychology, Example University", centred) +
+         tt::p("PSY 101: Introduction to Psychology", centred) + tt::p("Dr. Maria Santos", centred) +
+         tt::p("October 14, 2024", centred) + blank_lines(blank_after) + tt::p("Abstract", centred);
+}
+
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
   const std::string bi = "<w:b/><w:i/>";
@@ -139,6 +155,20 @@ std::vector<Row> rows() {
        "References → APA", "", "Reference"},
       {"list of references", heading_style(1, b), numbered_references("List of References"),
        "References → APA", "", "Reference"},
+      // Blank lines above a heading that starts its page already are taken out: the line names what went,
+      // though no page break is added.
+      {"blank lines above a heading on a new page", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + tt::p("") + tt::p("") +
+           heading_para(1, "Results", R"(<w:pageBreakBefore/>)") + body,
+       "Empty lines → 2 taken out", "", "Empty lines"},
+      // A title page that blank lines fill down to the page's end keeps them, and no page break is added:
+      // its changes are still the title page's.
+      {"title page filled by blank lines", heading_style(1, b) + heading_style(2, b),
+       title_page(15) + body + heading_para(1, "Method") + body,
+       "Title page spacing → gap after the title set to 24 pt", "", "itle page"},
+      // A title page pushed off by blank lines, with no page break: its changes are the title page's.
+      {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
+       title_page(10) + body + heading_para(1, "Method") + body, "Title page", "", "itle page"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
