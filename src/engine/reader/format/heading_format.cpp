@@ -118,6 +118,19 @@ std::optional<std::string> east_asian_font_of(const ooxml::Styles& styles,
   return found;
 }
 
+// Whether the style's chain reaches the default paragraph style (Normal), whose look it then inherits.
+bool based_on_default(const ooxml::Styles& styles, const ooxml::Style& style) {
+  const std::optional<ooxml::Style> normal = styles.default_paragraph_style();
+  if (!normal) return true;
+  const std::optional<std::string> normal_id = normal->style_id();
+  bool reached = false;
+  styles.walk_chain(style, [&](const ooxml::Style& st) {
+    reached = st.style_id() == normal_id;
+    return !reached;
+  });
+  return reached;
+}
+
 }  // namespace
 
 std::optional<std::string> detect_number_prefix(std::optional<std::string_view> text) {
@@ -132,11 +145,18 @@ std::optional<std::string> detect_number_prefix(std::optional<std::string_view> 
 }
 
 HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const ooxml::Paragraph& para,
-                                          const ooxml::ParagraphProperties& doc_pf,
+                                          const ooxml::ParagraphProperties& normal_pf,
                                           std::optional<std::string_view> doc_default_font,
                                           const LatinFonts* fonts) {
   HeadingFormatSample out;
   auto style = paragraph_style_of(styles, para);
+  // A heading style based on no style takes nothing from Normal (a Chinese template's justified Normal
+  // leaves its headings left-aligned): Normal's alignment and indents are read only through its chain.
+  const ooxml::ParagraphProperties doc_pf =
+      style && !core::absorb_or("an unreadable style chain counts as based on Normal", true,
+                                [&] { return based_on_default(styles, *style); })
+          ? ooxml::ParagraphProperties()
+          : normal_pf;
 
   // A run-in head's look is that of its own text, not of the body text after it in the paragraph; it has no
   // alignment of its own, the paragraph's is the text's.

@@ -211,6 +211,27 @@ TEST(SampleHeadingFormat, EastAsianThemeFontReadsAsTheThemesFace) {
   }
 }
 
+// Normal's alignment and indent reach a heading only through its style's chain: a Chinese template's heading
+// style based on nothing stays left-aligned under a justified, indented Normal.
+TEST(SampleHeadingFormat, NormalsLookReachesOnlyStylesBasedOnIt) {
+  const std::string styles =
+      pstyle("Normal", "Normal", R"(<w:pPr><w:ind w:firstLine="480"/><w:jc w:val="both"/></w:pPr>)", true) +
+      pstyle("Loose", "heading 2", R"(<w:pPr><w:outlineLvl w:val="1"/></w:pPr>)") +
+      pstyle("Based", "heading 3", R"(<w:basedOn w:val="Normal"/><w:pPr><w:outlineLvl w:val="2"/></w:pPr>)");
+  struct Case {
+    const char* style;
+    std::string alignment;
+    std::optional<double> indent_in;
+  };
+  for (const Case& c : {Case{"Loose", "left", std::nullopt}, Case{"Based", "justify", 0.333}}) {
+    auto l = load_body(para_xml(style_ref(c.style), run("研究背景")), styles);
+    const HeadingFormatSample s =
+        sample_heading_format(l.styles(), l.para(), l.styles().by_id("Normal")->paragraph_properties());
+    EXPECT_EQ(s.alignment, c.alignment) << c.style;
+    EXPECT_EQ(s.indent_in, c.indent_in) << c.style;
+  }
+}
+
 TEST(SampleHeadingFormat, MalformedValuesOfTheParagraphReachTheCaller) {
   auto l = load_body(
       para_xml("", run("A", "<w:b w:val=\"maybe\"/>")) + para_xml("<w:jc w:val=\"numTab\"/>", run("B")),
