@@ -642,6 +642,15 @@ Emphasis emphasis_in_effect(const ooxml::Document& doc, const Paragraph& para) {
   return out;
 }
 
+namespace {
+
+bool own_page_break(const Paragraph& para) {
+  return core::absorb_or("an unreadable page break counts as none", false,
+                         [&] { return para.properties().page_break_before().value_or(false); });
+}
+
+}  // namespace
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   bool changed = false;
@@ -797,8 +806,10 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
+    const bool break_before = own_page_break(para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     if (own_indent(para) != indent_before) result.indents_changed.insert(level);
+    if (own_page_break(para) != break_before) result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);
     if (emphasis_after.bold != emphasis_before.bold) result.bold_changed.insert(level);
     if (emphasis_after.italic != emphasis_before.italic) result.italic_changed.insert(level);
