@@ -86,6 +86,7 @@ struct HeadingFormatResult {
   std::set<int> indents_changed;                    // the levels whose indents a heading's change moved
   std::set<int> bold_changed;                       // the levels whose bold in effect a change turned
   std::set<int> italic_changed;                     // the same for italic
+  std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

@@ -801,7 +801,7 @@ class Pass {
                      const std::unordered_map<const xmlNode*, std::uint64_t>& standalone_below = {}) {
     for (const auto& [lvl, all] : by_level_all) {
       const std::vector<Paragraph> list = own_style_first(lvl, all);
-      HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font);
+      HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font, &latin_fonts_);
       if (auto it = standalone_below.find(list.front().element()); it != standalone_below.end())
         sample.standalone_below = it->second;
       auto free_side = [&](const std::unordered_set<const xmlNode*>& held) -> const Paragraph* {
@@ -1295,8 +1295,8 @@ class Pass {
   std::set<std::size_t> skip_;
   std::unordered_set<const xmlNode*> ref_section_lines_;
   std::unordered_set<const xmlNode*> quoted_blocks_;  // long quotations with a left indent of their own
-  std::optional<TitlePageStructure> title_page_;  // as the body selection found it
-  ParagraphSet title_block_;                      // its lines and the cover's, none of them a heading
+  std::optional<TitlePageStructure> title_page_;      // as the body selection found it
+  ParagraphSet title_block_;                          // its lines and the cover's, none of them a heading
   std::vector<Paragraph> body_paras_;
   mutable BlockLooks looks_{styles_};
   mutable std::optional<std::unordered_set<const xmlNode*>> code_;

@@ -122,6 +122,23 @@ TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixM
             Lines{"Level 1 heading: 0.5\" → 0\""});
 }
 
+TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
+  // The sample reads only the heading's own break: a level whose headings had none written reads unset.
+  DocumentProfile prof;
+  prof.heading_formats[1] = HeadingFormatSample{};
+  prof.heading_formats[2].page_break_before = true;
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"page_break_before", true}}));
+  target.heading_formats.set(2, rule({{"page_break_before", false}}));
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.page_breaks_changed = {1, 2};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            (Lines{"Level 1 heading: page break before", "Level 2 heading: no page break before"}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            (Lines{"第 1 级标题：段前分页", "第 2 级标题：取消段前分页"}));
+}
+
 TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {
   DocumentProfile prof;
   prof.heading_formats[1].size_pt = 14.0;

@@ -579,19 +579,29 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
 }
 
 // An unreadable chain counts as off, so the heading gets its own.
-bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
-  return core::absorb_or("an unreadable keep-with-next counts as off", false, [&]() -> bool {
-    std::optional<bool> found = para.properties().keep_next();
+namespace {
+
+// A paragraph flag in effect: the paragraph's own, else its style chain's, else the document defaults'.
+bool flag_in_effect(const Paragraph& para, const ooxml::Styles* styles,
+                    std::optional<bool> (ooxml::ParagraphProperties::*read)() const) {
+  return core::absorb_or("an unreadable paragraph flag counts as off", false, [&]() -> bool {
+    std::optional<bool> found = (para.properties().*read)();
     if (!found && styles != nullptr) {
       if (std::optional<ooxml::Style> style = reader::paragraph_style_of(*styles, para))
         styles->walk_chain(*style, [&](const ooxml::Style& st) {
-          found = st.paragraph_properties().keep_next();
+          found = (st.paragraph_properties().*read)();
           return !found.has_value();
         });
-      if (!found) found = styles->default_paragraph_properties().keep_next();
+      if (!found) found = (styles->default_paragraph_properties().*read)();
     }
     return found.value_or(false);
   });
+}
+
+}  // namespace
+
+bool keeps_with_next(const Paragraph& para, const ooxml::Styles* styles) {
+  return flag_in_effect(para, styles, &ooxml::ParagraphProperties::keep_next);
 }
 
 // Only headings (and blank lines) stand between the heading and the top of the page above it: the heading
@@ -797,8 +807,12 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
+    const bool break_before =
+        flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     if (own_indent(para) != indent_before) result.indents_changed.insert(level);
+    if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
+      result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);
     if (emphasis_after.bold != emphasis_before.bold) result.bold_changed.insert(level);
     if (emphasis_after.italic != emphasis_before.italic) result.italic_changed.insert(level);

@@ -42,10 +42,11 @@ void add_toggle(std::vector<std::string>& bits, const std::optional<bool>& want,
   if (want && got && *want != *got) bits.emplace_back(*want ? on : off);
 }
 
-// Bold or italic: named where the fix turned it in effect (`turned` unset: not known, the sample decides).
-void add_emphasis(std::vector<std::string>& bits, const std::optional<bool>& want,
-                  const std::optional<bool>& got, std::optional<bool> turned, std::string_view on,
-                  std::string_view off) {
+// Bold, italic or a page break: named where the fix turned it (`turned` unset: not known, the sample
+// decides).
+void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
+                const std::optional<bool>& got, std::optional<bool> turned, std::string_view on,
+                std::string_view off) {
   if (!turned) {
     add_toggle(bits, want, got, on, off);
   } else if (*turned && want) {
@@ -55,7 +56,7 @@ void add_emphasis(std::vector<std::string>& bits, const std::optional<bool>& wan
 
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
-  std::optional<bool> indent, bold, italic;
+  std::optional<bool> indent, bold, italic, page_break;
 };
 
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
@@ -88,11 +89,11 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   } else if (!indent_moved) {
     add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
   }
-  add_emphasis(bits, want.bold, got.bold, moves.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
-  add_emphasis(bits, want.italic, got.italic, moves.italic, zh ? "斜体" : "italic",
-               zh ? "取消斜体" : "not italic");
-  add_toggle(bits, want.page_break_before, got.page_break_before, zh ? "段前分页" : "page break before",
-             zh ? "取消段前分页" : "no page break before");
+  add_turned(bits, want.bold, got.bold, moves.bold, zh ? "加粗" : "bold", zh ? "取消加粗" : "not bold");
+  add_turned(bits, want.italic, got.italic, moves.italic, zh ? "斜体" : "italic",
+             zh ? "取消斜体" : "not italic");
+  add_turned(bits, want.page_break_before, got.page_break_before, moves.page_break,
+             zh ? "段前分页" : "page break before", zh ? "取消段前分页" : "no page break before");
   if constexpr (!TEXT_IS_LOCKED) {
     if (want.number_prefix && !want.number_prefix->empty() && !got.number_prefix)
       bits.push_back(std::string(zh ? "加编号 " : "add numbering ") +
@@ -131,7 +132,8 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
         level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
                    LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
                               moved(moves, &HeadingFormatResult::bold_changed, level),
-                              moved(moves, &HeadingFormatResult::italic_changed, level)});
+                              moved(moves, &HeadingFormatResult::italic_changed, level),
+                              moved(moves, &HeadingFormatResult::page_breaks_changed, level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));

@@ -83,9 +83,24 @@ bool all_caps_on(const ooxml::Styles& styles, const std::optional<ooxml::Style>&
 
 // The East Asian font of a heading set in East Asian characters: the first text run's own eastAsia slot,
 // else the paragraph style chain's, else the document defaults'. A theme's Latin face is no answer for it.
+// With `fonts`, a theme East Asian font (a thesis's majorEastAsia) is read as the face the theme names.
 std::optional<std::string> east_asian_font_of(const ooxml::Styles& styles,
                                               const std::optional<ooxml::Style>& style,
-                                              const std::vector<ooxml::Run>& runs) {
+                                              const std::vector<ooxml::Run>& runs, const LatinFonts* fonts) {
+  if (fonts != nullptr && !runs.empty()) {
+    auto states = [](const ooxml::RunProperties& rpr) {
+      for (std::string_view slot : {"eastAsia", "eastAsiaTheme"})
+        if (auto v = rpr.font_attr(slot); v && !core::py_strip(*v).empty()) return true;
+      return false;
+    };
+    const ooxml::Run* first = &runs.front();
+    for (const ooxml::Run& r : runs)
+      if (states(r.properties())) {
+        first = &r;
+        break;
+      }
+    if (auto face = fonts->east_asian_of_run(*first, style)) return face;
+  }
   auto named = [](const ooxml::RunProperties& rpr) -> std::optional<std::string> {
     auto v = rpr.font_attr("eastAsia");
     if (v && !core::py_strip(*v).empty()) return std::string(core::py_strip(*v));
@@ -103,6 +118,19 @@ std::optional<std::string> east_asian_font_of(const ooxml::Styles& styles,
   return found;
 }
 
+// Whether the style's chain reaches the default paragraph style (Normal), whose look it then inherits.
+bool based_on_default(const ooxml::Styles& styles, const ooxml::Style& style) {
+  const std::optional<ooxml::Style> normal = styles.default_paragraph_style();
+  if (!normal) return true;
+  const std::optional<std::string> normal_id = normal->style_id();
+  bool reached = false;
+  styles.walk_chain(style, [&](const ooxml::Style& st) {
+    reached = st.style_id() == normal_id;
+    return !reached;
+  });
+  return reached;
+}
+
 }  // namespace
 
 std::optional<std::string> detect_number_prefix(std::optional<std::string_view> text) {
@@ -117,10 +145,18 @@ std::optional<std::string> detect_number_prefix(std::optional<std::string_view> 
 }
 
 HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const ooxml::Paragraph& para,
-                                          const ooxml::ParagraphProperties& doc_pf,
-                                          std::optional<std::string_view> doc_default_font) {
+                                          const ooxml::ParagraphProperties& normal_pf,
+                                          std::optional<std::string_view> doc_default_font,
+                                          const LatinFonts* fonts) {
   HeadingFormatSample out;
   auto style = paragraph_style_of(styles, para);
+  // A heading style based on no style takes nothing from Normal (a Chinese template's justified Normal
+  // leaves its headings left-aligned): Normal's alignment and indents are read only through its chain.
+  const ooxml::ParagraphProperties doc_pf =
+      style && !core::absorb_or("an unreadable style chain counts as based on Normal", true,
+                                [&] { return based_on_default(styles, *style); })
+          ? ooxml::ParagraphProperties()
+          : normal_pf;
 
   // A run-in head's look is that of its own text, not of the body text after it in the paragraph; it has no
   // alignment of its own, the paragraph's is the text's.
@@ -168,7 +204,7 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   if (east_asian) {
     // Fonts are compared per slot: East Asian text shows in the eastAsia slot's face.
     core::absorb("an unreadable East Asian font leaves the font unset",
-                 [&] { out.font_family = east_asian_font_of(styles, style, text_runs); });
+                 [&] { out.font_family = east_asian_font_of(styles, style, text_runs, fonts); });
   }
   if (east_asian && out.font_family && is_east_asian_font(*out.font_family)) {
     // A Chinese heading whose Latin slots hold a Latin face (a school's 黑体 beside Times New Roman) shows

@@ -174,6 +174,64 @@ TEST(SampleHeadingFormat, CapitalsAndEastAsianFonts) {
   }
 }
 
+// A thesis's headings name the theme's East Asian font only (majorEastAsia): the sample reads the face the
+// theme gives it, so a rule asking for another face sees the difference.
+TEST(SampleHeadingFormat, EastAsianThemeFontReadsAsTheThemesFace) {
+  const std::string theme =
+      R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office Theme">)"
+      R"(<a:themeElements><a:fontScheme name="Office"><a:majorFont><a:latin typeface="Times New Roman"/>)"
+      R"(<a:ea typeface="標楷體"/><a:cs typeface=""/></a:majorFont><a:minorFont><a:latin typeface="Cambria"/>)"
+      R"(<a:ea typeface="新細明體"/><a:cs typeface=""/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
+  const std::string styles =
+      pstyle("Heading2", "heading 2",
+             R"(<w:pPr><w:outlineLvl w:val="1"/></w:pPr><w:rPr><w:rFonts w:asciiTheme="majorHAnsi" )"
+             R"(w:eastAsiaTheme="majorEastAsia" w:hAnsiTheme="majorHAnsi"/></w:rPr>)");
+  struct Case {
+    const char* what;
+    std::string runs;
+    std::optional<std::string> font;
+  };
+  const Case cases[] = {
+      {"the style's theme font", run("研究背景"), "標楷體"},
+      {"a run's own plain face over the style's theme", run("研究背景", R"(<w:rFonts w:eastAsia="黑体"/>)"),
+       "黑体"},
+      {"a run's own theme font", run("研究背景", R"(<w:rFonts w:eastAsiaTheme="minorEastAsia"/>)"),
+       "新細明體"},
+  };
+  for (const Case& c : cases) {
+    testing::DocxBuilder b;
+    b.styles(styles)
+        .body(para_xml(style_ref("Heading2"), c.runs))
+        .part("word/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml", theme,
+              "theme");
+    auto d = test::load(b);
+    const LatinFonts fonts(*d.doc);
+    EXPECT_EQ(sample_heading_format(d.styles(), d.para(), {}, std::nullopt, &fonts).font_family, c.font)
+        << c.what;
+  }
+}
+
+// Normal's alignment and indent reach a heading only through its style's chain: a Chinese template's heading
+// style based on nothing stays left-aligned under a justified, indented Normal.
+TEST(SampleHeadingFormat, NormalsLookReachesOnlyStylesBasedOnIt) {
+  const std::string styles =
+      pstyle("Normal", "Normal", R"(<w:pPr><w:ind w:firstLine="480"/><w:jc w:val="both"/></w:pPr>)", true) +
+      pstyle("Loose", "heading 2", R"(<w:pPr><w:outlineLvl w:val="1"/></w:pPr>)") +
+      pstyle("Based", "heading 3", R"(<w:basedOn w:val="Normal"/><w:pPr><w:outlineLvl w:val="2"/></w:pPr>)");
+  struct Case {
+    const char* style;
+    std::string alignment;
+    std::optional<double> indent_in;
+  };
+  for (const Case& c : {Case{"Loose", "left", std::nullopt}, Case{"Based", "justify", 0.333}}) {
+    auto l = load_body(para_xml(style_ref(c.style), run("研究背景")), styles);
+    const HeadingFormatSample s =
+        sample_heading_format(l.styles(), l.para(), l.styles().by_id("Normal")->paragraph_properties());
+    EXPECT_EQ(s.alignment, c.alignment) << c.style;
+    EXPECT_EQ(s.indent_in, c.indent_in) << c.style;
+  }
+}
+
 TEST(SampleHeadingFormat, MalformedValuesOfTheParagraphReachTheCaller) {
   auto l = load_body(
       para_xml("", run("A", "<w:b w:val=\"maybe\"/>")) + para_xml("<w:jc w:val=\"numTab\"/>", run("B")),
