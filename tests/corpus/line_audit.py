@@ -394,9 +394,20 @@ def char_families(da, db):
     return out
 
 
+# Table attributes that hold a length: Strict writes them with a unit ("36pt"), Transitional in twips.
+TABLE_LENGTHS = {"w", "space"}
+
+
 def table_props(pkg, t):
     def canon(els):
-        return b"".join(etree.tostring(e, method="c14n") for e in els)
+        # What the elements say, not how they are spelled: the namespaces declared above them (a Strict input
+        # and its Transitional copy declare different sets) are no property, and a length is read as twips.
+        def value(name, v):
+            return twips(v) if name in TABLE_LENGTHS and re.match(r"^-?[0-9.]+(in|pt|cm|mm)?$", v.strip()) else v
+        return tuple((etree.QName(x).localname,
+                      tuple(sorted((etree.QName(k).localname, value(etree.QName(k).localname, v))
+                                   for k, v in x.attrib.items())))
+                     for e in els for x in e.iter(etree.Element))
     tblpr = t.find("w:tblPr", NS)
     borders = canon(t.xpath("./w:tblPr/w:tblBorders|./w:tblPr/w:tblStyle|./w:tr/w:tc/w:tcPr/w:tcBorders", namespaces=NS))
     widths = canon(t.xpath("./w:tblPr/w:tblW|./w:tblPr/w:tblInd|./w:tblPr/w:tblLayout|./w:tblGrid|"

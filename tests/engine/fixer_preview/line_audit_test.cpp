@@ -56,6 +56,7 @@ struct Row {
   std::string absent;          // no line holds this ("": nothing ruled out)
   std::string audited;         // the audit's faults that hold this concern the row
   std::string unwritten = "";  // the copy's document part does not hold this
+  bool strict = false;         // written in the Strict flavour
 };
 
 // A reference list as Zotero writes it: a Bibliography style with the hanging indent and double spacing,
@@ -102,6 +103,24 @@ std::string title_page(int blank_after) {
          tt::p("Jordan Lee", centred) + tt::p("Department of Psychology, Example University", centred) +
          tt::p("PSY 101: Introduction to Psychology", centred) + tt::p("Dr. Maria Santos", centred) +
          tt::p("October 14, 2024", centred) + blank_lines(blank_after) + tt::p("Abstract", centred);
+}
+
+// A form as a Strict paper writes it, its widths in points: labels and the blank cells beside them, ruled.
+// The table steps leave a form as it is.
+std::string strict_table() {
+  std::string cells;
+  for (const char* row : {"Name:", "Student number:", "Signature:"}) {
+    cells += std::string(R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="72pt" w:type="dxa"/></w:tcPr>)") + tt::p(row) +
+             R"(</w:tc><w:tc><w:tcPr><w:tcW w:w="144.05pt" w:type="dxa"/></w:tcPr>)" + tt::p("") +
+             "</w:tc></w:tr>";
+  }
+  return R"(<w:tbl><w:tblPr><w:tblW w:w="216.05pt" w:type="dxa"/><w:tblInd w:w="5.40pt" w:type="dxa"/>)"
+         R"(<w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="auto"/>)"
+         R"(<w:start w:val="single" w:sz="4" w:space="0" w:color="auto"/>)"
+         R"(<w:insideH w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tblBorders>)"
+         R"(<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="2881"/>)"
+         R"(</w:tblGrid>)" +
+         cells + "</w:tbl>";
 }
 
 std::vector<Row> rows() {
@@ -172,6 +191,12 @@ std::vector<Row> rows() {
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
+      // A Strict paper's form comes out in Transitional twips under other namespaces: the same table, which
+      // no
+      // line need name.
+      {"a Strict paper's table read as it stands", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + strict_table() + body, "Level 1 heading: Left → Center", "Table",
+       "table", "", true},
   };
 }
 
@@ -191,7 +216,7 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     const std::size_t defaults_end = styles.find("</w:docDefaults>");
     const std::size_t cut = defaults_end == std::string::npos ? 0 : defaults_end + 16;
     styles.insert(cut, normal_style());
-    builder.styles(styles).body(row.body);
+    builder.styles(styles).body(row.body).strict(row.strict);
     builder.write(path);
     targets::TargetSources src;
     src.spec_key = "APA-Student";
