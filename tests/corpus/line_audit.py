@@ -394,8 +394,9 @@ def char_families(da, db):
     return out
 
 
-# Table attributes that hold a length: Strict writes them with a unit ("36pt"), Transitional in twips.
-TABLE_LENGTHS = {"w", "space"}
+# Table attributes that hold a length, and the unit Transitional writes them in (twips for widths, points for a
+# border's distance); Strict writes them with a unit ("36pt") and a share of the width as "50%".
+TABLE_LENGTHS = {"w": 1, "space": 20}
 
 
 def table_props(pkg, t):
@@ -403,7 +404,11 @@ def table_props(pkg, t):
         # What the elements say, not how they are spelled: the namespaces declared above them (a Strict input
         # and its Transitional copy declare different sets) are no property, and a length is read as twips.
         def value(name, v):
-            return twips(v) if name in TABLE_LENGTHS and re.match(r"^-?[0-9.]+(in|pt|cm|mm)?$", v.strip()) else v
+            if name == "w" and re.match(r"^[0-9.]+%$", v.strip()):  # a share of the width, in fiftieths of a per cent
+                return round(float(v.strip()[:-1]) * 50)
+            if name not in TABLE_LENGTHS or not re.match(r"^-?[0-9.]+(in|pt|cm|mm)?$", v.strip()):
+                return v
+            return twips(v) if v.strip()[-1].isalpha() else round(float(v) * TABLE_LENGTHS[name])
         return tuple((etree.QName(x).localname,
                       tuple(sorted((etree.QName(k).localname, value(etree.QName(k).localname, v))
                                    for k, v in x.attrib.items())))
