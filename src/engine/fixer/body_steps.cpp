@@ -322,10 +322,13 @@ void step_margins(FixContext& ctx) {
   record_page_value(ctx, "margins", "margin_top_in");
   // The line must not say the whole paper took the target's margins when its cover or front pages kept
   // theirs.
-  if (kept.any())
-    ctx.record("margins_kept", Value(kept.cover && kept.front_pages ? "cover_and_front_pages"
-                                     : kept.cover                   ? "cover"
-                                                                    : "front_pages"));
+  if (kept.any()) {
+    std::string key;
+    for (const auto& [on, part] : {std::pair{kept.cover, "cover"}, std::pair{kept.front_pages, "front_pages"},
+                                   std::pair{kept.drawn_pages, "drawn_pages"}})
+      if (on) key += (key.empty() ? "" : "_and_") + std::string(part);
+    ctx.record("margins_kept", Value(key));
+  }
 }
 
 void step_font_and_size(FixContext& ctx) {

@@ -297,19 +297,34 @@ std::string margins_kept_phrase(const core::Dict& applied, std::string_view lang
   struct Kept {
     std::string_view key, en, zh;
   };
+  // In the order the key names them ("cover_and_front_pages").
   static constexpr std::array<Kept, 3> KEPT{{
-      {"cover", "not on the cover, which stays in one column with its own margins", "封面保持单栏和原页边距"},
-      {"front_pages", "not on the front pages, which stay in one column with their own margins",
-       "前置页保持单栏和原页边距"},
-      {"cover_and_front_pages",
-       "not on the cover and the front pages, which stay in one column with their own margins",
-       "封面和前置页保持单栏和原页边距"},
+      {"cover", "the cover", "封面"},
+      {"front_pages", "the front pages", "前置页"},
+      {"drawn_pages", "the pages drawn in text boxes", "文本框排版页"},
   }};
   if (!is_set(applied, "margins_kept")) return {};
   const std::string key = plain(get(applied, "margins_kept"));
-  for (const Kept& k : KEPT)
-    if (k.key == key) return std::string(lang == "zh" ? k.zh : k.en);
-  return {};
+  std::vector<const Kept*> named;
+  std::string_view rest = key;
+  for (const Kept& k : KEPT) {
+    if (!rest.starts_with(k.key)) continue;
+    named.push_back(&k);
+    rest.remove_prefix(k.key.size());
+    if (rest.starts_with("_and_")) rest.remove_prefix(5);
+  }
+  if (named.empty() || !rest.empty()) return {};
+  std::string list;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const bool last = i + 1 == named.size();
+    if (i > 0) list += lang == "zh" ? (last ? "和" : "、") : (last ? " and " : ", ");
+    list += lang == "zh" ? named[i]->zh : named[i]->en;
+  }
+  if (lang == "zh") return list + "保持单栏和原页边距";
+  const bool one = named.size() == 1 && named.front()->key == "cover";
+  return "not on " + list +
+         (one ? ", which stays in one column with its own margins"
+              : ", which stay in one column with their own margins");
 }
 
 std::optional<ooxml::Paragraph> last_meaningful_paragraph(const ooxml::Document& doc) {

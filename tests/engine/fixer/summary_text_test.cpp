@@ -114,6 +114,34 @@ TEST(SummaryText, MarginsNameEverySideTheTargetSets) {
   }
 }
 
+// The pages that kept their own margins are named as the margins step recorded them, in both languages; a
+// record the phrase cannot read names none.
+TEST(SummaryText, MarginsKeptNameThePagesThatKeptTheirOwn) {
+  const struct {
+    const char* key;
+    const char* en;
+    const char* zh;
+  } cases[] = {
+      {"cover", "not on the cover, which stays in one column with its own margins", "封面保持单栏和原页边距"},
+      {"cover_and_front_pages",
+       "not on the cover and the front pages, which stay in one column with their own margins",
+       "封面和前置页保持单栏和原页边距"},
+      {"drawn_pages", "not on the pages drawn in text boxes, which stay in one column with their own margins",
+       "文本框排版页保持单栏和原页边距"},
+      {"cover_and_front_pages_and_drawn_pages",
+       "not on the cover, the front pages and the pages drawn in text boxes, which stay in one column with "
+       "their own margins",
+       "封面、前置页和文本框排版页保持单栏和原页边距"},
+      {"front_pages_and_cover", "", ""},
+      {"pages", "", ""},
+  };
+  for (const auto& c : cases) {
+    const core::Dict applied = dict({{"margins_kept", c.key}});
+    EXPECT_EQ(margins_kept_phrase(applied), c.en) << c.key;
+    EXPECT_EQ(margins_kept_phrase(applied, "zh"), c.zh) << c.key;
+  }
+}
+
 TEST(SummaryText, ReferenceAndHeadingChangesAreReportedEvenWithNothingInApplied) {
   TargetProfile ieee;
   ieee.reference_style = "IEEE";

@@ -348,6 +348,85 @@ TEST(Columns, FrontMatterPagesAfterTheCoverKeepTheirColumns) {
   }
 }
 
+// A paragraph that anchors a text box placed across from `from` ("page", "column", ...), as a table's words
+// stand over its grid in a paper converted from print.
+std::string boxed_words(const std::string& from) {
+  return "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+         "relativeHeight=\"1\" behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+         "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"" +
+         from +
+         "\"><wp:posOffset>1970992</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+         "<wp:posOffset>798292</wp:posOffset></wp:positionV><wp:extent cx=\"1541145\" cy=\"3341370\"/>"
+         "<wp:wrapNone/><wp:docPr id=\"26\" name=\"Textbox 26\"/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+         "<wps:cNvSpPr txBox=\"1\"/><wps:spPr/><wps:txbx><w:txbxContent>" +
+         p("Tool / Library") + p("Python 3.10") +
+         "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor>"
+         "</w:drawing></w:r><w:r><w:t>Tools and technologies used</w:t></w:r></w:p>";
+}
+
+// A table whose words stand in text boxes placed from the page's edge over its empty grid keeps its page's
+// columns and margins, where it has pages of its own: the boxes stay where the page puts them while the grid
+// would flow into a narrower column, and the two would part. Placed from the column, sharing a page with the
+// text, or among paragraphs of text, the pages take the target's.
+TEST(Columns, PagesDrawnInTextBoxesKeepTheirColumnsAndMargins) {
+  const std::string long_text(300, 'x');
+  const std::string text = body_paragraphs(long_text);
+  const std::string narrow = R"(<w:pgMar w:top="1100" w:bottom="280" w:left="141" w:right="141"/>)";
+  const std::string wanted = R"(<w:pgMar w:top="1100" w:bottom="280" w:left="907" w:right="141"/>)";
+  const std::string page = section_break(narrow);
+  const std::string goes_on = section_break(R"(<w:type w:val="continuous"/>)" + narrow);
+  const std::string grid = tess::testing::table({{"", ""}, {"", ""}, {"", ""}});
+  const std::string two = R"(<w:cols w:num="2" w:space="425"/>)";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> cols;  // each section's, first to last
+    std::string drawn_margins;      // the drawn table's section's after the margins step
+    bool drawn_kept;
+  } cases[] = {
+      {"pages of its own",
+       text + page + p("TABLE III") + boxed_words("page") + grid + page + text,
+       {two, "<none>", two},
+       narrow,
+       true},
+      {"boxes placed from the column",
+       text + page + p("TABLE III") + boxed_words("column") + grid + page + text,
+       {two, two, two},
+       wanted,
+       false},
+      {"sharing its last page with the text",
+       text + page + p("TABLE III") + boxed_words("page") + grid + goes_on + text,
+       {two, two, two},
+       wanted,
+       false},
+      {"among paragraphs of text",
+       text + page + p(long_text) + boxed_words("page") + grid + page + text,
+       {two, two, two},
+       wanted,
+       false},
+      {"boxes without a table",
+       text + page + p("TABLE III") + boxed_words("page") + page + text,
+       {two, two, two},
+       wanted,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [changed, cols] = two_columns_on(c.body, c.name);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(cols, c.cols);
+    DocxBuilder b;
+    b.body(c.body).sect_pr(narrow);
+    auto o = open_built(b);
+    MarginsKept kept;
+    apply_margins(*o.doc, page_of({{"margin_left_in", 0.63}}), true, &kept);
+    EXPECT_EQ(xml_at(o.doc->sections()[1].element(), {"w:pgMar"}), c.drawn_margins);
+    EXPECT_EQ(kept.drawn_pages, c.drawn_kept);
+    EXPECT_FALSE(kept.cover || kept.front_pages);
+  }
+}
+
 TEST(PageSetup, ABodyWithoutSectionsChangesNothing) {
   DocxBuilder b;
   b.body(p("x")).no_sect_pr();

@@ -64,6 +64,7 @@ std::optional<PaperTwips> paper_twips(std::string_view name) {
 
 namespace {
 const xmlNode* cover_section(const ooxml::Document& doc);
+std::set<const xmlNode*> drawn_page_sections(const ooxml::Document& doc);
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc);
 }  // namespace
 
@@ -71,6 +72,7 @@ bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front, M
   bool changed = false;
   const std::set<const xmlNode*> kept = keep_front ? own_column_front(doc) : std::set<const xmlNode*>{};
   const xmlNode* cover = kept.empty() ? nullptr : cover_section(doc);
+  const std::set<const xmlNode*> drawn = kept.empty() ? std::set<const xmlNode*>{} : drawn_page_sections(doc);
   for (const MarginDim& m : MARGIN_DIMS) {
     const core::Value v = page_get(page, m.page_key);
     if (v.is_none()) continue;
@@ -80,7 +82,9 @@ bool apply_margins(ooxml::Document& doc, const PageMap& page, bool keep_front, M
       if (!kept.contains(s.element())) {
         changed |= ooxml::update_page_margin(s, side, want);
       } else if (kept_out != nullptr && ooxml::page_margin(s, side) != ooxml::as_written_twips(want)) {
-        (s.element() == cover ? kept_out->cover : kept_out->front_pages) = true;
+        (s.element() == cover          ? kept_out->cover
+         : drawn.contains(s.element()) ? kept_out->drawn_pages
+                                       : kept_out->front_pages) = true;
       }
     }
   }
@@ -269,12 +273,54 @@ std::set<const xmlNode*> front_page_sections(const ooxml::Document& doc, const x
   return out;
 }
 
-// The sections a target in columns leaves in their own column: a cover on a page of its own and the
-// front-matter pages after it.
+// Whether the paragraph anchors a floating drawing with text of its own (a text box) placed across from the
+// page's edge, not from the column or the margin.
+bool anchors_page_placed_box(const xmlNode* p) {
+  namespace x = ooxml::xml;
+  for (const xmlNode* anchor : x::descendants(p, "wp:anchor")) {
+    const xmlNode* h = x::first_child(anchor, "wp:positionH");
+    if (h != nullptr && x::attr(h, "relativeFrom") == "page" &&
+        x::first_descendant(anchor, "w:txbxContent") != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// The section properties of the pages drawn in text boxes: a section on pages of its own (a new page before
+// and after it) that holds a table, whose paragraphs hold short lines only (titles) and anchor text boxes
+// placed from the page's edge: a table whose words stand in boxes over its grid. The boxes stay where the
+// page puts them while the grid and the titles flow in the column: set in columns or within other margins,
+// the two part and the boxes print over the other column's text. The body section is never among them.
+// Unreadable, none.
+std::set<const xmlNode*> drawn_page_sections(const ooxml::Document& doc) {
+  std::set<const xmlNode*> out;
+  core::absorb("a body that cannot be walked keeps no drawn page apart", [&] {
+    const xmlNode* body = reader::body_section(doc);
+    bool starts_page = true, long_line = false, boxes = false, table = false;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      table = table || ooxml::xml::is(block, "w:tbl");
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      long_line = long_line || core::cp_len(core::py_strip(p.text())) > reader::FIRST_PAGE_LINE_MAX;
+      boxes = boxes || anchors_page_placed_box(block);
+      const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr");
+      if (sect == nullptr) continue;
+      const bool next_on_new_page = reader::section_break_starts_page(p);
+      if (starts_page && next_on_new_page && table && boxes && !long_line && sect != body) out.insert(sect);
+      starts_page = next_on_new_page;
+      long_line = boxes = table = false;
+    }
+  });
+  return out;
+}
+
+// The sections a target in columns leaves in their own column: a cover on a page of its own, the
+// front-matter pages after it and the pages drawn in text boxes.
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
   const xmlNode* cover = cover_section(doc);
   std::set<const xmlNode*> out = front_page_sections(doc, cover);
   if (cover != nullptr) out.insert(cover);
+  out.merge(drawn_page_sections(doc));
   return out;
 }
 

@@ -29,13 +29,15 @@ std::optional<PaperTwips> paper_twips(std::string_view name);  // exact, case-se
 
 // The margin keys of `page` ("margin_top_in", … in inches) on every section. With `keep_front` (the target
 // sets columns) the cover and front-matter pages that apply_columns leaves in their own column keep their
-// margins too: narrower ones would rewrap their lines and push the last of them onto another page. A value
-// that is no number throws core::ValueError.
-// `kept`, when given, tells which of those pages kept margins other than the target's.
+// margins too: narrower ones would rewrap their lines and push the last of them onto another page; so do the
+// pages drawn in text boxes placed from the page's edge, whose boxes would part from what flows under them. A
+// value that is no number throws core::ValueError. `kept`, when given, tells which of those pages kept
+// margins other than the target's.
 struct MarginsKept {
   bool cover = false;
   bool front_pages = false;
-  bool any() const { return cover || front_pages; }
+  bool drawn_pages = false;  // pages drawn in text boxes placed from the page's edge
+  bool any() const { return cover || front_pages || drawn_pages; }
 };
 bool apply_margins(ooxml::Document& doc, const targets::PageMap& page, bool keep_front = false,
                    MarginsKept* kept = nullptr);
@@ -54,7 +56,9 @@ bool apply_paper_size(ooxml::Document& doc, const targets::TargetProfile& target
 // table or body-length paragraph, one of them more than one column wide; sections of blank lines only
 // follow the target) and the first section when it holds short lines only (a cover or title page) before a
 // new page and is not the body section, nor the front-matter pages after that cover (each opening a page
-// with a label such as "Declaration" or "Contents", with the sections that go on from them): w:cols/@w:num,
+// with a label such as "Declaration" or "Contents", with the sections that go on from them), nor the pages
+// drawn in text boxes (a section on pages of its own, short lines only, text boxes placed from the page's
+// edge): w:cols/@w:num,
 // and w:space 425 twips for two or more columns when the section names no gap. Every section changed is given
 // a w:cols. When printed page 1 is filled with short lines only, no page break ending it, and its section
 // goes on past it, no section changes.
