@@ -321,6 +321,19 @@ std::string xfrm(long long cx, long long cy, bool group = false) {
          (group ? "<a:chOff x=\"0\" y=\"0\"/><a:chExt " + ext + "/>" : std::string()) + "</a:xfrm>";
 }
 
+// A drawing run of `drawing` (a drawing_p paragraph) with the VML copy of a group beside it, as Word writes
+// one for readers without DrawingML: 468 by 234 points.
+std::string in_group_fallback(std::string drawing) {
+  const std::string head = "<w:r><w:drawing>", tail = "</w:drawing></w:r>";
+  drawing.replace(drawing.find(head), head.size(),
+                  "<w:r><mc:AlternateContent><mc:Choice Requires=\"wpg\"><w:drawing>");
+  drawing.replace(drawing.find(tail), tail.size(),
+                  "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:group style=\"position:relative;"
+                  "width:468pt;height:234pt;mso-position-horizontal:left\" coordsize=\"21600,21600\"/>"
+                  "</w:pict></mc:Fallback></mc:AlternateContent></w:r>");
+  return drawing;
+}
+
 // A group is scaled once, by its frame and its own size: its children keep their places in the group's own
 // coordinates. A chart is scaled by its frame. A text box in the line keeps its text's size: it is narrowed
 // to the column and made as much taller, told to fit its text, so that no line is cut off; a floating one
@@ -358,8 +371,9 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) 
   const std::string in = dir.file("drawings.docx"), out = dir.file("drawings_fixed.docx");
   DocxBuilder b;
   b.styles(testing::basic_styles())
-      .body(p(BODY_TEXT) + drawing_p(1, wide, tall, group) + p(BODY_TEXT) + drawing_p(2, wide, tall, chart) +
-            p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) + p(BODY_TEXT) + floating + p(BODY_TEXT))
+      .body(p(BODY_TEXT) + in_group_fallback(drawing_p(1, wide, tall, group)) + p(BODY_TEXT) +
+            drawing_p(2, wide, tall, chart) + p(BODY_TEXT) + drawing_p(3, wide, tall, text_shape) +
+            p(BODY_TEXT) + floating + p(BODY_TEXT))
       .sect_pr(sect(12240, 1440));
   b.write(in);
   const FixSummary s = fix_docx(in, out, targets::target_from_spec("IEEE-Conference"));
@@ -397,6 +411,12 @@ TEST(TextWidthFix, GroupsAndChartsShrinkOnceAndTextBoxesNarrowKeepingTheirText) 
   for (xmlNode* box : xml::descendants(doc.body(), "w:txbxContent"))
     for (xmlNode* para : xml::children(box, "w:p")) EXPECT_EQ(xml::first_child(para, "w:pPr"), nullptr);
   EXPECT_EQ(size_of(xml::first_descendant(doc.body(), "a:chExt")), std::make_pair(wide, tall));
+  // The group's VML copy, which older readers print, takes its new size; its own coordinates stay.
+  const xmlNode* copy = xml::first_descendant(doc.body(), "v:group");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(xml::attr_by_local(copy, "style").value_or(""),
+            "position:relative;width:250.00pt;height:125.00pt;mso-position-horizontal:left");
+  EXPECT_EQ(xml::attr_by_local(copy, "coordsize").value_or(""), "21600,21600");
 }
 
 // A group that holds text boxes (a diagram with its labels, a figure with its caption in a box) shrinks with

@@ -358,7 +358,8 @@ std::string boxed_words(const std::string& from) {
          "\"><wp:posOffset>1970992</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
          "<wp:posOffset>798292</wp:posOffset></wp:positionV><wp:extent cx=\"1541145\" cy=\"3341370\"/>"
          "<wp:wrapNone/><wp:docPr id=\"26\" name=\"Textbox 26\"/><a:graphic><a:graphicData "
-         "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+         "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp "
+         "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
          "<wps:cNvSpPr txBox=\"1\"/><wps:spPr/><wps:txbx><w:txbxContent>" +
          p("Tool / Library") + p("Python 3.10") +
          "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor>"

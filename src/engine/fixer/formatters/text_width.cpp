@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -215,7 +216,42 @@ void scale_box_text(const ooxml::Styles* styles, xmlNode* frame, double ratio) {
   }
 }
 
+xmlNode* fallback_shape(const xmlNode* anchor);
+
+// Scales the width and height a VML shape's style gives by `ratio`, each keeping its unit ("394.65pt").
+void scale_fallback_size(xmlNode* shape, double ratio) {
+  const std::string style = xml::attr_by_local(shape, "style").value_or("");
+  std::string out;
+  bool scaled = false;
+  for (std::string_view rest = style; !rest.empty();) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    std::string item(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t colon = item.find(':');
+    const std::string key =
+        colon == std::string::npos ? std::string() : core::ascii_lower(core::py_strip(item.substr(0, colon)));
+    if (key == "width" || key == "height") {
+      const std::string value(core::py_strip(item.substr(colon + 1)));
+      double number = 0;
+      const auto [unit, err] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (err == std::errc() && number > 0) {
+        std::array<char, 32> buf{};
+        const auto [stop, ok] =
+            std::to_chars(buf.data(), buf.data() + buf.size(), number * ratio, std::chars_format::fixed, 2);
+        if (ok == std::errc()) {
+          item = key + ":" + std::string(buf.data(), stop) + std::string(unit, value.data() + value.size());
+          scaled = true;
+        }
+      }
+    }
+    if (!out.empty()) out.push_back(';');
+    out += item;
+  }
+  if (scaled) xml::set_attr(shape, "style", out);
+}
+
 // Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
+// Its VML copy, which older readers print in its place, takes the same size.
 // A group's text boxes keep their text inside them (`styles` gives the sizes their runs inherit).
 bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* styles) {
   xmlNode* extent = xml::first_child(frame, "wp:extent");
@@ -243,6 +279,7 @@ bool fit_drawing(xmlNode* frame, std::int64_t width_emu, const ooxml::Styles* st
   }
   if (top != nullptr && xml::is(top, "wpg:wgp") && xml::first_descendant(top, "w:txbxContent") != nullptr)
     scale_box_text(styles, frame, ratio);
+  if (xmlNode* shape = fallback_shape(frame)) scale_fallback_size(shape, ratio);
   return true;
 }
 
