@@ -218,36 +218,50 @@ void scale_box_text(const ooxml::Styles* styles, xmlNode* frame, double ratio) {
 
 xmlNode* fallback_shape(const xmlNode* anchor);
 
-// Scales the width and height a VML shape's style gives by `ratio`, each keeping its unit ("394.65pt").
-void scale_fallback_size(xmlNode* shape, double ratio) {
+using StyleProps = std::vector<std::pair<std::string, std::string>>;
+
+// A VML shape's style as its (name, value) pairs, in order.
+StyleProps style_props(const xmlNode* shape) {
   const std::string style = xml::attr_by_local(shape, "style").value_or("");
-  std::string out;
-  bool scaled = false;
+  StyleProps props;
   for (std::string_view rest = style; !rest.empty();) {
     const std::size_t end = std::min(rest.find(';'), rest.size());
-    std::string item(rest.substr(0, end));
+    const std::string_view item = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
     const std::size_t colon = item.find(':');
-    const std::string key =
-        colon == std::string::npos ? std::string() : core::ascii_lower(core::py_strip(item.substr(0, colon)));
-    if (key == "width" || key == "height") {
-      const std::string value(core::py_strip(item.substr(colon + 1)));
-      double number = 0;
-      const auto [unit, err] = std::from_chars(value.data(), value.data() + value.size(), number);
-      if (err == std::errc() && number > 0) {
-        std::array<char, 32> buf{};
-        const auto [stop, ok] =
-            std::to_chars(buf.data(), buf.data() + buf.size(), number * ratio, std::chars_format::fixed, 2);
-        if (ok == std::errc()) {
-          item = key + ":" + std::string(buf.data(), stop) + std::string(unit, value.data() + value.size());
-          scaled = true;
-        }
-      }
-    }
-    if (!out.empty()) out.push_back(';');
-    out += item;
+    if (colon == std::string_view::npos) continue;
+    props.emplace_back(core::py_strip(item.substr(0, colon)), core::py_strip(item.substr(colon + 1)));
   }
-  if (scaled) xml::set_attr(shape, "style", out);
+  return props;
+}
+
+void set_style_props(xmlNode* shape, const StyleProps& props) {
+  std::string out;
+  for (const auto& [name, value] : props) {
+    if (!out.empty()) out.push_back(';');
+    out.append(name).append(":").append(value);
+  }
+  xml::set_attr(shape, "style", out);
+}
+
+// Scales the width and height a VML shape's style gives by `ratio`, each keeping its unit ("394.65pt").
+void scale_fallback_size(xmlNode* shape, double ratio) {
+  StyleProps props = style_props(shape);
+  bool scaled = false;
+  for (auto& [name, value] : props) {
+    const std::string key = core::ascii_lower(name);
+    if (key != "width" && key != "height") continue;
+    double number = 0;
+    const auto [unit, err] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (err != std::errc() || number <= 0) continue;
+    std::array<char, 32> buf{};
+    const auto [stop, ok] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), number * ratio, std::chars_format::fixed, 2);
+    if (ok != std::errc()) continue;
+    value = std::string(buf.data(), stop) + value.substr(static_cast<std::size_t>(unit - value.data()));
+    scaled = true;
+  }
+  if (scaled) set_style_props(shape, props);
 }
 
 // Scales one DrawingML picture (wp:inline or wp:anchor) to `width_emu`, when it is wider; true when scaled.
@@ -650,16 +664,7 @@ xmlNode* fallback_shape(const xmlNode* anchor) {
 // Puts a VML shape placed down from its paragraph at the paragraph's top, as its drawing now stands. A shape
 // aligned on the page, or placed from anything but its paragraph, is not where its drawing was: it stays.
 void move_fallback_to_top(xmlNode* shape) {
-  const std::string style = xml::attr_by_local(shape, "style").value_or("");
-  std::vector<std::pair<std::string, std::string>> props;
-  for (std::string_view rest = style; !rest.empty();) {
-    const std::size_t end = std::min(rest.find(';'), rest.size());
-    const std::string_view item = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    const std::size_t colon = item.find(':');
-    if (colon == std::string_view::npos) continue;
-    props.emplace_back(core::py_strip(item.substr(0, colon)), core::py_strip(item.substr(colon + 1)));
-  }
+  StyleProps props = style_props(shape);
   bool moved = false;
   for (auto& [name, value] : props) {
     const std::string key = core::ascii_lower(name);
@@ -671,13 +676,7 @@ void move_fallback_to_top(xmlNode* shape) {
       value.assign(1, '0');
     }
   }
-  if (!moved) return;
-  std::string out;
-  for (const auto& [name, value] : props) {
-    if (!out.empty()) out.push_back(';');
-    out.append(name).append(":").append(value);
-  }
-  xml::set_attr(shape, "style", out);
+  if (moved) set_style_props(shape, props);
 }
 
 }  // namespace
