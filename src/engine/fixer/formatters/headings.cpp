@@ -872,8 +872,8 @@ void step_headings(FixContext& ctx) {
                                        std::optional<std::set<int>>(ctx.heading_only_levels),
                                        targets::TEXT_IS_LOCKED, &ctx.taken_out);
   ctx.record_empty_lines();
-  // Its keeps are named in the one keep-with-next line, to which the page-flow step adds its own.
-  if (ctx.head_info.kept_with_next > 0) ctx.record("kept_with_next", ctx.head_info.kept_with_next);
+  // Its keeps are named in the one keep-with-next line, beside the page-flow step's.
+  if (ctx.head_info.kept_with_next > 0) ctx.record("headings_kept_with_next", ctx.head_info.kept_with_next);
 }
 
 }  // namespace tess::engine::fixer

@@ -595,7 +595,7 @@ void step_page_flow(FixContext& ctx) {
     ctx.record("trailing_empty_lines", n);
   }
   if (const int n = keep_with_what_follows(ctx.doc, ctx.level_map, ctx.set_apart_ps, left_alone))
-    ctx.record("kept_with_next", n + ctx.head_info.kept_with_next);
+    ctx.record("kept_with_next", n);
 }
 
 }  // namespace tess::engine::fixer

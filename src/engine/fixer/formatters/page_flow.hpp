@@ -36,10 +36,10 @@ int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headi
 
 // The step after every other: keep_with_what_follows over the fix's headings and the input's lines set apart
 // like headings, leaving out the title page, a cover, a first page that a break ends early on and code
-// lines, only when another step changed the copy. Records "kept_with_next" (a count, the heading step's keeps
-// included); first takes out the lines at page feet (take_out_lines_at_page_feet, covers, title pages and the
-// paper's title left alone) into "empty_lines_taken_out", then the blank lines after the last text, which
-// would print a page of their own, recording "trailing_empty_lines" (a count).
+// lines, only when another step changed the copy. Records "kept_with_next" (a count); first takes out the
+// lines at page feet (take_out_lines_at_page_feet, covers, title pages and the paper's title left alone)
+// into "empty_lines_taken_out", then the blank lines after the last text, which would print a page of their
+// own, recording "trailing_empty_lines" (a count).
 void step_page_flow(FixContext& ctx);
 
 }  // namespace tess::engine::fixer
