@@ -469,9 +469,8 @@ def diff(a, b):
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
         for f in PPR_FAMILIES:
+            # a blank line or a picture's own line kept with what follows is a change like any other
             if family_values(da["props"], f) != family_values(db["props"], f):
-                if f == "keep" and kind.startswith("empty"):
-                    continue
                 add(kind, f, db["text"])
         for f in char_families(da, db):
             add(kind, f, db["text"])

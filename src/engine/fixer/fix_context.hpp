@@ -87,6 +87,7 @@ struct HeadingFormatResult {
   std::set<int> bold_changed;                       // the levels whose bold in effect a change turned
   std::set<int> italic_changed;                     // the same for italic
   std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
+  int kept_with_next = 0;             // headings that now keep with the next paragraph
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

@@ -413,9 +413,11 @@ std::string build_summary_text(const TargetProfile& target, const core::Dict& ap
     say({"trailing_empty_lines"},
         "Empty lines: " + plain(get(applied, "trailing_empty_lines")) +
             " taken out after the last text (they would have printed a blank page)");
-  if (is_set(applied, "kept_with_next"))
-    say({"kept_with_next"},
-        "Keep with next: " + plain(get(applied, "kept_with_next")) +
+  // One line for every keep the fix added: the heading step's and the page-flow step's.
+  if (const std::int64_t kept = core::py_int(get(applied, "kept_with_next")).value_or(0) +
+                                core::py_int(get(applied, "headings_kept_with_next")).value_or(0))
+    say({"kept_with_next", "headings_kept_with_next"},
+        "Keep with next: " + std::to_string(kept) +
             " headings, table titles, captions, pictures and tables' first rows (and blank "
             "lines under headings) now stay on the page of what follows them");
   if (is_set(applied, "tab_stops_moved"))

@@ -23,13 +23,15 @@ using Lines = std::vector<std::string>;
 
 const std::string BODY_TEXT = "Sleep shapes memory in ways that students rarely notice during a busy term.";
 
-// A heading style of the given level with its own run properties (and a base style, when named).
-std::string heading_style(int level, std::string_view rpr, std::string_view based_on = "Normal") {
+// A heading style of the given level with its own run properties (and a base style, when named); it keeps
+// with the next paragraph as Word's own heading styles do, unless `keeps` is false.
+std::string heading_style(int level, std::string_view rpr, std::string_view based_on = "Normal",
+                          bool keeps = true) {
   const std::string n = std::to_string(level);
   return tt::style("paragraph", "Heading" + n, "heading " + n,
                    "<w:basedOn w:val=\"" + std::string(based_on) +
-                       "\"/><w:next w:val=\"Normal\"/><w:qFormat/>" +
-                       "<w:pPr><w:keepNext/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"480\" " +
+                       "\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr>" + (keeps ? "<w:keepNext/>" : "") +
+                       "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"480\" " +
                        "w:lineRule=\"auto\"/><w:outlineLvl w:val=\"" + std::to_string(level - 1) +
                        "\"/></w:pPr><w:rPr>" + std::string(rpr) + "</w:rPr>");
 }
@@ -188,6 +190,17 @@ std::vector<Row> rows() {
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        title_page(10) + body + heading_para(1, "Method") + body, "Title page", "", "itle page"},
+      // Every keep the fix adds is counted in the one keep-with-next line, and only those: the heading step
+      // keeps a heading whose style does not, and leaves one that keeps by its own setting.
+      {"heading step's keep counted", heading_style(1, b, "Normal", false) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(1, "Results", "<w:keepNext/>") + body,
+       "Keep with next: 1 ", "", "keep"},
+      // The blank line under a heading that keeps already is kept with the text under it: that is the
+      // line's change.
+      {"blank line under a heading kept", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + tt::p("") + body + heading_para(2, "Participants") + body,
+       "Keep with next: 1 ", "", "Keep with next"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},

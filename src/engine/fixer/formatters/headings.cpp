@@ -824,10 +824,12 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     // A heading stays on the page of the text it heads, as Word's own heading styles keep it; a run-in head
     // shares its paragraph with that text and needs nothing.
-    if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()))
-      changed = core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
-                                [&] { return ooxml::update_on_off(para, "w:keepNext", true); }) ||
-                changed;
+    if (!rule->run_in && !reach && !keeps_with_next(para, &doc.styles()) &&
+        core::absorb_or("a heading whose keep-with-next cannot be written keeps it", false,
+                        [&] { return ooxml::update_on_off(para, "w:keepNext", true); })) {
+      changed = true;
+      ++result.kept_with_next;
+    }
     if (!text_locked) changed = apply_heading_text_transform(para, *rule, prefix) || changed;
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
@@ -870,6 +872,8 @@ void step_headings(FixContext& ctx) {
                                        std::optional<std::set<int>>(ctx.heading_only_levels),
                                        targets::TEXT_IS_LOCKED, &ctx.taken_out);
   ctx.record_empty_lines();
+  // Its keeps are named in the one keep-with-next line, beside the page-flow step's.
+  if (ctx.head_info.kept_with_next > 0) ctx.record("headings_kept_with_next", ctx.head_info.kept_with_next);
 }
 
 }  // namespace tess::engine::fixer

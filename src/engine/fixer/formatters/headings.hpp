@@ -82,7 +82,8 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
 LevelMap heading_levels_for_fix(FixContext& ctx, const ParaSet& exclude);
 
 // The heading step: runs when a heading fix action exists and some heading finding does not pass, on the
-// fix's level map and the reported levels; sets ctx.head_info.
+// fix's level map and the reported levels; sets ctx.head_info and records "headings_kept_with_next" (the
+// headings that now keep with the next paragraph) when there are any.
 void step_headings(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

@@ -274,12 +274,18 @@ void add_page_flow_step_lines(ChangeContext& cx) {
               {zh(cx) ? "删去最后文字之后的 " + std::to_string(*n) + " 个空行（否则会多印一张空白页）"
                       : std::to_string(*n) +
                             " taken out after the last text (they would have printed a blank page)"});
-  cx.about(cx.step_of("kept_with_next"), "kept_with_next");
-  if (const auto n = count("kept_with_next"))
+  // The heading step's keeps and the page-flow step's share one line, which stands for the latter when both
+  // changed the copy.
+  const auto kept = count("kept_with_next"), heading_kept = count("headings_kept_with_next");
+  if (kept)
+    cx.about(cx.step_of("kept_with_next"), "kept_with_next");
+  else
+    cx.about(cx.step_of("headings_kept_with_next"), "headings_kept_with_next");
+  if (const std::int64_t n = kept.value_or(0) + heading_kept.value_or(0))
     add_parts(
         cx, "kept_with_next",
-        {zh(cx) ? std::to_string(*n) + " 个标题、图表题名、图片与表格首行（及标题下的空行）与其后内容保持同页"
-                : std::to_string(*n) +
+        {zh(cx) ? std::to_string(n) + " 个标题、图表题名、图片与表格首行（及标题下的空行）与其后内容保持同页"
+                : std::to_string(n) +
                       " headings, table titles, captions, pictures and tables' first rows (and blank lines "
                       "under headings) now stay on the page of what follows them"});
 }
