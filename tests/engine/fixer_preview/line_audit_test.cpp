@@ -169,6 +169,16 @@ std::vector<Row> rows() {
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        title_page(10) + body + heading_para(1, "Method") + body, "Title page", "", "itle page"},
+      // An author block typed with line breaks is split into a paragraph a line: the pieces keep the
+      // block's space above the first line and below the last, and no space between them, as it printed.
+      {"author block split at its line breaks",
+       heading_style(1, b) + tt::style("paragraph", "Author", "Author", R"(<w:basedOn w:val="Normal"/>)"),
+       heading_para(1, "Method") + body +
+           R"(<w:p><w:pPr><w:pStyle w:val="Author"/><w:spacing w:before="240" w:after="240"/></w:pPr>)"
+           R"(<w:r><w:t>Jordan Lee</w:t><w:br/><w:t>Department of Psychology</w:t><w:br/>)"
+           R"(<w:t>Example University</w:t></w:r></w:p>)" +
+           body,
+       "Glued paragraphs split: 2", "", "body: space"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
