@@ -316,7 +316,12 @@ void select_fix_paragraphs(FixContext& ctx) {
     if (const std::optional<int> title = ctx.reads.doc_title_index()) {
       if (*title >= 0) lines.push_back(static_cast<std::size_t>(*title));
     } else {
+      // One that took a heading level is the heading step's, as it was.
       lines = styled_title_lines(doc, paras);
+      std::erase_if(lines, [&](std::size_t i) {
+        return ctx.heading_ps ? ctx.heading_ps->contains(paras[i].element())
+                              : is_heading(doc.styles(), paras[i]);
+      });
     }
     for (std::size_t i : lines)
       if (i < paras.size() && !ctx.designed_ps.contains(paras[i].element()))
