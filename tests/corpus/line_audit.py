@@ -355,6 +355,54 @@ def norm(s):
     return re.sub(r"\s+", "", s)
 
 
+def soft_break(el):
+    tag = etree.QName(el).localname
+    return tag == "cr" or (tag == "br" and attr(el, "type") in (None, "textWrapping"))
+
+
+def soft_lines(p):
+    """The texts of a paragraph's lines between its line breaks (those the fix splits at: in the paragraph
+    or its runs, never inside a link or a field); a last line that holds no text makes no paragraph."""
+    lines = [""]
+    for c in p:
+        if not isinstance(c.tag, str):
+            continue
+        if soft_break(c):
+            lines.append("")
+        elif etree.QName(c).localname == "r":
+            for x in c:
+                if not isinstance(x.tag, str):
+                    continue
+                if soft_break(x):
+                    lines.append("")
+                elif etree.QName(x).localname == "t":
+                    lines[-1] += x.text or ""
+        elif etree.QName(c).localname != "pPr":
+            lines[-1] += "".join(t.text or "" for t in c.iter(q("t")))
+    lines = [norm(x) for x in lines]
+    if len(lines) > 1 and not lines[-1]:
+        lines.pop()
+    return lines
+
+
+def split_pieces(a, b, pairs):
+    """{i: [j]}: the copy's paragraphs, in order, that an input paragraph split at its line breaks became
+    (its empty lines among them)."""
+    first = {}
+    for i, j in pairs:
+        first.setdefault(i, j)
+    out = {}
+    for i, j0 in first.items():
+        lines = soft_lines(a.paras[i]["el"])
+        if len(lines) < 2 or not any(lines):  # empty lines alone cannot be told from the blank lines near them
+            continue
+        start = j0 - next(k for k, x in enumerate(lines) if x)
+        js = list(range(start, start + len(lines)))
+        if start >= 0 and js[-1] < len(b.paras) and [norm(b.paras[j]["text"]) for j in js] == lines:
+            out[i] = js
+    return out
+
+
 def pair_paragraphs(a, b):
     ta, tb = [norm(d["text"]) for d in a.paras], [norm(d["text"]) for d in b.paras]
     sm = difflib.SequenceMatcher(None, ta, tb, autojunk=False)
@@ -465,12 +513,18 @@ def diff(a, b):
         changed.setdefault((kind, family), []).append(text)
 
     pairs = pair_paragraphs(a, b)
+    pieces = split_pieces(a, b, pairs)
     for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
+        # A paragraph split at its line breaks keeps its space before above its first piece and its space
+        # after under its last; between its pieces, where its lines stood, no space is the look it had.
+        split = pieces.get(i, [j])
+        inner = {"space before": j != split[0], "space after": j != split[-1]}
         for f in PPR_FAMILIES:
             # a blank line or a picture's own line kept with what follows is a change like any other
-            if family_values(da["props"], f) != family_values(db["props"], f):
+            was = "0" if inner.get(f) else family_values(da["props"], f)
+            if was != family_values(db["props"], f):
                 add(kind, f, db["text"])
         for f in char_families(da, db):
             add(kind, f, db["text"])

@@ -270,24 +270,73 @@ ParaSet designed_front_elements(FixContext& ctx) {
   return out;
 }
 
+namespace {
+
+// The first line with text when it is set in a title style, and the lines in a title style right under it
+// (the title's lines once split at its line breaks).
+std::vector<std::size_t> styled_title_lines(const ooxml::Document& doc, const std::vector<Paragraph>& paras) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const bool empty = core::py_strip(paras[i].text()).empty();
+    if (empty && out.empty()) continue;
+    if (empty || !reader::in_title_style(doc, paras[i])) break;
+    out.push_back(i);
+  }
+  return out;
+}
+
+// The empty paragraphs set in an author style: the spacers of an author block (IEEE's section break
+// between the title and the authors' columns) space the block as its lines do, and no body step respaces
+// them.
+ParaSet author_block_spacers(const ooxml::Document& doc, const std::vector<Paragraph>& paras) {
+  ParaSet out;
+  for (const Paragraph& p : paras) {
+    core::absorb("a paragraph whose style cannot be read is no spacer", [&] {
+      if (!core::py_strip(p.text()).empty()) return;
+      const std::optional<ooxml::Style> s = doc.paragraph_style(p);
+      if (s && is_byline_style_name(core::py_lower(core::py_strip(s->name().value_or("")))))
+        out.insert(p.element());
+    });
+  }
+  return out;
+}
+
+}  // namespace
+
 void select_fix_paragraphs(FixContext& ctx) {
   const ooxml::Document& doc = ctx.doc;
   // Nothing here edits the document: one paragraph list serves every lookup.
   const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
   // A paper title recognised outside a title page keeps its own look, as the title-page block does: body
   // alignment, indent, spacing and size would make a centred 18 pt title a justified, indented body line.
+  // A first line set in a title style is the title whatever its weight (IEEE's is not bold), and so are the
+  // lines in that style under it.
   core::absorb("without a readable document title none is set apart", [&] {
+    std::vector<std::size_t> lines;
     if (const std::optional<int> title = ctx.reads.doc_title_index()) {
-      if (*title >= 0 && static_cast<std::size_t>(*title) < paras.size() &&
-          !ctx.designed_ps.contains(paras[static_cast<std::size_t>(*title)].element()))
-        ctx.tp_ps.insert(paras[static_cast<std::size_t>(*title)].element());
+      if (*title >= 0) lines.push_back(static_cast<std::size_t>(*title));
+    } else {
+      // One that took a heading level is the heading step's, as it was.
+      lines = styled_title_lines(doc, paras);
+      std::erase_if(lines, [&](std::size_t i) {
+        return ctx.heading_ps ? ctx.heading_ps->contains(paras[i].element())
+                              : is_heading(doc.styles(), paras[i]);
+      });
     }
+    for (std::size_t i : lines)
+      if (i < paras.size() && !ctx.designed_ps.contains(paras[i].element()))
+        ctx.tp_ps.insert(paras[i].element());
   });
   ctx.no_heading.clear();
   ctx.body_only.clear();
   select_both(ctx.reads, ctx.ref_set, ctx.heading_ps, &ctx.no_heading, &ctx.body_only);
   ctx.no_heading = without(ctx.no_heading, ctx.designed_ps);
   ctx.body_only = without(ctx.body_only, ctx.designed_ps);
+  core::absorb("an author block that cannot be read is left to the body steps", [&] {
+    const ParaSet spacers = author_block_spacers(doc, paras);
+    ctx.no_heading = without(ctx.no_heading, spacers);
+    ctx.body_only = without(ctx.body_only, spacers);
+  });
   ctx.align_targets = without(ctx.no_heading, ctx.tp_ps);
   // A caption is placed by its own alignment: the body's would move a centred "Fig. 1." under a centred
   // figure flush left.

@@ -4,6 +4,7 @@
 // another size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -137,18 +138,30 @@ std::string author_blocks(Authors kind, const std::string& page) {
          testing::section_break(continuous + "<w:cols w:num=\"" + std::to_string(n) + "\" w:space=\"216\"/>");
 }
 
-DocxBuilder ieee_template(const Template& t) {
+// The title and the empty paragraph that ends its section as the official template sets them: in the
+// author style, with automatic space above and below, the authors' columns under it.
+const std::string AUTO_SPACED =
+    R"(<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1"/>)";
+
+DocxBuilder ieee_template(const Template& t, bool auto_spaced_front = false, bool note_line = true,
+                          std::string styles = template_styles()) {
   const std::string size = t.paper == Paper::Letter ? R"(<w:pgSz w:w="12240" w:h="15840"/>)"
                                                     : R"(<w:pgSz w:w="11906" w:h="16838"/>)";
   const std::string page =
       size +
       R"(<w:pgMar w:top="1080" w:right="907" w:bottom="1440" w:left="907" w:header="720" w:footer="720" w:gutter="0"/>)";
   const std::string title =
-      "<w:p><w:pPr><w:pStyle w:val=\"papertitle\"/></w:pPr>" + run("Conference Paper Title*") +
-      "<w:r><w:br/></w:r>" +
-      run("*Note: Sub-titles are not captured in Xplore and should not be used", "<w:sz w:val=\"16\"/>") +
+      "<w:p><w:pPr><w:pStyle w:val=\"papertitle\"/>" + (auto_spaced_front ? AUTO_SPACED : "") + "</w:pPr>" +
+      run("Conference Paper Title*") +
+      (note_line
+           ? "<w:r><w:br/></w:r>" + run("*Note: Sub-titles are not captured in Xplore and should not be used",
+                                        "<w:sz w:val=\"16\"/>")
+           : "") +
       "</w:p>";
-  std::string body = title + testing::section_break(page) + author_blocks(t.authors, page);
+  std::string body =
+      title +
+      testing::section_break(page, auto_spaced_front ? "<w:pStyle w:val=\"Author\"/>" + AUTO_SPACED : "") +
+      author_blocks(t.authors, page);
   body += "<w:p><w:pPr><w:pStyle w:val=\"Abstract\"/></w:pPr>" + run("Abstract", "<w:i/>") +
           run("\u2014This electronic document is a \u201clive\u201d template and already defines the "
               "components of your paper [title, text, heads, etc.] in its style sheet. *CRITICAL: Do Not Use "
@@ -193,7 +206,7 @@ DocxBuilder ieee_template(const Template& t) {
         "press."})
     body += p(ref, "<w:pStyle w:val=\"references\"/>");
   DocxBuilder b;
-  b.styles(template_styles())
+  b.styles(std::move(styles))
       .body(body)
       .sect_pr("<w:type w:val=\"continuous\"/>" + page + "<w:cols w:num=\"2\" w:space=\"360\"/>")
       .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
@@ -278,6 +291,44 @@ TEST(IeeeTemplate, NoLineChangesSize) {
     std::string steps;
     for (const std::string& step : again.changed_steps) steps += step + " ";
     EXPECT_TRUE(again.changed_steps.empty()) << steps;
+  }
+}
+
+// Body text set 14 pt apart is respaced to the target's 0 pt before and 6 pt after; the title (in its
+// title style, not bold; with the template's note line under it or without) and the empty author-style
+// paragraph under it are no body text, and keep the automatic space that places the author block.
+TEST(IeeeTemplate, BodySpacingLeavesTheTitleAndTheAuthorBlockSpacer) {
+  const targets::TargetProfile target = targets::target_from_spec("IEEE-Conference");
+  std::string styles = template_styles();
+  const std::string body_spacing = R"(<w:spacing w:after="120" w:line="228" w:lineRule="auto"/>)";
+  ASSERT_NE(styles.find(body_spacing), std::string::npos);
+  styles.replace(styles.find(body_spacing), body_spacing.size(),
+                 R"(<w:spacing w:before="280" w:after="280" w:line="228" w:lineRule="auto"/>)");
+  testing::TempDir dir;
+  for (const bool note_line : {true, false}) {
+    SCOPED_TRACE(note_line ? "title with its note line" : "title alone");
+    const std::string in = dir.file("spaced.docx"), out = dir.file("spaced-fixed.docx");
+    fs::remove(out);
+    ieee_template(TEMPLATES[0], true, note_line, styles).write(in);
+    const PlannedFix plan = plan_fix(in, target);
+    ASSERT_TRUE(std::ranges::find(plan.changed_steps, "space_before") != plan.changed_steps.end());
+    fix_docx(in, out, target);
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    // The note line, split off at its line break, follows the title.
+    const std::size_t spacer = note_line ? 2 : 1;
+    ASSERT_GT(paras.size(), spacer);
+    const double auto_pt = reader::AUTO_SPACING_PT;
+    EXPECT_EQ(reader::spacing_pair_of_para(doc.styles(), paras[0]).first, auto_pt);
+    EXPECT_EQ(reader::spacing_pair_of_para(doc.styles(), paras[spacer - 1]).second, auto_pt);
+    EXPECT_EQ(reader::spacing_pair_of_para(doc.styles(), paras[spacer]),
+              (std::pair<double, double>{auto_pt, auto_pt}));
+    // The body took the target's spacing (the text beside the table keeps the table's gap).
+    const auto body = std::ranges::find_if(
+        paras, [](const ooxml::Paragraph& para) { return para.text().starts_with("This template"); });
+    ASSERT_NE(body, paras.end());
+    EXPECT_EQ(reader::spacing_pair_of_para(doc.styles(), *body), (std::pair<double, double>{0.0, 6.0}));
   }
 }
 

@@ -201,6 +201,16 @@ std::vector<Row> rows() {
       {"blank line under a heading kept", heading_style(1, b) + heading_style(2, b),
        heading_para(1, "Method") + tt::p("") + body + heading_para(2, "Participants") + body,
        "Keep with next: 1 ", "", "Keep with next"},
+      // An author block typed with line breaks is split into a paragraph a line: the pieces keep the
+      // block's space above the first line and below the last, and no space between them, as it printed.
+      {"author block split at its line breaks",
+       heading_style(1, b) + tt::style("paragraph", "Author", "Author", R"(<w:basedOn w:val="Normal"/>)"),
+       heading_para(1, "Method") + body +
+           R"(<w:p><w:pPr><w:pStyle w:val="Author"/><w:spacing w:before="240" w:after="240"/></w:pPr>)"
+           R"(<w:r><w:t>Jordan Lee</w:t><w:br/><w:t>Department of Psychology</w:t><w:br/>)"
+           R"(<w:t>Example University</w:t></w:r></w:p>)" +
+           body,
+       "Glued paragraphs split: 2", "", "body: space"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
@@ -268,6 +278,60 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
         faults += line + "\n";
     }
     EXPECT_EQ(faults, "") << audit.output;
+  }
+}
+
+// Copies made by hand of a block split at its line breaks: the audit reads a gap the split left between its
+// lines, or a space above the block moved off its first line, as changes; the block's own edges kept are
+// none.
+TEST(LineAudit, ASplitBlockChangesOnlyWhereItsLinesPrintApart) {
+  const std::string script = std::string(TESS_SOURCE_DIR) + "/tests/corpus/line_audit.py";
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  auto line = [](std::string_view text, std::string_view spacing) {
+    return "<w:p><w:pPr><w:spacing " + std::string(spacing) + "/></w:pPr><w:r><w:t>" + std::string(text) +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string block =
+      R"(<w:p><w:pPr><w:spacing w:before="240" w:after="240"/></w:pPr><w:r><w:t>Jordan Lee</w:t><w:br/>)"
+      R"(<w:t>Department of Psychology</w:t><w:br/><w:t>Example University</w:t></w:r></w:p>)";
+  struct Case {
+    std::string name;
+    std::string pieces;
+    std::string faults;
+  };
+  const std::vector<Case> cases = {
+      {"edges kept",
+       line("Jordan Lee", R"(w:before="240" w:after="0")") +
+           line("Department of Psychology", R"(w:before="0" w:after="0")") +
+           line("Example University", R"(w:before="0" w:after="240")"),
+       ""},
+      {"a gap between its lines",
+       line("Jordan Lee", R"(w:before="240" w:after="0")") +
+           line("Department of Psychology", R"(w:before="240" w:after="0")") +
+           line("Example University", R"(w:before="0" w:after="240")"),
+       "unnamed paper: body: space before: 1 (e.g. \"Department of Psychology\")\n"},
+      {"the space above moved down a line",
+       line("Jordan Lee", R"(w:before="0" w:after="240")") +
+           line("Department of Psychology", R"(w:before="0" w:after="0")") +
+           line("Example University", R"(w:before="0" w:after="240")"),
+       "unnamed paper: body: space after: 1 (e.g. \"Jordan Lee\")\nunnamed paper: body: space before: 1 "
+       "(e.g. "
+       "\"Jordan Lee\")\n"},
+  };
+  const std::string body = tt::p(BODY_TEXT) + tt::p(BODY_TEXT);
+  const std::string path = tt::test_temp_dir().file("split-block.docx");
+  const std::string said = tt::test_temp_dir().file("split-block.json");
+  tt::DocxBuilder().styles(normal_style()).body(body + block + body).write(path);
+  tt::write_file(said, nlohmann::json({{"changes", {"Glued paragraphs split: 2"}}}).dump());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string copy = tt::test_temp_dir().file("split-block-copy.docx");
+    tt::DocxBuilder().styles(normal_style()).body(body + c.pieces + body).write(copy);
+    const tt::CommandResult audit = tt::run_command(
+        std::string(tt::SYSTEM_PYTHON) + " " + tt::shell_quote(script) + " " + tt::shell_quote(path) + " " +
+        tt::shell_quote(copy) + " " + tt::shell_quote(said) + " 2>&1");
+    EXPECT_EQ(audit.output, c.faults);
   }
 }
 

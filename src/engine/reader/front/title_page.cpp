@@ -618,6 +618,10 @@ bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Parag
   return true;
 }
 
+bool in_title_style(const ooxml::Document& doc, const ooxml::Paragraph& p) {
+  return title_styled(style_key(doc, p));
+}
+
 std::optional<int> doc_title_index(const ooxml::Document& doc) {
   const ooxml::Styles& styles = doc.styles();
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();

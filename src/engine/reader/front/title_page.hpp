@@ -127,6 +127,9 @@ double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml
 bool title_is_certain(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                       const TitlePageStructure& tp);
 
+// Whether the paragraph is set in a document-title style ("Title", IEEE's "paper title").
+bool in_title_style(const ooxml::Document& doc, const ooxml::Paragraph& p);
+
 // The index of a centred bold first paragraph strictly larger than every later paragraph of known size
 // (at least two of them), or nullopt. Failures reach the caller.
 std::optional<int> doc_title_index(const ooxml::Document& doc);
