@@ -422,9 +422,7 @@ void level_by_typed_numbers(const ooxml::Styles& styles, const std::vector<Parag
         [&]() -> std::optional<reader::SectionNumber> {
           const std::string text = p.text();
           // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads nothing.
-          if (reader::is_contents_line(text) || text.find("\u2026\u2026") != std::string::npos ||
-              text.find("....") != std::string::npos)
-            return std::nullopt;
+          if (reader::is_typed_contents_entry(text)) return std::nullopt;
           if (entry == nullptr && !reader::is_standalone_heading_shape(p)) return std::nullopt;
           return typed_section_number(text);
         });
