@@ -244,6 +244,11 @@ def run_chars(pkg, p, para_sid):
     return "".join(text), props
 
 
+def own_outline(p):
+    """The outline level set on the paragraph itself, if any."""
+    return attr(p.find("w:pPr/w:outlineLvl", NS), "val")
+
+
 def para_text(p):
     return "".join(t.text or "" for t in p.iter(q("t")))
 
@@ -286,6 +291,12 @@ class Paper:
         self._kinds()
         self.sections = list(body.iter(q("sectPr")))
 
+    def _outlined(self):
+        """Whether most lines with text carry an outline level set on the line itself (a navigation-pane habit
+        of some papers, on body text, captions and listings alike)."""
+        texts = [d for d in self.paras if d["text"] and not d["in_table"]]
+        return sum(1 for d in texts if own_outline(d["el"]) is not None) * 2 > len(texts)
+
     def _kinds(self):
         pkg = self.pkg
         in_refs, title_end = False, None
@@ -313,12 +324,18 @@ class Paper:
                     if nonempty >= 2 and any(x["text"] for x in self.paras[i + 1:]):
                         title_end = i - 1
                     break
+        outlined = self._outlined()
         for i, d in enumerate(self.paras):
             text, name = d["text"], pkg.style_name(d["sid"])
             lvl = d["props"].get("outline")
             m = re.match(r"heading (\d)$", name)
             level = int(m.group(1)) if m else (int(lvl) + 1 if lvl is not None and lvl.isdigit() and int(lvl) < 9
                                                  else None)
+            # Where most lines carry an outline level of their own, the level marks nothing: such a line is
+            # read as what it looks like, and a heading line may name its changes too.
+            also = None
+            if outlined and not m and level is not None and own_outline(d["el"]) is not None:
+                level, also = None, level
             if d["in_table"]:
                 kind = "table text"
             elif not text:
@@ -344,6 +361,8 @@ class Paper:
                 kind = "body"
             if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page"):
                 kind += "|heading %d" % level  # a line of either names its changes
+            if also is not None:
+                kind += "|heading %d" % also
             if kind.startswith("reference heading"):
                 in_refs = True
             elif kind.startswith("heading") or APPENDIX.match(text):

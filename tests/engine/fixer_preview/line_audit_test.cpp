@@ -104,6 +104,15 @@ std::string title_page(int blank_after) {
          tt::p("October 14, 2024", centred) + blank_lines(blank_after) + tt::p("Abstract", centred);
 }
 
+// Body text set in Arial, every line of it given outline level 0 as some Chinese theses do, under a heading.
+std::string outlined_body() {
+  const std::string level = R"(<w:outlineLvl w:val="0"/>)";
+  const std::string arial = R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)";
+  std::string out = heading_para(1, "Method");
+  for (int i = 0; i < 4; ++i) out += tt::p(BODY_TEXT, level, arial);
+  return out;
+}
+
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
   const std::string bi = "<w:b/><w:i/>";
@@ -169,6 +178,9 @@ std::vector<Row> rows() {
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        title_page(10) + body + heading_para(1, "Method") + body, "Title page", "", "itle page"},
+      // A paper whose body lines, like its headings, carry an outline level of their own: the body font the
+      // fix sets is the body's and its line names it.
+      {"outline level on every line", heading_style(1, b), outlined_body(), "Body font", "", "unnamed"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
