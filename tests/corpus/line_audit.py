@@ -393,24 +393,28 @@ def pair_paragraphs(a, b):
     return pairs
 
 
-def char_families(da, db):
+def char_families(da, db, start=0):
+    """The run families that changed from da to db, and where db's text ends in da's (the next piece of a
+    split paragraph is looked for from there: a listing may repeat a line)."""
     out = set()
     pa, pb = da["cprops"], db["cprops"]
     if not pa or not pb:
-        return out
-    at = da["chars"].find(db["chars"]) if db["chars"] else -1
+        return out, start
+    at = da["chars"].find(db["chars"], start) if db["chars"] else -1
+    if at < 0 and start:
+        at = da["chars"].find(db["chars"])
     if at >= 0:  # the same text, or a piece split off the input's paragraph: character by character
         for x, y in zip(pa[at:at + len(pb)], pb):
             for f in RPR_FAMILIES:
                 if x[f] != y[f]:
                     out.add(f)
-        return out
+        return out, at + len(pb)
     for f in RPR_FAMILIES:  # text changed (a separator, a number): compare what most characters show
         ma = max(set(x[f] for x in pa), key=lambda v: sum(1 for x in pa if x[f] == v))
         mb = max(set(y[f] for y in pb), key=lambda v: sum(1 for y in pb if y[f] == v))
         if ma != mb:
             out.add(f)
-    return out
+    return out, start
 
 
 def table_props(pkg, t):
@@ -468,15 +472,35 @@ def diff(a, b):
         changed.setdefault((kind, family), []).append(text)
 
     pairs = pair_paragraphs(a, b)
+    pieces, read_to = {}, {}
+    paired = set(j for _, j in pairs)
+    for i, j in pairs:
+        pieces.setdefault(i, []).append(j)
     for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
+        # A paragraph split at its line breaks prints as it did: no gap opens between its pieces, so a
+        # piece's side inside the paragraph has none.
+        inner = set()
+        if len(pieces[i]) > 1 or norm(da["text"]) != norm(db["text"]):
+            at = da["chars"].find(db["chars"], read_to.get(i, 0)) if db["chars"] else -1
+            if j != pieces[i][0] or at > 0:
+                inner.add("space before")
+            # a line break at the paragraph's end leaves an empty last piece, which keeps the gap after
+            tail = b.paras[j + 1] if j + 1 < len(b.paras) and j + 1 not in paired else None
+            if (j != pieces[i][-1] or 0 <= at < len(da["chars"]) - len(db["chars"]) or
+                    (tail is not None and not tail["text"] and not tail["in_table"] and
+                     family_values(tail["props"], "space after") == family_values(da["props"], "space after"))):
+                inner.add("space after")
         for f in PPR_FAMILIES:
             if family_values(da["props"], f) != family_values(db["props"], f):
                 if f == "keep" and kind.startswith("empty"):
                     continue
+                if f in inner and family_values(db["props"], f) == "0":
+                    continue
                 add(kind, f, db["text"])
-        for f in char_families(da, db):
+        fams, read_to[i] = char_families(da, db, read_to.get(i, 0))
+        for f in fams:
             add(kind, f, db["text"])
     kept = set(i for i, _ in pairs)
     for i, d in enumerate(a.paras):  # blank lines taken out are a change of their own

@@ -245,5 +245,46 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
   }
 }
 
+// The audit's faults over an input and a copy built by hand, with the lines given.
+std::string audit_faults(const std::string& input_body, const std::string& copy_body, const Lines& lines) {
+  const std::string script = std::string(TESS_SOURCE_DIR) + "/tests/corpus/line_audit.py";
+  const std::string path = tt::test_temp_dir().file("split-input.docx");
+  const std::string copy = tt::test_temp_dir().file("split-copy.docx");
+  const std::string said = tt::test_temp_dir().file("split.json");
+  tt::DocxBuilder().styles(normal_style()).body(input_body).write(path);
+  tt::DocxBuilder().styles(normal_style()).body(copy_body).write(copy);
+  tt::write_file(said, nlohmann::json({{"changes", lines}}).dump());
+  return tt::run_command(std::string(tt::SYSTEM_PYTHON) + " " + tt::shell_quote(script) + " " +
+                         tt::shell_quote(path) + " " + tt::shell_quote(copy) + " " + tt::shell_quote(said) +
+                         " 2>&1")
+      .output;
+}
+
+// A listing typed as one paragraph with line breaks, 10 pt after it, split into a paragraph per line: no
+// gap opens between the pieces, the last (or the empty piece a closing break leaves) keeps the gap, and a
+// line the listing repeats is read where it stands. A gap opened inside the listing is still a change.
+TEST(LineAudit, ASplitParagraphIsReadPieceByPiece) {
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  const std::string after = R"(<w:spacing w:after="200"/>)";
+  const std::string none = R"(<w:spacing w:after="0"/>)";
+  const std::string bold = "<w:b/>";
+  const std::string br = "<w:r><w:br/></w:r>";
+  const Lines split = {"Glued paragraphs split: 3 (Shift+Enter line breaks become real paragraphs)"};
+  const std::string glued = "<w:p><w:pPr>" + after + "</w:pPr>" + tt::run("a = 1") + br + tt::run("b = 2") +
+                            br + tt::run("a = 1", bold) + "</w:p>";
+  const std::string pieces = tt::p("a = 1", none) + tt::p("b = 2", none) + tt::p("a = 1", after, bold);
+  EXPECT_EQ(audit_faults(tt::p(BODY_TEXT) + glued, tt::p(BODY_TEXT) + pieces, split), "");
+
+  const std::string closed = "<w:p><w:pPr>" + after + "</w:pPr>" + tt::run("a = 1") + br + tt::run("b = 2") +
+                             br + "</w:p>";
+  EXPECT_EQ(audit_faults(closed, tt::p("a = 1", none) + tt::p("b = 2", none) + tt::p("", after), split), "");
+
+  const std::string gap = R"(<w:spacing w:after="240"/>)";
+  EXPECT_NE(audit_faults(glued, tt::p("a = 1", none) + tt::p("b = 2", gap) + tt::p("a = 1", after, bold), split)
+                .find("unnamed paper: body: space after: 1"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer
