@@ -265,9 +265,10 @@ def has_page_break(p, acc):
 
 REFERENCE_NAMES = r"(references?|works cited|bibliography|reference list|list of references|literature cited|参考文献|参 考 文 献)"
 REFERENCE_HEADINGS = re.compile(r"^%s[:：]?$" % REFERENCE_NAMES, re.I)
-# "8. References", "8.0 References", "Chapter 8 References": read so only on a heading, where the number is
-# the chapter's; a numbered line of the body is a list item.
-NUMBERED_REFERENCE_HEADINGS = re.compile(r"^(chapter\s+)?\d+(\.\d+)*\.?\s*%s[:：]?$" % REFERENCE_NAMES, re.I)
+# "8. References", "8.0 References", "Chapter 8 References", "八、参考文献": read so only on a heading, where
+# the number is the chapter's; a numbered line of the body is a list item.
+NUMBERED_REFERENCE_HEADINGS = re.compile(r"^((chapter\s+)?\d+(\.\d+)*\.?|[一二三四五六七八九十]+[、.．])\s*%s[:：]?$"
+                                         % REFERENCE_NAMES, re.I)
 APPENDIX = re.compile(r"^(appendix|appendices|附录)(\s+[A-Z0-9]+)?\b", re.I)
 CAPTION_TEXT = re.compile(r"^(figure|fig\.|table|图|表)\s*[0-9A-Z]", re.I)
 CAPTION_LABEL = re.compile(r"^(figure|table|图|表)\s*[0-9A-Z]+[.:]?$", re.I)

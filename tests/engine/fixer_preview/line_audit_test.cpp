@@ -164,6 +164,8 @@ std::vector<Row> rows() {
        "References → APA", "", "Reference"},
       {"list of references", heading_style(1, b), numbered_references("List of References"),
        "References → APA", "", "Reference"},
+      {"reference heading after a Chinese ordinal", heading_style(1, b),
+       numbered_references("\u516b\u3001\u53c2\u8003\u6587\u732e"), "References → APA", "", "Reference"},
       // Blank lines above a heading that starts its page already are taken out: the line names what went,
       // though no page break is added.
       {"blank lines above a heading on a new page", heading_style(1, b) + heading_style(2, b),
