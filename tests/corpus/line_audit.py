@@ -553,7 +553,7 @@ def words_families(text):
         out.add("page break")
     if "indent" in t or re.search(r"\d[\"″] → ", t):  # "0.5″ → 0″" is an indent
         out.add("indent")
-    if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after) \S+ → \S+", "", t)):
+    if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after|段前|段后) \S+( → \S+)?", "", t)):
         out.add("size")
     if re.search(r"[\u4e00-\u9fff]|times new roman|arial|calibri|simsun|simhei|font", t):
         out.add("font")

@@ -156,6 +156,12 @@ std::vector<Row> rows() {
            heading_para(4, "Written consent.", R"(<w:jc w:val="center"/>)") + body +
            heading_para(4, "Spoken consent.", R"(<w:jc w:val="center"/>)") + body,
        "Level 4 heading: Center → Left, 0\" → 0.5\"", "", "heading"},
+      // The level's first heading has the spacing the rule asks; a later one is given it, and the line names
+      // the value alone.
+      {"space before set on a later heading", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(1, "Results", R"(<w:spacing w:before="240"/>)") + body,
+       "Level 1 heading: Left → Center, space before 0pt", "", "heading"},
       // A chapter's number before its name, or "List of References", still heads the list: the entries'
       // hanging indent is the reference line's, not a body change.
       {"numbered reference heading", heading_style(1, b), numbered_references("8. References"),
