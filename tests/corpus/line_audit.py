@@ -244,6 +244,11 @@ def run_chars(pkg, p, para_sid):
     return "".join(text), props
 
 
+def own_outline(p):
+    """The outline level set on the paragraph itself, if any."""
+    return attr(p.find("w:pPr/w:outlineLvl", NS), "val")
+
+
 def para_text(p):
     return "".join(t.text or "" for t in p.iter(q("t")))
 
@@ -260,9 +265,10 @@ def has_page_break(p, acc):
 
 REFERENCE_NAMES = r"(references?|works cited|bibliography|reference list|list of references|literature cited|参考文献|参 考 文 献)"
 REFERENCE_HEADINGS = re.compile(r"^%s[:：]?$" % REFERENCE_NAMES, re.I)
-# "8. References", "8.0 References", "Chapter 8 References": read so only on a heading, where the number is
-# the chapter's; a numbered line of the body is a list item.
-NUMBERED_REFERENCE_HEADINGS = re.compile(r"^(chapter\s+)?\d+(\.\d+)*\.?\s*%s[:：]?$" % REFERENCE_NAMES, re.I)
+# "8. References", "8.0 References", "Chapter 8 References", "八、参考文献": read so only on a heading, where
+# the number is the chapter's; a numbered line of the body is a list item.
+NUMBERED_REFERENCE_HEADINGS = re.compile(r"^((chapter\s+)?\d+(\.\d+)*\.?|[一二三四五六七八九十]+[、.．])\s*%s[:：]?$"
+                                         % REFERENCE_NAMES, re.I)
 APPENDIX = re.compile(r"^(appendix|appendices|附录)(\s+[A-Z0-9]+)?\b", re.I)
 CAPTION_TEXT = re.compile(r"^(figure|fig\.|table|图|表)\s*[0-9A-Z]", re.I)
 CAPTION_LABEL = re.compile(r"^(figure|table|图|表)\s*[0-9A-Z]+[.:]?$", re.I)
@@ -285,6 +291,12 @@ class Paper:
                                "cprops": props, "in_table": in_table})
         self._kinds()
         self.sections = list(body.iter(q("sectPr")))
+
+    def _outlined(self):
+        """Whether most lines with text carry an outline level set on the line itself (a navigation-pane habit
+        of some papers, on body text, captions and listings alike)."""
+        texts = [d for d in self.paras if d["text"] and not d["in_table"]]
+        return sum(1 for d in texts if own_outline(d["el"]) is not None) * 2 > len(texts)
 
     def _kinds(self):
         pkg = self.pkg
@@ -313,12 +325,18 @@ class Paper:
                     if nonempty >= 2 and any(x["text"] for x in self.paras[i + 1:]):
                         title_end = i - 1
                     break
+        outlined = self._outlined()
         for i, d in enumerate(self.paras):
             text, name = d["text"], pkg.style_name(d["sid"])
             lvl = d["props"].get("outline")
             m = re.match(r"heading (\d)$", name)
             level = int(m.group(1)) if m else (int(lvl) + 1 if lvl is not None and lvl.isdigit() and int(lvl) < 9
                                                  else None)
+            # Where most lines carry an outline level of their own, the level marks nothing: such a line is
+            # read as what it looks like, and a heading line may name its changes too.
+            also = None
+            if outlined and not m and level is not None and own_outline(d["el"]) is not None:
+                level, also = None, level
             if d["in_table"]:
                 kind = "table text"
             elif not text:
@@ -344,6 +362,8 @@ class Paper:
                 kind = "body"
             if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page"):
                 kind += "|heading %d" % level  # a line of either names its changes
+            if also is not None:
+                kind += "|heading %d" % also
             if kind.startswith("reference heading"):
                 in_refs = True
             elif kind.startswith("heading") or APPENDIX.match(text):
@@ -422,24 +442,28 @@ def pair_paragraphs(a, b):
     return pairs
 
 
-def char_families(da, db):
+def char_families(da, db, start=0):
+    """The run families that changed from da to db, and where db's text ends in da's (the next piece of a
+    split paragraph is looked for from there: a listing may repeat a line)."""
     out = set()
     pa, pb = da["cprops"], db["cprops"]
     if not pa or not pb:
-        return out
-    at = da["chars"].find(db["chars"]) if db["chars"] else -1
+        return out, start
+    at = da["chars"].find(db["chars"], start) if db["chars"] else -1
+    if at < 0 and start:
+        at = da["chars"].find(db["chars"])
     if at >= 0:  # the same text, or a piece split off the input's paragraph: character by character
         for x, y in zip(pa[at:at + len(pb)], pb):
             for f in RPR_FAMILIES:
                 if x[f] != y[f]:
                     out.add(f)
-        return out
+        return out, at + len(pb)
     for f in RPR_FAMILIES:  # text changed (a separator, a number): compare what most characters show
         ma = max(set(x[f] for x in pa), key=lambda v: sum(1 for x in pa if x[f] == v))
         mb = max(set(y[f] for y in pb), key=lambda v: sum(1 for y in pb if y[f] == v))
         if ma != mb:
             out.add(f)
-    return out
+    return out, start
 
 
 # Table attributes that hold a length, and the unit Transitional writes them in (twips for widths, points for a
@@ -513,7 +537,7 @@ def diff(a, b):
         changed.setdefault((kind, family), []).append(text)
 
     pairs = pair_paragraphs(a, b)
-    pieces = split_pieces(a, b, pairs)
+    pieces, read_to = split_pieces(a, b, pairs), {}
     for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
@@ -526,7 +550,8 @@ def diff(a, b):
             was = "0" if inner.get(f) else family_values(da["props"], f)
             if was != family_values(db["props"], f):
                 add(kind, f, db["text"])
-        for f in char_families(da, db):
+        fams, read_to[i] = char_families(da, db, read_to.get(i, 0))
+        for f in fams:
             add(kind, f, db["text"])
     kept = set(i for i, _ in pairs)
     for i, d in enumerate(a.paras):  # blank lines taken out are a change of their own
@@ -578,7 +603,7 @@ def words_families(text):
         out.add("page break")
     if "indent" in t or re.search(r"\d[\"″] → ", t):  # "0.5″ → 0″" is an indent
         out.add("indent")
-    if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after) \S+ → \S+", "", t)):
+    if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after|段前|段后) \S+( → \S+)?", "", t)):
         out.add("size")
     if re.search(r"[\u4e00-\u9fff]|times new roman|arial|calibri|simsun|simhei|font", t):
         out.add("font")

@@ -340,9 +340,15 @@ void step_font_and_size(FixContext& ctx) {
   if (core::py_truth(want_font)) {
     PageMap fonts;
     fonts.set("font_family", want_font);
-    // Code keeps its typewriter face.
+    // Code keeps its typewriter face, and a contents heading set apart by its type (a 16 pt 黑体 "目录")
+    // keeps the face a heading has: the body's would set it as a body line.
+    ParaSet own_face = ctx.code_ps;
+    core::absorb("without a readable contents heading none keeps its face", [&] {
+      if (const xmlNode* toc = ctx.reads.toc_heading(); toc != nullptr && ctx.set_apart_ps.contains(toc))
+        own_face.insert(toc);
+    });
     changed |= apply_font_and_size(
-        fonts, without(without_own(ctx, ctx.no_heading, BodyDim::Font), ctx.code_ps), &ctx.doc.styles());
+        fonts, without(without_own(ctx, ctx.no_heading, BodyDim::Font), own_face), &ctx.doc.styles());
   }
   if (!want_size.is_none()) {
     PageMap sizes;

@@ -122,6 +122,36 @@ TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixM
             Lines{"Level 1 heading: 0.5\" → 0\""});
 }
 
+TEST(PreviewHeadingLines, AlignmentAndSpacingAreNamedWhereTheFixMovedThemPastTheSample) {
+  // The level's first heading stands as the rule asks; the fix's record says later ones moved: the line
+  // names the rule's value. A sample that differs names its own change once.
+  DocumentProfile prof;
+  HeadingFormatSample& s = prof.heading_formats[2];
+  s.alignment = "left";
+  s.space_before_pt = 10.0;
+  s.space_after_pt = 6.0;
+  s.line_spacing = 1.0;
+  TargetProfile target;
+  target.heading_formats.set(2, rule({{"alignment", "left"},
+                                      {"space_before_pt", 10},
+                                      {"space_after_pt", 10},
+                                      {"line_spacing", 1}}));
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 2 heading: space after 6pt → 10pt"});
+  moves.alignments_changed = {2};
+  moves.space_before_changed = {2};
+  moves.space_after_changed = {2};
+  moves.line_spacing_changed = {2};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 2 heading: Left, space before 10pt, space after 6pt → 10pt, line spacing 1x"});
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            Lines{"第 2 级标题：左对齐，段前 10pt，段后 6pt → 10pt，行距 1x"});
+  // Without a record (a preview) only the sample speaks.
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
+            Lines{"Level 2 heading: space after 6pt → 10pt"});
+}
+
 TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
   // The sample reads only the heading's own break: a level whose headings had none written reads unset.
   DocumentProfile prof;

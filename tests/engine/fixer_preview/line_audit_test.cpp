@@ -123,6 +123,13 @@ std::string strict_table() {
          R"(<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="2881"/>)"
          R"(</w:tblGrid>)" +
          cells + "</w:tbl>";
+// Body text set in Arial, every line of it given outline level 0 as some Chinese theses do, under a heading.
+std::string outlined_body() {
+  const std::string level = R"(<w:outlineLvl w:val="0"/>)";
+  const std::string arial = R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)";
+  std::string out = heading_para(1, "Method");
+  for (int i = 0; i < 4; ++i) out += tt::p(BODY_TEXT, level, arial);
+  return out;
 }
 
 std::vector<Row> rows() {
@@ -168,6 +175,12 @@ std::vector<Row> rows() {
            heading_para(4, "Written consent.", R"(<w:jc w:val="center"/>)") + body +
            heading_para(4, "Spoken consent.", R"(<w:jc w:val="center"/>)") + body,
        "Level 4 heading: Center → Left, 0\" → 0.5\"", "", "heading"},
+      // The level's first heading has the spacing the rule asks; a later one is given it, and the line names
+      // the value alone.
+      {"space before set on a later heading", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
+           heading_para(1, "Results", R"(<w:spacing w:before="240"/>)") + body,
+       "Level 1 heading: Left → Center, space before 0pt", "", "heading"},
       // A chapter's number before its name, or "List of References", still heads the list: the entries'
       // hanging indent is the reference line's, not a body change.
       {"numbered reference heading", heading_style(1, b), numbered_references("8. References"),
@@ -176,6 +189,8 @@ std::vector<Row> rows() {
        "References → APA", "", "Reference"},
       {"list of references", heading_style(1, b), numbered_references("List of References"),
        "References → APA", "", "Reference"},
+      {"reference heading after a Chinese ordinal", heading_style(1, b),
+       numbered_references("\u516b\u3001\u53c2\u8003\u6587\u732e"), "References → APA", "", "Reference"},
       // Blank lines above a heading that starts its page already are taken out: the line names what went,
       // though no page break is added.
       {"blank lines above a heading on a new page", heading_style(1, b) + heading_style(2, b),
@@ -211,6 +226,9 @@ std::vector<Row> rows() {
            R"(<w:t>Example University</w:t></w:r></w:p>)" +
            body,
        "Glued paragraphs split: 2", "", "body: space"},
+      // A paper whose body lines, like its headings, carry an outline level of their own: the body font the
+      // fix sets is the body's and its line names it.
+      {"outline level on every line", heading_style(1, b), outlined_body(), "Body font", "", "unnamed"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
@@ -333,6 +351,45 @@ TEST(LineAudit, ASplitBlockChangesOnlyWhereItsLinesPrintApart) {
         tt::shell_quote(copy) + " " + tt::shell_quote(said) + " 2>&1");
     EXPECT_EQ(audit.output, c.faults);
   }
+// The audit's faults over an input and a copy built by hand, with the lines given.
+std::string audit_faults(const std::string& input_body, const std::string& copy_body, const Lines& lines) {
+  const std::string script = std::string(TESS_SOURCE_DIR) + "/tests/corpus/line_audit.py";
+  const std::string path = tt::test_temp_dir().file("split-input.docx");
+  const std::string copy = tt::test_temp_dir().file("split-copy.docx");
+  const std::string said = tt::test_temp_dir().file("split.json");
+  tt::DocxBuilder().styles(normal_style()).body(input_body).write(path);
+  tt::DocxBuilder().styles(normal_style()).body(copy_body).write(copy);
+  tt::write_file(said, nlohmann::json({{"changes", lines}}).dump());
+  return tt::run_command(std::string(tt::SYSTEM_PYTHON) + " " + tt::shell_quote(script) + " " +
+                         tt::shell_quote(path) + " " + tt::shell_quote(copy) + " " + tt::shell_quote(said) +
+                         " 2>&1")
+      .output;
+}
+
+// A listing typed as one paragraph with line breaks, 10 pt after it, split into a paragraph per line: no
+// gap opens between the pieces, the last (or the empty piece a closing break leaves) keeps the gap, and a
+// line the listing repeats is read where it stands. A gap opened inside the listing is still a change.
+TEST(LineAudit, ASplitParagraphIsReadPieceByPiece) {
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  const std::string after = R"(<w:spacing w:after="200"/>)";
+  const std::string none = R"(<w:spacing w:after="0"/>)";
+  const std::string bold = "<w:b/>";
+  const std::string br = "<w:r><w:br/></w:r>";
+  const Lines split = {"Glued paragraphs split: 3 (Shift+Enter line breaks become real paragraphs)"};
+  const std::string glued = "<w:p><w:pPr>" + after + "</w:pPr>" + tt::run("a = 1") + br + tt::run("b = 2") +
+                            br + tt::run("a = 1", bold) + "</w:p>";
+  const std::string pieces = tt::p("a = 1", none) + tt::p("b = 2", none) + tt::p("a = 1", after, bold);
+  EXPECT_EQ(audit_faults(tt::p(BODY_TEXT) + glued, tt::p(BODY_TEXT) + pieces, split), "");
+
+  const std::string closed = "<w:p><w:pPr>" + after + "</w:pPr>" + tt::run("a = 1") + br + tt::run("b = 2") +
+                             br + "</w:p>";
+  EXPECT_EQ(audit_faults(closed, tt::p("a = 1", none) + tt::p("b = 2", none) + tt::p("", after), split), "");
+
+  const std::string gap = R"(<w:spacing w:after="240"/>)";
+  EXPECT_NE(audit_faults(glued, tt::p("a = 1", none) + tt::p("b = 2", gap) + tt::p("a = 1", after, bold), split)
+                .find("unnamed paper: body: space after: 1"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -422,9 +422,7 @@ void level_by_typed_numbers(const ooxml::Styles& styles, const std::vector<Parag
         [&]() -> std::optional<reader::SectionNumber> {
           const std::string text = p.text();
           // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads nothing.
-          if (reader::is_contents_line(text) || text.find("\u2026\u2026") != std::string::npos ||
-              text.find("....") != std::string::npos)
-            return std::nullopt;
+          if (reader::is_typed_contents_entry(text)) return std::nullopt;
           if (entry == nullptr && !reader::is_standalone_heading_shape(p)) return std::nullopt;
           return typed_section_number(text);
         });
@@ -636,6 +634,45 @@ std::vector<std::optional<std::string>> own_indent(const Paragraph& para) {
   return out;
 }
 
+// One attribute of a pPr child in effect (the paragraph's own, else its style chain's, else the document
+// defaults'), `fallback` where none sets it: what a heading's line says moved.
+std::string attr_in_effect(const Paragraph& para, const ooxml::Styles& styles, const char* child,
+                           const char* name, std::string_view fallback) {
+  return core::absorb_or("an unreadable paragraph attribute reads as unset", std::string(fallback), [&] {
+    auto read = [&](const xmlNode* ppr) -> std::optional<std::string> {
+      const xmlNode* el = ppr == nullptr ? nullptr : ooxml::xml::first_child(ppr, child);
+      return el == nullptr ? std::nullopt : ooxml::xml::attr(el, name);
+    };
+    std::optional<std::string> found = read(ooxml::xml::first_child(para.element(), "w:pPr"));
+    if (!found)
+      if (std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
+        styles.walk_chain(*style, [&](const ooxml::Style& st) {
+          found = read(st.paragraph_properties().element());
+          return !found.has_value();
+        });
+    if (!found) found = read(styles.default_paragraph_properties().element());
+    return found.value_or(std::string(fallback));
+  });
+}
+
+// A heading's alignment and spacing in effect, side by side.
+struct SpacingInEffect {
+  std::vector<std::string> alignment, before, after, line;
+  SpacingInEffect(const Paragraph& para, const ooxml::Styles& styles) {
+    auto read = [&](const char* child, std::initializer_list<std::pair<const char*, const char*>> names) {
+      std::vector<std::string> out;
+      for (const auto& [name, fallback] : names) out.push_back(attr_in_effect(para, styles, child, name, fallback));
+      return out;
+    };
+    alignment = read("w:jc", {{"w:val", "left"}});
+    if (alignment[0] == "start") alignment[0] = "left";
+    if (alignment[0] == "end") alignment[0] = "right";
+    before = read("w:spacing", {{"w:before", "0"}, {"w:beforeLines", "0"}, {"w:beforeAutospacing", "0"}});
+    after = read("w:spacing", {{"w:after", "0"}, {"w:afterLines", "0"}, {"w:afterAutospacing", "0"}});
+    line = read("w:spacing", {{"w:line", "240"}, {"w:lineRule", "auto"}});
+  }
+};
+
 struct Emphasis {
   std::optional<bool> bold, italic;
 };
@@ -807,10 +844,16 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
+    const SpacingInEffect spacing_before(para, doc.styles());
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     if (own_indent(para) != indent_before) result.indents_changed.insert(level);
+    const SpacingInEffect spacing_after(para, doc.styles());
+    if (spacing_after.alignment != spacing_before.alignment) result.alignments_changed.insert(level);
+    if (spacing_after.before != spacing_before.before) result.space_before_changed.insert(level);
+    if (spacing_after.after != spacing_before.after) result.space_after_changed.insert(level);
+    if (spacing_after.line != spacing_before.line) result.line_spacing_changed.insert(level);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);

@@ -57,7 +57,16 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
   std::optional<bool> indent, bold, italic, page_break;
+  std::optional<bool> alignment, space_before, space_after, line_spacing;
 };
+
+// A value the fix set on some headings of the level where the sample already shows it: named alone
+// ("space before 10pt"), as the rule gives it.
+void add_set(std::vector<std::string>& bits, std::size_t named_before, std::optional<bool> moved,
+             std::string_view prefix, const std::optional<double>& want, std::string_view unit) {
+  if (moved != true || !want || bits.size() != named_before) return;
+  bits.push_back(std::string(prefix) + core::fmt_g(*want) + std::string(unit));
+}
 
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
                           std::int64_t level) {
@@ -78,7 +87,10 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
-    if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+    if (cur != *want.alignment)
+      bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+    else if (moves.alignment == true)
+      bits.push_back(align_text(L, want.alignment));
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
@@ -103,9 +115,15 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   const std::string before = zh ? "段前 " : "space before ";
   const std::string after = zh ? "段后 " : "space after ";
   const std::string spacing = zh ? "行距 " : "line spacing ";
+  std::size_t named = bits.size();
   add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
+  add_set(bits, named, moves.space_before, before, want.space_before_pt, "pt");
+  named = bits.size();
   add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  add_set(bits, named, moves.space_after, after, want.space_after_pt, "pt");
+  named = bits.size();
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
+  add_set(bits, named, moves.line_spacing, spacing, want.line_spacing, "x");
   return bits;
 }
 
@@ -133,7 +151,11 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                    LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
                               moved(moves, &HeadingFormatResult::bold_changed, level),
                               moved(moves, &HeadingFormatResult::italic_changed, level),
-                              moved(moves, &HeadingFormatResult::page_breaks_changed, level)});
+                              moved(moves, &HeadingFormatResult::page_breaks_changed, level),
+                              moved(moves, &HeadingFormatResult::alignments_changed, level),
+                              moved(moves, &HeadingFormatResult::space_before_changed, level),
+                              moved(moves, &HeadingFormatResult::space_after_changed, level),
+                              moved(moves, &HeadingFormatResult::line_spacing_changed, level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));

@@ -159,7 +159,7 @@ std::optional<int> style_outline_level(const ooxml::Styles& styles, const ooxml:
 
 namespace {
 
-std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+std::optional<int> level_by_style_or_outline(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   auto style = paragraph_style_of(styles, para);
   if (style) {
     if (auto level = remembered(styles, *style, &ParagraphFacts::StyleEntry::name_level, [&] {
@@ -174,6 +174,16 @@ std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::
   });
   if (own_outline) return level_from_outline(*own_outline);
   return style_outline_level(styles, para);
+}
+
+// A line of a contents page typed in a heading or title style (some templates set their entries so) is
+// read as the contents line it is.
+std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  const std::optional<int> level = level_by_style_or_outline(styles, para);
+  if (!level) return level;
+  const bool entry = core::absorb_or("a line whose text cannot be read keeps its level", false,
+                                     [&] { return is_typed_contents_entry(para.text()); });
+  return entry ? std::nullopt : level;
 }
 
 }  // namespace
@@ -236,6 +246,11 @@ bool is_contents_line(std::string_view text) {
   for (std::size_t i = 0; i < end; ++i)
     if (!is_space(t[i])) return true;
   return false;
+}
+
+bool is_typed_contents_entry(std::string_view text) {
+  return text.find("\u2026\u2026") != std::string_view::npos || text.find("....") != std::string_view::npos ||
+         is_contents_line(text);
 }
 
 bool is_contents_line(const ooxml::Paragraph& para) {

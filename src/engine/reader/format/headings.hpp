@@ -70,6 +70,9 @@ inline constexpr std::string_view SECTION_HEADING_RE =
 // heading, whatever its weight or numbering.
 bool is_contents_line(std::string_view text);
 bool is_contents_line(const ooxml::Paragraph& para);
+// A contents entry typed by hand whose page number may be missing or a placeholder ("1.1 背景……×"): a
+// contents line, or text holding a leader of two ellipses or four dots. A heading style on it heads nothing.
+bool is_typed_contents_entry(std::string_view text);
 // A short unstyled heading: no closing punctuation, every text run directly bold, no symbol font, not an
 // equation, and a largest explicit run size of at least min_pt (default PSEUDO_HEADING_MIN_PT). Read failures
 // give false.

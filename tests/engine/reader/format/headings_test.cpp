@@ -74,11 +74,13 @@ TEST(HeadingLevel, NameThenOwnOutlineThenStyleOutline) {
                              pstyle("Derived", "Derived", "<w:basedOn w:val=\"Custom\"/>") +
                              pstyle("TOCHeading", "TOC Heading", "<w:pPr>" + outline("9") + "</w:pPr>") +
                              pstyle("Heading10", "Heading 10", "") +
-                             pstyle("Deep", "Deep", "<w:pPr>" + outline("12") + "</w:pPr>");
+                             pstyle("Deep", "Deep", "<w:pPr>" + outline("12") + "</w:pPr>") +
+                             pstyle("Title", "Title", "");
   struct Case {
     const char* what;
     std::string ppr;
     std::optional<int> want;
+    std::string text = "x";
   };
   const Case cases[] = {
       {"name wins over own outline", style_ref("Heading2") + outline("0"), 2},
@@ -95,9 +97,19 @@ TEST(HeadingLevel, NameThenOwnOutlineThenStyleOutline) {
       {"negative own outline", outline("-1"), std::nullopt},
       {"own outline with blanks and sign", outline(" +3 "), 4},
       {"plain", "", std::nullopt},
+      // A contents page typed in a heading or title style, its page numbers missing or placeholders: each
+      // line is a contents entry, whatever its style or outline level says.
+      {"contents entry in a heading style", style_ref("Heading2"), std::nullopt,
+       "1.1\u9009\u9898\u80cc\u666f\u2026\u2026\u2026\u2026\u00d7"},
+      {"contents entry in the title style", style_ref("Title"), std::nullopt,
+       "\u7b2c\u4e00\u7ae0\u5f15\u8a00\u2026\u2026\u2026\u00d7"},
+      {"title style", style_ref("Title"), 1, "Sleep and Memory"},
+      {"contents entry with an outline level", outline("0"), std::nullopt, "2.3 Proxies.........."},
+      {"contents entry with its page number", style_ref("Custom"), std::nullopt, "Methods\t12"},
+      {"one ellipsis in a heading", style_ref("Heading2"), 2, "Wait\u2026 and see"},
   };
   for (const Case& c : cases) {
-    auto l = load_body(para_xml(c.ppr, run("x")), styles);
+    auto l = load_body(para_xml(c.ppr, run(c.text)), styles);
     EXPECT_EQ(heading_level(l.styles(), l.para()), c.want) << c.what;
   }
 }
