@@ -380,7 +380,7 @@ def soft_break(el):
     return tag == "cr" or (tag == "br" and attr(el, "type") in (None, "textWrapping"))
 
 
-def soft_lines(p):
+def soft_lines(p, keep_empty_last=False):
     """The texts of a paragraph's lines between its line breaks (those the fix splits at: in the paragraph
     or its runs, never inside a link or a field); a last line that holds no text makes no paragraph."""
     lines = [""]
@@ -400,7 +400,7 @@ def soft_lines(p):
         elif etree.QName(c).localname != "pPr":
             lines[-1] += "".join(t.text or "" for t in c.iter(q("t")))
     lines = [norm(x) for x in lines]
-    if len(lines) > 1 and not lines[-1]:
+    if len(lines) > 1 and not lines[-1] and not keep_empty_last:
         lines.pop()
     return lines
 
@@ -408,7 +408,7 @@ def soft_lines(p):
 def split_pieces(a, b, pairs):
     """{i: [j]}: the copy's paragraphs, in order, that an input paragraph split at its line breaks became
     (its empty lines among them)."""
-    first = {}
+    first, paired = {}, set(j for _, j in pairs)
     for i, j in pairs:
         first.setdefault(i, j)
     out = {}
@@ -419,6 +419,11 @@ def split_pieces(a, b, pairs):
         start = j0 - next(k for k, x in enumerate(lines) if x)
         js = list(range(start, start + len(lines)))
         if start >= 0 and js[-1] < len(b.paras) and [norm(b.paras[j]["text"]) for j in js] == lines:
+            # a closing break's empty line, where a copy has it as a paragraph, is the last piece
+            nxt = js[-1] + 1
+            if (nxt < len(b.paras) and nxt not in paired and not b.paras[nxt]["text"] and
+                    not b.paras[nxt]["in_table"] and len(soft_lines(a.paras[i]["el"], True)) > len(lines)):
+                js.append(nxt)
             out[i] = js
     return out
 

@@ -123,6 +123,8 @@ std::string strict_table() {
          R"(<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="2881"/>)"
          R"(</w:tblGrid>)" +
          cells + "</w:tbl>";
+}
+
 // Body text set in Arial, every line of it given outline level 0 as some Chinese theses do, under a heading.
 std::string outlined_body() {
   const std::string level = R"(<w:outlineLvl w:val="0"/>)";
@@ -351,6 +353,8 @@ TEST(LineAudit, ASplitBlockChangesOnlyWhereItsLinesPrintApart) {
         tt::shell_quote(copy) + " " + tt::shell_quote(said) + " 2>&1");
     EXPECT_EQ(audit.output, c.faults);
   }
+}
+
 // The audit's faults over an input and a copy built by hand, with the lines given.
 std::string audit_faults(const std::string& input_body, const std::string& copy_body, const Lines& lines) {
   const std::string script = std::string(TESS_SOURCE_DIR) + "/tests/corpus/line_audit.py";
