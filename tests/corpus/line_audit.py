@@ -441,6 +441,13 @@ def section_props(pkg, s):
     return out
 
 
+def no_space(value):
+    try:
+        return float(value) == 0
+    except ValueError:
+        return False
+
+
 def diff(a, b):
     """{(kind, family): [texts]} of what changed from input a to copy b."""
     changed = {}
@@ -449,10 +456,25 @@ def diff(a, b):
         changed.setdefault((kind, family), []).append(text)
 
     pairs = pair_paragraphs(a, b)
+    pieces = {}
+    for i, j in pairs:
+        pieces.setdefault(i, []).append(j)
     for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
+        # The pieces of a paragraph split at its line breaks face each other where the lines did: no space
+        # there is no change, any space there is one.
+        inner = set()
+        if len(pieces[i]) > 1:
+            if j != pieces[i][0]:
+                inner.add("space before")
+            if j != pieces[i][-1]:
+                inner.add("space after")
         for f in PPR_FAMILIES:
+            if f in inner:
+                if not no_space(family_values(db["props"], f)):
+                    add(kind, f, db["text"])
+                continue
             if family_values(da["props"], f) != family_values(db["props"], f):
                 if f == "keep" and kind.startswith("empty"):
                     continue
@@ -579,9 +601,10 @@ def coverage(lines):
                 kinds = tuple("heading %d" % n for n in range(1, 10))
             if fams == "words":
                 fams = words_families(line.split(":", 1)[-1])
-            elif fams == "all":
-                fams = set(PPR_FAMILIES) | set(RPR_FAMILIES)
             loose = LOOSE_FAMILIES
+            if fams == "all":  # "formatted to the target" is true of any change to the block's look
+                fams = set(PPR_FAMILIES) | set(RPR_FAMILIES)
+                loose = fams
             if "title moved" in line:  # the blank lines above the title may be set single to place it
                 fams, loose = set(fams) | {"line spacing"}, LOOSE_FAMILIES | {"line spacing"}
             if line.startswith("Title page:") and re.search(r"(?<!not )\bbold", line):  # a title made bold keeps with the lines under it

@@ -86,7 +86,9 @@ struct HeadingFormatResult {
   std::set<int> indents_changed;                    // the levels whose indents a heading's change moved
   std::set<int> bold_changed;                       // the levels whose bold in effect a change turned
   std::set<int> italic_changed;                     // the same for italic
-  std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
+  std::set<int> page_breaks_changed;   // the levels where a heading gained or lost its page break
+  std::set<int> space_before_changed;  // the levels whose space before in effect a change moved
+  std::set<int> space_after_changed;   // the same for the space after
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

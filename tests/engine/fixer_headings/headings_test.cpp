@@ -842,6 +842,30 @@ TEST(ApplyHeadingFormat, AFormattedHeadingKeepsWithTheNextParagraphUnlessItsStyl
   EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
 }
 
+// A heading typed over two lines and split at its line break: its lines keep facing each other with no
+// space, and the rule's spacing goes outside them only; a side the step did not move is not counted.
+TEST(ApplyHeadingFormat, TheLinesOfAHeadingSplitAtItsLineBreakStayTight) {
+  TargetProfile t;
+  t.heading_formats.set(2, rule_dict({{"space_before_pt", 6.0}, {"space_after_pt", 3.0}}));
+  const std::string h2 = R"(<w:pStyle w:val="Heading2"/>)";
+  const Loaded l = doc_of(
+      testing::p("Opening text.") +
+      testing::p("Forest fires spread", h2 + R"(<w:spacing w:before="240" w:after="0"/>)") +
+      testing::p("approach", h2 + R"(<w:spacing w:before="0" w:after="60"/>)") + testing::p("Body text."));
+  LevelMap map;
+  for (std::size_t i : {1u, 2u}) map.set(l.para(i).element(), {2, false});
+  StyleSpec spec;
+  spec.key = "IEEE-Conference";
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, spec, &map);
+  EXPECT_EQ(r.formatted, 1);
+  EXPECT_EQ(l.para(1).properties().spacing_attr("before"), "120");
+  EXPECT_EQ(l.para(1).properties().spacing_attr("after"), "0");
+  EXPECT_EQ(l.para(2).properties().spacing_attr("before"), "0");
+  EXPECT_EQ(l.para(2).properties().spacing_attr("after"), "60");
+  EXPECT_EQ(r.space_before_changed, std::set<int>{2});
+  EXPECT_TRUE(r.space_after_changed.empty());
+}
+
 TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {
   TargetProfile t;
   t.heading_formats.set(1, rule_dict({{"page_break_before", true}}));

@@ -26,6 +26,7 @@
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -851,6 +852,18 @@ bool settle_look(Paragraph para, const LookBefore& before) {
 
 }  // namespace
 
+namespace {
+
+// Space before and after in effect, in points; unset when unreadable.
+std::optional<std::pair<double, double>> spacing_in_effect(const ooxml::Styles& styles,
+                                                           const Paragraph& para) {
+  return core::absorb_or(
+      "spacing that cannot be read is not named", std::optional<std::pair<double, double>>(),
+      [&] { return std::optional<std::pair<double, double>>(reader::spacing_pair_of_para(styles, para)); });
+}
+
+}  // namespace
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
   // With the styles at hand, what the step writes counts only where it differs from what they give.
@@ -991,7 +1004,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     if (!in_scope) continue;
 
-    const HeldSides held{gap_sides.before.contains(para.element()), gap_sides.after.contains(para.element())};
+    // The lines of a heading typed over two lines stay tight: its spacing stands outside them.
+    const HeldSides held{gap_sides.before.contains(para.element()) || reader::set_tight_above(para.element()),
+                         gap_sides.after.contains(para.element()) || reader::set_tight_below(para.element())};
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
@@ -1021,7 +1036,15 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
+    const std::optional<std::pair<double, double>> spacing_before = spacing_in_effect(doc.styles(), para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    if (const std::optional<std::pair<double, double>> spacing_after = spacing_in_effect(doc.styles(), para);
+        spacing_before && spacing_after) {
+      if (std::fabs(spacing_after->first - spacing_before->first) > SPACE_TOL_PT)
+        result.space_before_changed.insert(level);
+      if (std::fabs(spacing_after->second - spacing_before->second) > SPACE_TOL_PT)
+        result.space_after_changed.insert(level);
+    }
     if (own_indent(para) != indent_before) result.indents_changed.insert(level);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);

@@ -56,7 +56,7 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
-  std::optional<bool> indent, bold, italic, page_break;
+  std::optional<bool> indent, bold, italic, page_break, space_before, space_after;
 };
 
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
@@ -103,8 +103,10 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   const std::string before = zh ? "段前 " : "space before ";
   const std::string after = zh ? "段后 " : "space after ";
   const std::string spacing = zh ? "行距 " : "line spacing ";
-  add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
-  add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  // Spacing the fix left as it was (held by a table or by the next line of the heading) is not named.
+  if (moves.space_before != false)
+    add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
+  if (moves.space_after != false) add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
   return bits;
 }
@@ -133,7 +135,9 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                    LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
                               moved(moves, &HeadingFormatResult::bold_changed, level),
                               moved(moves, &HeadingFormatResult::italic_changed, level),
-                              moved(moves, &HeadingFormatResult::page_breaks_changed, level)});
+                              moved(moves, &HeadingFormatResult::page_breaks_changed, level),
+                              moved(moves, &HeadingFormatResult::space_before_changed, level),
+                              moved(moves, &HeadingFormatResult::space_after_changed, level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
