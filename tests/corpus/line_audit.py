@@ -529,6 +529,8 @@ def words_families(text):
         out.add("line spacing")
     if "page break" in t or "段前分页" in t:
         out.add("page break")
+    if "outline level" in t or "大纲级别" in t:
+        out.add("outline")
     if "indent" in t or re.search(r"\d[\"″] → ", t):  # "0.5″ → 0″" is an indent
         out.add("indent")
     if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after) \S+ → \S+", "", t)):

@@ -89,6 +89,7 @@ struct HeadingFormatResult {
   std::set<int> page_breaks_changed;   // the levels where a heading gained or lost its page break
   std::set<int> space_before_changed;  // the levels whose space before in effect a change moved
   std::set<int> space_after_changed;   // the same for the space after
+  std::set<int> outlines_written;      // the levels given to headings known by their look as outline levels
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

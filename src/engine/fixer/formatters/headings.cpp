@@ -167,11 +167,15 @@ bool format_run(Run run, const HeadingLevelFormat& f, const ooxml::FontPairing& 
   return changed;
 }
 
-void write_outline_level(Paragraph para, int level) {
-  core::absorb("a heading whose outline level cannot be written is read by its look", [&] {
-    if (level < 1 || level > 9) return;
+// True when the paragraph's own outline level was another.
+bool write_outline_level(Paragraph para, int level) {
+  return core::absorb_or("a heading whose outline level cannot be written is read by its look", false, [&] {
+    if (level < 1 || level > 9) return false;
+    const std::string value = std::to_string(level - 1);
+    if (para.properties().outline_level() == value) return false;
     xmlNode* ppr = para.get_or_add_properties();
-    ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", std::to_string(level - 1));
+    ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", value);
+    return true;
   });
 }
 
@@ -1067,7 +1071,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
     // away) would otherwise make the copy read it at another level, or as body text.
-    if (entry->pseudo) write_outline_level(para, level);
+    if (entry->pseudo && write_outline_level(para, level)) result.outlines_written.insert(level);
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;

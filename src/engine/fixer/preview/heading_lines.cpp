@@ -130,7 +130,7 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     if (only_levels && !only_levels->contains(level)) continue;
     const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
     if (want == nullptr) continue;
-    const std::vector<std::string> bits =
+    std::vector<std::string> bits =
         level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
                    LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
                               moved(moves, &HeadingFormatResult::bold_changed, level),
@@ -138,6 +138,9 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                               moved(moves, &HeadingFormatResult::page_breaks_changed, level),
                               moved(moves, &HeadingFormatResult::space_before_changed, level),
                               moved(moves, &HeadingFormatResult::space_after_changed, level)});
+    // A heading known by its look is given its level as an outline level: it shows in the navigation pane.
+    if (moved(moves, &HeadingFormatResult::outlines_written, level) == true)
+      bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(level));
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
