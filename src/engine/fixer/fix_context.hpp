@@ -90,6 +90,7 @@ struct HeadingFormatResult {
   std::set<int> space_before_changed;  // the levels whose space before in effect a change moved
   std::set<int> space_after_changed;   // the same for the space after
   std::set<int> outlines_written;      // the levels given to headings known by their look as outline levels
+  std::map<int, std::string> alignments_changed;  // by level, the first moved heading's w:jc before
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

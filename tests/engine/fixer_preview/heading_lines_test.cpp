@@ -157,6 +157,15 @@ TEST(PreviewHeadingLines, SpacingAndOutlineLevelsAreNamedWhereTheFixMovedThem) {
             Lines{"Level 1 heading: space before 4.8pt → 8pt, outline level 1"});
   EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
             Lines{"第 1 级标题：段前 4.8pt → 8pt，大纲级别 1"});
+  // The level's first heading is a run-in head with no alignment of its own; the stand-alone ones the fix
+  // moved were justified by their style.
+  prof.heading_formats[3] = HeadingFormatSample{};
+  target.heading_formats.set(3, rule({{"alignment", "left"}}));
+  moves = HeadingFormatResult{};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.alignments_changed = {{3, "both"}};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 3 heading: Justified → Left"});
 }
 
 TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {

@@ -843,6 +843,13 @@ std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles
       });
 }
 
+// The alignment in effect as a w:jc value ("left", "center", "both", ...); unset when unreadable.
+std::optional<std::string> alignment_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
+  const std::optional<LookBefore> look = look_before(para, styles);
+  if (!look) return std::nullopt;
+  return look->para.in_effect.front().front();
+}
+
 // True when the paragraph or a run still differs in effect after the settling.
 bool settle_look(Paragraph para, const LookBefore& before) {
   bool differs = settle_properties(para.element(), para.properties().element(), before.para,
@@ -1041,7 +1048,11 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     const std::optional<std::pair<double, double>> spacing_before = spacing_in_effect(doc.styles(), para);
+    const std::optional<std::string> aligned_before = alignment_in_effect(para, doc.styles());
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    if (const std::optional<std::string> aligned_after = alignment_in_effect(para, doc.styles());
+        aligned_before && aligned_after && *aligned_before != *aligned_after)
+      result.alignments_changed.emplace(level, *aligned_before);
     if (const std::optional<std::pair<double, double>> spacing_after = spacing_in_effect(doc.styles(), para);
         spacing_before && spacing_after) {
       if (std::fabs(spacing_after->first - spacing_before->first) > SPACE_TOL_PT)

@@ -57,12 +57,27 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
   std::optional<bool> indent, bold, italic, page_break, space_before, space_after;
+  std::optional<std::string> aligned_from;  // the w:jc a moved heading had, when the fix moved one
 };
+
+// A w:jc value by the alignment names of the lines.
+std::string alignment_name(const std::string& jc) {
+  if (jc == "both" || jc == "distribute" || jc.ends_with("Kashida")) return "justify";
+  if (jc == "center" || jc == "right") return jc;
+  return "left";
+}
 
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
                           std::int64_t level) {
   if (moves == nullptr) return std::nullopt;
   return (moves->*levels).contains(static_cast<int>(level));
+}
+
+std::optional<std::string> aligned_from(const HeadingFormatResult* moves, std::int64_t level) {
+  if (moves == nullptr) return std::nullopt;
+  const auto it = moves->alignments_changed.find(static_cast<int>(level));
+  if (it == moves->alignments_changed.end()) return std::nullopt;
+  return it->second;
 }
 
 // `moves`: whether the fix moved the level's indents and turned its emphasis (unset: not known, the sample
@@ -78,7 +93,14 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
-    if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+    if (cur != *want.alignment) {
+      bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+    } else if (moves.aligned_from && alignment_name(*moves.aligned_from) != *want.alignment) {
+      // The level's first heading had the alignment already (a run-in head has none of its own): the ones
+      // the fix moved are named from theirs.
+      bits.push_back(align_text(L, alignment_name(*moves.aligned_from)) + " → " +
+                     align_text(L, want.alignment));
+    }
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
@@ -137,7 +159,8 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                               moved(moves, &HeadingFormatResult::italic_changed, level),
                               moved(moves, &HeadingFormatResult::page_breaks_changed, level),
                               moved(moves, &HeadingFormatResult::space_before_changed, level),
-                              moved(moves, &HeadingFormatResult::space_after_changed, level)});
+                              moved(moves, &HeadingFormatResult::space_after_changed, level),
+                              aligned_from(moves, level)});
     // A heading known by its look is given its level as an outline level: it shows in the navigation pane.
     if (moved(moves, &HeadingFormatResult::outlines_written, level) == true)
       bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(level));
