@@ -286,8 +286,26 @@ class Paper:
         self._kinds()
         self.sections = list(body.iter(q("sectPr")))
 
+    def _formatted_levels(self):
+        """{paragraph element: level} of the paragraphs the fix commented on as formatted at a heading level."""
+        comments = self.pkg.xml("word/comments.xml")
+        if comments is None:
+            return {}
+        said = {}
+        for c in comments.findall("w:comment", NS):
+            m = re.search(r"\bLevel (\d) heading: .*\bApplied\.", "".join(c.itertext()))
+            if m:
+                said[c.get(q("id"))] = int(m.group(1))
+        out = {}
+        for d in self.paras:
+            for start in d["el"].iter(q("commentRangeStart")):
+                if start.get(q("id")) in said:
+                    out[d["el"]] = said[start.get(q("id"))]
+        return out
+
     def _kinds(self):
         pkg = self.pkg
+        formatted = self._formatted_levels()  # the copy's headings that the fix formatted as such
         in_refs, title_end = False, None
         nonempty = 0
         for i, d in enumerate(self.paras):
@@ -318,7 +336,7 @@ class Paper:
             lvl = d["props"].get("outline")
             m = re.match(r"heading (\d)$", name)
             level = int(m.group(1)) if m else (int(lvl) + 1 if lvl is not None and lvl.isdigit() and int(lvl) < 9
-                                                 else None)
+                                                 else formatted.get(d["el"]))
             if d["in_table"]:
                 kind = "table text"
             elif not text:
