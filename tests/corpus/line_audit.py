@@ -298,8 +298,26 @@ class Paper:
         texts = [d for d in self.paras if d["text"] and not d["in_table"]]
         return sum(1 for d in texts if own_outline(d["el"]) is not None) * 2 > len(texts)
 
+    def _formatted_levels(self):
+        """{paragraph element: level} of the paragraphs the fix commented on as formatted at a heading level."""
+        comments = self.pkg.xml("word/comments.xml")
+        if comments is None:
+            return {}
+        said = {}
+        for c in comments.findall("w:comment", NS):
+            m = re.search(r"\bLevel (\d) heading: .*\bApplied\.", "".join(c.itertext()))
+            if m:
+                said[c.get(q("id"))] = int(m.group(1))
+        out = {}
+        for d in self.paras:
+            for start in d["el"].iter(q("commentRangeStart")):
+                if start.get(q("id")) in said:
+                    out[d["el"]] = said[start.get(q("id"))]
+        return out
+
     def _kinds(self):
         pkg = self.pkg
+        formatted = self._formatted_levels()  # the copy's headings that the fix formatted as such
         in_refs, title_end = False, None
         nonempty = 0
         for i, d in enumerate(self.paras):
@@ -331,11 +349,12 @@ class Paper:
             lvl = d["props"].get("outline")
             m = re.match(r"heading (\d)$", name)
             level = int(m.group(1)) if m else (int(lvl) + 1 if lvl is not None and lvl.isdigit() and int(lvl) < 9
-                                                 else None)
+                                                 else formatted.get(d["el"]))
             # Where most lines carry an outline level of their own, the level marks nothing: such a line is
             # read as what it looks like, and a heading line may name its changes too.
             also = None
-            if outlined and not m and level is not None and own_outline(d["el"]) is not None:
+            if (outlined and not m and level is not None and own_outline(d["el"]) is not None and
+                    d["el"] not in formatted):
                 level, also = None, level
             if d["in_table"]:
                 kind = "table text"
@@ -534,6 +553,13 @@ def section_props(pkg, s):
     return out
 
 
+def no_space(value):
+    try:
+        return float(value) == 0
+    except ValueError:
+        return False
+
+
 def diff(a, b):
     """{(kind, family): [texts]} of what changed from input a to copy b."""
     changed = {}
@@ -552,8 +578,11 @@ def diff(a, b):
         inner = {"space before": j != split[0], "space after": j != split[-1]}
         for f in PPR_FAMILIES:
             # a blank line or a picture's own line kept with what follows is a change like any other
-            was = "0" if inner.get(f) else family_values(da["props"], f)
-            if was != family_values(db["props"], f):
+            if inner.get(f):
+                if not no_space(family_values(db["props"], f)):
+                    add(kind, f, db["text"])
+                continue
+            if family_values(da["props"], f) != family_values(db["props"], f):
                 add(kind, f, db["text"])
         fams, read_to[i] = char_families(da, db, read_to.get(i, 0))
         for f in fams:
@@ -606,6 +635,8 @@ def words_families(text):
         out.add("line spacing")
     if "page break" in t or "段前分页" in t:
         out.add("page break")
+    if "outline level" in t or "大纲级别" in t:
+        out.add("outline")
     if "indent" in t or re.search(r"\d[\"″] → ", t):  # "0.5″ → 0″" is an indent
         out.add("indent")
     if re.search(r"\d+(\.\d+)?\s*pt\b", re.sub(r"(space before|space after|段前|段后) \S+( → \S+)?", "", t)):
@@ -678,9 +709,10 @@ def coverage(lines):
                 kinds = tuple("heading %d" % n for n in range(1, 10))
             if fams == "words":
                 fams = words_families(line.split(":", 1)[-1])
-            elif fams == "all":
-                fams = set(PPR_FAMILIES) | set(RPR_FAMILIES)
             loose = LOOSE_FAMILIES
+            if fams == "all":  # "formatted to the target" is true of any change to the block's look
+                fams = set(PPR_FAMILIES) | set(RPR_FAMILIES)
+                loose = fams
             if "title moved" in line:  # the blank lines above the title may be set single to place it
                 fams, loose = set(fams) | {"line spacing"}, LOOSE_FAMILIES | {"line spacing"}
             if line.startswith("Title page:") and re.search(r"(?<!not )\bbold", line):  # a title made bold keeps with the lines under it

@@ -88,9 +88,11 @@ struct HeadingFormatResult {
   std::set<int> italic_changed;                     // the same for italic
   std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
   int kept_with_next = 0;             // headings that now keep with the next paragraph
-  // The levels where a heading's own alignment, space before, space after or line spacing moved: a level's
+  // The levels where a heading's own space before, space after or line spacing moved in effect: a level's
   // first heading may already stand as its rule asks while the others move.
-  std::set<int> alignments_changed, space_before_changed, space_after_changed, line_spacing_changed;
+  std::set<int> space_before_changed, space_after_changed, line_spacing_changed;
+  std::set<int> outlines_written;                 // the levels given to headings known by their look as outline levels
+  std::map<int, std::string> alignments_changed;  // by level, the first moved heading's w:jc before
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

@@ -804,23 +804,31 @@ class Pass {
       HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font, &latin_fonts_);
       if (auto it = standalone_below.find(list.front().element()); it != standalone_below.end())
         sample.standalone_below = it->second;
-      auto free_side = [&](const std::unordered_set<const xmlNode*>& held) -> const Paragraph* {
+      // The lines of a heading typed over two lines face each other with no space: that is no spacing of
+      // the heading's, which stands outside them.
+      auto held_before = [&](const Paragraph& p) {
+        return gap_sides_.before.contains(p.element()) || set_tight_above(p.element());
+      };
+      auto held_after = [&](const Paragraph& p) {
+        return gap_sides_.after.contains(p.element()) || set_tight_below(p.element());
+      };
+      auto free_side = [&](const auto& held) -> const Paragraph* {
         for (const Paragraph& p : list)
-          if (!held.contains(p.element())) return &p;
+          if (!held(p)) return &p;
         return nullptr;
       };
       std::pair<bool, bool> at_tables{false, false};
-      if (gap_sides_.before.contains(list.front().element())) {
-        const Paragraph* other = free_side(gap_sides_.before);
+      if (held_before(list.front())) {
+        const Paragraph* other = free_side(held_before);
         sample.space_before_pt =
             other ? sample_heading_format(styles_, *other, doc_pf_, font).space_before_pt : std::nullopt;
-        at_tables.first = other == nullptr;
+        at_tables.first = other == nullptr && gap_sides_.before.contains(list.front().element());
       }
-      if (gap_sides_.after.contains(list.front().element())) {
-        const Paragraph* other = free_side(gap_sides_.after);
+      if (held_after(list.front())) {
+        const Paragraph* other = free_side(held_after);
         sample.space_after_pt =
             other ? sample_heading_format(styles_, *other, doc_pf_, font).space_after_pt : std::nullopt;
-        at_tables.second = other == nullptr;
+        at_tables.second = other == nullptr && gap_sides_.after.contains(list.front().element());
       }
       if (at_tables.first || at_tables.second) prof_.heading_spacing_at_tables.emplace(lvl, at_tables);
       if (std::all_of(all.begin(), all.end(),

@@ -224,7 +224,8 @@ TEST(ChineseThesis, ChaptersLevelsAndFacesThroughFixAndSecondFix) {
         EXPECT_EQ(chapter.xml.find("<w:sz w:val="), chapter.xml.find(R"(<w:sz w:val="36"/>)")) << chapter.xml;
       } else {
         EXPECT_NE(chapter.xml.find(R"(<w:sz w:val="32"/>)"), std::string::npos) << chapter.xml;
-        EXPECT_NE(chapter.xml.find(R"(<w:jc w:val="center"/>)"), std::string::npos) << chapter.xml;
+        // Centred by its style already: no alignment of its own is written.
+        EXPECT_EQ(chapter.xml.find("<w:jc"), std::string::npos) << chapter.xml;
       }
       EXPECT_EQ(chapter.xml.find("<w:ind"), std::string::npos) << chapter.xml;
       EXPECT_EQ(chapter.xml.find("宋体"), std::string::npos) << chapter.xml;

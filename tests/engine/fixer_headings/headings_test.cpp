@@ -470,6 +470,77 @@ TEST(FormatHeadingOne, WritesOnlyWhatDiffersFromTheRule) {
   }
 }
 
+// A heading style that gives the rule's look already (as the IEEE templates' heading styles do): what the
+// heading step writes counts only where the value in effect (own over styles over defaults) differs, and
+// a value that only repeats the styles is not written at all.
+TEST(FormatHeadingOne, AValueTheStylesAlreadyGiveIsNoChange) {
+  const std::string styles =
+      testing::style(
+          "paragraph", "IeeeHead", "Ieee Head",
+          R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="160" w:after="80"/>)"
+          R"(<w:jc w:val="center"/></w:pPr><w:rPr><w:rFonts w:eastAsia="SimSun"/><w:i/><w:sz w:val="20"/></w:rPr>)") +
+      testing::style("character", "Strong", "Strong", "<w:rPr><w:b/></w:rPr>") +
+      testing::style("paragraph", "Plain", "Plain", "");
+  const HeadingLevelFormat ieee = rule_with([](auto& r) {
+    r.alignment = "center";
+    r.space_before_pt = 8.0;
+    r.space_after_pt = 4.0;
+    r.italic = true;
+    r.bold = false;
+    r.size_pt = 10.0;
+    r.font_family = "Times New Roman";
+  });
+  const std::string style = R"(<w:pStyle w:val="IeeeHead"/>)";
+  const std::vector<OneCase> cases = {
+      {"the style gives every value", style, "", ieee, false,
+       R"(<w:pPr><w:pStyle w:val="IeeeHead"/></w:pPr>)", "<none>"},
+      {"an own value that repeats the style stays as written", style + R"(<w:jc w:val="center"/>)",
+       R"(<w:i/>)", ieee, false, R"(<w:pPr><w:pStyle w:val="IeeeHead"/><w:jc w:val="center"/></w:pPr>)",
+       "<w:rPr><w:i/></w:rPr>"},
+      {"only what differs is written", style + R"(<w:jc w:val="left"/>)", R"(<w:b/>)",
+       rule_with([&](auto& r) {
+         r = ieee;
+         r.space_after_pt = 6.0;
+       }),
+       true, R"(<w:pPr><w:pStyle w:val="IeeeHead"/><w:spacing w:after="120"/><w:jc w:val="center"/></w:pPr>)",
+       R"(<w:rPr><w:b w:val="0"/></w:rPr>)"},
+      {"a character style's bold is in effect", style, R"(<w:rStyle w:val="Strong"/>)",
+       rule_with([&](auto& r) {
+         r = ieee;
+         r.bold = true;
+       }),
+       false, "", R"(<w:rPr><w:rStyle w:val="Strong"/></w:rPr>)"},
+      // Nothing sets them: Word lays out left, no spacing, not bold, not italic, 10 pt.
+      {"what nothing sets is the default", R"(<w:pStyle w:val="Plain"/>)", "", rule_with([](auto& r) {
+         r.alignment = "left";
+         r.space_before_pt = 0.0;
+         r.bold = false;
+         r.italic = false;
+         r.size_pt = 10.0;
+       }),
+       false, R"(<w:pPr><w:pStyle w:val="Plain"/></w:pPr>)", "<none>"},
+      {"own spacing of another side stays as it was",
+       style + R"(<w:spacing w:line="240" w:lineRule="auto"/>)", "", ieee, false,
+       R"(<w:pPr><w:pStyle w:val="IeeeHead"/><w:spacing w:line="240" w:lineRule="auto"/></w:pPr>)", ""},
+  };
+  for (const OneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DocxBuilder b;
+    b.styles(testing::basic_styles() + styles)
+        .body(testing::p("Before.") + para_xml(c.ppr, testing::run("Method", c.rpr)));
+    const Loaded l = load(b);
+    const ooxml::Styles* st = &l.doc->styles();
+    EXPECT_EQ(format_heading_one(l.para(1), c.rule, {}, std::nullopt, st), c.changed);
+    if (!c.want_ppr.empty()) {
+      EXPECT_EQ(ppr_of(l.para(1)), c.want_ppr);
+    }
+    if (!c.want_rpr.empty()) {
+      EXPECT_EQ(rpr_of(l.runs(1)[0]), c.want_rpr);
+    }
+    EXPECT_FALSE(format_heading_one(l.para(1), c.rule, {}, std::nullopt, st));
+  }
+}
+
 // A heading numbered by its list hangs its number by the list's indent: no indent is written over it, so it
 // prints "2 Research", not "2Research", and no gap comes back from a zero taken away.
 TEST(FormatHeadingOne, AListNumberedHeadingKeepsItsListIndent) {
@@ -708,7 +779,8 @@ TEST(ApplyHeadingFormat, WithTheLockOnNoTextChangesAndTheLevelCountAloneNeverTak
   const Loaded l = doc_of(testing::heading(1, "Introduction") + testing::heading(2, "Related work") +
                           testing::p("Body text."));
   const HeadingFormatResult r = apply_heading_format(*l.doc, t, targets::resolve_spec(t));
-  EXPECT_EQ(r.formatted, 2);
+  // The bold Heading 2 style gives the generic flush-left bold level 2 already.
+  EXPECT_EQ(r.formatted, 1);
   EXPECT_EQ(l.para(0).text(), "Introduction");
   EXPECT_EQ(l.para(1).text(), "Related work");
   EXPECT_EQ(l.para(0).properties().alignment_raw(), "center");  // generic level 1: centred bold
@@ -768,6 +840,30 @@ TEST(ApplyHeadingFormat, AFormattedHeadingKeepsWithTheNextParagraphUnlessItsStyl
   EXPECT_FALSE(l.para(5).properties().keep_next().has_value());
   for (std::size_t i : {1u, 2u, 3u, 4u}) EXPECT_TRUE(keeps_with_next(l.para(i), &l.doc->styles())) << i;
   EXPECT_EQ(apply_heading_format(*l.doc, t, spec, &map).formatted, 0);
+}
+
+// A heading typed over two lines and split at its line break: its lines keep facing each other with no
+// space, and the rule's spacing goes outside them only; a side the step did not move is not counted.
+TEST(ApplyHeadingFormat, TheLinesOfAHeadingSplitAtItsLineBreakStayTight) {
+  TargetProfile t;
+  t.heading_formats.set(2, rule_dict({{"space_before_pt", 6.0}, {"space_after_pt", 3.0}}));
+  const std::string h2 = R"(<w:pStyle w:val="Heading2"/>)";
+  const Loaded l = doc_of(
+      testing::p("Opening text.") +
+      testing::p("Forest fires spread", h2 + R"(<w:spacing w:before="240" w:after="0"/>)") +
+      testing::p("approach", h2 + R"(<w:spacing w:before="0" w:after="60"/>)") + testing::p("Body text."));
+  LevelMap map;
+  for (std::size_t i : {1u, 2u}) map.set(l.para(i).element(), {2, false});
+  StyleSpec spec;
+  spec.key = "IEEE-Conference";
+  const HeadingFormatResult r = apply_heading_format(*l.doc, t, spec, &map);
+  EXPECT_EQ(r.formatted, 1);
+  EXPECT_EQ(l.para(1).properties().spacing_attr("before"), "120");
+  EXPECT_EQ(l.para(1).properties().spacing_attr("after"), "0");
+  EXPECT_EQ(l.para(2).properties().spacing_attr("before"), "0");
+  EXPECT_EQ(l.para(2).properties().spacing_attr("after"), "60");
+  EXPECT_EQ(r.space_before_changed, std::set<int>{2});
+  EXPECT_TRUE(r.space_after_changed.empty());
 }
 
 TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {

@@ -169,6 +169,35 @@ TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
             (Lines{"第 1 级标题：段前分页", "第 2 级标题：取消段前分页"}));
 }
 
+TEST(PreviewHeadingLines, SpacingAndOutlineLevelsAreNamedWhereTheFixMovedThem) {
+  // The sample's spacing differs from the rule, but the fix left it (the lines of a two-line heading face
+  // each other): without the record the sample decides, with it only what moved is named.
+  DocumentProfile prof;
+  prof.heading_formats[1].space_before_pt = 4.8;
+  prof.heading_formats[1].space_after_pt = 0.0;
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"space_before_pt", 8.0}, {"space_after_pt", 4.0}}));
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
+            Lines{"Level 1 heading: space before 4.8pt → 8pt, space after 0pt → 4pt"});
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.space_before_changed = {1};
+  moves.outlines_written = {1};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: space before 4.8pt → 8pt, outline level 1"});
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            Lines{"第 1 级标题：段前 4.8pt → 8pt，大纲级别 1"});
+  // The level's first heading is a run-in head with no alignment of its own; the stand-alone ones the fix
+  // moved were justified by their style.
+  prof.heading_formats[3] = HeadingFormatSample{};
+  target.heading_formats.set(3, rule({{"alignment", "left"}}));
+  moves = HeadingFormatResult{};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.alignments_changed = {{3, "both"}};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 3 heading: Justified → Left"});
+}
+
 TEST(PreviewHeadingLines, AscendingLevelsAndTheSectionGate) {
   DocumentProfile prof;
   prof.heading_formats[1].size_pt = 14.0;

@@ -36,6 +36,18 @@ std::string heading_style(int level, std::string_view rpr, std::string_view base
                        "\"/></w:pPr><w:rPr>" + std::string(rpr) + "</w:rPr>");
 }
 
+// A heading style with its own space before and after (twips) and run properties.
+std::string spaced_heading_style(int level, std::string_view before, std::string_view after,
+                                 std::string_view rpr) {
+  const std::string n = std::to_string(level);
+  return tt::style("paragraph", "Heading" + n, "heading " + n,
+                   "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>"
+                   "<w:spacing w:before=\"" +
+                       std::string(before) + "\" w:after=\"" + std::string(after) +
+                       "\"/><w:outlineLvl w:val=\"" + std::to_string(level - 1) + "\"/></w:pPr><w:rPr>" +
+                       std::string(rpr) + "</w:rPr>");
+}
+
 std::string normal_style() {
   return tt::style("paragraph", "Normal", "Normal",
                    R"(<w:qFormat/><w:pPr><w:spacing w:after="0" w:line="480" w:lineRule="auto"/>)"
@@ -59,6 +71,7 @@ struct Row {
   std::string audited;         // the audit's faults that hold this concern the row
   std::string unwritten = "";  // the copy's document part does not hold this
   bool strict = false;         // written in the Strict flavour
+  std::string spec = "APA-Student";
 };
 
 // A reference list as Zotero writes it: a Bibliography style with the hanging indent and double spacing,
@@ -231,6 +244,24 @@ std::vector<Row> rows() {
       // A paper whose body lines, like its headings, carry an outline level of their own: the body font the
       // fix sets is the body's and its line names it.
       {"outline level on every line", heading_style(1, b), outlined_body(), "Body font", "", "unnamed"},
+      // A heading typed over two lines is split at its line break: the lines stay tight against each other,
+      // as they were, and the heading's spacing stays outside them.
+      {"a heading over two lines", heading_style(1, b) + spaced_heading_style(2, "240", "120", b),
+       heading_para(1, "Method") + body +
+           R"(<w:p><w:pPr><w:pStyle w:val="Heading2"/></w:pPr><w:r><w:t>Sleep and memory</w:t><w:br/>)"
+           R"(<w:t>in first-year students</w:t></w:r></w:p>)" +
+           body,
+       "Glued paragraphs split: 1", "", "heading 2"},
+      // IEEE heading styles give most of the look: the heading whose own space after differs is the one
+      // formatted, and what it changed makes the line true.
+      {"an IEEE heading style gives all but one heading's look",
+       tt::style("paragraph", "Heading1", "heading 1",
+                 R"(<w:basedOn w:val="Normal"/><w:pPr><w:keepNext/><w:spacing w:before="160" w:after="80"/>)"
+                 R"(<w:jc w:val="center"/><w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:smallCaps/></w:rPr>)") +
+           spaced_heading_style(2, "120", "60", "<w:i/>"),
+       heading_para(1, "Introduction") + body + heading_para(2, "Related work") + body +
+           heading_para(2, "Method", R"(<w:spacing w:after="0"/>)") + body,
+       "Section headings: 1 heading(s) formatted", "", "Section headings", "", false, "IEEE-Conference"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
@@ -262,7 +293,7 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     builder.styles(styles).body(row.body).strict(row.strict);
     builder.write(path);
     targets::TargetSources src;
-    src.spec_key = "APA-Student";
+    src.spec_key = row.spec;
     const targets::TargetProfile target = targets::build_target(src);
     const checker::CheckResult check = checker::run_check(path, target);
     std::optional<PlannedFix> plan;

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/absorb.hpp"
@@ -25,6 +26,7 @@
 #include "engine/reader/blocks/captions.hpp"
 #include "engine/reader/blocks/contents.hpp"
 #include "engine/reader/blocks/references.hpp"
+#include "engine/reader/blocks/soft_breaks.hpp"
 #include "engine/reader/blocks/table_gaps.hpp"
 #include "engine/reader/format/block_paragraphs.hpp"
 #include "engine/reader/format/heading_maps.hpp"
@@ -165,11 +167,15 @@ bool format_run(Run run, const HeadingLevelFormat& f, const ooxml::FontPairing& 
   return changed;
 }
 
-void write_outline_level(Paragraph para, int level) {
-  core::absorb("a heading whose outline level cannot be written is read by its look", [&] {
-    if (level < 1 || level > 9) return;
+// True when the paragraph's own outline level was another.
+bool write_outline_level(Paragraph para, int level) {
+  return core::absorb_or("a heading whose outline level cannot be written is read by its look", false, [&] {
+    if (level < 1 || level > 9) return false;
+    const std::string value = std::to_string(level - 1);
+    if (para.properties().outline_level() == value) return false;
     xmlNode* ppr = para.get_or_add_properties();
-    ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", std::to_string(level - 1));
+    ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", value);
+    return true;
   });
 }
 
@@ -689,14 +695,225 @@ Emphasis emphasis_in_effect(const ooxml::Document& doc, const Paragraph& para) {
   return out;
 }
 
+namespace {
+
+// A property the heading step writes, as one element of a w:pPr or w:rPr and the attributes that carry it
+// (an on/off element is read as a whole). Word inherits each attribute on its own, so the value in effect
+// is read attribute by attribute down the layers: the paragraph's or run's own, the styles, the defaults.
+struct WrittenProperty {
+  ooxml::xml::QName element;
+  std::vector<ooxml::xml::QName> attrs;  // empty: an on/off element
+  // What Word lays out where no layer sets an attribute (one value for an on/off element); unset: no
+  // value of its own.
+  std::vector<std::optional<std::string>> unset;
+};
+
+using PropertyValue = std::vector<std::optional<std::string>>;
+
+const std::vector<WrittenProperty>& paragraph_properties_written() {
+  static const std::vector<WrittenProperty> props{
+      {"w:jc", {"w:val"}, {"left"}},
+      {"w:spacing", {"w:before", "w:beforeLines", "w:beforeAutospacing"}, {"0", "0", "0"}},
+      {"w:spacing", {"w:after", "w:afterLines", "w:afterAutospacing"}, {"0", "0", "0"}},
+      {"w:spacing", {"w:line", "w:lineRule"}, {"240", "auto"}},
+  };
+  return props;
+}
+
+const std::vector<WrittenProperty>& run_properties_written() {
+  static const std::vector<WrittenProperty> props{
+      {"w:b", {}, {"0"}},
+      {"w:i", {}, {"0"}},
+      {"w:sz", {"w:val"}, {"20"}},
+      {"w:szCs", {"w:val"}, {"20"}},
+      {"w:rFonts",
+       {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs", "w:asciiTheme", "w:hAnsiTheme", "w:eastAsiaTheme",
+        "w:cstheme", "w:hint"},
+       {}},
+  };
+  return props;
+}
+
+// "start" and "end" are the newer names of left and right.
+std::string same_alignment(std::string v) {
+  if (v == "start") return "left";
+  if (v == "end") return "right";
+  return v;
+}
+
+PropertyValue own_property(const xmlNode* props, const WrittenProperty& p) {
+  const xmlNode* el = props == nullptr ? nullptr : ooxml::xml::first_child(props, p.element);
+  if (p.attrs.empty()) {
+    if (el == nullptr) return {std::nullopt};
+    const std::optional<std::string> v = ooxml::xml::attr(el, "w:val");
+    const bool off = v && (*v == "0" || *v == "false" || *v == "off" || *v == "none");
+    return {std::string(off ? "0" : "1")};
+  }
+  PropertyValue out;
+  for (const ooxml::xml::QName& a : p.attrs) {
+    std::optional<std::string> v = el == nullptr ? std::nullopt : ooxml::xml::attr(el, a);
+    if (v && p.element == ooxml::xml::QName("w:jc")) v = same_alignment(*v);
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+// `own` over the inherited layers, nearest first.
+PropertyValue property_in_effect(PropertyValue own, const std::vector<const xmlNode*>& inherited,
+                                 const WrittenProperty& p) {
+  for (const xmlNode* layer : inherited) {
+    if (std::all_of(own.begin(), own.end(), [](const auto& v) { return v.has_value(); })) break;
+    const PropertyValue there = own_property(layer, p);
+    for (std::size_t i = 0; i < own.size(); ++i)
+      if (!own[i]) own[i] = there[i];
+  }
+  for (std::size_t i = 0; i < own.size() && i < p.unset.size(); ++i)
+    if (!own[i]) own[i] = p.unset[i];
+  return own;
+}
+
+void add_style_chain(const ooxml::Styles& styles, const std::optional<ooxml::Style>& style, bool run_props,
+                     std::vector<const xmlNode*>& out) {
+  if (!style) return;
+  styles.walk_chain(*style, [&](const ooxml::Style& s) {
+    if (xmlNode* el = run_props ? s.run_properties().element() : s.paragraph_properties().element())
+      out.push_back(el);
+    return true;
+  });
+}
+
+// One w:pPr or w:rPr before the heading step: whether it was there, and each written property as it was
+// written and as it was in effect.
+struct PropertiesBefore {
+  bool present = false;
+  std::vector<const xmlNode*> inherited;
+  std::vector<PropertyValue> own, in_effect;
+};
+
+PropertiesBefore properties_before(const xmlNode* props, std::vector<const xmlNode*> inherited,
+                                   const std::vector<WrittenProperty>& written) {
+  PropertiesBefore out;
+  out.present = props != nullptr;
+  out.inherited = std::move(inherited);
+  for (const WrittenProperty& p : written) {
+    out.own.push_back(own_property(props, p));
+    out.in_effect.push_back(property_in_effect(out.own.back(), out.inherited, p));
+  }
+  return out;
+}
+
+void write_property(xmlNode* props, const WrittenProperty& p, const PropertyValue& value) {
+  xmlNode* el = ooxml::xml::first_child(props, p.element);
+  const bool none = std::none_of(value.begin(), value.end(), [](const auto& v) { return v.has_value(); });
+  if (none && el == nullptr) return;
+  if (p.attrs.empty()) {
+    if (none) {
+      ooxml::xml::remove(el);
+    } else {
+      if (el == nullptr) el = ooxml::xml::get_or_add(props, p.element);
+      if (*value[0] == "1")
+        ooxml::xml::remove_attr(el, "w:val");
+      else
+        ooxml::xml::set_attr(el, "w:val", "0");
+    }
+    return;
+  }
+  if (el == nullptr) el = ooxml::xml::get_or_add(props, p.element);
+  for (std::size_t i = 0; i < p.attrs.size(); ++i) {
+    if (value[i])
+      ooxml::xml::set_attr(el, p.attrs[i], *value[i]);
+    else
+      ooxml::xml::remove_attr(el, p.attrs[i]);
+  }
+  if (el->properties == nullptr && ooxml::xml::first_element_child(el) == nullptr) ooxml::xml::remove(el);
+}
+
+// Puts back every written property whose value in effect came out as it was: a value the styles already
+// give is no change. A properties element the step added and left empty goes too. True when some property
+// still differs in effect.
+bool settle_properties(xmlNode* owner, xmlNode* props, const PropertiesBefore& before,
+                       const std::vector<WrittenProperty>& written) {
+  bool differs = false;
+  if (props == nullptr) return false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const PropertyValue own = own_property(props, written[i]);
+    if (own == before.own[i]) continue;
+    if (property_in_effect(own, before.inherited, written[i]) == before.in_effect[i])
+      write_property(props, written[i], before.own[i]);
+    else
+      differs = true;
+  }
+  if (!before.present && ooxml::xml::first_element_child(props) == nullptr && props->properties == nullptr &&
+      ooxml::xml::parent_element(props) == owner)
+    ooxml::xml::remove(props);
+  return differs;
+}
+
+// The paragraph and its runs before the heading step wrote their look.
+struct LookBefore {
+  PropertiesBefore para;
+  std::vector<std::pair<Run, PropertiesBefore>> runs;
+};
+
+std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles& styles) {
+  return core::absorb_or(
+      "a look whose styles cannot be read is taken as written", std::optional<LookBefore>(),
+      [&]() -> std::optional<LookBefore> {
+        const std::optional<ooxml::Style> pstyle = reader::paragraph_style_of(styles, para);
+        std::vector<const xmlNode*> para_layers, run_layers;
+        add_style_chain(styles, pstyle, false, para_layers);
+        if (xmlNode* d = styles.default_paragraph_properties().element()) para_layers.push_back(d);
+        add_style_chain(styles, pstyle, true, run_layers);
+        if (xmlNode* d = styles.default_run_properties().element()) run_layers.push_back(d);
+        LookBefore out;
+        out.para =
+            properties_before(para.properties().element(), para_layers, paragraph_properties_written());
+        for (const Run& run : para.runs()) {
+          std::vector<const xmlNode*> layers;
+          if (const std::optional<std::string> id = run.properties().style_id())
+            add_style_chain(styles, styles.by_id(*id, "character"), true, layers);
+          layers.insert(layers.end(), run_layers.begin(), run_layers.end());
+          out.runs.emplace_back(
+              run, properties_before(run.properties().element(), layers, run_properties_written()));
+        }
+        return out;
+      });
+}
+
+// The alignment in effect as a w:jc value ("left", "center", "both", ...); unset when unreadable.
+std::optional<std::string> alignment_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
+  const std::optional<LookBefore> look = look_before(para, styles);
+  if (!look) return std::nullopt;
+  return look->para.in_effect.front().front();
+}
+
+// True when the paragraph or a run still differs in effect after the settling.
+bool settle_look(Paragraph para, const LookBefore& before) {
+  bool differs = settle_properties(para.element(), para.properties().element(), before.para,
+                                   paragraph_properties_written());
+  for (const auto& [run, run_before] : before.runs)
+    differs =
+        settle_properties(run.element(), run.properties().element(), run_before, run_properties_written()) ||
+        differs;
+  return differs;
+}
+
+}  // namespace
+
+
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
+  // With the styles at hand, what the step writes counts only where it differs from what they give.
+  const std::optional<LookBefore> before =
+      styles != nullptr ? look_before(para, *styles) : std::optional<LookBefore>();
   bool changed = false;
+  // Indent, separator and page break are judged as they are written.
+  bool moved = false;
   // A run-in head shares its paragraph with the text it heads: the paragraph keeps that text's alignment.
   if (f.alignment && !f.alignment->empty() && !reach)
     if (const std::optional<ooxml::Alignment> a = align_enum(*f.alignment))
       changed = ooxml::update_alignment(para, *a) || changed;
-  changed = format_indent(para, f, styles) || changed;
+  moved = format_indent(para, f, styles);
   // The fonts the heading's style pairs, so that an East Asian face it sets beside the Latin one stays.
   ooxml::FontPairing inherited;
   if (styles != nullptr && f.font_family && !f.font_family->empty())
@@ -711,14 +928,19 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
     if (is_comment_run(run)) continue;
     changed = format_run(run, f, inherited) || changed;
   }
-  if (f.run_in && !reach) changed = ensure_trailing_period(para, run_in_sep(f)) || changed;
+  if (f.run_in && !reach) moved = ensure_trailing_period(para, run_in_sep(f)) || moved;
   if (f.page_break_before) {
     core::absorb("a heading whose page break cannot be read or written keeps it", [&] {
       // A heading that a break or section already puts at the top of a page would get a blank page before it.
       const bool begins_page = *f.page_break_before && reader::para_begins_page(para);
-      if (para.properties().page_break_before().value_or(false) != *f.page_break_before && !begins_page) {
+      // A break the style gives is one in effect; a style's break is taken away only by a rule that asks for
+      // none over the heading's own.
+      const bool has_break =
+          *f.page_break_before ? flag_in_effect(para, styles, &ooxml::ParagraphProperties::page_break_before)
+                               : para.properties().page_break_before().value_or(false);
+      if (has_break != *f.page_break_before && !begins_page) {
         para.set_page_break_before(*f.page_break_before);
-        changed = true;
+        moved = true;
       }
     });
   }
@@ -728,7 +950,10 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
     core::absorb("a heading whose line spacing cannot be written keeps it",
                  [&] { changed = ooxml::update_line_spacing_multiple(para, *f.line_spacing) || changed; });
   }
-  return changed;
+  if (changed && before)
+    changed = core::absorb_or("a look that cannot be settled stays as written", true,
+                              [&] { return settle_look(para, *before); });
+  return changed || moved;
 }
 
 std::string heading_comment_text(const targets::StyleSpec* spec, int lvl, const HeadingLevelFormat& f,
@@ -816,7 +1041,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     if (!in_scope) continue;
 
-    const HeldSides held{gap_sides.before.contains(para.element()), gap_sides.after.contains(para.element())};
+    // The lines of a heading typed over two lines stay tight: its spacing stands outside them.
+    const HeldSides held{gap_sides.before.contains(para.element()) || reader::set_tight_above(para.element()),
+                         gap_sides.after.contains(para.element()) || reader::set_tight_below(para.element())};
     // Body text or a reference entry in a heading style gets no heading look.
     const std::optional<std::int64_t> reach = reader::heading_reach(para);
     if (reach && *reach == 0) continue;
@@ -847,10 +1074,13 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const SpacingInEffect spacing_before(para, doc.styles());
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
+    const std::optional<std::string> aligned_before = alignment_in_effect(para, doc.styles());
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
+    if (const std::optional<std::string> aligned_after = alignment_in_effect(para, doc.styles());
+        aligned_before && aligned_after && *aligned_before != *aligned_after)
+      result.alignments_changed.emplace(level, *aligned_before);
     if (own_indent(para) != indent_before) result.indents_changed.insert(level);
     const SpacingInEffect spacing_after(para, doc.styles());
-    if (spacing_after.alignment != spacing_before.alignment) result.alignments_changed.insert(level);
     if (spacing_after.before != spacing_before.before) result.space_before_changed.insert(level);
     if (spacing_after.after != spacing_before.after) result.space_after_changed.insert(level);
     if (spacing_after.line != spacing_before.line) result.line_spacing_changed.insert(level);
@@ -877,7 +1107,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
     // away) would otherwise make the copy read it at another level, or as body text.
-    if (entry->pseudo) write_outline_level(para, level);
+    if (entry->pseudo && write_outline_level(para, level)) result.outlines_written.insert(level);
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;

@@ -1,8 +1,8 @@
 // Headings: which body paragraphs a fix treats as headings and at which level, and the direct formatting
 // that gives each one the look its level's rule asks for (alignment, indent, bold, italic, font, size,
 // run-in separator, page break, spacing). Only the paragraph's and its runs' own properties are written,
-// never a style, and only where the own value differs from the wanted one, so a heading already in line
-// with its rule reports no change and gets no comment.
+// never a style, and only where the value in effect (own over styles over defaults) differs from the wanted
+// one, so a heading already in line with its rule reports no change and gets no comment.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +56,8 @@ bool keeps_with_next(const ooxml::Paragraph& para, const ooxml::Styles* styles);
 
 // Gives one paragraph the look of one rule through direct formatting, but for the held spacing sides. With
 // `reach` (see reader::heading_reach) the runs after the heading's own text keep their look and no separator
-// is added. With `styles`, a rule without indent outweighs an indent the paragraph's style gives. True when
-// anything changed.
+// is added. With `styles`, a rule without indent outweighs an indent the paragraph's style gives, and a
+// value the styles or the defaults already give is left as written. True when anything changed.
 bool format_heading_one(ooxml::Paragraph para, const targets::HeadingLevelFormat& f,
                         const HeldSides& held = {}, std::optional<std::int64_t> reach = std::nullopt,
                         const ooxml::Styles* styles = nullptr);

@@ -56,8 +56,8 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
-  std::optional<bool> indent, bold, italic, page_break;
-  std::optional<bool> alignment, space_before, space_after, line_spacing;
+  std::optional<bool> indent, bold, italic, page_break, space_before, space_after, line_spacing;
+  std::optional<std::string> aligned_from;  // the w:jc a moved heading had, when the fix moved one
 };
 
 // A value the fix set on some headings of the level where the sample already shows it: named alone
@@ -68,10 +68,24 @@ void add_set(std::vector<std::string>& bits, std::size_t named_before, std::opti
   bits.push_back(std::string(prefix) + core::fmt_g(*want) + std::string(unit));
 }
 
+// A w:jc value by the alignment names of the lines.
+std::string alignment_name(const std::string& jc) {
+  if (jc == "both" || jc == "distribute" || jc.ends_with("Kashida")) return "justify";
+  if (jc == "center" || jc == "right") return jc;
+  return "left";
+}
+
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
                           std::int64_t level) {
   if (moves == nullptr) return std::nullopt;
   return (moves->*levels).contains(static_cast<int>(level));
+}
+
+std::optional<std::string> aligned_from(const HeadingFormatResult* moves, std::int64_t level) {
+  if (moves == nullptr) return std::nullopt;
+  const auto it = moves->alignments_changed.find(static_cast<int>(level));
+  if (it == moves->alignments_changed.end()) return std::nullopt;
+  return it->second;
 }
 
 // `moves`: whether the fix moved the level's indents and turned its emphasis (unset: not known, the sample
@@ -87,10 +101,14 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
-    if (cur != *want.alignment)
+    if (cur != *want.alignment) {
       bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
-    else if (moves.alignment == true)
-      bits.push_back(align_text(L, want.alignment));
+    } else if (moves.aligned_from && alignment_name(*moves.aligned_from) != *want.alignment) {
+      // The level's first heading had the alignment already (a run-in head has none of its own): the ones
+      // the fix moved are named from theirs.
+      bits.push_back(align_text(L, alignment_name(*moves.aligned_from)) + " → " +
+                     align_text(L, want.alignment));
+    }
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
@@ -115,11 +133,14 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   const std::string before = zh ? "段前 " : "space before ";
   const std::string after = zh ? "段后 " : "space after ";
   const std::string spacing = zh ? "行距 " : "line spacing ";
+  // Spacing the fix left as it was (held by a table or by the next line of the heading) is not named; spacing
+  // it set on later headings of a level whose first already had it is named alone.
   std::size_t named = bits.size();
-  add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
+  if (moves.space_before != false)
+    add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
   add_set(bits, named, moves.space_before, before, want.space_before_pt, "pt");
   named = bits.size();
-  add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  if (moves.space_after != false) add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
   add_set(bits, named, moves.space_after, after, want.space_after_pt, "pt");
   named = bits.size();
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
@@ -146,16 +167,19 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     if (only_levels && !only_levels->contains(level)) continue;
     const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
     if (want == nullptr) continue;
-    const std::vector<std::string> bits =
+    std::vector<std::string> bits =
         level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
                    LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
                               moved(moves, &HeadingFormatResult::bold_changed, level),
                               moved(moves, &HeadingFormatResult::italic_changed, level),
                               moved(moves, &HeadingFormatResult::page_breaks_changed, level),
-                              moved(moves, &HeadingFormatResult::alignments_changed, level),
                               moved(moves, &HeadingFormatResult::space_before_changed, level),
                               moved(moves, &HeadingFormatResult::space_after_changed, level),
-                              moved(moves, &HeadingFormatResult::line_spacing_changed, level)});
+                              moved(moves, &HeadingFormatResult::line_spacing_changed, level),
+                              aligned_from(moves, level)});
+    // A heading known by its look is given its level as an outline level: it shows in the navigation pane.
+    if (moved(moves, &HeadingFormatResult::outlines_written, level) == true)
+      bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(level));
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));

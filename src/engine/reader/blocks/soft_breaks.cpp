@@ -135,6 +135,24 @@ void keep_block_spacing(xmlNode* p, bool first, bool last) {
 
 }  // namespace
 
+bool lines_set_tight(const xmlNode* upper, const xmlNode* lower) {
+  if (upper == nullptr || lower == nullptr || !x::is(upper, "w:p") || !x::is(lower, "w:p")) return false;
+  return core::absorb_or("lines whose spacing cannot be read are not set tight", false, [&] {
+    const ooxml::Paragraph a(const_cast<xmlNode*>(upper)), b(const_cast<xmlNode*>(lower));
+    const std::optional<std::string> zero("0");
+    return a.style_id() == b.style_id() && a.properties().spacing_attr("after") == zero &&
+           b.properties().spacing_attr("before") == zero;
+  });
+}
+
+bool set_tight_above(const xmlNode* p) {
+  return lines_set_tight(x::previous_element(p), p);
+}
+
+bool set_tight_below(const xmlNode* p) {
+  return lines_set_tight(p, x::next_element(p));
+}
+
 bool is_soft_break(const xmlNode* node) {
   if (x::is(node, "w:cr")) return true;
   if (!x::is(node, "w:br")) return false;

@@ -37,6 +37,14 @@ int split_paragraphs_on_soft_breaks(const std::vector<xmlNode*>& paragraphs,
 // is 0, and a paragraph whose split fails is skipped.
 int split_body_soft_breaks(ooxml::Document& doc);
 
+// Whether two neighbouring paragraphs face each other as the lines of one block split at its line break
+// do: same style, and no space of their own between them (the upper's w:after and the lower's w:before
+// both "0"). Other elements, and paragraphs that cannot be read, are not. Never fails.
+bool lines_set_tight(const xmlNode* upper, const xmlNode* lower);
+// The same for the paragraph and its neighbour above, or below.
+bool set_tight_above(const xmlNode* p);
+bool set_tight_below(const xmlNode* p);
+
 // The document's styles for the splits above, or null when they cannot be read.
 const ooxml::Styles* styles_or_none(const ooxml::Document& doc);
 
