@@ -124,7 +124,8 @@ TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixM
 
 TEST(PreviewHeadingLines, AlignmentAndSpacingAreNamedWhereTheFixMovedThemPastTheSample) {
   // The level's first heading stands as the rule asks; the fix's record says later ones moved: the line
-  // names the rule's value. A sample that differs names its own change once.
+  // names the rule's value, and an alignment from the one the first moved heading had. A sample that
+  // differs names its own change once.
   DocumentProfile prof;
   HeadingFormatSample& s = prof.heading_formats[2];
   s.alignment = "left";
@@ -136,17 +137,17 @@ TEST(PreviewHeadingLines, AlignmentAndSpacingAreNamedWhereTheFixMovedThemPastThe
                                       {"space_before_pt", 10},
                                       {"space_after_pt", 10},
                                       {"line_spacing", 1}}));
+  // A record that says nothing moved names nothing: the sample's own difference was not the fix's.
   HeadingFormatResult moves;
-  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
-            Lines{"Level 2 heading: space after 6pt → 10pt"});
-  moves.alignments_changed = {2};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.alignments_changed = {{2, "center"}};
   moves.space_before_changed = {2};
   moves.space_after_changed = {2};
   moves.line_spacing_changed = {2};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
-            Lines{"Level 2 heading: Left, space before 10pt, space after 6pt → 10pt, line spacing 1x"});
+            Lines{"Level 2 heading: Center → Left, space before 10pt, space after 6pt → 10pt, line spacing 1x"});
   EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
-            Lines{"第 2 级标题：左对齐，段前 10pt，段后 6pt → 10pt，行距 1x"});
+            Lines{"第 2 级标题：居中 → 左对齐，段前 10pt，段后 6pt → 10pt，行距 1x"});
   // Without a record (a preview) only the sample speaks.
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
             Lines{"Level 2 heading: space after 6pt → 10pt"});

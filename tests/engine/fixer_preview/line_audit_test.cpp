@@ -253,7 +253,7 @@ std::vector<Row> rows() {
            body,
        "Glued paragraphs split: 1", "", "heading 2"},
       // IEEE heading styles give most of the look: the heading whose own space after differs is the one
-      // formatted, and what it changed makes the line true.
+      // formatted, and its level's line names what it changed.
       {"an IEEE heading style gives all but one heading's look",
        tt::style("paragraph", "Heading1", "heading 1",
                  R"(<w:basedOn w:val="Normal"/><w:pPr><w:keepNext/><w:spacing w:before="160" w:after="80"/>)"
@@ -261,7 +261,7 @@ std::vector<Row> rows() {
            spaced_heading_style(2, "120", "60", "<w:i/>"),
        heading_para(1, "Introduction") + body + heading_para(2, "Related work") + body +
            heading_para(2, "Method", R"(<w:spacing w:after="0"/>)") + body,
-       "Section headings: 1 heading(s) formatted", "", "Section headings", "", false, "IEEE-Conference"},
+       "Level 2 heading: space after 3pt", "Section headings", "heading 2", "", false, "IEEE-Conference"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
