@@ -705,6 +705,24 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_TRUE(set_apart(o.out, PAPER_TITLE).bold);
        }});
   cases.push_back(large_type_cover());
+  // A picture cover on a page of its own, then the title page with the title four lines down: the title
+  // sits where APA wants it, measured from the top of its own page, so nothing on that page moves.
+  cases.push_back(
+      {"picture-cover-before-title-page", "APA-Student",
+       [] {
+         return styled(empties(2) + testing::picture_paragraph(1, 4572000, 5486400) + empties(2) +
+                       testing::section_break("") + empties(3) + p(PAPER_TITLE, CENTER, BOLD) + p("") +
+                       student_lines() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page_layout"),
+                   "title 72.0 pt below the top margin, blank line between the title and the author "
+                   "names, no extra paragraph spacing");
+         const core::Value* applied = o.summary.find(core::Value("applied"));
+         ASSERT_NE(applied, nullptr);
+         EXPECT_EQ(applied->as_dict().find(core::Value("title_page_layout")), nullptr);
+         EXPECT_FALSE(set_apart(o.out, PAPER_TITLE).space_before);
+       }});
   return cases;
 }
 

@@ -377,7 +377,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       result.want_pt = want;
       // Blank lines typed above the title that already push it too far are closed up to single lines.
       if (above > want) {
-        for (int i = 0; i < tp->title && i < static_cast<int>(paras.size()); ++i) {
+        for (int i = reader::top_of_page_above(paras, tp->title);
+             i < tp->title && i < static_cast<int>(paras.size()); ++i) {
           if (!core::py_strip(paras[i].text()).empty()) continue;
           changed = ooxml::update_line_spacing_multiple(paras[i], 1.0) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::Before, Value(0.0)) || changed;
