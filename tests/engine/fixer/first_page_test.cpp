@@ -705,6 +705,28 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_TRUE(set_apart(o.out, PAPER_TITLE).bold);
        }});
   cases.push_back(large_type_cover());
+  // A title page whose cover lines go on below the author block after blank lines, the abstract on the same
+  // page: the page break that ends the title page goes before the abstract, never before a line of the
+  // cover.
+  const std::vector<std::string> lower_cover{
+      "A thesis submitted in partial fulfilment of the requirements for the degree of Master of Science",
+      "School of Psychology, Example University", "May 2024"};
+  cases.push_back({"cover-lines-under-the-author-block", "APA-Student",
+                   [lower_cover] {
+                     std::string page = empties(2) + p(PAPER_TITLE, CENTER, BOLD) + p("") +
+                                        p("Jane Smith", CENTER) + p("Department of Psychology", CENTER) +
+                                        empties(4);
+                     for (const std::string& line : lower_cover) page += p(line, CENTER);
+                     return styled(page + p("") + apa_abstract() + testing::page_break() +
+                                   p(PAPER_TITLE, CENTER, BOLD) + body(4));
+                   },
+                   [lower_cover](const Outcome& o) {
+                     for (const std::string& line : lower_cover)
+                       EXPECT_FALSE(set_apart(o.out, line).page_break) << line;
+                     for (const char* line : {"Jane Smith", "Department of Psychology"})
+                       EXPECT_FALSE(set_apart(o.out, line).page_break) << line;
+                     EXPECT_TRUE(set_apart(o.out, "Abstract").page_break);
+                   }});
   // A picture cover on a page of its own, then the title page with the title four lines down: the title
   // sits where APA wants it, measured from the top of its own page, so nothing on that page moves.
   cases.push_back(
