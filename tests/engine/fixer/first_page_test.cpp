@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -834,8 +835,13 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
 TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  // Papers whose page 1 the fix is meant to change or that print no words on it: an abstract typed on the
+  // title page moves to a page of its own, and a picture cover has no words to compare.
+  const std::set<std::string> page_one_changes{"cover-lines-under-the-author-block",
+                                               "picture-cover-before-title-page"};
   std::vector<Outcome> fixed;
-  for (const FirstPageCase& c : first_page_cases()) fixed.push_back(fix_case(c));
+  for (const FirstPageCase& c : first_page_cases())
+    if (!page_one_changes.contains(c.name)) fixed.push_back(fix_case(c));
   testing::TempDir dir;
   const std::string d = dir.path().string();
   std::vector<std::string> files;

@@ -286,6 +286,7 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   title_rule.font_family = font;
   // Each part of the rule is written on its own, so that the result knows which of them changed the page.
   const auto write_part = [](const Paragraph& line, const HeadingLevelFormat& rule, auto field, bool& flag) {
+    if (!(rule.*field)) return;
     HeadingLevelFormat part;
     part.*field = rule.*field;
     if (format_heading_one(line, part)) flag = true;
