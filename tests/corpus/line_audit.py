@@ -277,6 +277,20 @@ CONTENTS = re.compile(r"^(table of contents|contents|目\s*录)$", re.I)
 KEYWORDS = re.compile(r"^(keywords?|关键词|关键字)\s*[:：]", re.I)
 
 
+AUTHOR_NOTE = re.compile(r"^author\s+notes?\b", re.I)
+TEXT_LABEL = re.compile(r"^(abstract|keywords?|index\s*terms|摘\s*要|关键词)\b", re.I)
+
+
+def opens_text(d):
+    """A paragraph no title page holds: one of body length (a centred cover statement may run long) or an
+    abstract's opening."""
+    n = len(d["text"])
+    cjk = sum(1 for ch in d["text"] if "\u3400" <= ch <= "\u9fff" or "\uf900" <= ch <= "\ufaff")
+    long_at = 60 if cjk * 2 >= n else 90  # a line of Chinese holds half as many characters
+    centred = d["props"].get("alignment") == "center"
+    return bool(TEXT_LABEL.match(d["text"])) or (n > long_at and (n > 250 or not centred))
+
+
 class Paper:
     def __init__(self, path):
         self.pkg = pkg = Package(path)
@@ -319,16 +333,23 @@ class Paper:
         pkg = self.pkg
         formatted = self._formatted_levels()  # the copy's headings that the fix formatted as such
         in_refs, title_end = False, None
-        nonempty = 0
+        nonempty, text_at, note = 0, None, False
         for i, d in enumerate(self.paras):
             if d["in_table"]:
                 continue
             if d["text"]:
                 nonempty += 1
+                note = note or bool(AUTHOR_NOTE.match(d["text"]))
+                if text_at is None and title_end is None and not note and opens_text(d):
+                    text_at = i
             if has_page_break(d["el"], d["props"]) and i > 0 and nonempty <= 16:
                 title_end = i if title_end is None else title_end
         guessed = title_end is None
-        if guessed:  # blank lines push the rest down: the title page ends at the first two of them after text
+        # body text or an abstract on the first page: the title page, if any, is the lines above it
+        text_first = text_at is not None and (title_end is None or text_at < title_end)
+        if text_first:
+            title_end, guessed = text_at, True
+        elif guessed:  # blank lines push the rest down: the title page ends at the first two of them after text
             nonempty, blank = 0, 0
             for i, d in enumerate(self.paras):
                 if d["in_table"]:
@@ -379,7 +400,8 @@ class Paper:
                 kind = "reference"
             else:
                 kind = "body"
-            if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page"):
+            if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page",
+                                              "title page|body"):
                 kind += "|heading %d" % level  # a line of either names its changes
             if also is not None:
                 kind += "|heading %d" % also
@@ -721,6 +743,10 @@ def coverage(lines):
                 shut = {"line spacing", "space before", "space after"}
                 fams, loose = set(fams) | shut, loose | shut
             out.append((line, kinds, fams, loose))
+            if pat.startswith("^Body font") and not any(k.startswith("title page") for k in kinds):
+                # the body's font is the title page's too unless the target gives the title page one of its own;
+                # its size is not: only the font is covered, and the body's change alone makes the line true
+                out.append((line, ("title page",), {"font"}, None))
             if pat == PAGE_BREAK_WORDS:
                 continue  # a page break said beside a step's main change: the line names that change too
             break
@@ -748,6 +774,8 @@ def audit(input_path, copy_path, lines):
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams, loose in cov:
+        if loose is None:
+            continue
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= loose):
             said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add

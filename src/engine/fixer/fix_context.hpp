@@ -102,10 +102,19 @@ struct HeadingFormatResult {
   }
 };
 
-// What the title-page formatter did: both 0, or both 1 when the title page changed.
+// What the title-page formatter did: both counts 0, or both 1 when the title page changed; and which of its
+// parts it changed, so that its line names those and no others.
 struct TitlePageFormatResult {
   int title_formatted = 0;
   int comments = 0;
+  bool title_alignment = false;
+  bool title_bold = false;
+  bool author_alignment = false;
+  bool space_before = false;
+  bool space_after = false;
+  bool size = false;
+  bool font = false;
+  bool keep = false;
 };
 
 struct FixContext {

@@ -374,6 +374,7 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
                      .changed_steps = changed_steps,
                      .references = ctx.ref_info,
                      .headings = ctx.head_info,
+                     .title_page = ctx.tp_info,
                      .key_steps = std::move(key_steps),
                      .change_lines = {},
                      .reference_summary_holds = true,

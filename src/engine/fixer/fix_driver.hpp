@@ -91,6 +91,8 @@ struct PlannedFix {
   std::optional<ReferenceFormatResult> references;
   // The heading step's record (its "not run" record when it changed nothing).
   HeadingFormatResult headings = HeadingFormatResult::not_run();
+  // The title-page step's record (all unset when it changed nothing).
+  TitlePageFormatResult title_page;
   // Each `applied` key with the step that recorded it.
   std::map<std::string, std::string, std::less<>> key_steps;
   // The English change line of every change the fix made (a step with no line of its own has a line

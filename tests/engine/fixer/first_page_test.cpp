@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -705,6 +706,46 @@ std::vector<FirstPageCase> first_page_cases() {
          EXPECT_TRUE(set_apart(o.out, PAPER_TITLE).bold);
        }});
   cases.push_back(large_type_cover());
+  // A title page whose cover lines go on below the author block after blank lines, the abstract on the same
+  // page: the page break that ends the title page goes before the abstract, never before a line of the
+  // cover.
+  const std::vector<std::string> lower_cover{
+      "A thesis submitted in partial fulfilment of the requirements for the degree of Master of Science",
+      "School of Psychology, Example University", "May 2024"};
+  cases.push_back({"cover-lines-under-the-author-block", "APA-Student",
+                   [lower_cover] {
+                     std::string page = empties(2) + p(PAPER_TITLE, CENTER, BOLD) + p("") +
+                                        p("Jane Smith", CENTER) + p("Department of Psychology", CENTER) +
+                                        empties(4);
+                     for (const std::string& line : lower_cover) page += p(line, CENTER);
+                     return styled(page + p("") + apa_abstract() + testing::page_break() +
+                                   p(PAPER_TITLE, CENTER, BOLD) + body(4));
+                   },
+                   [lower_cover](const Outcome& o) {
+                     for (const std::string& line : lower_cover)
+                       EXPECT_FALSE(set_apart(o.out, line).page_break) << line;
+                     for (const char* line : {"Jane Smith", "Department of Psychology"})
+                       EXPECT_FALSE(set_apart(o.out, line).page_break) << line;
+                     EXPECT_TRUE(set_apart(o.out, "Abstract").page_break);
+                   }});
+  // A picture cover on a page of its own, then the title page with the title four lines down: the title
+  // sits where APA wants it, measured from the top of its own page, so nothing on that page moves.
+  cases.push_back(
+      {"picture-cover-before-title-page", "APA-Student",
+       [] {
+         return styled(empties(2) + testing::picture_paragraph(1, 4572000, 5486400) + empties(2) +
+                       testing::section_break("") + empties(3) + p(PAPER_TITLE, CENTER, BOLD) + p("") +
+                       student_lines() + testing::page_break() + p(PAPER_TITLE, CENTER, BOLD) + body(4));
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(actual_of(o.before, "title_page_layout"),
+                   "title 72.0 pt below the top margin, blank line between the title and the author "
+                   "names, no extra paragraph spacing");
+         const core::Value* applied = o.summary.find(core::Value("applied"));
+         ASSERT_NE(applied, nullptr);
+         EXPECT_EQ(applied->as_dict().find(core::Value("title_page_layout")), nullptr);
+         EXPECT_FALSE(set_apart(o.out, PAPER_TITLE).space_before);
+       }});
   return cases;
 }
 
@@ -794,8 +835,13 @@ TEST(FirstPage, EachPaperIsFixedAsLaidOutAndTheCopyReadsAsTheFixSays) {
 TEST(InteropFirstPage, PageOneOfTheCopyHoldsWhatPageOneOfThePaperHeld) {
   if (!testing::soffice_available()) GTEST_SKIP() << "LibreOffice is not installed";
   if (testing::run_command("command -v pdftotext").status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  // Papers whose page 1 the fix is meant to change or that print no words on it: an abstract typed on the
+  // title page moves to a page of its own, and a picture cover has no words to compare.
+  const std::set<std::string> page_one_changes{"cover-lines-under-the-author-block",
+                                               "picture-cover-before-title-page"};
   std::vector<Outcome> fixed;
-  for (const FirstPageCase& c : first_page_cases()) fixed.push_back(fix_case(c));
+  for (const FirstPageCase& c : first_page_cases())
+    if (!page_one_changes.contains(c.name)) fixed.push_back(fix_case(c));
   testing::TempDir dir;
   const std::string d = dir.path().string();
   std::vector<std::string> files;

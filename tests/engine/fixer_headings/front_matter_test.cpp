@@ -191,7 +191,8 @@ TEST(TitlePageFormat, TargetValuesWinAndNoBuiltInStyleGivesNoFallback) {
   t.title_page_title_bold = false;
   const Loaded l = doc_of(paper());
   apply_title_page_format(*l.doc, t, targets::resolve_spec(t));
-  EXPECT_EQ(l.runs(0)[0].properties().bold(), false);
+  // The plain title already shows no bold: nothing is written to say so.
+  EXPECT_EQ(l.runs(0)[0].properties().bold(), std::nullopt);
   EXPECT_EQ(comment_texts(*l.doc), std::vector<std::string>{"Title page formatted per APA-Student: title "
                                                             "centered; author/affiliation centered."});
 

@@ -147,10 +147,22 @@ std::string outlined_body() {
   return out;
 }
 
+// A student title page ended by a page break: the title plain, the author lines in the style given.
+std::string broken_title_page(std::string_view author_ppr, std::string_view rpr = "",
+                              std::string_view title_ppr = R"(<w:jc w:val="center"/>)") {
+  std::string out = tt::p("Sleep and Memory in First-Year Students", title_ppr, rpr);
+  for (const char* line : {"Jordan Lee", "Department of Psychology, Example University", "October 14, 2024"})
+    out += tt::p(line, author_ppr, rpr);
+  return out + tt::page_break();
+}
+
 std::vector<Row> rows() {
   const std::string b = "<w:b/>";
   const std::string bi = "<w:b/><w:i/>";
   const std::string body = tt::p(BODY_TEXT) + tt::p(BODY_TEXT);
+  std::string arial_body;
+  for (int i = 0; i < 4; ++i)
+    arial_body += tt::p(BODY_TEXT, "", R"(<w:rFonts w:ascii="Papyrus" w:hAnsi="Papyrus"/>)");
   return {
       // APA's Level 3 is bold italic: a heading style that is only bold gets italic, and says so.
       {"italic added to a bold level 3", heading_style(1, b) + heading_style(2, b) + heading_style(3, b),
@@ -262,6 +274,29 @@ std::vector<Row> rows() {
        heading_para(1, "Introduction") + body + heading_para(2, "Related work") + body +
            heading_para(2, "Method", R"(<w:spacing w:after="0"/>)") + body,
        "Level 2 heading: space after 3pt", "Section headings", "heading 2", "", false, "IEEE-Conference"},
+      // Author lines centred by the title style their own style is based on: only the title's bold changes.
+      {"author lines centred by a base style",
+       tt::style(
+           "paragraph", "Title", "Title",
+           R"(<w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="center"/></w:pPr><w:rPr><w:sz w:val="28"/></w:rPr>)") +
+           tt::style("paragraph", "Byline", "Byline",
+                     R"(<w:basedOn w:val="Title"/><w:rPr><w:sz w:val="24"/></w:rPr>)"),
+       broken_title_page(R"(<w:pStyle w:val="Byline"/>)", "", R"(<w:pStyle w:val="Title"/>)") +
+           tt::p("Abstract", R"(<w:jc w:val="center"/>)", b) + tt::p(BODY_TEXT) + tt::page_break() +
+           heading_para(1, "Method") + body,
+       "Title page: bold", "author lines", "itle page"},
+      // The whole paper typed in Papyrus: the body's font is the title page's too, under the body font line.
+      {"title page in the body's font", heading_style(1, b),
+       broken_title_page(R"(<w:jc w:val="center"/>)", R"(<w:rFonts w:ascii="Papyrus" w:hAnsi="Papyrus"/>)") +
+           heading_para(1, "Method") + arial_body,
+       "Body font → Times New Roman", "", "itle page"},
+      // The title opens a page of body text before the first page break: the body lines are the body's.
+      {"body text under the title on page 1", heading_style(1, b),
+       tt::p("Sleep and Memory in First-Year Students", R"(<w:jc w:val="center"/>)", b) +
+           tt::p(BODY_TEXT + " " + BODY_TEXT, R"(<w:jc w:val="both"/><w:ind w:firstLine="720"/>)") +
+           tt::p(BODY_TEXT + " " + BODY_TEXT, R"(<w:jc w:val="both"/><w:ind w:firstLine="720"/>)") +
+           tt::page_break() + heading_para(1, "Method") + body,
+       "Body alignment → left", "", "itle page"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},

@@ -1,6 +1,7 @@
 #include "engine/fixer/formatters/title_page.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/checker/title_page_plan.hpp"
 #include "engine/fixer/decide/finding_gates.hpp"
 #include "engine/fixer/decide/title_page.hpp"
+#include "engine/fixer/fixer_tables.hpp"
 #include "engine/fixer/formatters/headings.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
@@ -42,6 +44,53 @@ std::optional<Paragraph> paragraph_at(const std::vector<Paragraph>& paras, std::
 std::optional<std::string> alignment_word(const std::optional<bool>& centered) {
   if (!centered) return std::nullopt;
   return std::string(*centered ? "center" : "left");
+}
+
+// The alignment in effect: the paragraph's own, else its style chain's, else the document defaults'; left
+// when nothing sets it. Unset when it cannot be read.
+std::optional<ooxml::Alignment> alignment_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
+  std::optional<ooxml::Alignment> found;
+  if (!core::absorb("an unreadable alignment is rewritten", [&] {
+        found = para.properties().alignment();
+        if (!found) {
+          if (const std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
+            styles.walk_chain(*style, [&](const ooxml::Style& st) {
+              found = st.paragraph_properties().alignment();
+              return !found.has_value();
+            });
+          if (!found) found = styles.default_paragraph_properties().alignment();
+        }
+      }))
+    return std::nullopt;
+  return found.value_or(ooxml::Alignment::Left);
+}
+
+// The rule less what the paragraph already shows: an alignment or a spacing in effect is not written again.
+HeadingLevelFormat less_what_shows(const Paragraph& para, HeadingLevelFormat rule,
+                                   const ooxml::Document& doc) {
+  const ooxml::Styles& styles = doc.styles();
+  if (rule.alignment)
+    if (const std::optional<ooxml::Alignment> want = align_enum(*rule.alignment);
+        want && alignment_in_effect(para, styles) == want)
+      rule.alignment.reset();
+  if (rule.bold)
+    core::absorb("a weight that cannot be read is written", [&] {
+      bool shows = true;
+      for (const ooxml::Run& run : para.runs())
+        if (!core::py_strip(run.text()).empty() &&
+            reader::run_bool_with_style(doc, {run}, para, reader::RunFlag::Bold).value_or(false) !=
+                *rule.bold)
+          shows = false;
+      if (shows) rule.bold.reset();
+    });
+  if (rule.space_before_pt || rule.space_after_pt)
+    core::absorb("spacing that cannot be read is written", [&] {
+      const auto [before, after] = reader::spacing_pair_of_para(styles, para);
+      if (rule.space_before_pt && std::fabs(before - *rule.space_before_pt) <= 0.1)
+        rule.space_before_pt.reset();
+      if (rule.space_after_pt && std::fabs(after - *rule.space_after_pt) <= 0.1) rule.space_after_pt.reset();
+    });
+  return rule;
 }
 
 // An empty line made a hairline: it can no longer carry anything onto the next page.
@@ -235,7 +284,13 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   title_rule.space_after_pt = space_after;
   title_rule.size_pt = size;
   title_rule.font_family = font;
-  bool changed = false;
+  // Each part of the rule is written on its own, so that the result knows which of them changed the page.
+  const auto write_part = [](const Paragraph& line, const HeadingLevelFormat& rule, auto field, bool& flag) {
+    if (!(rule.*field)) return;
+    HeadingLevelFormat part;
+    part.*field = rule.*field;
+    if (format_heading_one(line, part)) flag = true;
+  };
   // A title typed over several lines: the space before goes to its first line, the space after to its last,
   // and every line gets the rest.
   const int title_last = reader::last_title_line(*tp);
@@ -245,12 +300,21 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
     if (i != title_last) rule.space_after_pt.reset();
     const std::optional<Paragraph> line = paragraph_at(paras, i);
     if (!line) continue;
-    changed = format_heading_one(*line, rule) || changed;
+    rule = less_what_shows(*line, rule, doc);
+    write_part(*line, rule, &HeadingLevelFormat::alignment, result.title_alignment);
+    bool bold_changed = false;
+    write_part(*line, rule, &HeadingLevelFormat::bold, bold_changed);
+    result.title_bold = result.title_bold || bold_changed;
+    const bool made_bold = bold_changed && title_bold == true;
+    write_part(*line, rule, &HeadingLevelFormat::space_before_pt, result.space_before);
+    write_part(*line, rule, &HeadingLevelFormat::space_after_pt, result.space_after);
+    write_part(*line, rule, &HeadingLevelFormat::size_pt, result.size);
+    write_part(*line, rule, &HeadingLevelFormat::font_family, result.font);
     // A title made bold reads as a heading: like one, it stays on the page of the lines under it.
-    if (title_bold == true && !keeps_with_next(*line, &doc.styles()))
-      changed = core::absorb_or("a title whose keep-with-next cannot be written keeps it", false,
-                                [&] { return ooxml::update_on_off(*line, "w:keepNext", true); }) ||
-                changed;
+    if (made_bold && !keeps_with_next(*line, &doc.styles()) &&
+        core::absorb_or("a title whose keep-with-next cannot be written keeps it", false,
+                        [&] { return ooxml::update_on_off(*line, "w:keepNext", true); }))
+      result.keep = true;
   }
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
 
@@ -258,9 +322,14 @@ TitlePageFormatResult apply_title_page_format(ooxml::Document& doc, const target
   author_rule.alignment = alignment_word(author_centered);
   author_rule.font_family = font;
   for (int i : tp->authors)
-    if (const std::optional<Paragraph> author = paragraph_at(paras, i))
-      changed = format_heading_one(*author, author_rule) || changed;
-  if (!changed) return result;
+    if (const std::optional<Paragraph> author = paragraph_at(paras, i)) {
+      const HeadingLevelFormat rule = less_what_shows(*author, author_rule, doc);
+      write_part(*author, rule, &HeadingLevelFormat::alignment, result.author_alignment);
+      write_part(*author, rule, &HeadingLevelFormat::font_family, result.font);
+    }
+  const bool changed = result.title_alignment || result.title_bold || result.author_alignment ||
+                       result.space_before || result.space_after || result.size || result.font || result.keep;
+  if (!changed) return TitlePageFormatResult{};
   doc.mark_dirty();
 
   result.title_formatted = 1;
@@ -309,7 +378,8 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
       result.want_pt = want;
       // Blank lines typed above the title that already push it too far are closed up to single lines.
       if (above > want) {
-        for (int i = 0; i < tp->title && i < static_cast<int>(paras.size()); ++i) {
+        for (int i = reader::top_of_page_above(paras, tp->title);
+             i < tp->title && i < static_cast<int>(paras.size()); ++i) {
           if (!core::py_strip(paras[i].text()).empty()) continue;
           changed = ooxml::update_line_spacing_multiple(paras[i], 1.0) || changed;
           changed = write_one_spacing(paras[i], ooxml::SpacingSide::Before, Value(0.0)) || changed;

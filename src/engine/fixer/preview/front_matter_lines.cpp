@@ -47,42 +47,64 @@ void title_page_line(ChangeContext& cx) {
   // The values the title-page step writes: the target's, and a built-in style's for those it leaves open.
   const TitlePageValues v = title_page_values(cx.target, resolve_spec(cx.target));
   const bool zh = cx.L == "zh";
+  // With the fix run in memory, a part has its words only where the step changed it; its "from" value is
+  // the check's reading of the input where it has one.
+  const TitlePageFormatResult* did = cx.plan != nullptr ? &cx.plan->title_page : nullptr;
+  const auto changed = [&](bool TitlePageFormatResult::*part) { return did == nullptr || did->*part; };
   std::vector<std::string> parts;
-  if (v.title_centered) {
+  if (v.title_centered && changed(&TitlePageFormatResult::title_alignment)) {
     const std::string want = *v.title_centered ? "center" : "left";
-    if (p.title_page.tp_title_alignment && *p.title_page.tp_title_alignment != want)
-      parts.push_back(align_text(cx.L, p.title_page.tp_title_alignment) + " → " + align_text(cx.L, want));
+    const std::optional<std::string>& cur = p.title_page.tp_title_alignment;
+    if (cur && *cur != want)
+      parts.push_back(align_text(cx.L, cur) + " → " + align_text(cx.L, want));
+    else if (did != nullptr)
+      parts.push_back(std::string(zh ? "标题" : "title ") + align_text(cx.L, want));
   }
-  if (v.title_bold && p.title_page.tp_title_bold && *v.title_bold != *p.title_page.tp_title_bold) {
+  if (v.title_bold && changed(&TitlePageFormatResult::title_bold) &&
+      (did != nullptr || (p.title_page.tp_title_bold && *v.title_bold != *p.title_page.tp_title_bold))) {
     if (*v.title_bold)
       parts.emplace_back(zh ? "加粗" : "bold");
     else
       parts.emplace_back(zh ? "取消加粗" : "not bold");
   }
-  if (v.author_centered && p.title_page.tp_author_alignment) {
+  if (v.author_centered && changed(&TitlePageFormatResult::author_alignment)) {
     const std::string want = *v.author_centered ? "center" : "left";
-    if (*p.title_page.tp_author_alignment != want)
-      parts.push_back(std::string(zh ? "作者行 " : "author lines ") +
-                      align_text(cx.L, p.title_page.tp_author_alignment) + " → " + align_text(cx.L, want));
+    const std::optional<std::string>& cur = p.title_page.tp_author_alignment;
+    if (cur && *cur != want)
+      parts.push_back(std::string(zh ? "作者行 " : "author lines ") + align_text(cx.L, cur) + " → " +
+                      align_text(cx.L, want));
+    else if (did != nullptr)
+      parts.push_back(std::string(zh ? "作者行" : "author lines ") + align_text(cx.L, want));
   }
   const struct {
     const std::optional<double>& want;
     const std::optional<double>& cur;
+    bool TitlePageFormatResult::*part;
     std::string_view zh, en;
   } spacing[] = {
-      {v.space_before_pt, p.title_page.tp_title_space_before_pt, "标题段前", "title space before"},
-      {v.space_after_pt, p.title_page.tp_title_space_after_pt, "标题段后", "title space after"},
+      {v.space_before_pt, p.title_page.tp_title_space_before_pt, &TitlePageFormatResult::space_before,
+       "标题段前", "title space before"},
+      {v.space_after_pt, p.title_page.tp_title_space_after_pt, &TitlePageFormatResult::space_after,
+       "标题段后", "title space after"},
   };
   for (const auto& row : spacing) {
-    if (!row.want || !row.cur) continue;
-    if (std::fabs(*row.cur - *row.want) > 0.1)
+    if (!row.want || !changed(row.part)) continue;
+    if (row.cur && std::fabs(*row.cur - *row.want) > 0.1)
       parts.push_back(std::string(zh ? row.zh : row.en) + " " + core::fmt_g(*row.cur) + " pt → " +
                       core::fmt_g(*row.want) + " pt");
+    else if (did != nullptr)
+      parts.push_back(std::string(zh ? row.zh : row.en) + " → " + core::fmt_g(*row.want) + " pt");
   }
-  if (v.size_pt && *v.size_pt != 0.0 && p.doc_title_size_pt &&
-      std::fabs(*p.doc_title_size_pt - as_written(*v.size_pt, WrittenAs::HalfPoints)) > 1e-6)
-    parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) +
-                    " pt → " + core::fmt_g(*v.size_pt) + " pt");
+  if (v.size_pt && *v.size_pt != 0.0 && changed(&TitlePageFormatResult::size)) {
+    if (p.doc_title_size_pt &&
+        std::fabs(*p.doc_title_size_pt - as_written(*v.size_pt, WrittenAs::HalfPoints)) > 1e-6)
+      parts.push_back(std::string(zh ? "标题字号 " : "title size ") + core::fmt_g(*p.doc_title_size_pt) +
+                      " pt → " + core::fmt_g(*v.size_pt) + " pt");
+    else if (did != nullptr)
+      parts.push_back(std::string(zh ? "标题字号 → " : "title size → ") + core::fmt_g(*v.size_pt) + " pt");
+  }
+  if (v.font && did != nullptr && did->font)
+    parts.push_back(std::string(zh ? "字体 → " : "font → ") + *v.font);
   add_parts(cx, "title_page", parts, zh ? "，" : ", ");
 }
 

@@ -517,16 +517,28 @@ std::vector<int> title_page_paragraphs(const TitlePageStructure& tp,
   return out;
 }
 
+int top_of_page_above(const std::vector<ooxml::Paragraph>& paras, int index) {
+  for (int i = std::min(index, static_cast<int>(paras.size()) - 1); i > 0; --i)
+    if (core::absorb_or("a paragraph whose page start cannot be read starts none", false, [&] {
+          const ooxml::Paragraph& para = paras[static_cast<std::size_t>(i)];
+          return para_begins_page(para) && !para_opens_document(para);
+        }))
+      return i;
+  return 0;
+}
+
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                             int title) {
   double total = 0.0;
+  // A cover page before the title's page has no say in where the title sits on its own.
+  const int top = top_of_page_above(paras, title);
   // Below a logo or an instruction line the title's place is not set by the empty lines alone.
-  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i)
+  for (int i = top; i < title && i < static_cast<int>(paras.size()); ++i)
     if (!stripped_text(paras[i]).empty() ||
         !ooxml::xml::descendants(paras[i].element(), "w:drawing").empty() ||
         !ooxml::xml::descendants(paras[i].element(), "w:pict").empty())
       return 0.0;
-  for (int i = 0; i < title && i < static_cast<int>(paras.size()); ++i)
+  for (int i = top; i < title && i < static_cast<int>(paras.size()); ++i)
     total += paragraph_height_pt(styles, paras[i], 0.0);
   return core::round_half_even(total, 1);
 }

@@ -114,9 +114,14 @@ double paragraph_height_pt(const ooxml::Styles& styles, const ooxml::Paragraph& 
 // 9 in when it cannot be read.
 double first_text_height_pt(const ooxml::Document& doc);
 
-// How far down the empty paragraphs above the title push it, in points: each one's line height (its size
-// times its line spacing, or its exact height) and its space before and after. 0 when a line of text or a
-// picture stands above the title: the title's place is then not the empty lines' doing.
+// The first paragraph of the page that the paragraph at `index` prints on, as far as breaks and sections
+// tell: the nearest paragraph at or above it that a break or a section puts at the top of a page, else 0.
+int top_of_page_above(const std::vector<ooxml::Paragraph>& paras, int index);
+
+// How far down the empty paragraphs above the title on its page push it, in points: each one's line height
+// (its size times its line spacing, or its exact height) and its space before and after. 0 when a line of
+// text or a picture stands above the title on that page: the title's place is then not the empty lines'
+// doing.
 double empty_lines_above_pt(const ooxml::Styles& styles, const std::vector<ooxml::Paragraph>& paras,
                             int title);
 
