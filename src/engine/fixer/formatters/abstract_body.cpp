@@ -56,7 +56,10 @@ std::vector<ooxml::Paragraph> abstract_body_paragraphs(const ooxml::Document& do
 }
 
 bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, std::optional<bool> bold,
-                           std::optional<std::string> alignment, std::optional<double> space_after_pt) {
+                           std::optional<std::string> alignment, std::optional<double> space_after_pt,
+                           AbstractFormatWritten* written) {
+  AbstractFormatWritten own_written;
+  AbstractFormatWritten& w = written != nullptr ? *written : own_written;
   std::vector<ooxml::Paragraph> body;
   if (!core::absorb("an abstract that cannot be located is left as it is",
                     [&] { body = abstract_body_paragraphs(doc); })) {
@@ -74,7 +77,7 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
           const std::optional<ooxml::Length> own = run.properties().size();
           if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) return;
           run.set_size(ooxml::Length::points(*size_pt));
-          changed = true;
+          changed = w.size = true;
         });
       }
     }
@@ -83,24 +86,25 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
         core::absorb("a run whose weight cannot be written keeps its own", [&] {
           if (run.properties().bold().value_or(false) == *bold) return;
           run.set_bold(*bold);
-          changed = true;
+          changed = w.bold = true;
         });
       }
     }
     if (align) {
       core::absorb("a paragraph whose alignment cannot be written keeps its own",
-                   [&] { changed = ooxml::update_alignment(para, *align) || changed; });
+                   [&] { w.alignment = ooxml::update_alignment(para, *align) || w.alignment; });
+      changed = changed || w.alignment;
     }
     if (usable(space_after_pt)) {
       core::absorb("a paragraph whose spacing cannot be rewritten keeps its own", [&] {
         if (para.properties().spacing_attr("afterLines")) {
           para.remove_spacing_attr("afterLines");
-          changed = true;
+          changed = w.space_after = true;
         }
         const std::optional<ooxml::Length> own = para.properties().space_after();
         if (!own || std::fabs(own->pt() - *space_after_pt) > SPACE_TOL_PT) {
           para.set_space_after(ooxml::Length::points(*space_after_pt));
-          changed = true;
+          changed = w.space_after = true;
         }
       });
     }
