@@ -426,6 +426,14 @@ TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
            tt::p("It finds that regular sleep helps more than extra hours of study.", R"(<w:jc w:val="both"/>)") +
            tt::p("Limitations and future work close the paper.") + tt::heading(1, "Introduction") + plain_body(),
        std::nullopt, {"Abstract body format: ", "Justified"}, {}, "IEEE-Conference"},
+      // The list reads as unspaced from most of its entries; the step closes the one set apart.
+      {"one reference entry spaced apart",
+       plain_body() + tt::p("References", heading) +
+           tt::p("[1] T. Alder, Parsing References. North Press, 2020.") +
+           tt::p("[2] R. Birch, \"Deep parsing of entries,\" J. Tests, vol. 12, pp. 45-67, 2019.",
+                 R"(<w:spacing w:before="60"/>)") +
+           tt::p("[3] F. Cedar, Reading Lists. South Press, 2018."),
+       std::nullopt, {"Reference entry space before: 1 entry → 0pt"}, {}, "IEEE-Conference"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
