@@ -319,6 +319,11 @@ class Paper:
             m = re.match(r"heading (\d)$", name)
             level = int(m.group(1)) if m else (int(lvl) + 1 if lvl is not None and lvl.isdigit() and int(lvl) < 9
                                                  else None)
+            # The fix reads a Title or Subtitle style as a level 1 heading; a line of the body may name it too.
+            title_style = (level is None and re.match(r"(sub)?title ?\d*$", name) is not None
+                           and not (title_end is not None and i < title_end))
+            if title_style:
+                level = 1
             if d["in_table"]:
                 kind = "table text"
             elif not text:
@@ -344,6 +349,8 @@ class Paper:
                 kind = "body"
             if level is not None and kind in ("contents", "reference heading", "abstract heading", "title page"):
                 kind += "|heading %d" % level  # a line of either names its changes
+            elif title_style and kind == "heading 1":
+                kind += "|body"
             if kind.startswith("reference heading"):
                 in_refs = True
             elif kind.startswith("heading") or APPENDIX.match(text):

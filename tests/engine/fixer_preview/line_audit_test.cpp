@@ -169,6 +169,16 @@ std::vector<Row> rows() {
       // A title page pushed off by blank lines, with no page break: its changes are the title page's.
       {"title page ended by blank lines", heading_style(1, b) + heading_style(2, b),
        title_page(10) + body + heading_para(1, "Method") + body, "Title page", "", "itle page"},
+      // A line set in the Title style (or a numbered one, "Title 2") past the title page is a Level 1
+      // heading to the fix: its changes are the Level 1 line's.
+      {"title styles as level 1 headings",
+       heading_style(1, b) +
+           tt::style("paragraph", "Title", "Title",
+                     R"(<w:basedOn w:val="Normal"/><w:qFormat/><w:pPr><w:keepNext/></w:pPr>)") +
+           tt::style("paragraph", "Title2", "Title 2", R"(<w:basedOn w:val="Title"/><w:qFormat/>)"),
+       heading_para(1, "Method") + body + tt::p("Results", R"(<w:pStyle w:val="Title"/>)") + body +
+           tt::p("Discussion", R"(<w:pStyle w:val="Title2"/>)") + body,
+       "Level 1 heading: ", "", "e.g. \""},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
