@@ -459,11 +459,22 @@ def diff(a, b):
     for i, j in pairs:
         da, db = a.paras[i], b.paras[j]
         kind = db["kind"]
+        # A piece split off a glued paragraph: the spacing between the pieces is closed (0 pt) so that they
+        # print as the line breaks did, which the split's own line names; other spacing is a change of its own.
+        ta, tb = norm(da["text"]), norm(db["text"])
+        inner = set()
+        if tb and tb != ta and tb in ta:
+            if not ta.startswith(tb):
+                inner.add("space before")
+            if not ta.endswith(tb):
+                inner.add("space after")
         for f in PPR_FAMILIES:
             if family_values(da["props"], f) != family_values(db["props"], f):
                 if f == "keep" and kind.startswith("empty"):
                     continue
-                add(kind, f, db["text"])
+                now = family_values(db["props"], f)
+                closed = f in inner and now != "auto" and twips(now) == 0
+                add(kind + "|split piece" if closed else kind, f, db["text"])
         for f in char_families(da, db):
             add(kind, f, db["text"])
     kept = set(i for i, _ in pairs)
@@ -541,6 +552,7 @@ RULES = [
     (r"^Abstract heading:", ("abstract heading",), "words"),
     (r"^Abstract body format:", ("body",), "words"),
     (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
+    (r"^Glued paragraphs split", ("split piece",), {"space before", "space after"}),
     (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),
     (r"^Caption line spacing", ("caption",), {"line spacing"}),
@@ -624,6 +636,8 @@ def audit(input_path, copy_path, lines):
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams, loose in cov:
+        if line.startswith("Glued paragraphs split"):
+            continue  # its change is the split itself, which no family shows; the spacing comes with it
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= loose):
             said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add

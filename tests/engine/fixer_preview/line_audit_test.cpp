@@ -179,6 +179,14 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + tt::p("Results", R"(<w:pStyle w:val="Title"/>)") + body +
            tt::p("Discussion", R"(<w:pStyle w:val="Title2"/>)") + body,
        "Level 1 heading: ", "", "e.g. \""},
+      // A paragraph glued from three by line breaks is split: the pieces close the spacing between them
+      // so that they print as the breaks did, which is the split's own line.
+      {"glued paragraph split with its spacing closed", heading_style(1, b),
+       heading_para(1, "Method") + body +
+           R"(<w:p><w:pPr><w:spacing w:before="120" w:after="200"/></w:pPr>)" + tt::run(BODY_TEXT) +
+           "<w:r><w:br/></w:r>" + tt::run("This paper reports a small study of sleep and recall.") +
+           "<w:r><w:br/></w:r>" + tt::run("The results suggest that regular sleep helps.") + "</w:p>" + body,
+       "Glued paragraphs split: ", "", "space"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
