@@ -214,6 +214,8 @@ def run_chars(pkg, p, para_sid):
         merge_rpr(base, s.find("w:rPr", NS))
     text, props = [], []
     for r in p.iter(q("r")):
+        if in_text_box(r, p):
+            continue  # a text box's paragraphs are read on their own
         rpr = r.find("w:rPr", NS)
         acc = dict(base)
         csid = attr(rpr.find("w:rStyle", NS), "val") if rpr is not None else None
@@ -242,6 +244,16 @@ def run_chars(pkg, p, para_sid):
                     # East Asian characters show in the eastAsia slot's face
                     props.append(east_vals if "\u2e80" <= ch <= "\u9fff" or "\uff00" <= ch <= "\uffef" else vals)
     return "".join(text), props
+
+
+def in_text_box(el, p):
+    """el stands in a text box inside paragraph p."""
+    for a in el.iterancestors():
+        if a is p:
+            return False
+        if etree.QName(a).localname == "txbxContent":
+            return True
+    return False
 
 
 def para_text(p):
@@ -280,9 +292,10 @@ class Paper:
         for p in body.iter(q("p")):
             acc, sid = para_props(pkg, p)
             chars, props = run_chars(pkg, p, sid)
-            in_table = any(etree.QName(a).localname == "tbl" for a in p.iterancestors())
+            above = [etree.QName(a).localname for a in p.iterancestors()]
+            in_table = "tbl" in above
             self.paras.append({"el": p, "props": acc, "sid": sid, "text": para_text(p).strip(), "chars": chars,
-                               "cprops": props, "in_table": in_table})
+                               "cprops": props, "in_table": in_table, "in_group": "wgp" in above})
         self._kinds()
         self.sections = list(body.iter(q("sectPr")))
 
@@ -448,6 +461,14 @@ def section_props(pkg, s):
     return out
 
 
+GROUP_SCALED = ("size", "line spacing", "space before", "space after")
+
+
+def picture_text(d, family):
+    """The text of a drawing group's boxes is scaled with the group, which the pictures' line names."""
+    return "|picture text" if d["in_group"] and family in GROUP_SCALED else ""
+
+
 def diff(a, b):
     """{(kind, family): [texts]} of what changed from input a to copy b."""
     changed = {}
@@ -474,9 +495,9 @@ def diff(a, b):
                     continue
                 now = family_values(db["props"], f)
                 closed = f in inner and now != "auto" and twips(now) == 0
-                add(kind + "|split piece" if closed else kind, f, db["text"])
+                add(kind + "|split piece" if closed else kind + picture_text(db, f), f, db["text"])
         for f in char_families(da, db):
-            add(kind, f, db["text"])
+            add(kind + picture_text(db, f), f, db["text"])
     kept = set(i for i, _ in pairs)
     for i, d in enumerate(a.paras):  # blank lines taken out are a change of their own
         if i not in kept and not d["text"] and not d["in_table"]:
@@ -553,6 +574,7 @@ RULES = [
     (r"^Abstract body format:", ("body",), "words"),
     (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
     (r"^Glued paragraphs split", ("split piece",), {"space before", "space after"}),
+    (r"^Pictures → \d+ scaled", ("picture text",), set(GROUP_SCALED)),
     (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),
     (r"^Caption line spacing", ("caption",), {"line spacing"}),
@@ -636,8 +658,8 @@ def audit(input_path, copy_path, lines):
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams, loose in cov:
-        if line.startswith("Glued paragraphs split"):
-            continue  # its change is the split itself, which no family shows; the spacing comes with it
+        if line.startswith(("Glued paragraphs split", "Pictures → ")):
+            continue  # its change is the split or the pictures' size, which no family shows; the rest comes with it
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= loose):
             said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add
