@@ -401,8 +401,9 @@ TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
     std::string body;
     std::optional<bool> reference_new_page;  // as the check reads it
     Lines said;                              // lines of the steps looked at (or a part of one)
-    Lines unsaid;                            // starts of lines that must not stand
+    Lines unsaid;                            // no line holds these
     std::string spec = "APA-Student";
+    std::string styles = "";                 // beside the basic ones
   };
   const std::vector<Case> cases = {
       {"blank line at the top of a new section's page",
@@ -426,6 +427,19 @@ TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
            tt::p("It finds that regular sleep helps more than extra hours of study.", R"(<w:jc w:val="both"/>)") +
            tt::p("Limitations and future work close the paper.") + tt::heading(1, "Introduction") + plain_body(),
        std::nullopt, {"Abstract body format: ", "Justified"}, {}, "IEEE-Conference"},
+      // The style the abstract's paragraphs are based on gives them the justified 9 pt asked: nothing of it
+      // is written, and the line names only the space after.
+      {"abstract justified and sized by its style",
+       tt::p("A Study of Sleep") + tt::heading(1, "Abstract") +
+           tt::p("This study asks how sleep shapes memory in first-year students.",
+                 R"(<w:pStyle w:val="AbstractText"/>)") +
+           tt::p("It finds that regular sleep helps more than extra hours of study.",
+                 R"(<w:pStyle w:val="AbstractMore"/>)") +
+           tt::heading(1, "Introduction") + plain_body(),
+       std::nullopt, {"Abstract body format: space after"}, {"Justified", "9pt"}, "IEEE-Conference",
+       tt::style("paragraph", "AbstractText", "Abstract Text",
+                 R"(<w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="both"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>)") +
+           tt::style("paragraph", "AbstractMore", "Abstract More", R"(<w:basedOn w:val="AbstractText"/>)")},
       // The list reads as unspaced from most of its entries; the step closes the one set apart.
       {"one reference entry spaced apart",
        plain_body() + tt::p("References", heading) +
@@ -439,7 +453,7 @@ TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
     SCOPED_TRACE(c.name);
     const std::string path = tt::test_temp_dir().file("named-parts.docx");
     tt::DocxBuilder b;
-    b.styles(tt::basic_styles()).body(c.body);
+    b.styles(tt::basic_styles() + c.styles).body(c.body);
     b.write(path);
     targets::TargetSources src;
     src.spec_key = c.spec;
@@ -453,8 +467,9 @@ TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
     for (const std::string& said : c.said)
       EXPECT_TRUE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(said) != l.npos; }))
           << said << ::testing::PrintToString(applied);
-    for (const std::string& start : c.unsaid)
-      EXPECT_FALSE(starts_any(applied, start)) << ::testing::PrintToString(applied);
+    for (const std::string& unsaid : c.unsaid)
+      EXPECT_FALSE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(unsaid) != l.npos; }))
+          << unsaid << ::testing::PrintToString(applied);
   }
 }
 

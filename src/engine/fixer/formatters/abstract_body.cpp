@@ -9,6 +9,7 @@
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
@@ -44,6 +45,18 @@ bool finish(ooxml::Document& doc, bool changed) {
   return changed;
 }
 
+// The alignment a paragraph without its own takes: the nearest its style chain sets, else the defaults'.
+std::optional<ooxml::Alignment> inherited_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::optional<ooxml::Alignment> found;
+  if (const std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para)) {
+    styles.walk_chain(*style, [&](const ooxml::Style& st) {
+      found = st.paragraph_properties().alignment();
+      return !found.has_value();
+    });
+  }
+  return found ? found : styles.default_paragraph_properties().alignment();
+}
+
 bool usable(const std::optional<double>& v) {
   return v && std::isfinite(*v) && std::fabs(*v) < 1e6;
 }
@@ -72,10 +85,16 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
   for (ooxml::Paragraph para : body) {
     const std::vector<ooxml::Run> runs = formattable_runs(para);
     if (usable(size_pt)) {
+      // A run without a size of its own takes its paragraph style's: where that is the size wanted already,
+      // writing it out changes nothing a reader sees.
+      const std::optional<double> inherited = core::absorb_or(
+          "an unreadable style chain gives no size", std::optional<double>(),
+          [&] { return reader::style_chain_size_pt(doc.styles(), para); });
       for (ooxml::Run run : runs) {
         core::absorb("a run whose size cannot be written keeps its own", [&] {
           const std::optional<ooxml::Length> own = run.properties().size();
-          if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) return;
+          const std::optional<double> now = own ? std::optional<double>(own->pt()) : inherited;
+          if (now && std::fabs(*now - *size_pt) <= SIZE_TOL_PT) return;
           run.set_size(ooxml::Length::points(*size_pt));
           changed = w.size = true;
         });
@@ -91,8 +110,11 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
       }
     }
     if (align) {
-      core::absorb("a paragraph whose alignment cannot be written keeps its own",
-                   [&] { w.alignment = ooxml::update_alignment(para, *align) || w.alignment; });
+      core::absorb("a paragraph whose alignment cannot be written keeps its own", [&] {
+        // The alignment its style gives, when it is the one wanted, stays unwritten.
+        if (!para.properties().alignment() && inherited_alignment(doc.styles(), para) == *align) return;
+        w.alignment = ooxml::update_alignment(para, *align) || w.alignment;
+      });
       changed = changed || w.alignment;
     }
     if (usable(space_after_pt)) {
