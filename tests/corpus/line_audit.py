@@ -214,6 +214,8 @@ def run_chars(pkg, p, para_sid):
         merge_rpr(base, s.find("w:rPr", NS))
     text, props = [], []
     for r in p.iter(q("r")):
+        if in_text_box(r, p):
+            continue  # a text box's paragraphs are read on their own
         rpr = r.find("w:rPr", NS)
         acc = dict(base)
         csid = attr(rpr.find("w:rStyle", NS), "val") if rpr is not None else None
@@ -247,6 +249,16 @@ def run_chars(pkg, p, para_sid):
 def own_outline(p):
     """The outline level set on the paragraph itself, if any."""
     return attr(p.find("w:pPr/w:outlineLvl", NS), "val")
+
+
+def in_text_box(el, p):
+    """el stands in a text box inside paragraph p."""
+    for a in el.iterancestors():
+        if a is p:
+            return False
+        if etree.QName(a).localname == "txbxContent":
+            return True
+    return False
 
 
 def para_text(p):
@@ -300,9 +312,10 @@ class Paper:
         for p in body.iter(q("p")):
             acc, sid = para_props(pkg, p)
             chars, props = run_chars(pkg, p, sid)
-            in_table = any(etree.QName(a).localname == "tbl" for a in p.iterancestors())
+            above = [etree.QName(a).localname for a in p.iterancestors()]
+            in_table = "tbl" in above
             self.paras.append({"el": p, "props": acc, "sid": sid, "text": para_text(p).strip(), "chars": chars,
-                               "cprops": props, "in_table": in_table})
+                               "cprops": props, "in_table": in_table, "in_group": "wgp" in above})
         self._kinds()
         self.sections = list(body.iter(q("sectPr")))
 
@@ -377,6 +390,11 @@ class Paper:
             if (outlined and not m and level is not None and own_outline(d["el"]) is not None and
                     d["el"] not in formatted):
                 level, also = None, level
+            # The fix reads a Title or Subtitle style as a level 1 heading; a line of the body may name it too.
+            title_style = (level is None and re.match(r"(sub)?title ?\d*$", name) is not None
+                           and not (title_end is not None and i < title_end))
+            if title_style:
+                level = 1
             if d["in_table"]:
                 kind = "table text"
             elif not text:
@@ -405,6 +423,8 @@ class Paper:
                 kind += "|heading %d" % level  # a line of either names its changes
             if also is not None:
                 kind += "|heading %d" % also
+            elif title_style and kind == "heading 1":
+                kind += "|body"
             if kind.startswith("reference heading"):
                 in_refs = True
             elif kind.startswith("heading") or APPENDIX.match(text):
@@ -582,6 +602,14 @@ def no_space(value):
         return False
 
 
+GROUP_SCALED = ("size", "line spacing", "space before", "space after")
+
+
+def picture_text(d, family):
+    """The text of a drawing group's boxes is scaled with the group, which the pictures' line names."""
+    return "|picture text" if d["in_group"] and family in GROUP_SCALED else ""
+
+
 def diff(a, b):
     """{(kind, family): [texts]} of what changed from input a to copy b."""
     changed = {}
@@ -605,10 +633,10 @@ def diff(a, b):
                     add(kind, f, db["text"])
                 continue
             if family_values(da["props"], f) != family_values(db["props"], f):
-                add(kind, f, db["text"])
+                add(kind + picture_text(db, f), f, db["text"])
         fams, read_to[i] = char_families(da, db, read_to.get(i, 0))
         for f in fams:
-            add(kind, f, db["text"])
+            add(kind + picture_text(db, f), f, db["text"])
     kept = set(i for i, _ in pairs)
     for i, d in enumerate(a.paras):  # blank lines taken out are a change of their own
         if i not in kept and not d["text"] and not d["in_table"]:
@@ -686,6 +714,8 @@ RULES = [
     (r"^Abstract heading:", ("abstract heading",), "words"),
     (r"^Abstract body format:", ("body",), "words"),
     (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
+    (r"^Glued paragraphs split", ("split piece",), {"space before", "space after"}),
+    (r"^Pictures → \d+ scaled", ("picture text",), set(GROUP_SCALED)),
     (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),
     (r"^Caption line spacing", ("caption",), {"line spacing"}),
@@ -774,8 +804,8 @@ def audit(input_path, copy_path, lines):
         faults.append("unnamed: %s: %s: %d%s" % (kind, family, len(texts),
                                                    ' (e.g. "%s")' % eg[:60] if eg else ""))
     for line, kinds, fams, loose in cov:
-        if loose is None:
-            continue
+        if loose is None or line.startswith(("Glued paragraphs split", "Pictures → ")):
+            continue  # its change is the split or the pictures' size, which no family shows; the rest comes with it
         idle = sorted(f for f in fams if not any(covers(kinds, kind) and family == f for kind, family in changed))
         if idle and (len(idle) == len(fams) or not set(idle) <= loose):
             said = [f for f in idle if f in LOOSE_FAMILIES or f not in loose]  # not what the step may add

@@ -63,6 +63,8 @@ struct ReferenceFormatResult {
   int rewritten = 0;              // entries rewritten to the IEEE form
   int entry_reformatted = 0;      // entries whose font, size or line spacing was set
   int entry_spacing_applied = 0;  // entries whose space before or after was set
+  int entry_space_before_applied = 0;  // of those, entries whose space before was set
+  int entry_space_after_applied = 0;   // of those, entries whose space after was set
   int heading_formatted = 0;      // 1 when the heading's bold or alignment changed
   bool new_page_applied = false;  // the heading's page break before was written
   int links_matched = 0;          // entries whose links took the entry's font and size

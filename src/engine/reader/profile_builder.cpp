@@ -1077,11 +1077,13 @@ class Pass {
     }
 
     if (ref_start_) {
-      std::optional<Paragraph> prev;
-      if (*ref_start_ > 0) prev = paras_.at(*ref_start_ - 1);
       if (!core::absorb("new-page evidence that cannot be read leaves it unknown", [&] {
-            if (s_.reference_starts_new_page)
-              prof_.reference_new_page = s_.reference_starts_new_page(styles_, prev, paras_.at(*ref_start_));
+            if (!s_.reference_starts_new_page) return;
+            // Blank lines typed at the top of the page a break or section starts leave the heading on it.
+            const int cur = static_cast<int>(*ref_start_);
+            int printed = cur - 1;
+            while (printed >= 0 && prints_nothing(printed)) --printed;
+            prof_.reference_new_page = new_page_across_empty(printed, cur);
           })) {
         prof_.reference_new_page.reset();
       }

@@ -191,14 +191,14 @@ TEST(BlockSteps, GatesAndRecordedValues) {
   no_indent.abstract_first_line_indent_in.reset();
   const std::vector<Case> cases = {
       {"no gate, no change", step_table_lines, t, {}, {}, "{}"},
-      {"abstract: first mapping wins, any severity, all its entries recorded",
+      {"abstract: first mapping wins, any severity, the parts it wrote recorded",
        step_abstract,
        t,
        {"abstract"},
        {Finding{.dimension = "abstract"}, abstract_finding(core::Value("text")),
         abstract_finding(core::Value(full)),
         abstract_finding(core::Value(core::Dict{{"size_pt", core::Value(20)}}))},
-       "{'abstract': {'size_pt': 9.0, 'bold': True, 'note': None}}"},
+       "{'abstract': {'size_pt': 9.0, 'bold': True}}"},
       {"abstract: an empty first mapping ends the walk",
        step_abstract,
        t,

@@ -381,5 +381,97 @@ TEST(EveryChangeHasItsLine, TheReferenceLineNamesTheStyleOnlyForItsOwnRules) {
   }
 }
 
+// A line names what the step wrote, not what the target asks: a part the paper already had is no change.
+TEST(EveryChangeHasItsLine, AStepNamesOnlyThePartsItWrote) {
+  const std::string sect_break =
+      R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" )"
+      R"(w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr></w:pPr>)" +
+      tt::run("The results suggest that regular sleep helps.") + "</w:p>";
+  const std::string refs =
+      tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.") +
+      tt::p("Diekelmann, S., & Born, J. (2010). The memory function of sleep. Nature Reviews Neuroscience, "
+            "11(2), 114-126.");
+  const std::string heading = R"(<w:pStyle w:val="Heading1"/>)";
+  const std::string abstract = tt::heading(1, "Abstract") + tt::p("This study asks how sleep shapes memory.");
+  const std::string keywords_indented =
+      R"(<w:p><w:pPr><w:ind w:firstLine="720"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>Keywords</w:t></w:r>)" +
+      tt::run(": sleep, memory") + "</w:p>";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::optional<bool> reference_new_page;  // as the check reads it
+    Lines said;                              // lines of the steps looked at (or a part of one)
+    Lines unsaid;                            // no line holds these
+    std::string spec = "APA-Student";
+    std::string styles = "";                 // beside the basic ones
+  };
+  const std::vector<Case> cases = {
+      {"blank line at the top of a new section's page",
+       plain_body() + sect_break + tt::p("") + tt::p("References", heading) + refs, true, {},
+       {"References on new page: "}},
+      {"blank line after a page break",
+       plain_body() + R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)" + tt::p("") + tt::p("References", heading) +
+           refs,
+       true, {}, {"References on new page: "}},
+      {"no break at all", plain_body() + tt::p("") + tt::p("References", heading) + refs, false,
+       {"References on new page: on the same page → new page"}, {}},
+      {"Keywords line already indented", abstract + keywords_indented + tt::heading(1, "Method") + plain_body(),
+       std::nullopt, {"Keywords line → label set in italics"}, {}},
+      {"Keywords line neither", abstract + tt::p("Keywords: sleep, memory") + tt::heading(1, "Method") +
+           plain_body(),
+       std::nullopt, {"Keywords line → label set in italics, 0.5″ indent"}, {}},
+      // The abstract reads as justified from its first paragraph; the step justifies the second as well.
+      {"abstract partly justified",
+       tt::p("A Study of Sleep") + tt::heading(1, "Abstract") +
+           tt::p("This study asks how sleep shapes memory in first-year students.", R"(<w:jc w:val="both"/>)") +
+           tt::p("It finds that regular sleep helps more than extra hours of study.", R"(<w:jc w:val="both"/>)") +
+           tt::p("Limitations and future work close the paper.") + tt::heading(1, "Introduction") + plain_body(),
+       std::nullopt, {"Abstract body format: ", "Justified"}, {}, "IEEE-Conference"},
+      // The style the abstract's paragraphs are based on gives them the justified 9 pt asked: nothing of it
+      // is written, and the line names only the space after.
+      {"abstract justified and sized by its style",
+       tt::p("A Study of Sleep") + tt::heading(1, "Abstract") +
+           tt::p("This study asks how sleep shapes memory in first-year students.",
+                 R"(<w:pStyle w:val="AbstractText"/>)") +
+           tt::p("It finds that regular sleep helps more than extra hours of study.",
+                 R"(<w:pStyle w:val="AbstractMore"/>)") +
+           tt::heading(1, "Introduction") + plain_body(),
+       std::nullopt, {"Abstract body format: space after"}, {"Justified", "9pt"}, "IEEE-Conference",
+       tt::style("paragraph", "AbstractText", "Abstract Text",
+                 R"(<w:basedOn w:val="Normal"/><w:pPr><w:jc w:val="both"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>)") +
+           tt::style("paragraph", "AbstractMore", "Abstract More", R"(<w:basedOn w:val="AbstractText"/>)")},
+      // The list reads as unspaced from most of its entries; the step closes the one set apart.
+      {"one reference entry spaced apart",
+       plain_body() + tt::p("References", heading) +
+           tt::p("[1] T. Alder, Parsing References. North Press, 2020.") +
+           tt::p("[2] R. Birch, \"Deep parsing of entries,\" J. Tests, vol. 12, pp. 45-67, 2019.",
+                 R"(<w:spacing w:before="60"/>)") +
+           tt::p("[3] F. Cedar, Reading Lists. South Press, 2018."),
+       std::nullopt, {"Reference entry space before: 1 entry → 0pt"}, {}, "IEEE-Conference"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tt::test_temp_dir().file("named-parts.docx");
+    tt::DocxBuilder b;
+    b.styles(tt::basic_styles() + c.styles).body(c.body);
+    b.write(path);
+    targets::TargetSources src;
+    src.spec_key = c.spec;
+    const targets::TargetProfile target = targets::build_target(src);
+    const checker::CheckResult check = checker::run_check(path, target);
+    if (c.reference_new_page) {
+      EXPECT_EQ(check.profile.reference_new_page, c.reference_new_page);
+    }
+    const PlannedFix plan = plan_fix(path, target, &check.findings);
+    const Lines applied = cli::applied_lines(plan.summary, &plan);
+    for (const std::string& said : c.said)
+      EXPECT_TRUE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(said) != l.npos; }))
+          << said << ::testing::PrintToString(applied);
+    for (const std::string& unsaid : c.unsaid)
+      EXPECT_FALSE(std::ranges::any_of(applied, [&](const std::string& l) { return l.find(unsaid) != l.npos; }))
+          << unsaid << ::testing::PrintToString(applied);
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

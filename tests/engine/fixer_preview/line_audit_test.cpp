@@ -72,7 +72,30 @@ struct Row {
   std::string unwritten = "";  // the copy's document part does not hold this
   bool strict = false;         // written in the Strict flavour
   std::string spec = "APA-Student";
+}
+
+  std::string sect_pr = "";    // children of the final sectPr; empty: the builder's Letter page
 };
+
+// A drawing group 7.5" wide holding a text box: on a page of 0.5" margins it fits, under 1" margins the
+// column scales it, and the text of its box with it.
+std::string wide_group(std::string_view box_text) {
+  const std::string ext = R"(cx="6858000" cy="914400")";
+  return R"(<w:p><w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent )" + ext +
+         R"(/><wp:docPr id="7" name="Group 7"/><a:graphic><a:graphicData )"
+         R"(uri="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"><wpg:wgp )"
+         R"(xmlns:wpg="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup" )"
+         R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wpg:cNvGrpSpPr/>)"
+         R"(<wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext )" +
+         ext + R"(/><a:chOff x="0" y="0"/><a:chExt )" + ext +
+         R"(/></a:xfrm></wpg:grpSpPr><wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr><a:xfrm><a:off x="0" y="0"/>)"
+         R"(<a:ext )" +
+         ext + R"(/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx>)"
+               R"(<w:txbxContent><w:p><w:pPr><w:spacing w:after="120"/></w:pPr>)" +
+         tt::run(box_text) +
+         R"(</w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData></a:graphic>)"
+         R"(</wp:inline></w:drawing></w:r></w:p>)";
+}
 
 // A reference list as Zotero writes it: a Bibliography style with the hanging indent and double spacing,
 // its space before and after left to the document defaults.
@@ -297,6 +320,31 @@ std::vector<Row> rows() {
            tt::p(BODY_TEXT + " " + BODY_TEXT, R"(<w:jc w:val="both"/><w:ind w:firstLine="720"/>)") +
            tt::page_break() + heading_para(1, "Method") + body,
        "Body alignment → left", "", "itle page"},
+      // A line set in the Title style (or a numbered one, "Title 2") past the title page is a Level 1
+      // heading to the fix: its changes are the Level 1 line's.
+      {"title styles as level 1 headings",
+       heading_style(1, b) +
+           tt::style("paragraph", "Title", "Title",
+                     R"(<w:basedOn w:val="Normal"/><w:qFormat/><w:pPr><w:keepNext/></w:pPr>)") +
+           tt::style("paragraph", "Title2", "Title 2", R"(<w:basedOn w:val="Title"/><w:qFormat/>)"),
+       heading_para(1, "Method") + body + tt::p("Results", R"(<w:pStyle w:val="Title"/>)") + body +
+           tt::p("Discussion", R"(<w:pStyle w:val="Title2"/>)") + body,
+       "Level 1 heading: ", "", "e.g. \""},
+      // A paragraph glued from three by line breaks is split: the pieces close the spacing between them
+      // so that they print as the breaks did, which is the split's own line.
+      {"glued paragraph split with its spacing closed", heading_style(1, b),
+       heading_para(1, "Method") + body +
+           R"(<w:p><w:pPr><w:spacing w:before="120" w:after="200"/></w:pPr>)" + tt::run(BODY_TEXT) +
+           "<w:r><w:br/></w:r>" + tt::run("This paper reports a small study of sleep and recall.") +
+           "<w:r><w:br/></w:r>" + tt::run("The results suggest that regular sleep helps.") + "</w:p>" + body,
+       "Glued paragraphs split: ", "", "space"},
+      // The column scales a group of drawings as a whole: its boxes' text and their spacing shrink with
+      // it, which the pictures' line names.
+      {"a group's box text scaled with the group", heading_style(1, b),
+       heading_para(1, "Method") + body + wide_group("Node Logic") + tt::p("Figure 1. The layers.") + body,
+       "Pictures → 1 scaled down", "", "Node Logic", "",
+       R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="720" w:right="720" w:bottom="720" )"
+       R"(w:left="720" w:header="720" w:footer="720" w:gutter="0"/>)"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
@@ -326,6 +374,10 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     const std::size_t cut = defaults_end == std::string::npos ? 0 : defaults_end + 16;
     styles.insert(cut, normal_style());
     builder.styles(styles).body(row.body).strict(row.strict);
+}
+
+    builder.styles(styles).body(row.body);
+    if (!row.sect_pr.empty()) builder.sect_pr(row.sect_pr);
     builder.write(path);
     targets::TargetSources src;
     src.spec_key = row.spec;

@@ -9,6 +9,7 @@
 #include "engine/fixer/formatters/block_common.hpp"
 #include "engine/fixer/formatters/spacing.hpp"
 #include "engine/fixer/formatters/title_page.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
 
@@ -44,6 +45,18 @@ bool finish(ooxml::Document& doc, bool changed) {
   return changed;
 }
 
+// The alignment a paragraph without its own takes: the nearest its style chain sets, else the defaults'.
+std::optional<ooxml::Alignment> inherited_alignment(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  std::optional<ooxml::Alignment> found;
+  if (const std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para)) {
+    styles.walk_chain(*style, [&](const ooxml::Style& st) {
+      found = st.paragraph_properties().alignment();
+      return !found.has_value();
+    });
+  }
+  return found ? found : styles.default_paragraph_properties().alignment();
+}
+
 bool usable(const std::optional<double>& v) {
   return v && std::isfinite(*v) && std::fabs(*v) < 1e6;
 }
@@ -56,7 +69,10 @@ std::vector<ooxml::Paragraph> abstract_body_paragraphs(const ooxml::Document& do
 }
 
 bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, std::optional<bool> bold,
-                           std::optional<std::string> alignment, std::optional<double> space_after_pt) {
+                           std::optional<std::string> alignment, std::optional<double> space_after_pt,
+                           AbstractFormatWritten* written) {
+  AbstractFormatWritten own_written;
+  AbstractFormatWritten& w = written != nullptr ? *written : own_written;
   std::vector<ooxml::Paragraph> body;
   if (!core::absorb("an abstract that cannot be located is left as it is",
                     [&] { body = abstract_body_paragraphs(doc); })) {
@@ -69,12 +85,18 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
   for (ooxml::Paragraph para : body) {
     const std::vector<ooxml::Run> runs = formattable_runs(para);
     if (usable(size_pt)) {
+      // A run without a size of its own takes its paragraph style's: where that is the size wanted already,
+      // writing it out changes nothing a reader sees.
+      const std::optional<double> inherited = core::absorb_or(
+          "an unreadable style chain gives no size", std::optional<double>(),
+          [&] { return reader::style_chain_size_pt(doc.styles(), para); });
       for (ooxml::Run run : runs) {
         core::absorb("a run whose size cannot be written keeps its own", [&] {
           const std::optional<ooxml::Length> own = run.properties().size();
-          if (own && std::fabs(own->pt() - *size_pt) <= SIZE_TOL_PT) return;
+          const std::optional<double> now = own ? std::optional<double>(own->pt()) : inherited;
+          if (now && std::fabs(*now - *size_pt) <= SIZE_TOL_PT) return;
           run.set_size(ooxml::Length::points(*size_pt));
-          changed = true;
+          changed = w.size = true;
         });
       }
     }
@@ -83,24 +105,28 @@ bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, 
         core::absorb("a run whose weight cannot be written keeps its own", [&] {
           if (run.properties().bold().value_or(false) == *bold) return;
           run.set_bold(*bold);
-          changed = true;
+          changed = w.bold = true;
         });
       }
     }
     if (align) {
-      core::absorb("a paragraph whose alignment cannot be written keeps its own",
-                   [&] { changed = ooxml::update_alignment(para, *align) || changed; });
+      core::absorb("a paragraph whose alignment cannot be written keeps its own", [&] {
+        // The alignment its style gives, when it is the one wanted, stays unwritten.
+        if (!para.properties().alignment() && inherited_alignment(doc.styles(), para) == *align) return;
+        w.alignment = ooxml::update_alignment(para, *align) || w.alignment;
+      });
+      changed = changed || w.alignment;
     }
     if (usable(space_after_pt)) {
       core::absorb("a paragraph whose spacing cannot be rewritten keeps its own", [&] {
         if (para.properties().spacing_attr("afterLines")) {
           para.remove_spacing_attr("afterLines");
-          changed = true;
+          changed = w.space_after = true;
         }
         const std::optional<ooxml::Length> own = para.properties().space_after();
         if (!own || std::fabs(own->pt() - *space_after_pt) > SPACE_TOL_PT) {
           para.set_space_after(ooxml::Length::points(*space_after_pt));
-          changed = true;
+          changed = w.space_after = true;
         }
       });
     }

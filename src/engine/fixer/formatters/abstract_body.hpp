@@ -21,8 +21,16 @@ std::vector<ooxml::Paragraph> abstract_body_paragraphs(const ooxml::Document& do
 // any letter case; another word does nothing), and the space after where unset or more than 0.5 pt off (a
 // space after in lines removed first). Each argument only when given; each single write guarded. False when
 // the abstract cannot be located.
+// `written`, when given, gets the parts that were written to some paragraph or run.
+struct AbstractFormatWritten {
+  bool size = false;
+  bool bold = false;
+  bool alignment = false;
+  bool space_after = false;
+};
 bool apply_abstract_format(ooxml::Document& doc, std::optional<double> size_pt, std::optional<bool> bold,
-                           std::optional<std::string> alignment, std::optional<double> space_after_pt);
+                           std::optional<std::string> alignment, std::optional<double> space_after_pt,
+                           AbstractFormatWritten* written = nullptr);
 
 // The first-line indent in inches on every abstract body paragraph whose own indent is unset or more than
 // 0.001 in off (a negative value is a hanging indent). Numbered paragraphs and those in `kept` keep theirs.

@@ -188,10 +188,18 @@ bool set_keywords_label_italic(Paragraph para, bool want) {
 
 namespace {
 
-bool format_keywords_line(FixReads& reads, ooxml::Document& doc, std::optional<bool> label_italic,
-                          const Value& indent_in) {
+// What the Keywords step wrote, part by part: its line names only these.
+struct KeywordsWritten {
+  bool indent = false;
+  bool label = false;
+  bool any() const { return indent || label; }
+};
+
+KeywordsWritten format_keywords_line(FixReads& reads, ooxml::Document& doc, std::optional<bool> label_italic,
+                                     const Value& indent_in) {
+  KeywordsWritten written;
   const reader::AbstractSection& found = reads.abstract_section();
-  if (!found.head || found.body.empty()) return false;
+  if (!found.head || found.body.empty()) return written;
   // Copied: the edits below make the reads stale.
   const std::vector<int> body = found.body;
   const std::vector<Paragraph> paras = reads.paragraphs();
@@ -203,40 +211,39 @@ bool format_keywords_line(FixReads& reads, ooxml::Document& doc, std::optional<b
       break;
     }
   }
-  if (!line) return false;
+  if (!line) return written;
 
-  bool changed = false;
   const std::optional<double> indent = core::py_float(indent_in);
   if (!indent_in.is_none() && indent && std::isfinite(*indent)) {
     core::absorb("a Keywords line whose indent cannot be read or written keeps it", [&] {
       const std::optional<ooxml::Length> own = line->properties().first_line_indent();
       if (!own || std::fabs(own->in() - *indent) > INDENT_TOL_IN)
-        changed = ooxml::update_first_line_indent(*line, ooxml::Length::inches(*indent)) || changed;
+        written.indent = ooxml::update_first_line_indent(*line, ooxml::Length::inches(*indent));
     });
   }
   if (label_italic) {
     core::absorb("a Keywords label whose runs cannot be split or written keeps its emphasis",
-                 [&] { changed = set_keywords_label_italic(*line, *label_italic) || changed; });
+                 [&] { written.label = set_keywords_label_italic(*line, *label_italic); });
   }
-  if (!changed) return false;
+  if (!written.any()) return written;
   doc.mark_dirty();
 
   std::vector<std::string> parts;
-  if (label_italic) parts.emplace_back(*label_italic ? "label italic" : "label not italic");
-  if (!indent_in.is_none() && indent) parts.push_back("first-line indent " + core::fmt_g(*indent) + " in");
+  if (written.label) parts.emplace_back(*label_italic ? "label italic" : "label not italic");
+  if (written.indent) parts.push_back("first-line indent " + core::fmt_g(*indent) + " in");
   std::string text = "Keywords line formatted: ";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
   text += ".";
   core::absorb("a comment that cannot be added leaves the formatting without its note",
                [&] { report::add_comment(doc, *line, text); });
-  return true;
+  return written;
 }
 
 }  // namespace
 
 bool apply_keywords_format(ooxml::Document& doc, std::optional<bool> label_italic, const Value& indent_in) {
   FixReads reads(doc);
-  return format_keywords_line(reads, doc, label_italic, indent_in);
+  return format_keywords_line(reads, doc, label_italic, indent_in).any();
 }
 
 void step_abstract_heading(FixContext& ctx) {
@@ -267,10 +274,11 @@ void step_keywords(FixContext& ctx) {
       with_spec(baseline, ctx.target.keywords_label_italic, ctx.spec.keywords_label_italic);
   const std::optional<double> indent =
       with_spec(baseline, ctx.target.keywords_indent_in, ctx.spec.keywords_indent_in);
-  if (!format_keywords_line(ctx.reads, ctx.doc, italic, core::opt_value(indent))) return;
+  const KeywordsWritten written = format_keywords_line(ctx.reads, ctx.doc, italic, core::opt_value(indent));
+  if (!written.any()) return;
   core::Dict d;
-  d.set("label_italic", core::opt_value(italic));
-  d.set("indent_in", core::opt_value(indent));
+  d.set("label_italic", written.label ? core::opt_value(italic) : Value());
+  d.set("indent_in", written.indent ? core::opt_value(indent) : Value());
   ctx.record("keywords", Value(std::move(d)));
 }
 

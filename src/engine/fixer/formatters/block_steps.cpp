@@ -67,12 +67,20 @@ void step_abstract(FixContext& ctx) {
   const core::Value& bold = entry(values, "bold");
   const core::Value& alignment = entry(values, "alignment");
   const core::Value& after = entry(values, "space_after_pt");
+  AbstractFormatWritten written;
   const bool changed = apply_abstract_format(
       ctx.doc, core::py_float(size),
       bold.is_none() ? std::nullopt : std::optional<bool>(core::py_truth(bold)),
       alignment.is_none() ? std::nullopt : std::optional<std::string>(core::py_str(alignment)),
-      core::py_float(after));
-  if (changed) ctx.record("abstract", core::Value(values));
+      core::py_float(after), &written);
+  if (!changed) return;
+  // The record keeps the parts the step wrote: the line names those and no others.
+  core::Dict record;
+  for (const auto& [key, wrote] : {std::pair{"size_pt", written.size}, std::pair{"bold", written.bold},
+                                   std::pair{"alignment", written.alignment},
+                                   std::pair{"space_after_pt", written.space_after}})
+    if (wrote) record.set(core::Value(key), entry(values, key));
+  ctx.record("abstract", core::Value(std::move(record)));
 }
 
 void step_abstract_indent(FixContext& ctx) {

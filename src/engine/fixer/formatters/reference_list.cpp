@@ -304,7 +304,11 @@ ReferenceFormatResult apply_reference_format(ooxml::Document& doc, const TargetP
             ((body_after && own_after < *want_after) || std::fabs(own_after - *want_after) < SAME_SPACING_PT))
           want_after.reset();
       });
-      if (apply_entry_spacing(p, want_before, want_after)) ++res.entry_spacing_applied;
+      const bool wrote_before = want_before && apply_entry_spacing(p, want_before, std::nullopt);
+      const bool wrote_after = want_after && apply_entry_spacing(p, std::nullopt, want_after);
+      res.entry_space_before_applied += wrote_before ? 1 : 0;
+      res.entry_space_after_applied += wrote_after ? 1 : 0;
+      if (wrote_before || wrote_after) ++res.entry_spacing_applied;
     }
   }
   dirty |= res.entry_reformatted + res.entry_spacing_applied > 0;

@@ -55,6 +55,12 @@ struct ChangeContext {
     const core::Value* applied = plan->summary.find(core::Value("applied"));
     return applied != nullptr && applied->is_dict() && applied->as_dict().contains(core::Value(applied_key));
   }
+  // What the fix's step recorded under `applied_key`: null without a plan or when nothing was recorded.
+  const core::Value* recorded(std::string_view applied_key) const {
+    if (plan == nullptr) return nullptr;
+    const core::Value* applied = plan->summary.find(core::Value("applied"));
+    return applied != nullptr && applied->is_dict() ? applied->as_dict().find(core::Value(applied_key)) : nullptr;
+  }
   // Whether the fix's step of this summary count (headings_formatted, title_page_formatted) changes
   // something (true without a plan).
   bool summary_count_changes(std::string_view summary_key) const {

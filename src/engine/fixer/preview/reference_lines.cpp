@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number.hpp"
 #include "core/unicode.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/fixer/decide/references.hpp"
@@ -132,6 +133,22 @@ constexpr DiffRow DIFF_ROWS[] = {
      &TargetProfile::reference_line_spacing, "x", WrittenAs::LineMultiple, false},
 };
 
+// Entries whose spacing side the fix wrote (unset without a fix run in memory).
+std::optional<int> side_written(const std::optional<ReferenceFormatResult>& r, std::string_view key) {
+  if (!r) return std::nullopt;
+  return key == "ref_space_before" ? r->entry_space_before_applied : r->entry_space_after_applied;
+}
+
+// The entries the fix spaced where the list as read (its most common value) already shows the value: the
+// few that differed are named by their count.
+void spaced_entries_line(ChangeContext& cx, std::string_view key, int n, double want_pt) {
+  const std::string value = core::fmt_g(want_pt) + "pt";
+  if (cx.L == "zh")
+    cx.add(cx.label(key) + "：" + std::to_string(n) + " 条条目 → " + value);
+  else
+    cx.add(cx.label(key) + ": " + std::to_string(n) + " " + entry_noun(n) + " → " + value);
+}
+
 // Entries take the body's space before and after where the target sets none for them.
 void body_spacing_lines(ChangeContext& cx, const std::optional<ReferenceFormatResult>& r) {
   if (r && r->entry_spacing_applied == 0) return;
@@ -149,9 +166,14 @@ void body_spacing_lines(ChangeContext& cx, const std::optional<ReferenceFormatRe
   for (const Side& side : SIDES) {
     const core::Value want = cx.page(side.page_key);
     if (cx.target.*side.own || want.is_none()) continue;
+    const std::optional<int> written = side_written(r, side.key);
+    if (written == 0) continue;
     // The body's spacing only closes a wider gap: entries set tighter than the body keep theirs.
     const std::optional<double>& cur = cx.prof.*side.cur;
-    if (cur && (want.is_int() || want.is_float()) && *cur <= want.to_double() + 1e-6) continue;
+    if (cur && (want.is_int() || want.is_float()) && *cur <= want.to_double() + 1e-6) {
+      if (written.value_or(0) > 0) spaced_entries_line(cx, side.key, written.value_or(0), want.to_double());
+      continue;
+    }
     cx.add(diff_line(cx.label(side.key), opt_value(cx.prof.*side.cur), want, "pt", cx.L,
                      WrittenAs::TwipsPoints));
   }
@@ -176,10 +198,17 @@ void add_reference_layout_lines(ChangeContext& cx) {
   if (cx.gate({"reference_numbered"})) numbering_lines(cx);
   if (cx.gate({"reference_font"})) font_line(cx);
   const std::optional<ReferenceFormatResult> r = cx.reference_changes();
-  for (const DiffRow& row : DIFF_ROWS)
-    if (cx.gate({row.gate}) && (!r || (row.spacing ? r->entry_spacing_applied : r->entry_reformatted) != 0))
-      cx.add(diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur), opt_value(cx.target.*row.want),
-                       row.unit, cx.L, row.written));
+  for (const DiffRow& row : DIFF_ROWS) {
+    if (!cx.gate({row.gate})) continue;
+    const int written = row.spacing ? side_written(r, row.key).value_or(0) : 0;
+    if (r && (row.spacing ? written : r->entry_reformatted) == 0) continue;
+    const std::optional<std::string> line = diff_line(cx.label(row.key), opt_value(cx.prof.*row.cur),
+                                                      opt_value(cx.target.*row.want), row.unit, cx.L, row.written);
+    if (line)
+      cx.add(*line);
+    else if (written > 0 && cx.target.*row.want)
+      spaced_entries_line(cx, row.key, written, *(cx.target.*row.want));
+  }
   body_spacing_lines(cx, r);
   links_line(cx, r);
   if (cx.gate({"reference_new_page"})) new_page_line(cx);

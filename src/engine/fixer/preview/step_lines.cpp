@@ -146,15 +146,38 @@ void add_abstract_step_lines(ChangeContext& cx) {
   const TargetProfile& t = cx.target;
   const StyleSpec& spec = resolve_spec(t);
   if (const FixAction* fix = asked(cx, "abstract"); fix != nullptr && cx.step_changes("abstract")) {
+    // A fix run in memory records the parts it wrote: only those are named, and one the reading already
+    // shows (taken from the first paragraphs) is named by its value, for the others it was written to.
+    const Value* wrote = cx.recorded("abstract");
+    auto written = [&](std::string_view key) -> std::optional<Value> {
+      if (wrote == nullptr) return Value();
+      const Value* v = wrote->is_dict() ? wrote->as_dict().find(Value(key)) : nullptr;
+      return v != nullptr ? std::optional<Value>(*v) : std::nullopt;
+    };
     std::vector<std::string> parts;
-    num_part(cx, parts, "", p.abstract_font_size_pt, dict_double(fix->value, "size_pt"), "pt",
-             WrittenAs::HalfPoints);
+    auto part = [&](std::string_view key, auto add_part, const std::string& plain) {
+      const std::optional<Value> w = written(key);
+      if (!w) return;
+      const std::size_t before = parts.size();
+      add_part();
+      if (parts.size() == before && !w->is_none() && !plain.empty()) parts.push_back(plain);
+    };
+    const std::optional<double> size = dict_double(fix->value, "size_pt");
+    const std::optional<std::string> alignment = dict_text(fix->value, "alignment");
+    const std::optional<double> after = dict_double(fix->value, "space_after_pt");
+    const std::string after_prefix = zh(cx) ? "段后 " : "space after ";
+    part("size_pt", [&] { num_part(cx, parts, "", p.abstract_font_size_pt, size, "pt", WrittenAs::HalfPoints); },
+         size ? core::fmt_g(*size) + "pt" : "");
     if (p.abstract_bold)
-      toggle_part(cx, parts, p.abstract_bold, dict_bool(fix->value, "bold"), "bold", "not bold", "加粗",
-                  "取消加粗");
-    align_part(cx, parts, p.abstract_alignment, dict_text(fix->value, "alignment"));
-    num_part(cx, parts, zh(cx) ? "段后 " : "space after ", p.abstract_space_after_pt,
-             dict_double(fix->value, "space_after_pt"), "pt", WrittenAs::TwipsPoints);
+      part("bold", [&] {
+        toggle_part(cx, parts, p.abstract_bold, dict_bool(fix->value, "bold"), "bold", "not bold", "加粗",
+                    "取消加粗");
+      }, "");
+    part("alignment", [&] { align_part(cx, parts, p.abstract_alignment, alignment); },
+         alignment ? align_text(cx.L, *alignment) : "");
+    part("space_after_pt", [&] {
+      num_part(cx, parts, after_prefix, p.abstract_space_after_pt, after, "pt", WrittenAs::TwipsPoints);
+    }, after ? after_prefix + core::fmt_g(*after) + "pt" : "");
     add_parts(cx, "abstract", parts);
   }
   if (asked(cx, "abstract_heading") && cx.step_changes("abstract_heading") && p.abstract_heading_alignment) {
