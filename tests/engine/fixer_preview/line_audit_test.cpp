@@ -72,8 +72,6 @@ struct Row {
   std::string unwritten = "";  // the copy's document part does not hold this
   bool strict = false;         // written in the Strict flavour
   std::string spec = "APA-Student";
-}
-
   std::string sect_pr = "";    // children of the final sectPr; empty: the builder's Letter page
 };
 
@@ -342,7 +340,7 @@ std::vector<Row> rows() {
       // it, which the pictures' line names.
       {"a group's box text scaled with the group", heading_style(1, b),
        heading_para(1, "Method") + body + wide_group("Node Logic") + tt::p("Figure 1. The layers.") + body,
-       "Pictures → 1 scaled down", "", "Node Logic", "",
+       "Pictures → 1 scaled down", "", "Node Logic", "", false, "APA-Student",
        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="720" w:right="720" w:bottom="720" )"
        R"(w:left="720" w:header="720" w:footer="720" w:gutter="0"/>)"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
@@ -374,9 +372,6 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     const std::size_t cut = defaults_end == std::string::npos ? 0 : defaults_end + 16;
     styles.insert(cut, normal_style());
     builder.styles(styles).body(row.body).strict(row.strict);
-}
-
-    builder.styles(styles).body(row.body);
     if (!row.sect_pr.empty()) builder.sect_pr(row.sect_pr);
     builder.write(path);
     targets::TargetSources src;
