@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -87,6 +88,10 @@ struct HeadingFormatResult {
   std::set<int> bold_changed;                       // the levels whose bold in effect a change turned
   std::set<int> italic_changed;                     // the same for italic
   std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
+  // The alignments a heading's change moved, by level: (a section label set in the Level 1 look, from, to).
+  std::map<int, std::set<std::tuple<bool, std::string, std::string>>> alignments_moved;
+  std::set<int> indents_moved;     // of indents_changed, the levels where an indent in effect moved
+  std::set<int> outlines_written;  // the levels where a heading known by its look took an outline level
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

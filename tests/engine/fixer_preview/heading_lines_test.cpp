@@ -122,6 +122,37 @@ TEST(PreviewHeadingLines, WithTheFixsRecordEmphasisAndIndentAreNamedWhereTheFixM
             Lines{"Level 1 heading: 0.5\" → 0\""});
 }
 
+TEST(PreviewHeadingLines, MovesTheSampleDoesNotShowAreNamedFromTheFixsRecord) {
+  // The sample is the level's usual look: a heading set apart from it, a section label given the Level 1
+  // look, a hanging indent that reads as none and an outline level written are named from what the fix did.
+  DocumentProfile prof;
+  prof.heading_formats[1].alignment = "center";
+  prof.heading_formats[2].alignment = "left";
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"alignment", "center"}}));
+  target.heading_formats.set(2, rule({{"alignment", "left"}}));
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.alignments_moved[1] = {{false, "justify", "center"}};
+  moves.alignments_moved[2] = {{true, "left", "center"}};
+  moves.indents_changed = {1, 2};
+  moves.indents_moved = {1};  // level 2's indent was only written another way
+  moves.outlines_written = {2};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            (Lines{"Level 1 heading: Justified → Center, indent → 0\"",
+                   "Level 2 heading: section labels Left → Center, outline level 2"}));
+  EXPECT_EQ(
+      heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+      (Lines{"第 1 级标题：两端对齐 → 居中，缩进 → 0\"", "第 2 级标题：章节标签 左对齐 → 居中，大纲级别 2"}));
+  // A move the sample names already is not said twice.
+  prof.heading_formats[1].alignment = "justify";
+  moves.indents_moved.clear();
+  moves.alignments_moved.erase(2);
+  moves.outlines_written.clear();
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: Justified → Center"});
+}
+
 TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
   // The sample reads only the heading's own break: a level whose headings had none written reads unset.
   DocumentProfile prof;

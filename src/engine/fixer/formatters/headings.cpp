@@ -32,6 +32,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/section_numbers.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
@@ -171,6 +172,11 @@ void write_outline_level(Paragraph para, int level) {
     xmlNode* ppr = para.get_or_add_properties();
     ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", std::to_string(level - 1));
   });
+}
+
+std::optional<std::string> own_outline_level(const Paragraph& para) {
+  return core::absorb_or("an unreadable outline level counts as none", std::optional<std::string>(),
+                         [&] { return para.properties().outline_level(); });
 }
 
 // What makes headings look alike: alignment, weight, slant and size, and the pattern of a leading number
@@ -636,6 +642,37 @@ std::vector<std::optional<std::string>> own_indent(const Paragraph& para) {
   return out;
 }
 
+// A paragraph property in effect: the paragraph's own, else its style chain's, else the document defaults'.
+template <typename T>
+std::optional<T> pf_in_effect(const ooxml::Styles& styles, const Paragraph& para,
+                              std::optional<T> (ooxml::ParagraphProperties::*read)() const) {
+  return core::absorb_or("an unreadable paragraph property counts as unset", std::optional<T>(),
+                         [&]() -> std::optional<T> {
+                           std::optional<T> found = (para.properties().*read)();
+                           if (found) return found;
+                           if (std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
+                             styles.walk_chain(*style, [&](const ooxml::Style& st) {
+                               found = (st.paragraph_properties().*read)();
+                               return !found.has_value();
+                             });
+                           if (!found) found = (styles.default_paragraph_properties().*read)();
+                           return found;
+                         });
+}
+
+// The left and first-line indents in effect: whether a rewrite moved a line.
+using IndentInEffect = std::pair<std::optional<ooxml::Length>, std::optional<ooxml::Length>>;
+IndentInEffect indent_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  return {pf_in_effect(styles, para, &ooxml::ParagraphProperties::left_indent),
+          pf_in_effect(styles, para, &ooxml::ParagraphProperties::first_line_indent)};
+}
+
+// The alignment's name in effect ("justify", "center").
+std::string alignment_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  return reader::alignment_key(pf_in_effect(styles, para, &ooxml::ParagraphProperties::alignment))
+      .value_or("left");
+}
+
 struct Emphasis {
   std::optional<bool> bold, italic;
 };
@@ -754,8 +791,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const HeadingLevelFormat* rule = targets::rule_for_level(rules, level, deeper);
     if (rule == nullptr) continue;
 
-    if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
-      rule = centred_label_rule;
+    const bool as_label =
+        centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text());
+    if (as_label) rule = centred_label_rule;
 
     // A chapter head ("第1章 绪论", "Chapter 1") keeps the place, face and size its school gave it unless the
     // target itself states them: a style's general rule would set a thesis's chapters in body type.
@@ -806,11 +844,18 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
+    const IndentInEffect effect_before = indent_in_effect(doc.styles(), para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
+    const std::string align_before = alignment_in_effect(doc.styles(), para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
-    if (own_indent(para) != indent_before) result.indents_changed.insert(level);
+    if (own_indent(para) != indent_before) {
+      result.indents_changed.insert(level);
+      if (indent_in_effect(doc.styles(), para) != effect_before) result.indents_moved.insert(level);
+    }
+    if (const std::string after = alignment_in_effect(doc.styles(), para); after != align_before)
+      result.alignments_moved[level].emplace(as_label, align_before, after);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);
@@ -832,7 +877,11 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
     // away) would otherwise make the copy read it at another level, or as body text.
-    if (entry->pseudo) write_outline_level(para, level);
+    if (entry->pseudo) {
+      const std::optional<std::string> outline_before = own_outline_level(para);
+      write_outline_level(para, level);
+      if (own_outline_level(para) != outline_before) result.outlines_written.insert(level);
+    }
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;

@@ -1,7 +1,10 @@
 // Change lines for headings, one per level: the differences between the level's rule and the measured
 // direct formatting of the document's headings of that level.
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/number.hpp"
@@ -57,12 +60,28 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
   std::optional<bool> indent, bold, italic, page_break;
+  bool indent_moved = false;  // an indent in effect moved, not only the way it is written
+  std::set<std::tuple<bool, std::string, std::string>> alignments;  // (section label, from, to)
+  bool outline = false;
+  int level = 0;
 };
 
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
                           std::int64_t level) {
   if (moves == nullptr) return std::nullopt;
   return (moves->*levels).contains(static_cast<int>(level));
+}
+
+std::set<std::tuple<bool, std::string, std::string>> alignments_of(const HeadingFormatResult* moves,
+                                                                   std::int64_t level) {
+  if (moves == nullptr) return {};
+  const auto it = moves->alignments_moved.find(static_cast<int>(level));
+  return it == moves->alignments_moved.end() ? std::set<std::tuple<bool, std::string, std::string>>{}
+                                             : it->second;
+}
+
+bool outline_written(const HeadingFormatResult* moves, std::int64_t level) {
+  return moves != nullptr && moves->outlines_written.contains(static_cast<int>(level));
 }
 
 // `moves`: whether the fix moved the level's indents and turned its emphasis (unset: not known, the sample
@@ -80,12 +99,21 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
     if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
   }
+  // Headings the level's sample does not show: one set apart from the others, a section label centred.
+  for (const auto& [label, from, to] : moves.alignments) {
+    const std::string bit = std::string(label ? (zh ? "章节标签 " : "section labels ") : "") +
+                            align_text(L, from) + " → " + align_text(L, to);
+    if (std::find(bits.begin(), bits.end(), bit) == bits.end()) bits.push_back(bit);
+  }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
   if (indent_moved == true) {
     // The fix moved the indents: a rule without an indent asks for none, and a heading with no indent read
-    // had none.
+    // had none. A move the sample does not show (a hanging indent taken away) is named by what it set.
+    const std::size_t named = bits.size();
     add_num(bits, "", got.indent_in.value_or(0.0), indent.value_or(0.0), "\"", 1e-6, WrittenAs::TwipsInches);
+    if (bits.size() == named && moves.indent_moved)
+      bits.push_back((zh ? "缩进 → " : "indent → ") + core::fmt_g(indent.value_or(0.0)) + "\"");
   } else if (!indent_moved) {
     add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
   }
@@ -106,6 +134,8 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
   add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
+  // A heading known by its look keeps its level in the copy through an outline level of its own.
+  if (moves.outline) bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(moves.level));
   return bits;
 }
 
@@ -128,12 +158,14 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     if (only_levels && !only_levels->contains(level)) continue;
     const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
     if (want == nullptr) continue;
-    const std::vector<std::string> bits =
-        level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
-                   LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
-                              moved(moves, &HeadingFormatResult::bold_changed, level),
-                              moved(moves, &HeadingFormatResult::italic_changed, level),
-                              moved(moves, &HeadingFormatResult::page_breaks_changed, level)});
+    const std::vector<std::string> bits = level_bits(
+        targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
+        LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
+                   moved(moves, &HeadingFormatResult::bold_changed, level),
+                   moved(moves, &HeadingFormatResult::italic_changed, level),
+                   moved(moves, &HeadingFormatResult::page_breaks_changed, level),
+                   moved(moves, &HeadingFormatResult::indents_moved, level).value_or(false),
+                   alignments_of(moves, level), outline_written(moves, level), static_cast<int>(level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
