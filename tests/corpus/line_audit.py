@@ -370,10 +370,18 @@ def norm(s):
     return re.sub(r"\s+", "", s)
 
 
+W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+
+
 def pair_key(d):
-    # A blank line is known by its style too: where the fix took one of several out, the one left is paired
-    # with its own input line, not with the blank line that went.
-    return norm(d["text"]) or "\0" + (d["sid"] or "")
+    # A blank line is known by its style and by the marks Word gives each paragraph (its id, its revision
+    # ids), which a fix leaves as they are: where the fix took one of several out, the one left is paired with
+    # its own input line, not with a blank line that went.
+    if norm(d["text"]):
+        return norm(d["text"])
+    el = d["el"]
+    marks = el.get("{%s}paraId" % W14) or "/".join(el.get(q(a)) or "" for a in ("rsidR", "rsidRDefault", "rsidP"))
+    return "\0%s\0%s" % (d["sid"] or "", marks)
 
 
 def pair_paragraphs(a, b):

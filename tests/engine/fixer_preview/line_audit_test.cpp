@@ -215,6 +215,14 @@ std::vector<Row> rows() {
            "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
            heading_para(1, "Results") + body,
        "", "", "empty"},
+      // Two blank lines of one style, the plain one taken out above a chapter's page break: the centred one
+      // left is known by its revision marks.
+      {"blank line taken out beside a centred one", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body +
+           R"(<w:p w:rsidR="00A10001" w:rsidP="00A10001"><w:pPr><w:jc w:val="center"/></w:pPr></w:p>)" +
+           R"(<w:p w:rsidR="00A10002" w:rsidP="00A10002"><w:r><w:br w:type="page"/></w:r></w:p>)" +
+           heading_para(1, "Results") + body,
+       "", "", "empty"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
