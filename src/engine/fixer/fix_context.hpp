@@ -90,6 +90,8 @@ struct HeadingFormatResult {
   std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
   // The alignments a heading's change moved, by level: (a section label set in the Level 1 look, from, to).
   std::map<int, std::set<std::tuple<bool, std::string, std::string>>> alignments_moved;
+  // The space before (false) and after (true) a heading's change moved, by level, in points: from, to.
+  std::map<int, std::set<std::tuple<bool, double, double>>> spaces_moved;
   std::set<int> indents_moved;     // of indents_changed, the levels where an indent in effect moved
   std::set<int> outlines_written;  // the levels where a heading known by its look took an outline level
 

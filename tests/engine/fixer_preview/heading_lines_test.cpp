@@ -138,19 +138,25 @@ TEST(PreviewHeadingLines, MovesTheSampleDoesNotShowAreNamedFromTheFixsRecord) {
   moves.indents_changed = {1, 2};
   moves.indents_moved = {1};  // level 2's indent was only written another way
   moves.outlines_written = {2};
-  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
-            (Lines{"Level 1 heading: Justified → Center, indent → 0\"",
-                   "Level 2 heading: section labels Left → Center, outline level 2"}));
+  moves.spaces_moved[2] = {{true, 18.0, 0.0}};
   EXPECT_EQ(
-      heading_change_lines(prof, target, "zh", std::nullopt, &moves),
-      (Lines{"第 1 级标题：两端对齐 → 居中，缩进 → 0\"", "第 2 级标题：章节标签 左对齐 → 居中，大纲级别 2"}));
+      heading_change_lines(prof, target, "en", std::nullopt, &moves),
+      (Lines{"Level 1 heading: Justified → Center, indent → 0\"",
+             "Level 2 heading: section labels Left → Center, space after 18pt → 0pt, outline level 2"}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            (Lines{"第 1 级标题：两端对齐 → 居中，缩进 → 0\"",
+                   "第 2 级标题：章节标签 左对齐 → 居中，段后 18pt → 0pt，大纲级别 2"}));
   // A move the sample names already is not said twice.
   prof.heading_formats[1].alignment = "justify";
   moves.indents_moved.clear();
   moves.alignments_moved.erase(2);
   moves.outlines_written.clear();
+  // Spacing the sample names already is named by the sample alone.
+  prof.heading_formats[1].space_after_pt = 12.0;
+  target.heading_formats.set(1, rule({{"alignment", "center"}, {"space_after_pt", 0}}));
+  moves.spaces_moved = {{1, {{true, 18.0, 0.0}}}};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
-            Lines{"Level 1 heading: Justified → Center"});
+            Lines{"Level 1 heading: Justified → Center, space after 12pt → 0pt"});
 }
 
 TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {

@@ -184,6 +184,12 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + heading_para(1, "Results") + body +
            heading_para(1, "Discussion", R"(<w:jc w:val="both"/>)") + body,
        "Level 1 heading: Left → Center, Justified → Center", "", "heading"},
+      // One heading keeps the space after that the others of its level have not: its line names it.
+      {"space after on one heading", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants", R"(<w:jc w:val="center"/>)") +
+           body + heading_para(2, "Design", R"(<w:jc w:val="center"/>)") + body +
+           heading_para(2, "Materials", R"(<w:jc w:val="center"/><w:spacing w:after="360"/>)") + body,
+       "Level 2 heading: Center → Left, space after 18pt → 0pt", "", "heading"},
       // A hanging indent that starts the first line at the margin reads as no indent, yet the fix takes it
       // away: the line names it.
       {"hanging indent taken from headings",

@@ -587,21 +587,30 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
 // An unreadable chain counts as off, so the heading gets its own.
 namespace {
 
-// A paragraph flag in effect: the paragraph's own, else its style chain's, else the document defaults'.
+// A paragraph property in effect: the paragraph's own, else its style chain's, else the document defaults'.
+template <typename T>
+std::optional<T> pf_in_effect(const ooxml::Styles& styles, const Paragraph& para,
+                              std::optional<T> (ooxml::ParagraphProperties::*read)() const) {
+  return core::absorb_or("an unreadable paragraph property counts as unset", std::optional<T>(),
+                         [&]() -> std::optional<T> {
+                           std::optional<T> found = (para.properties().*read)();
+                           if (found) return found;
+                           if (std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
+                             styles.walk_chain(*style, [&](const ooxml::Style& st) {
+                               found = (st.paragraph_properties().*read)();
+                               return !found.has_value();
+                             });
+                           if (!found) found = (styles.default_paragraph_properties().*read)();
+                           return found;
+                         });
+}
+
+// A paragraph flag in effect (off where nothing sets it).
 bool flag_in_effect(const Paragraph& para, const ooxml::Styles* styles,
                     std::optional<bool> (ooxml::ParagraphProperties::*read)() const) {
-  return core::absorb_or("an unreadable paragraph flag counts as off", false, [&]() -> bool {
-    std::optional<bool> found = (para.properties().*read)();
-    if (!found && styles != nullptr) {
-      if (std::optional<ooxml::Style> style = reader::paragraph_style_of(*styles, para))
-        styles->walk_chain(*style, [&](const ooxml::Style& st) {
-          found = (st.paragraph_properties().*read)();
-          return !found.has_value();
-        });
-      if (!found) found = (styles->default_paragraph_properties().*read)();
-    }
-    return found.value_or(false);
-  });
+  if (styles != nullptr) return pf_in_effect(*styles, para, read).value_or(false);
+  return core::absorb_or("an unreadable paragraph flag counts as off", false,
+                         [&] { return (para.properties().*read)().value_or(false); });
 }
 
 }  // namespace
@@ -642,29 +651,19 @@ std::vector<std::optional<std::string>> own_indent(const Paragraph& para) {
   return out;
 }
 
-// A paragraph property in effect: the paragraph's own, else its style chain's, else the document defaults'.
-template <typename T>
-std::optional<T> pf_in_effect(const ooxml::Styles& styles, const Paragraph& para,
-                              std::optional<T> (ooxml::ParagraphProperties::*read)() const) {
-  return core::absorb_or("an unreadable paragraph property counts as unset", std::optional<T>(),
-                         [&]() -> std::optional<T> {
-                           std::optional<T> found = (para.properties().*read)();
-                           if (found) return found;
-                           if (std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
-                             styles.walk_chain(*style, [&](const ooxml::Style& st) {
-                               found = (st.paragraph_properties().*read)();
-                               return !found.has_value();
-                             });
-                           if (!found) found = (styles.default_paragraph_properties().*read)();
-                           return found;
-                         });
-}
-
 // The left and first-line indents in effect: whether a rewrite moved a line.
 using IndentInEffect = std::pair<std::optional<ooxml::Length>, std::optional<ooxml::Length>>;
 IndentInEffect indent_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
   return {pf_in_effect(styles, para, &ooxml::ParagraphProperties::left_indent),
           pf_in_effect(styles, para, &ooxml::ParagraphProperties::first_line_indent)};
+}
+
+// The space before and after in effect, in points (none set: 0).
+using SpacesInEffect = std::pair<double, double>;
+SpacesInEffect spaces_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  const auto pt = [](const std::optional<ooxml::Length>& l) { return l ? l->pt() : 0.0; };
+  return {pt(pf_in_effect(styles, para, &ooxml::ParagraphProperties::space_before)),
+          pt(pf_in_effect(styles, para, &ooxml::ParagraphProperties::space_after))};
 }
 
 // The alignment's name in effect ("justify", "center").
@@ -849,6 +848,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     const std::string align_before = alignment_in_effect(doc.styles(), para);
+    const SpacesInEffect spaces_before = spaces_in_effect(doc.styles(), para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     if (own_indent(para) != indent_before) {
       result.indents_changed.insert(level);
@@ -856,6 +856,12 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     if (const std::string after = alignment_in_effect(doc.styles(), para); after != align_before)
       result.alignments_moved[level].emplace(as_label, align_before, after);
+    const SpacesInEffect spaces_after = spaces_in_effect(doc.styles(), para);
+    for (const bool after : {false, true}) {
+      const double from = after ? spaces_before.second : spaces_before.first;
+      const double to = after ? spaces_after.second : spaces_after.first;
+      if (std::fabs(from - to) > 0.05) result.spaces_moved[level].emplace(after, from, to);
+    }
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);

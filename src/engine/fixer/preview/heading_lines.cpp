@@ -62,6 +62,7 @@ struct LevelMoves {
   std::optional<bool> indent, bold, italic, page_break;
   bool indent_moved = false;  // an indent in effect moved, not only the way it is written
   std::set<std::tuple<bool, std::string, std::string>> alignments;  // (section label, from, to)
+  std::set<std::tuple<bool, double, double>> spaces;                // (after, from pt, to pt)
   bool outline = false;
   int level = 0;
 };
@@ -78,6 +79,12 @@ std::set<std::tuple<bool, std::string, std::string>> alignments_of(const Heading
   const auto it = moves->alignments_moved.find(static_cast<int>(level));
   return it == moves->alignments_moved.end() ? std::set<std::tuple<bool, std::string, std::string>>{}
                                              : it->second;
+}
+
+std::set<std::tuple<bool, double, double>> spaces_of(const HeadingFormatResult* moves, std::int64_t level) {
+  if (moves == nullptr) return {};
+  const auto it = moves->spaces_moved.find(static_cast<int>(level));
+  return it == moves->spaces_moved.end() ? std::set<std::tuple<bool, double, double>>{} : it->second;
 }
 
 bool outline_written(const HeadingFormatResult* moves, std::int64_t level) {
@@ -133,6 +140,17 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   const std::string spacing = zh ? "行距 " : "line spacing ";
   add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
   add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  // Spacing the sample does not show as moved: what the fix moved on the headings that had other.
+  for (const bool side : {false, true}) {
+    const std::string& prefix = side ? after : before;
+    if (std::any_of(bits.begin(), bits.end(), [&](const std::string& b) { return b.starts_with(prefix); }))
+      continue;
+    for (const auto& [is_after, from, to] : moves.spaces)
+      if (is_after == side) {
+        const std::string bit = prefix + core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt";
+        if (std::find(bits.begin(), bits.end(), bit) == bits.end()) bits.push_back(bit);
+      }
+  }
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
   // A heading known by its look keeps its level in the copy through an outline level of its own.
   if (moves.outline) bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(moves.level));
@@ -158,14 +176,15 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
     if (only_levels && !only_levels->contains(level)) continue;
     const HeadingLevelFormat* want = targets::rule_for_level(want_map, level, deeper);
     if (want == nullptr) continue;
-    const std::vector<std::string> bits = level_bits(
-        targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
-        LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
-                   moved(moves, &HeadingFormatResult::bold_changed, level),
-                   moved(moves, &HeadingFormatResult::italic_changed, level),
-                   moved(moves, &HeadingFormatResult::page_breaks_changed, level),
-                   moved(moves, &HeadingFormatResult::indents_moved, level).value_or(false),
-                   alignments_of(moves, level), outline_written(moves, level), static_cast<int>(level)});
+    const std::vector<std::string> bits =
+        level_bits(targets::rule_over_sections(want_map, *want, got.standalone_below, deeper), got, L,
+                   LevelMoves{moved(moves, &HeadingFormatResult::indents_changed, level),
+                              moved(moves, &HeadingFormatResult::bold_changed, level),
+                              moved(moves, &HeadingFormatResult::italic_changed, level),
+                              moved(moves, &HeadingFormatResult::page_breaks_changed, level),
+                              moved(moves, &HeadingFormatResult::indents_moved, level).value_or(false),
+                              alignments_of(moves, level), spaces_of(moves, level),
+                              outline_written(moves, level), static_cast<int>(level)});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
