@@ -658,12 +658,23 @@ IndentInEffect indent_in_effect(const ooxml::Styles& styles, const Paragraph& pa
           pf_in_effect(styles, para, &ooxml::ParagraphProperties::first_line_indent)};
 }
 
-// The space before and after in effect, in points (none set: 0).
-using SpacesInEffect = std::pair<double, double>;
+// The space before and after in effect, in points (none set: 0); unset on a side whose own automatic
+// spacing (HTML-like, as LibreOffice writes it) wins over any length.
+using SpacesInEffect = std::pair<std::optional<double>, std::optional<double>>;
 SpacesInEffect spaces_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
-  const auto pt = [](const std::optional<ooxml::Length>& l) { return l ? l->pt() : 0.0; };
-  return {pt(pf_in_effect(styles, para, &ooxml::ParagraphProperties::space_before)),
-          pt(pf_in_effect(styles, para, &ooxml::ParagraphProperties::space_after))};
+  const xmlNode* ppr = ooxml::xml::first_child(para.element(), "w:pPr");
+  const xmlNode* spacing = ppr == nullptr ? nullptr : ooxml::xml::first_child(ppr, "w:spacing");
+  const auto side = [&](const char* automatic,
+                        std::optional<ooxml::Length> (ooxml::ParagraphProperties::*read)()
+                            const) -> std::optional<double> {
+    const std::optional<std::string> a =
+        spacing == nullptr ? std::nullopt : ooxml::xml::attr(spacing, automatic);
+    if (a && *a != "0" && *a != "false" && *a != "off") return std::nullopt;
+    const std::optional<ooxml::Length> l = pf_in_effect(styles, para, read);
+    return l ? l->pt() : 0.0;
+  };
+  return {side("w:beforeAutospacing", &ooxml::ParagraphProperties::space_before),
+          side("w:afterAutospacing", &ooxml::ParagraphProperties::space_after)};
 }
 
 // The alignment's name in effect ("justify", "center").
@@ -858,9 +869,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
       result.alignments_moved[level].emplace(as_label, align_before, after);
     const SpacesInEffect spaces_after = spaces_in_effect(doc.styles(), para);
     for (const bool after : {false, true}) {
-      const double from = after ? spaces_before.second : spaces_before.first;
-      const double to = after ? spaces_after.second : spaces_after.first;
-      if (std::fabs(from - to) > 0.05) result.spaces_moved[level].emplace(after, from, to);
+      const std::optional<double> from = after ? spaces_before.second : spaces_before.first;
+      const std::optional<double> to = after ? spaces_after.second : spaces_after.first;
+      if (from && to && std::fabs(*from - *to) > 0.05) result.spaces_moved[level].emplace(after, *from, *to);
     }
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
