@@ -303,6 +303,19 @@ def opens_text(d):
     return bool(TEXT_LABEL.match(d["text"])) or (n > long_at and (n > 250 or not centred))
 
 
+SENTENCE_END = (".", "?", "!", "\u3002")
+
+
+def running_text(d):
+    """A paragraph longer than a heading line that reads as a sentence (it ends like one, or runs 25 words
+    or more) with no run-in head set apart by its emphasis at its start: text, whatever its style says."""
+    text = d["text"]
+    if len(text) <= 80 or not (text.endswith(SENTENCE_END) or len(text.split()) >= 25):
+        return False
+    props = d["cprops"]
+    return not props or all(props[0][f] == props[-1][f] for f in ("bold", "italic", "underline"))
+
+
 class Paper:
     def __init__(self, path):
         self.pkg = pkg = Package(path)
@@ -395,6 +408,8 @@ class Paper:
                            and not (title_end is not None and i < title_end))
             if title_style:
                 level = 1
+            if level is not None and running_text(d):
+                level = None  # body text in a heading's style or outline level is formatted as body text
             if d["in_table"]:
                 kind = "table text"
             elif not text:
@@ -489,8 +504,22 @@ def split_pieces(a, b, pairs):
     return out
 
 
+W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+
+
+def pair_key(d):
+    # A blank line is known by its style and by the marks Word gives each paragraph (its id, its revision
+    # ids), which a fix leaves as they are: where the fix took one of several out, the one left is paired with
+    # its own input line, not with a blank line that went.
+    if norm(d["text"]):
+        return norm(d["text"])
+    el = d["el"]
+    marks = el.get("{%s}paraId" % W14) or "/".join(el.get(q(a)) or "" for a in ("rsidR", "rsidRDefault", "rsidP"))
+    return "\0%s\0%s" % (d["sid"] or "", marks)
+
+
 def pair_paragraphs(a, b):
-    ta, tb = [norm(d["text"]) for d in a.paras], [norm(d["text"]) for d in b.paras]
+    ta, tb = [pair_key(d) for d in a.paras], [pair_key(d) for d in b.paras]
     sm = difflib.SequenceMatcher(None, ta, tb, autojunk=False)
     pairs = []
     for op, i1, i2, j1, j2 in sm.get_opcodes():
@@ -499,11 +528,12 @@ def pair_paragraphs(a, b):
         elif op == "replace":  # a paragraph split in several: each piece is read against the whole
             i = i1
             for j in range(j1, j2):
-                while i < i2 and tb[j] and tb[j] not in ta[i]:
+                piece = "" if tb[j].startswith("\0") else tb[j]
+                while i < i2 and piece and (ta[i].startswith("\0") or piece not in ta[i]):
                     i += 1
                 if i == i2:
                     break
-                if tb[j]:
+                if piece:
                     pairs.append((i, j))
     return pairs
 
@@ -657,6 +687,8 @@ def diff(a, b):
 NOT_HEADINGS = ("body", "caption", "reference", "table text", "empty", "keywords", "contents", "abstract heading",
                 "reference heading", "title page")
 BODY_LIKE = ("body", "caption", "reference", "table text", "empty", "keywords")
+# The body's type and spacing reach the section labels that are no headings (abstract, contents, references).
+BODY_TYPE = BODY_LIKE + ("abstract heading", "contents", "reference heading")
 ANY = "*"
 # Families a line's words name beside its main change (a size in "Body font → Times New Roman 12pt" already
 # in effect): only a line that changed none of its families is untrue for them.
@@ -693,6 +725,8 @@ def words_families(text):
         out.add("size")
     if re.search(r"[\u4e00-\u9fff]|times new roman|arial|calibri|simsun|simhei|font", t):
         out.add("font")
+    if "outline level" in t or "大纲级别" in t:
+        out.add("outline")
     return out
 
 
@@ -702,10 +736,10 @@ RULES = [
     (r"^Line spacing →", NOT_HEADINGS, {"line spacing"}),
     (r"^Body alignment →", BODY_LIKE, {"alignment"}),
     (r"^Body first-line indent →", BODY_LIKE, {"indent"}),
-    (r"^Space after paragraph", BODY_LIKE, {"space after"}),
-    (r"^Space before paragraph", BODY_LIKE, {"space before"}),
-    (r"^Body font → .*\d+(\.\d+)?\s*pt", BODY_LIKE, {"font", "size"}),
-    (r"^Body font →", BODY_LIKE, {"font"}),
+    (r"^Space after paragraph", BODY_TYPE, {"space after"}),
+    (r"^Space before paragraph", BODY_TYPE, {"space before"}),
+    (r"^Body font → .*\d+(\.\d+)?\s*pt", BODY_TYPE, {"font", "size"}),
+    (r"^Body font →", BODY_TYPE, {"font"}),
     (r"^Font size:", BODY_LIKE, {"size"}),
     (r"^Level (\d) heading: run-in separator", None, None),
     (r"^Level (\d) heading:", "heading", "words"),

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -90,11 +91,13 @@ struct HeadingFormatResult {
   std::set<int> italic_changed;                     // the same for italic
   std::set<int> page_breaks_changed;  // the levels where a heading gained or lost its page break
   int kept_with_next = 0;             // headings that now keep with the next paragraph
-  // The levels where a heading's own space before, space after or line spacing moved in effect: a level's
-  // first heading may already stand as its rule asks while the others move.
-  std::set<int> space_before_changed, space_after_changed, line_spacing_changed;
-  std::set<int> outlines_written;                 // the levels given to headings known by their look as outline levels
-  std::map<int, std::string> alignments_changed;  // by level, the first moved heading's w:jc before
+  // The alignments a heading's change moved, by level: (a section label set in the Level 1 look, from, to).
+  std::map<int, std::set<std::tuple<bool, std::string, std::string>>> alignments_moved;
+  // The space before (false) and after (true) a heading's change moved, by level, in points: from, to.
+  std::map<int, std::set<std::tuple<bool, double, double>>> spaces_moved;
+  std::set<int> indents_moved;     // of indents_changed, the levels where an indent in effect moved
+  std::set<int> outlines_written;  // the levels where a heading known by its look took an outline level
+  std::set<int> line_spacing_changed;  // the levels where a heading's line spacing in effect moved
 
   // The record of a heading step that did not run.
   static HeadingFormatResult not_run() {

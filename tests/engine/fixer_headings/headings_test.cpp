@@ -862,8 +862,8 @@ TEST(ApplyHeadingFormat, TheLinesOfAHeadingSplitAtItsLineBreakStayTight) {
   EXPECT_EQ(l.para(1).properties().spacing_attr("after"), "0");
   EXPECT_EQ(l.para(2).properties().spacing_attr("before"), "0");
   EXPECT_EQ(l.para(2).properties().spacing_attr("after"), "60");
-  EXPECT_EQ(r.space_before_changed, std::set<int>{2});
-  EXPECT_TRUE(r.space_after_changed.empty());
+  ASSERT_EQ(r.spaces_moved.size(), 1u);
+  EXPECT_EQ(r.spaces_moved.at(2), (std::set<std::tuple<bool, double, double>>{{false, 12.0, 6.0}}));
 }
 
 TEST(ApplyHeadingFormat, APageBreakIsNeverAddedToAHeadingThatAlreadyBeginsAPage) {

@@ -140,17 +140,53 @@ TEST(PreviewHeadingLines, AlignmentAndSpacingAreNamedWhereTheFixMovedThemPastThe
   // A record that says nothing moved names nothing: the sample's own difference was not the fix's.
   HeadingFormatResult moves;
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
-  moves.alignments_changed = {{2, "center"}};
-  moves.space_before_changed = {2};
-  moves.space_after_changed = {2};
+  moves.alignments_moved[2] = {{false, "center", "left"}};
+  moves.spaces_moved[2] = {{false, 12.0, 10.0}, {true, 6.0, 10.0}};
   moves.line_spacing_changed = {2};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
-            Lines{"Level 2 heading: Center → Left, space before 10pt, space after 6pt → 10pt, line spacing 1x"});
+            Lines{"Level 2 heading: Center → Left, space before 12pt → 10pt, space after 6pt → 10pt, line spacing 1x"});
   EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
-            Lines{"第 2 级标题：居中 → 左对齐，段前 10pt，段后 6pt → 10pt，行距 1x"});
+            Lines{"第 2 级标题：居中 → 左对齐，段前 12pt → 10pt，段后 6pt → 10pt，行距 1x"});
   // Without a record (a preview) only the sample speaks.
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt),
             Lines{"Level 2 heading: space after 6pt → 10pt"});
+}
+
+TEST(PreviewHeadingLines, MovesTheSampleDoesNotShowAreNamedFromTheFixsRecord) {
+  // The sample is the level's usual look: a heading set apart from it, a section label given the Level 1
+  // look, a hanging indent that reads as none and an outline level written are named from what the fix did.
+  DocumentProfile prof;
+  prof.heading_formats[1].alignment = "center";
+  prof.heading_formats[2].alignment = "left";
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"alignment", "center"}}));
+  target.heading_formats.set(2, rule({{"alignment", "left"}}));
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.alignments_moved[1] = {{false, "justify", "center"}};
+  moves.alignments_moved[2] = {{true, "left", "center"}};
+  moves.indents_changed = {1, 2};
+  moves.indents_moved = {1};  // level 2's indent was only written another way
+  moves.outlines_written = {2};
+  moves.spaces_moved[2] = {{true, 18.0, 0.0}};
+  EXPECT_EQ(
+      heading_change_lines(prof, target, "en", std::nullopt, &moves),
+      (Lines{"Level 1 heading: Justified → Center, indent → 0\"",
+             "Level 2 heading: section labels Left → Center, space after 18pt → 0pt, outline level 2"}));
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            (Lines{"第 1 级标题：两端对齐 → 居中，缩进 → 0\"",
+                   "第 2 级标题：章节标签 左对齐 → 居中，段后 18pt → 0pt，大纲级别 2"}));
+  // A move the sample names already is not said twice.
+  prof.heading_formats[1].alignment = "justify";
+  moves.indents_moved.clear();
+  moves.alignments_moved.erase(2);
+  moves.outlines_written.clear();
+  // Spacing the sample names already is named by the sample alone.
+  prof.heading_formats[1].space_after_pt = 12.0;
+  target.heading_formats.set(1, rule({{"alignment", "center"}, {"space_after_pt", 0}}));
+  moves.spaces_moved = {{1, {{true, 18.0, 0.0}}}};
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: Justified → Center, space after 12pt → 0pt"});
 }
 
 TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
@@ -182,7 +218,7 @@ TEST(PreviewHeadingLines, SpacingAndOutlineLevelsAreNamedWhereTheFixMovedThem) {
             Lines{"Level 1 heading: space before 4.8pt → 8pt, space after 0pt → 4pt"});
   HeadingFormatResult moves;
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
-  moves.space_before_changed = {1};
+  moves.spaces_moved[1] = {{false, 4.8, 8.0}};
   moves.outlines_written = {1};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
             Lines{"Level 1 heading: space before 4.8pt → 8pt, outline level 1"});
@@ -194,7 +230,7 @@ TEST(PreviewHeadingLines, SpacingAndOutlineLevelsAreNamedWhereTheFixMovedThem) {
   target.heading_formats.set(3, rule({{"alignment", "left"}}));
   moves = HeadingFormatResult{};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
-  moves.alignments_changed = {{3, "both"}};
+  moves.alignments_moved[3] = {{false, "justify", "left"}};
   EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
             Lines{"Level 3 heading: Justified → Left"});
 }

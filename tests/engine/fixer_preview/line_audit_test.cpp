@@ -184,6 +184,10 @@ std::vector<Row> rows() {
   std::string arial_body;
   for (int i = 0; i < 4; ++i)
     arial_body += tt::p(BODY_TEXT, "", R"(<w:rFonts w:ascii="Papyrus" w:hAnsi="Papyrus"/>)");
+}
+
+  const std::string face = R"(<w:rFonts w:ascii="Lucida Fax" w:hAnsi="Lucida Fax"/>)";
+  const std::string lucida = tt::p(BODY_TEXT, "", face);
   return {
       // APA's Level 3 is bold italic: a heading style that is only bold gets italic, and says so.
       {"italic added to a bold level 3", heading_style(1, b) + heading_style(2, b) + heading_style(3, b),
@@ -343,6 +347,64 @@ std::vector<Row> rows() {
        "Pictures → 1 scaled down", "", "Node Logic", "", false, "APA-Student",
        R"(<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="720" w:right="720" w:bottom="720" )"
        R"(w:left="720" w:header="720" w:footer="720" w:gutter="0"/>)"},
+      // APA sets its section labels centred at any level: an appendix under a Level 2 style is centred,
+      // and its level's line says so beside the level's own rule.
+      {"appendix label at level 2", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants", R"(<w:jc w:val="center"/>)") +
+           body + heading_para(2, "Design", R"(<w:jc w:val="center"/>)") + body +
+           heading_para(2, "Appendix A: Survey Items") + body,
+       "Level 2 heading: Center → Left, section labels Left → Center", "", "heading"},
+      // One heading set apart from the rest of its level: the level's sample shows the others, the line
+      // names what the fix moved on the one.
+      {"one level 1 heading off the others", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(1, "Results") + body +
+           heading_para(1, "Discussion", R"(<w:jc w:val="both"/>)") + body,
+       "Level 1 heading: Left → Center, Justified → Center", "", "heading"},
+      // One heading keeps the space after that the others of its level have not: its line names it.
+      {"space after on one heading", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(2, "Participants", R"(<w:jc w:val="center"/>)") +
+           body + heading_para(2, "Design", R"(<w:jc w:val="center"/>)") + body +
+           heading_para(2, "Materials", R"(<w:jc w:val="center"/><w:spacing w:after="360"/>)") + body,
+       "Level 2 heading: Center → Left, space after 18pt → 0pt", "", "heading"},
+      // A hanging indent that starts the first line at the margin reads as no indent, yet the fix takes it
+      // away: the line names it.
+      {"hanging indent taken from headings",
+       tt::style("paragraph", "Heading1", "heading 1",
+                 R"(<w:basedOn w:val="Normal"/><w:pPr><w:keepNext/><w:ind w:left="432" w:hanging="432"/>)"
+                 R"(<w:outlineLvl w:val="0"/></w:pPr><w:rPr><w:b/></w:rPr>)") +
+           heading_style(2, b),
+       heading_para(1, "Method") + body + heading_para(1, "Results") + body,
+       "Level 1 heading: Left → Center, indent → 0\"", "", "heading"},
+      // A heading glued to its first sentence: split, the sentence keeps the heading's outline level but is
+      // formatted, and read, as the body text it is.
+      {"sentence split off a heading", heading_style(1, b) + heading_style(2, b),
+       R"(<w:p><w:pPr><w:keepNext/><w:outlineLvl w:val="0"/></w:pPr>)" + tt::run("Method", b) +
+           "<w:r><w:br/></w:r>" + tt::run(BODY_TEXT + " " + BODY_TEXT) + "</w:p>" + body +
+           heading_para(1, "Results") + body,
+       "Glued paragraphs split: 1", "", "heading"},
+      // The body's face reaches the section labels that are no headings: the body font line names them.
+      {"reference heading in the body face", heading_style(1, b),
+       heading_para(1, "Method") + lucida + lucida + lucida + lucida + lucida + lucida + lucida + lucida +
+           lucida + lucida + lucida + lucida + lucida + lucida + lucida + lucida + lucida +
+           tt::p("References", R"(<w:jc w:val="center"/>)", "<w:b/>" + face) +
+           tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.",
+                 R"(<w:ind w:left="720" w:hanging="720"/>)", face),
+       "Body font → Times New Roman", "", "reference heading"},
+      // Of two blank lines above a chapter's page break, the plain one is taken out: the one left, in the
+      // heading style and holding the break, is read against itself.
+      {"blank line taken out beside a styled one", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body + tt::p("") +
+           "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+           heading_para(1, "Results") + body,
+       "", "", "empty"},
+      // Two blank lines of one style, the plain one taken out above a chapter's page break: the centred one
+      // left is known by its revision marks.
+      {"blank line taken out beside a centred one", heading_style(1, b) + heading_style(2, b),
+       heading_para(1, "Method") + body +
+           R"(<w:p w:rsidR="00A10001" w:rsidP="00A10001"><w:pPr><w:jc w:val="center"/></w:pPr></w:p>)" +
+           R"(<w:p w:rsidR="00A10002" w:rsidP="00A10002"><w:r><w:br w:type="page"/></w:r></w:p>)" +
+           heading_para(1, "Results") + body,
+       "", "", "empty"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},

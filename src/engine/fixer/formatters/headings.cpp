@@ -34,6 +34,7 @@
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
 #include "engine/reader/format/section_numbers.hpp"
+#include "engine/reader/format/units.hpp"
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/reader/paragraph_facts.hpp"
@@ -177,6 +178,11 @@ bool write_outline_level(Paragraph para, int level) {
     ooxml::xml::set_attr(ooxml::xml::get_or_add(ppr, "w:outlineLvl"), "w:val", value);
     return true;
   });
+}
+
+std::optional<std::string> own_outline_level(const Paragraph& para) {
+  return core::absorb_or("an unreadable outline level counts as none", std::optional<std::string>(),
+                         [&] { return para.properties().outline_level(); });
 }
 
 // What makes headings look alike: alignment, weight, slant and size, and the pattern of a leading number
@@ -585,21 +591,30 @@ bool ensure_trailing_period(Paragraph para, std::string_view sep) {
 // An unreadable chain counts as off, so the heading gets its own.
 namespace {
 
-// A paragraph flag in effect: the paragraph's own, else its style chain's, else the document defaults'.
+// A paragraph property in effect: the paragraph's own, else its style chain's, else the document defaults'.
+template <typename T>
+std::optional<T> pf_in_effect(const ooxml::Styles& styles, const Paragraph& para,
+                              std::optional<T> (ooxml::ParagraphProperties::*read)() const) {
+  return core::absorb_or("an unreadable paragraph property counts as unset", std::optional<T>(),
+                         [&]() -> std::optional<T> {
+                           std::optional<T> found = (para.properties().*read)();
+                           if (found) return found;
+                           if (std::optional<ooxml::Style> style = reader::paragraph_style_of(styles, para))
+                             styles.walk_chain(*style, [&](const ooxml::Style& st) {
+                               found = (st.paragraph_properties().*read)();
+                               return !found.has_value();
+                             });
+                           if (!found) found = (styles.default_paragraph_properties().*read)();
+                           return found;
+                         });
+}
+
+// A paragraph flag in effect (off where nothing sets it).
 bool flag_in_effect(const Paragraph& para, const ooxml::Styles* styles,
                     std::optional<bool> (ooxml::ParagraphProperties::*read)() const) {
-  return core::absorb_or("an unreadable paragraph flag counts as off", false, [&]() -> bool {
-    std::optional<bool> found = (para.properties().*read)();
-    if (!found && styles != nullptr) {
-      if (std::optional<ooxml::Style> style = reader::paragraph_style_of(*styles, para))
-        styles->walk_chain(*style, [&](const ooxml::Style& st) {
-          found = (st.paragraph_properties().*read)();
-          return !found.has_value();
-        });
-      if (!found) found = (styles->default_paragraph_properties().*read)();
-    }
-    return found.value_or(false);
-  });
+  if (styles != nullptr) return pf_in_effect(*styles, para, read).value_or(false);
+  return core::absorb_or("an unreadable paragraph flag counts as off", false,
+                         [&] { return (para.properties().*read)().value_or(false); });
 }
 
 }  // namespace
@@ -678,6 +693,38 @@ struct SpacingInEffect {
     line = read("w:spacing", {{"w:line", "240"}, {"w:lineRule", "auto"}});
   }
 };
+
+// The left and first-line indents in effect: whether a rewrite moved a line.
+using IndentInEffect = std::pair<std::optional<ooxml::Length>, std::optional<ooxml::Length>>;
+IndentInEffect indent_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  return {pf_in_effect(styles, para, &ooxml::ParagraphProperties::left_indent),
+          pf_in_effect(styles, para, &ooxml::ParagraphProperties::first_line_indent)};
+}
+
+// The space before and after in effect, in points (none set: 0); unset on a side whose own automatic
+// spacing (HTML-like, as LibreOffice writes it) wins over any length.
+using SpacesInEffect = std::pair<std::optional<double>, std::optional<double>>;
+SpacesInEffect spaces_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  const xmlNode* ppr = ooxml::xml::first_child(para.element(), "w:pPr");
+  const xmlNode* spacing = ppr == nullptr ? nullptr : ooxml::xml::first_child(ppr, "w:spacing");
+  const auto side = [&](const char* automatic,
+                        std::optional<ooxml::Length> (ooxml::ParagraphProperties::*read)()
+                            const) -> std::optional<double> {
+    const std::optional<std::string> a =
+        spacing == nullptr ? std::nullopt : ooxml::xml::attr(spacing, automatic);
+    if (a && *a != "0" && *a != "false" && *a != "off") return std::nullopt;
+    const std::optional<ooxml::Length> l = pf_in_effect(styles, para, read);
+    return l ? l->pt() : 0.0;
+  };
+  return {side("w:beforeAutospacing", &ooxml::ParagraphProperties::space_before),
+          side("w:afterAutospacing", &ooxml::ParagraphProperties::space_after)};
+}
+
+// The alignment's name in effect ("justify", "center").
+std::string alignment_in_effect(const ooxml::Styles& styles, const Paragraph& para) {
+  return reader::alignment_key(pf_in_effect(styles, para, &ooxml::ParagraphProperties::alignment))
+      .value_or("left");
+}
 
 struct Emphasis {
   std::optional<bool> bold, italic;
@@ -1016,8 +1063,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const HeadingLevelFormat* rule = targets::rule_for_level(rules, level, deeper);
     if (rule == nullptr) continue;
 
-    if (centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text()))
-      rule = centred_label_rule;
+    const bool as_label =
+        centred_label_rule != nullptr && level != 1 && is_centred_section_label(para.text());
+    if (as_label) rule = centred_label_rule;
 
     // A chapter head ("第1章 绪论", "Chapter 1") keeps the place, face and size its school gave it unless the
     // target itself states them: a style's general rule would set a thesis's chapters in body type.
@@ -1070,20 +1118,27 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     }
     const std::string text_before = rule->run_in && !reach ? para.text() : std::string();
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
+    const IndentInEffect effect_before = indent_in_effect(doc.styles(), para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
     const SpacingInEffect spacing_before(para, doc.styles());
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
-    const std::optional<std::string> aligned_before = alignment_in_effect(para, doc.styles());
+    const std::string align_before = alignment_in_effect(doc.styles(), para);
+    const SpacesInEffect spaces_before = spaces_in_effect(doc.styles(), para);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
-    if (const std::optional<std::string> aligned_after = alignment_in_effect(para, doc.styles());
-        aligned_before && aligned_after && *aligned_before != *aligned_after)
-      result.alignments_changed.emplace(level, *aligned_before);
-    if (own_indent(para) != indent_before) result.indents_changed.insert(level);
-    const SpacingInEffect spacing_after(para, doc.styles());
-    if (spacing_after.before != spacing_before.before) result.space_before_changed.insert(level);
-    if (spacing_after.after != spacing_before.after) result.space_after_changed.insert(level);
-    if (spacing_after.line != spacing_before.line) result.line_spacing_changed.insert(level);
+    if (own_indent(para) != indent_before) {
+      result.indents_changed.insert(level);
+      if (indent_in_effect(doc.styles(), para) != effect_before) result.indents_moved.insert(level);
+    }
+    if (const std::string after = alignment_in_effect(doc.styles(), para); after != align_before)
+      result.alignments_moved[level].emplace(as_label, align_before, after);
+    const SpacesInEffect spaces_after = spaces_in_effect(doc.styles(), para);
+    for (const bool after : {false, true}) {
+      const std::optional<double> from = after ? spaces_before.second : spaces_before.first;
+      const std::optional<double> to = after ? spaces_after.second : spaces_after.first;
+      if (from && to && std::fabs(*from - *to) > 0.05) result.spaces_moved[level].emplace(after, *from, *to);
+    }
+    if (SpacingInEffect(para, doc.styles()).line != spacing_before.line) result.line_spacing_changed.insert(level);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);
@@ -1107,7 +1162,11 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (!changed) continue;
     // A heading known by its look keeps the level it was formatted at: the new look (bold added or taken
     // away) would otherwise make the copy read it at another level, or as body text.
-    if (entry->pseudo && write_outline_level(para, level)) result.outlines_written.insert(level);
+    if (entry->pseudo) {
+      const std::optional<std::string> outline_before = own_outline_level(para);
+      write_outline_level(para, level);
+      if (own_outline_level(para) != outline_before) result.outlines_written.insert(level);
+    }
     doc.mark_dirty();
     ++result.formatted;
     if (entry->pseudo) ++result.pseudo_formatted;

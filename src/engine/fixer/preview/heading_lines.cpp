@@ -1,7 +1,10 @@
 // Change lines for headings, one per level: the differences between the level's rule and the measured
 // direct formatting of the document's headings of that level.
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/number.hpp"
@@ -56,8 +59,14 @@ void add_turned(std::vector<std::string>& bits, const std::optional<bool>& want,
 
 // What the fix did to the level's headings, when known.
 struct LevelMoves {
-  std::optional<bool> indent, bold, italic, page_break, space_before, space_after, line_spacing;
-  std::optional<std::string> aligned_from;  // the w:jc a moved heading had, when the fix moved one
+  std::optional<bool> indent, bold, italic, page_break;
+  bool indent_moved = false;  // an indent in effect moved, not only the way it is written
+  std::set<std::tuple<bool, std::string, std::string>> alignments;  // (section label, from, to)
+  std::set<std::tuple<bool, double, double>> spaces;                // (after, from pt, to pt)
+  bool outline = false;
+  int level = 0;
+  std::optional<bool> line_spacing;  // the fix moved the level's line spacing (unset: not known)
+  bool recorded = false;             // the fix's record of what it moved is at hand
 };
 
 // A value the fix set on some headings of the level where the sample already shows it: named alone
@@ -68,24 +77,28 @@ void add_set(std::vector<std::string>& bits, std::size_t named_before, std::opti
   bits.push_back(std::string(prefix) + core::fmt_g(*want) + std::string(unit));
 }
 
-// A w:jc value by the alignment names of the lines.
-std::string alignment_name(const std::string& jc) {
-  if (jc == "both" || jc == "distribute" || jc.ends_with("Kashida")) return "justify";
-  if (jc == "center" || jc == "right") return jc;
-  return "left";
-}
-
 std::optional<bool> moved(const HeadingFormatResult* moves, std::set<int> HeadingFormatResult::*levels,
                           std::int64_t level) {
   if (moves == nullptr) return std::nullopt;
   return (moves->*levels).contains(static_cast<int>(level));
 }
 
-std::optional<std::string> aligned_from(const HeadingFormatResult* moves, std::int64_t level) {
-  if (moves == nullptr) return std::nullopt;
-  const auto it = moves->alignments_changed.find(static_cast<int>(level));
-  if (it == moves->alignments_changed.end()) return std::nullopt;
-  return it->second;
+std::set<std::tuple<bool, std::string, std::string>> alignments_of(const HeadingFormatResult* moves,
+                                                                   std::int64_t level) {
+  if (moves == nullptr) return {};
+  const auto it = moves->alignments_moved.find(static_cast<int>(level));
+  return it == moves->alignments_moved.end() ? std::set<std::tuple<bool, std::string, std::string>>{}
+                                             : it->second;
+}
+
+std::set<std::tuple<bool, double, double>> spaces_of(const HeadingFormatResult* moves, std::int64_t level) {
+  if (moves == nullptr) return {};
+  const auto it = moves->spaces_moved.find(static_cast<int>(level));
+  return it == moves->spaces_moved.end() ? std::set<std::tuple<bool, double, double>>{} : it->second;
+}
+
+bool outline_written(const HeadingFormatResult* moves, std::int64_t level) {
+  return moves != nullptr && moves->outlines_written.contains(static_cast<int>(level));
 }
 
 // `moves`: whether the fix moved the level's indents and turned its emphasis (unset: not known, the sample
@@ -101,21 +114,23 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
-    if (cur != *want.alignment) {
-      bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
-    } else if (moves.aligned_from && alignment_name(*moves.aligned_from) != *want.alignment) {
-      // The level's first heading had the alignment already (a run-in head has none of its own): the ones
-      // the fix moved are named from theirs.
-      bits.push_back(align_text(L, alignment_name(*moves.aligned_from)) + " → " +
-                     align_text(L, want.alignment));
-    }
+    if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
+  }
+  // Headings the level's sample does not show: one set apart from the others, a section label centred.
+  for (const auto& [label, from, to] : moves.alignments) {
+    const std::string bit = std::string(label ? (zh ? "章节标签 " : "section labels ") : "") +
+                            align_text(L, from) + " → " + align_text(L, to);
+    if (std::find(bits.begin(), bits.end(), bit) == bits.end()) bits.push_back(bit);
   }
   std::optional<double> indent = want.indent_in;
   if (!indent && want.indent) indent = 0.5;
   if (indent_moved == true) {
     // The fix moved the indents: a rule without an indent asks for none, and a heading with no indent read
-    // had none.
+    // had none. A move the sample does not show (a hanging indent taken away) is named by what it set.
+    const std::size_t named = bits.size();
     add_num(bits, "", got.indent_in.value_or(0.0), indent.value_or(0.0), "\"", 1e-6, WrittenAs::TwipsInches);
+    if (bits.size() == named && moves.indent_moved)
+      bits.push_back((zh ? "缩进 → " : "indent → ") + core::fmt_g(indent.value_or(0.0)) + "\"");
   } else if (!indent_moved) {
     add_num(bits, "", got.indent_in, indent, "\"", 1e-6, WrittenAs::TwipsInches);
   }
@@ -133,18 +148,29 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   const std::string before = zh ? "段前 " : "space before ";
   const std::string after = zh ? "段后 " : "space after ";
   const std::string spacing = zh ? "行距 " : "line spacing ";
-  // Spacing the fix left as it was (held by a table or by the next line of the heading) is not named; spacing
-  // it set on later headings of a level whose first already had it is named alone.
-  std::size_t named = bits.size();
-  if (moves.space_before != false)
-    add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
-  add_set(bits, named, moves.space_before, before, want.space_before_pt, "pt");
-  named = bits.size();
-  if (moves.space_after != false) add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
-  add_set(bits, named, moves.space_after, after, want.space_after_pt, "pt");
-  named = bits.size();
+  // Spacing the fix left as it was (held by a table or by the next line of the heading) is not named.
+  const auto side_moved = [&](bool side) {
+    return !moves.recorded || std::any_of(moves.spaces.begin(), moves.spaces.end(),
+                                          [&](const auto& s) { return std::get<0>(s) == side; });
+  };
+  if (side_moved(false)) add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
+  if (side_moved(true)) add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
+  // Spacing the sample does not show as moved: what the fix moved on the headings that had other.
+  for (const bool side : {false, true}) {
+    const std::string& prefix = side ? after : before;
+    if (std::any_of(bits.begin(), bits.end(), [&](const std::string& b) { return b.starts_with(prefix); }))
+      continue;
+    for (const auto& [is_after, from, to] : moves.spaces)
+      if (is_after == side) {
+        const std::string bit = prefix + core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt";
+        if (std::find(bits.begin(), bits.end(), bit) == bits.end()) bits.push_back(bit);
+      }
+  }
+  const std::size_t named = bits.size();
   add_num(bits, spacing, got.line_spacing, want.line_spacing, "x", 0.01);
   add_set(bits, named, moves.line_spacing, spacing, want.line_spacing, "x");
+  // A heading known by its look keeps its level in the copy through an outline level of its own.
+  if (moves.outline) bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(moves.level));
   return bits;
 }
 
@@ -173,13 +199,10 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                               moved(moves, &HeadingFormatResult::bold_changed, level),
                               moved(moves, &HeadingFormatResult::italic_changed, level),
                               moved(moves, &HeadingFormatResult::page_breaks_changed, level),
-                              moved(moves, &HeadingFormatResult::space_before_changed, level),
-                              moved(moves, &HeadingFormatResult::space_after_changed, level),
-                              moved(moves, &HeadingFormatResult::line_spacing_changed, level),
-                              aligned_from(moves, level)});
-    // A heading known by its look is given its level as an outline level: it shows in the navigation pane.
-    if (moved(moves, &HeadingFormatResult::outlines_written, level) == true)
-      bits.push_back((zh ? "大纲级别 " : "outline level ") + std::to_string(level));
+                              moved(moves, &HeadingFormatResult::indents_moved, level).value_or(false),
+                              alignments_of(moves, level), spaces_of(moves, level),
+                              outline_written(moves, level), static_cast<int>(level),
+                              moved(moves, &HeadingFormatResult::line_spacing_changed, level), moves != nullptr});
     if (bits.empty()) continue;
     const std::string label = core::py_format(dim_label(L, "heading_lvl"), {core::Value(level)});
     lines.push_back(label + (zh ? "：" : ": ") + core::join(bits, zh ? "，" : ", "));
