@@ -184,8 +184,6 @@ std::vector<Row> rows() {
   std::string arial_body;
   for (int i = 0; i < 4; ++i)
     arial_body += tt::p(BODY_TEXT, "", R"(<w:rFonts w:ascii="Papyrus" w:hAnsi="Papyrus"/>)");
-}
-
   const std::string face = R"(<w:rFonts w:ascii="Lucida Fax" w:hAnsi="Lucida Fax"/>)";
   const std::string lucida = tt::p(BODY_TEXT, "", face);
   return {
@@ -232,7 +230,7 @@ std::vector<Row> rows() {
       {"space before set on a later heading", heading_style(1, b) + heading_style(2, b),
        heading_para(1, "Method") + body + heading_para(2, "Participants") + body +
            heading_para(1, "Results", R"(<w:spacing w:before="240"/>)") + body,
-       "Level 1 heading: Left → Center, space before 0pt", "", "heading"},
+       "Level 1 heading: Left → Center, space before 12pt → 0pt", "", "heading"},
       // A chapter's number before its name, or "List of References", still heads the list: the entries'
       // hanging indent is the reference line's, not a body change.
       {"numbered reference heading", heading_style(1, b), numbered_references("8. References"),
@@ -298,7 +296,7 @@ std::vector<Row> rows() {
            spaced_heading_style(2, "120", "60", "<w:i/>"),
        heading_para(1, "Introduction") + body + heading_para(2, "Related work") + body +
            heading_para(2, "Method", R"(<w:spacing w:after="0"/>)") + body,
-       "Level 2 heading: space after 3pt", "Section headings", "heading 2", "", false, "IEEE-Conference"},
+       "Level 2 heading: space after 0pt → 3pt", "Section headings", "heading 2", "", false, "IEEE-Conference"},
       // Author lines centred by the title style their own style is based on: only the title's bold changes.
       {"author lines centred by a base style",
        tt::style(

@@ -927,13 +927,6 @@ std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles
       });
 }
 
-// The alignment in effect as a w:jc value ("left", "center", "both", ...); unset when unreadable.
-std::optional<std::string> alignment_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
-  const std::optional<LookBefore> look = look_before(para, styles);
-  if (!look) return std::nullopt;
-  return look->para.in_effect.front().front();
-}
-
 // True when the paragraph or a run still differs in effect after the settling.
 bool settle_look(Paragraph para, const LookBefore& before) {
   bool differs = settle_properties(para.element(), para.properties().element(), before.para,

@@ -153,13 +153,14 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
     return !moves.recorded || std::any_of(moves.spaces.begin(), moves.spaces.end(),
                                           [&](const auto& s) { return std::get<0>(s) == side; });
   };
-  if (side_moved(false)) add_num(bits, before, got.space_before_pt, want.space_before_pt, "pt", 0.1);
-  if (side_moved(true)) add_num(bits, after, got.space_after_pt, want.space_after_pt, "pt", 0.1);
   // Spacing the sample does not show as moved: what the fix moved on the headings that had other.
   for (const bool side : {false, true}) {
     const std::string& prefix = side ? after : before;
-    if (std::any_of(bits.begin(), bits.end(), [&](const std::string& b) { return b.starts_with(prefix); }))
-      continue;
+    const std::size_t named = bits.size();
+    if (side_moved(side))
+      add_num(bits, prefix, side ? got.space_after_pt : got.space_before_pt,
+              side ? want.space_after_pt : want.space_before_pt, "pt", 0.1);
+    if (bits.size() != named) continue;
     for (const auto& [is_after, from, to] : moves.spaces)
       if (is_after == side) {
         const std::string bit = prefix + core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt";
