@@ -95,6 +95,8 @@ struct HeadingFormatResult {
   std::map<int, std::set<std::tuple<bool, std::string, std::string>>> alignments_moved;
   // The space before (false) and after (true) a heading's change moved, by level, in points: from, to.
   std::map<int, std::set<std::tuple<bool, double, double>>> spaces_moved;
+  // The size of a heading's text a change moved, by level, in points: from, to.
+  std::map<int, std::set<std::pair<double, double>>> sizes_moved;
   std::set<int> indents_moved;     // of indents_changed, the levels where an indent in effect moved
   std::set<int> outlines_written;  // the levels where a heading known by its look took an outline level
   std::set<int> line_spacing_changed;  // the levels where a heading's line spacing in effect moved

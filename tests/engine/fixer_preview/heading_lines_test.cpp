@@ -189,6 +189,23 @@ TEST(PreviewHeadingLines, MovesTheSampleDoesNotShowAreNamedFromTheFixsRecord) {
             Lines{"Level 1 heading: Justified → Center, space after 12pt → 0pt"});
 }
 
+TEST(PreviewHeadingLines, SizesAreNamedWhereTheFixMovedThemPastTheSample) {
+  // The sample stands at the rule's size; the record says two headings of the level had others.
+  DocumentProfile prof;
+  prof.heading_formats[1].size_pt = 16.0;
+  TargetProfile target;
+  target.heading_formats.set(1, rule({{"size_pt", 16}}));
+  HeadingFormatResult moves;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves), Lines{});
+  moves.sizes_moved[1] = {{10.5, 16.0}, {22.0, 16.0}};
+  EXPECT_EQ(heading_change_lines(prof, target, "zh", std::nullopt, &moves),
+            Lines{"第 1 级标题：10.5pt → 16pt，22pt → 16pt"});
+  // A size the sample names already is named by the sample alone.
+  prof.heading_formats[1].size_pt = 14.0;
+  EXPECT_EQ(heading_change_lines(prof, target, "en", std::nullopt, &moves),
+            Lines{"Level 1 heading: 14pt → 16pt"});
+}
+
 TEST(PreviewHeadingLines, APageBreakIsNamedWhereTheFixGaveOrTookIt) {
   // The sample reads only the heading's own break: a level whose headings had none written reads unset.
   DocumentProfile prof;

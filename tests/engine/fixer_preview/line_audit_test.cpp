@@ -62,6 +62,46 @@ std::string heading_para(int level, std::string_view text, std::string_view ppr 
   return tt::p(text, "<w:pStyle w:val=\"Heading" + std::to_string(level) + "\"/>" + std::string(ppr));
 }
 
+// A Chinese thesis form: each heading level's face, size and place.
+const std::string ZH_FORM =
+    "font_family: 宋体, Times New Roman\nfont_size_pt: 12\nheading_formats:\n"
+    "  1:\n    alignment: center\n    bold: true\n    size_pt: 16\n    font_family: 黑体, Times New Roman\n"
+    "  2:\n    alignment: left\n    bold: true\n    size_pt: 14\n    font_family: 黑体, Times New Roman\n"
+    "  3:\n    alignment: left\n    bold: true\n    size_pt: 12\n    font_family: 黑体, Times New Roman\n";
+
+// Chinese heading styles: chapters at 16 pt 黑体 centred, levels 2 and 3 in 宋体 at the body's size.
+std::string zh_heading_styles() {
+  const auto level = [](int n, std::string_view ppr, std::string_view rpr) {
+    const std::string id = "Heading" + std::to_string(n);
+    return tt::style("paragraph", id, "heading " + std::to_string(n),
+                     "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>" +
+                         std::string(ppr) + "<w:outlineLvl w:val=\"" + std::to_string(n - 1) +
+                         "\"/></w:pPr><w:rPr>" + std::string(rpr) + "<w:b/></w:rPr>");
+  };
+  return level(1, R"(<w:pageBreakBefore/><w:jc w:val="center"/>)",
+               R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="黑体" w:hAnsi="Times New Roman"/><w:sz w:val="32"/>)") +
+         level(2, "", R"(<w:rFonts w:eastAsia="宋体"/><w:sz w:val="28"/>)") +
+         level(3, "", R"(<w:rFonts w:eastAsia="宋体"/>)");
+}
+
+const std::string STRONG_14PT =
+    tt::style("character", "Strong", "Strong", R"(<w:rPr><w:b/><w:sz w:val="28"/></w:rPr>)");
+
+std::string zh_chapter(std::string_view text, std::string_view ppr = "") {
+  return tt::p(text, R"(<w:pStyle w:val="Heading1"/>)" + std::string(ppr));
+}
+
+// A heading of the level centred where the form sets it left, so that the heading step runs.
+std::string zh_section(int level, std::string_view text, std::string_view rpr = "") {
+  return tt::p(text, "<w:pStyle w:val=\"Heading" + std::to_string(level) + "\"/><w:jc w:val=\"center\"/>", rpr);
+}
+
+std::string zh_body() {
+  return tt::p("睡眠影响记忆的方式往往不为学生所察觉，本研究考察了大学一年级学生的作息与记忆成绩之间的关系。",
+               R"(<w:jc w:val="both"/><w:ind w:firstLine="480"/>)",
+               R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体" w:hAnsi="Times New Roman"/>)");
+}
+
 struct Row {
   std::string name;
   std::string styles;  // beside Normal (document defaults first, where a row has them)
@@ -73,6 +113,7 @@ struct Row {
   bool strict = false;         // written in the Strict flavour
   std::string spec = "APA-Student";
   std::string sect_pr = "";    // children of the final sectPr; empty: the builder's Letter page
+  std::string form = "";       // an AI-filled form (YAML) in place of the spec, where a row has one
 };
 
 // A drawing group 7.5" wide holding a text box: on a page of 0.5" margins it fits, under 1" margins the
@@ -358,6 +399,21 @@ std::vector<Row> rows() {
        heading_para(1, "Method") + body + heading_para(1, "Results") + body +
            heading_para(1, "Discussion", R"(<w:jc w:val="both"/>)") + body,
        "Level 1 heading: Left → Center, Justified → Center", "", "heading"},
+      // A Chinese form sets each level's size. A heading whose size its character style gives (Strong at
+      // 14 pt over a 12 pt heading style) reads as the rule's size, and a reference heading typed by hand at
+      // 10.5 pt takes the Level 1 look beside chapters already at 16 pt: the lines name each size moved.
+      {"heading size from a character style", zh_heading_styles() + STRONG_14PT,
+       zh_chapter("第一章 绪论") + zh_body() + zh_section(3, "研究背景", R"(<w:rStyle w:val="Strong"/>)") +
+           zh_body() + zh_section(3, "研究方法", R"(<w:rStyle w:val="Strong"/>)") + zh_body(),
+       "Level 3 heading: 宋体 → 黑体, Times New Roman, 14pt → 12pt", "", "size", "", false, "", "",
+       ZH_FORM},
+      {"reference heading typed at another size", zh_heading_styles(),
+       zh_chapter("第一章 绪论", R"(<w:jc w:val="left"/>)") + zh_body() + zh_chapter("第二章 方法") +
+           zh_body() + tt::p("参考文献", R"(<w:pageBreakBefore/><w:jc w:val="center"/>)",
+                 R"(<w:rFonts w:ascii="黑体" w:eastAsia="黑体" w:hAnsi="黑体"/><w:b/><w:sz w:val="21"/>)") +
+           tt::p("[1] 张三. 睡眠与记忆[J]. 心理学报, 2020, 52(3): 1-10.") +
+           tt::p("[2] 李四. 大学生的作息[J]. 教育研究, 2021, 42(1): 20-30."),
+       "Level 1 heading: 10.5pt → 16pt", "", "size", "", false, "", "", ZH_FORM},
       // One heading keeps the space after that the others of its level have not: its line names it.
       {"space after on one heading", heading_style(1, b) + heading_style(2, b),
        heading_para(1, "Method") + body + heading_para(2, "Participants", R"(<w:jc w:val="center"/>)") +
@@ -435,7 +491,12 @@ TEST(LineAudit, EveryPropertyAFixChangesOnBuiltPapersHasItsLine) {
     if (!row.sect_pr.empty()) builder.sect_pr(row.sect_pr);
     builder.write(path);
     targets::TargetSources src;
-    src.spec_key = row.spec;
+    if (row.form.empty()) {
+      src.spec_key = row.spec;
+    } else {
+      src.ai_path = tt::test_temp_dir().file("line-audit-form.yaml");
+      tt::write_file(*src.ai_path, row.form);
+    }
     const targets::TargetProfile target = targets::build_target(src);
     const checker::CheckResult check = checker::run_check(path, target);
     std::optional<PlannedFix> plan;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/absorb.hpp"
+#include "core/number.hpp"
 #include "core/regex.hpp"
 #include "core/unicode.hpp"
 #include "engine/fixer/fixer_tables.hpp"
@@ -927,6 +928,36 @@ std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles
       });
 }
 
+// The size of a heading's own text as Word shows it, in points: the largest over its runs up to `reach`,
+// each read through its own w:sz, its character style, the paragraph's style chain and the defaults.
+std::optional<double> size_in_effect(const ooxml::Styles& styles, const Paragraph& para,
+                                     std::optional<std::int64_t> reach) {
+  return core::absorb_or(
+      "a size that cannot be read is not named", std::optional<double>(), [&]() -> std::optional<double> {
+        static const WrittenProperty size{"w:sz", {"w:val"}, {"20"}};
+        std::vector<const xmlNode*> para_layers;
+        add_style_chain(styles, reader::paragraph_style_of(styles, para), true, para_layers);
+        if (xmlNode* d = styles.default_run_properties().element()) para_layers.push_back(d);
+        std::optional<double> best;
+        std::int64_t start = 0;
+        for (const Run& run : para.runs()) {
+          const std::string text = run.text();
+          const std::int64_t run_start = start;
+          start += static_cast<std::int64_t>(core::cp_len(text));
+          if (reach && run_start >= *reach) break;
+          if (core::py_strip(text).empty() || is_comment_run(run)) continue;
+          std::vector<const xmlNode*> layers;
+          if (const std::optional<std::string> id = run.properties().style_id())
+            add_style_chain(styles, styles.by_id(*id, "character"), true, layers);
+          layers.insert(layers.end(), para_layers.begin(), para_layers.end());
+          const PropertyValue v = property_in_effect(own_property(run.properties().element(), size), layers, size);
+          if (const std::optional<double> half = v[0] ? core::py_parse_float(*v[0]) : std::nullopt)
+            if (!best || *half / 2.0 > *best) best = *half / 2.0;
+        }
+        return best;
+      });
+}
+
 // True when the paragraph or a run still differs in effect after the settling.
 bool settle_look(Paragraph para, const LookBefore& before) {
   bool differs = settle_properties(para.element(), para.properties().element(), before.para,
@@ -1118,6 +1149,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     const std::string align_before = alignment_in_effect(doc.styles(), para);
     const SpacesInEffect spaces_before = spaces_in_effect(doc.styles(), para);
+    const std::optional<double> size_before = size_in_effect(doc.styles(), para, reach);
     bool changed = format_heading_one(para, *rule, held, reach, &doc.styles()) || empty_lines > 0;
     if (own_indent(para) != indent_before) {
       result.indents_changed.insert(level);
@@ -1131,6 +1163,9 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
       const std::optional<double> to = after ? spaces_after.second : spaces_after.first;
       if (from && to && std::fabs(*from - *to) > 0.05) result.spaces_moved[level].emplace(after, *from, *to);
     }
+    if (const std::optional<double> size_after = size_in_effect(doc.styles(), para, reach);
+        size_before && size_after && std::fabs(*size_before - *size_after) > 0.05)
+      result.sizes_moved[level].emplace(*size_before, *size_after);
     if (SpacingInEffect(para, doc.styles()).line != spacing_before.line) result.line_spacing_changed.insert(level);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);

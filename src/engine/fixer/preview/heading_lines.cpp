@@ -63,6 +63,7 @@ struct LevelMoves {
   bool indent_moved = false;  // an indent in effect moved, not only the way it is written
   std::set<std::tuple<bool, std::string, std::string>> alignments;  // (section label, from, to)
   std::set<std::tuple<bool, double, double>> spaces;                // (after, from pt, to pt)
+  std::set<std::pair<double, double>> sizes;                        // (from pt, to pt)
   bool outline = false;
   int level = 0;
   std::optional<bool> line_spacing;  // the fix moved the level's line spacing (unset: not known)
@@ -91,6 +92,12 @@ std::set<std::tuple<bool, std::string, std::string>> alignments_of(const Heading
                                              : it->second;
 }
 
+std::set<std::pair<double, double>> sizes_of(const HeadingFormatResult* moves, std::int64_t level) {
+  if (moves == nullptr) return {};
+  const auto it = moves->sizes_moved.find(static_cast<int>(level));
+  return it == moves->sizes_moved.end() ? std::set<std::pair<double, double>>{} : it->second;
+}
+
 std::set<std::tuple<bool, double, double>> spaces_of(const HeadingFormatResult* moves, std::int64_t level) {
   if (moves == nullptr) return {};
   const auto it = moves->spaces_moved.find(static_cast<int>(level));
@@ -111,7 +118,11 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   if (want.font_family && !want.font_family->empty() && got.font_family && !got.font_family->empty() &&
       core::py_lower(core::py_strip(*want.font_family)) != core::py_lower(core::py_strip(*got.font_family)))
     bits.push_back(*got.font_family + " → " + *want.font_family);
+  const std::size_t named_size = bits.size();
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
+  // Sizes the sample does not show as moved: what the fix moved on the headings that had other.
+  if (bits.size() == named_size)
+    for (const auto& [from, to] : moves.sizes) bits.push_back(core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt");
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
     if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
@@ -201,7 +212,7 @@ std::vector<std::string> heading_change_lines(const DocumentProfile& prof, const
                               moved(moves, &HeadingFormatResult::italic_changed, level),
                               moved(moves, &HeadingFormatResult::page_breaks_changed, level),
                               moved(moves, &HeadingFormatResult::indents_moved, level).value_or(false),
-                              alignments_of(moves, level), spaces_of(moves, level),
+                              alignments_of(moves, level), spaces_of(moves, level), sizes_of(moves, level),
                               outline_written(moves, level), static_cast<int>(level),
                               moved(moves, &HeadingFormatResult::line_spacing_changed, level), moves != nullptr});
     if (bits.empty()) continue;
