@@ -73,13 +73,15 @@ const std::string ZH_FORM =
 std::string zh_heading_styles() {
   const auto level = [](int n, std::string_view ppr, std::string_view rpr) {
     const std::string id = "Heading" + std::to_string(n);
-    return tt::style("paragraph", id, "heading " + std::to_string(n),
-                     "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>" +
-                         std::string(ppr) + "<w:outlineLvl w:val=\"" + std::to_string(n - 1) +
-                         "\"/></w:pPr><w:rPr>" + std::string(rpr) + "<w:b/></w:rPr>");
+    return tt::style(
+        "paragraph", id, "heading " + std::to_string(n),
+        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>" +
+            std::string(ppr) + "<w:outlineLvl w:val=\"" + std::to_string(n - 1) + "\"/></w:pPr><w:rPr>" +
+            std::string(rpr) + "<w:b/></w:rPr>");
   };
   return level(1, R"(<w:pageBreakBefore/><w:jc w:val="center"/>)",
-               R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="黑体" w:hAnsi="Times New Roman"/><w:sz w:val="32"/>)") +
+               R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="黑体" w:hAnsi="Times New Roman"/>)"
+               R"(<w:sz w:val="32"/>)") +
          level(2, "", R"(<w:rFonts w:eastAsia="宋体"/><w:sz w:val="28"/>)") +
          level(3, "", R"(<w:rFonts w:eastAsia="宋体"/>)");
 }
@@ -93,7 +95,8 @@ std::string zh_chapter(std::string_view text, std::string_view ppr = "") {
 
 // A heading of the level centred where the form sets it left, so that the heading step runs.
 std::string zh_section(int level, std::string_view text, std::string_view rpr = "") {
-  return tt::p(text, "<w:pStyle w:val=\"Heading" + std::to_string(level) + "\"/><w:jc w:val=\"center\"/>", rpr);
+  return tt::p(text, "<w:pStyle w:val=\"Heading" + std::to_string(level) + "\"/><w:jc w:val=\"center\"/>",
+               rpr);
 }
 
 std::string zh_body() {

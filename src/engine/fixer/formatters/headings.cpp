@@ -950,7 +950,8 @@ std::optional<double> size_in_effect(const ooxml::Styles& styles, const Paragrap
           if (const std::optional<std::string> id = run.properties().style_id())
             add_style_chain(styles, styles.by_id(*id, "character"), true, layers);
           layers.insert(layers.end(), para_layers.begin(), para_layers.end());
-          const PropertyValue v = property_in_effect(own_property(run.properties().element(), size), layers, size);
+          const PropertyValue v =
+              property_in_effect(own_property(run.properties().element(), size), layers, size);
           if (const std::optional<double> half = v[0] ? core::py_parse_float(*v[0]) : std::nullopt)
             if (!best || *half / 2.0 > *best) best = *half / 2.0;
         }

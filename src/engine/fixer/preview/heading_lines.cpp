@@ -122,7 +122,8 @@ std::vector<std::string> level_bits(const HeadingLevelFormat& want, const Headin
   add_num(bits, "", got.size_pt, want.size_pt, "pt", 1e-6, WrittenAs::HalfPoints);
   // Sizes the sample does not show as moved: what the fix moved on the headings that had other.
   if (bits.size() == named_size)
-    for (const auto& [from, to] : moves.sizes) bits.push_back(core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt");
+    for (const auto& [from, to] : moves.sizes)
+      bits.push_back(core::fmt_g(from) + "pt → " + core::fmt_g(to) + "pt");
   if (want.alignment && !want.alignment->empty()) {
     const std::string cur = got.alignment && !got.alignment->empty() ? *got.alignment : "left";
     if (cur != *want.alignment) bits.push_back(align_text(L, cur) + " → " + align_text(L, want.alignment));
