@@ -235,6 +235,8 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   std::vector<std::size_t> ref_indices = refs.entries;
   std::set<std::size_t> ref_set(ref_indices.begin(), ref_indices.end());
   if (refs.heading) ref_set.insert(*refs.heading);
+  // A later part's list heading is left as it is: no body step and no entry step touches it.
+  ref_set.insert(refs.later_headings.begin(), refs.later_headings.end());
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const int split_count = static_cast<int>(paras.size() - paragraphs_before);
 
