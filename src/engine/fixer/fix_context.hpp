@@ -148,7 +148,7 @@ struct FixContext {
   // The entries' paragraphs: steps that take out or add paragraphs move the positions above, so a step that
   // runs after others locates the entries again from these (ref_positions_now).
   std::vector<const xmlNode*> ref_elements;
-  std::set<std::size_t> ref_set;  // the entries and the reference heading
+  std::set<std::size_t> ref_set;  // the entries and the reference headings
   ParaSet tp_ps;        // the title-page title and author lines, or a recognised title opening the paper
   ParaSet designed_ps;  // paragraphs and tables of a designed cover, forms, task books: left as they are
   LevelMap level_map;   // heading paragraphs with their levels

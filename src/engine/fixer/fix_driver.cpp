@@ -235,6 +235,8 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
   std::vector<std::size_t> ref_indices = refs.entries;
   std::set<std::size_t> ref_set(ref_indices.begin(), ref_indices.end());
   if (refs.heading) ref_set.insert(*refs.heading);
+  // A later part's list heading is left as it is: no body step and no entry step touches it.
+  ref_set.insert(refs.later_headings.begin(), refs.later_headings.end());
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
   const int split_count = static_cast<int>(paras.size() - paragraphs_before);
 
@@ -299,6 +301,9 @@ PlannedFix fix_in_memory(const std::string& input_path, const TargetProfile& tar
       if (const xmlNode* el = element_at(static_cast<std::int64_t>(ctx.ref_indices.front()) - 1))
         heading_exclude.insert(el);
   }
+  // Nor is a later part's list heading a heading of the paper: the check reads it as neither.
+  for (std::size_t i : refs.later_headings)
+    if (const xmlNode* el = element_at(static_cast<std::int64_t>(i))) heading_exclude.insert(el);
   const FixHooks& hooks = options.hooks != nullptr ? *options.hooks : default_fix_hooks();
   if (hooks.assign_heading_levels) ctx.level_map = hooks.assign_heading_levels(ctx, heading_exclude);
   if (!ctx.level_map.empty()) {

@@ -343,6 +343,7 @@ class Pass {
     }
     skip_.insert(ref_indices_.begin(), ref_indices_.end());
     if (ref_start_) skip_.insert(*ref_start_);
+    skip_.insert(loc.later_headings.begin(), loc.later_headings.end());
     // The section's lines between its styled entries (an annotated bibliography's annotations, a link under
     // its entry) read as body text, but their indents are the list's: the reference step sets them.
     for (std::size_t i : loc.entries)

@@ -318,6 +318,35 @@ std::vector<SeenCase> seen_cases() {
          EXPECT_EQ(testing::text_lines(o.out), testing::text_lines(o.in));
          EXPECT_EQ(o.summary.at("reference_numbering_stripped"), core::Value(0));
        }});
+  // A paper in two parts, each with its own list: the second part's title, questions and text are no
+  // entries (no hanging indent, no list numbers taken out of the questions), and its own list's entries are.
+  cases.push_back(
+      {"two-parts-two-lists",
+       "APA-Student",
+       [] {
+         const std::string bold = "<w:b/>";
+         return styled(
+             p("A Study of Rivers") + body(4) + p("References", "", bold) +
+             p("Adams, J. (2019). Rivers and memory. Journal of Water Studies, 12(3), 301\u2013314.") +
+             p("Baker, L. (2020). The long river. North Press.") + p("Part TWO", "", bold) +
+             p("A critical appraisal of the study \u201cRivers in rural towns\u201d (Cole et al. 2021)", "",
+               bold) +
+             p("1.Is there a clear aim for the study?", "", bold) + body(1) +
+             p("2.Is the method suited to the aim?", "", bold) + body(1) + p("References") +
+             p("Cole, R., & Dunn, S. (2021). Rivers in rural towns. Journal of Water Studies, 14(1), 1\u201320.") +
+             p("Evans, T. (2018). Water and place. South Press."));
+       },
+       {"reference_hanging_indent"},
+       [](const Outcome& o) {
+         for (const char* line : {"Part TWO", "1.Is there a clear aim for the study?",
+                                  "2.Is the method suited to the aim?"})
+           EXPECT_EQ(paragraph_xml(o.out, line).find("w:hanging"), std::string::npos) << line;
+         for (const char* entry : {"Baker, L. (2020). The long river. North Press.",
+                                   "Evans, T. (2018). Water and place. South Press."})
+           EXPECT_NE(paragraph_xml(o.out, entry).find("w:hanging=\"720\""), std::string::npos) << entry;
+         EXPECT_EQ(o.summary.at("reference_entry_count"), core::Value(4));
+         EXPECT_EQ(o.summary.at("reference_numbering_stripped"), core::Value(0));
+       }});
   // A header reference whose relationship is missing: the page-number step records it and the copy is
   // written.
   cases.push_back({"dangling-header-reference",

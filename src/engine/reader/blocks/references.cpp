@@ -264,6 +264,12 @@ bool opens_numbered_entry(const ooxml::Styles& styles, const ooxml::Paragraph& p
   return typed_mark_re().match(text).has_value() || ooxml::is_numbered(para, styles);
 }
 
+// How an entry opens: list numbering or a typed mark, an author, a link line or a weaker entry opening.
+bool opens_like_entry(const ooxml::Styles& styles, const ooxml::Paragraph& para, const std::string& text) {
+  return entry_mark_re().match(text) || author_open_re().match(text) || location_line_re().match(text) ||
+         weak_open_re().match(text) || ooxml::is_numbered(para, styles);
+}
+
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
                                           const std::vector<ooxml::Paragraph>& paras) {
   const std::size_t n = paras.size();
@@ -279,6 +285,20 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     return *levels[i];
   };
 
+  // A line that opens the next part of a paper in several parts ("Part TWO" over its own title and text):
+  // set apart like a heading, no entry itself, and over a paragraph that opens like no entry (a group
+  // heading inside the list stands over entries).
+  auto opens_part = [&](std::size_t k) {
+    const std::string& t = text_at(k);
+    if (looks_like_reference_entry(t) || !is_standalone_heading_shape(paras[k]) ||
+        !is_emphasised_throughout(styles, paras[k]))
+      return false;
+    std::size_t after = k + 1;
+    while (after < n && text_at(after).empty()) ++after;
+    return after < n && !opens_like_entry(styles, paras[after], text_at(after));
+  };
+
+  ReferenceSection found;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& t = text_at(i);
     if (t.empty() || longer_than(t, REF_HEADING_MAX_LEN)) continue;
@@ -309,15 +329,29 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     // its list: the lines under it are the rest of that page.
     if (inside_first_page_block(paras[i], &styles)) continue;
     std::vector<std::size_t> entries;
+    std::size_t end = n;
     for (std::size_t k = next; k < n; ++k) {
       if (text_at(k).empty()) continue;
       // An appendix typed in the body style ends the list as a heading would.
       if (level_at(k) || is_appendix_title(text_at(k))) break;
+      if (!entries.empty() && opens_part(k)) {
+        end = k;
+        break;
+      }
       entries.push_back(k);
     }
-    if (!entries.empty()) return {i, std::move(entries)};
+    if (entries.empty()) continue;
+    if (!found.heading) {
+      found.heading = i;
+    } else {
+      found.later_headings.push_back(i);
+    }
+    found.entries.insert(found.entries.end(), entries.begin(), entries.end());
+    // Only a new part may hold a list of its own.
+    if (end == n) break;
+    i = end - 1;
   }
-  return {};
+  return found;
 }
 
 }  // namespace

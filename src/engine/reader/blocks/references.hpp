@@ -24,11 +24,16 @@ inline constexpr std::size_t REF_HEADING_MAX_LEN = 40;
 struct ReferenceSection {
   std::optional<std::size_t> heading;  // index into the paragraph list
   std::vector<std::size_t> entries;    // ascending, all after the heading; never empty with a heading
+  // The headings of the lists of later parts (a paper in several parts, each with its own list): their
+  // entries are among `entries`, the headings themselves are no entry. Ascending, after `heading`.
+  std::vector<std::size_t> later_headings = {};
   bool operator==(const ReferenceSection&) const = default;
 };
 
 // The first short paragraph holding a marker that is a styled heading or is followed by an entry-like
-// paragraph, with its non-empty paragraphs up to the next paragraph with a heading level. paras: the body
+// paragraph, with its non-empty paragraphs up to the next paragraph with a heading level, an appendix title
+// or a part's opening: after an entry, a short line bold or underlined throughout that reads as no entry,
+// above a paragraph that opens like no entry. A later part's own list joins the section. paras: the body
 // paragraphs in order. Catches nothing: a failing read reaches the caller.
 ReferenceSection find_reference_section(const ooxml::Styles& styles,
                                         const std::vector<ooxml::Paragraph>& paras);

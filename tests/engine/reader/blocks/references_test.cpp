@@ -73,6 +73,46 @@ TEST(ReferenceSection, CandidatesAndCorroboration) {
   for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
 }
 
+// A paper in several parts, each with its own list: a bold line that opens the next part ends the list
+// above it, and the next part's list joins the section under its own heading. A bold line over entries is a
+// group heading inside the list, and one with nothing under it ends nothing.
+TEST(ReferenceSection, APartOpeningEndsTheListAboveIt) {
+  struct Case {
+    std::string name;
+    std::string body;
+    ReferenceSection want;
+  };
+  auto bold = [](const std::string& text) { return p(text, "", "<w:b/>"); };
+  const std::string e1 = p("Braun, V., & Clarke, V. (2020). Reflecting on reflexive thematic analysis.");
+  const std::string e2 = p("Mays, N., & Pope, C. (2020). Rigour in qualitative research. BMJ, 370.");
+  const std::string text = p("The study presents a clear aim and research questions, and its method suits "
+                             "them well (Minkler, 2011). This approach promotes participant engagement.");
+  const std::string part_two = bold("Part TWO") + p("") +
+                               bold("A critical appraisal of the research paper \u201cUsing participatory "
+                                    "action research\u201d (Ashley et al. 2020)") +
+                               bold("1.Is there a clear aim for the study?") + text;
+  std::vector<Case> cases{
+      {"two parts, two lists", bold("References") + e1 + e2 + part_two + p("References") + e1 + e2,
+       {0, {1, 2, 9, 10}, {8}}},
+      {"a part without a list of its own", bold("References") + e1 + e2 + part_two, {0, {1, 2}}},
+      {"a part opening in a heading style", bold("References") + e1 + heading(1, "Part TWO") + text,
+       {0, {1}}},
+      {"a group heading over entries", heading(1, "References") + bold("Books") + e1 + bold("Articles") + e2,
+       {0, {1, 2, 3, 4}}},
+      {"a group heading over a corporate author",
+       bold("References") + e1 + bold("Reports") +
+           p("World Health Organization. (2020). Physical activity guidelines. WHO."),
+       {0, {1, 2, 3}}},
+      {"a group heading over numbered entries",
+       bold("References") + p("[1] A. Author, Title, 2019.") + bold("Standards") + p("[2] B. Body, Norm, 2020."),
+       {0, {1, 2, 3}}},
+      {"a bold line with nothing under it", bold("References") + e1 + e2 + bold("Thank you"), {0, {1, 2, 3}}},
+      // The first line under the heading opens no part: the list has no entry above it to end.
+      {"a bold line first under the heading", bold("References") + bold("Part TWO") + text, {0, {1, 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.name;
+}
+
 // An annotated bibliography's cover names the paper "Annotated Bibliography": that line of the first page's
 // block is no heading of the list, however entry-like the lines under it. The same lines under a paragraph
 // of text are the list.
