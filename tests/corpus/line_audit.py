@@ -484,47 +484,91 @@ def soft_lines(p, keep_empty_last=False):
 def split_pieces(a, b, pairs):
     """{i: [j]}: the copy's paragraphs, in order, that an input paragraph split at its line breaks became
     (its empty lines among them)."""
-    first, paired = {}, set(j for _, j in pairs)
+    first, paired, every = {}, set(j for _, j in pairs), {}
     for i, j in pairs:
-        first.setdefault(i, j)
+        every.setdefault(i, []).append(j)
+        if norm(b.paras[j]["text"]):
+            first.setdefault(i, j)
     out = {}
-    for i, j0 in first.items():
+    for i, js in every.items():
         lines = soft_lines(a.paras[i]["el"])
-        if len(lines) < 2 or not any(lines):  # empty lines alone cannot be told from the blank lines near them
+        if len(lines) < 2:
             continue
-        start = j0 - next(k for k, x in enumerate(lines) if x)
-        js = list(range(start, start + len(lines)))
-        if start >= 0 and js[-1] < len(b.paras) and [norm(b.paras[j]["text"]) for j in js] == lines:
-            # a closing break's empty line, where a copy has it as a paragraph, is the last piece
-            nxt = js[-1] + 1
-            if (nxt < len(b.paras) and nxt not in paired and not b.paras[nxt]["text"] and
-                    not b.paras[nxt]["in_table"] and len(soft_lines(a.paras[i]["el"], True)) > len(lines)):
-                js.append(nxt)
-            out[i] = js
+        if js != list(range(js[0], js[0] + len(lines))) or [norm(b.paras[j]["text"]) for j in js] != lines:
+            # the pieces found by their text alone: the empty lines between them are where the lines say
+            if i not in first or not any(lines):  # empty lines alone cannot be told from the blank lines near them
+                continue
+            start = first[i] - next(k for k, x in enumerate(lines) if x)
+            js = list(range(start, start + len(lines)))
+            if start < 0 or js[-1] >= len(b.paras) or [norm(b.paras[j]["text"]) for j in js] != lines:
+                continue
+        # a closing break's empty line, where a copy has it as a paragraph, is the last piece
+        nxt = js[-1] + 1
+        if (nxt < len(b.paras) and nxt not in paired and not b.paras[nxt]["text"] and
+                not b.paras[nxt]["in_table"] and len(soft_lines(a.paras[i]["el"], True)) > len(lines)):
+            js.append(nxt)
+        out[i] = js
     return out
 
 
 W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
 
 
+def marks(el):
+    """The marks Word gives a paragraph (its id, else its revision ids); a paragraph the fix adds has none."""
+    return el.get("{%s}paraId" % W14) or "/".join(el.get(q(a)) or "" for a in ("rsidR", "rsidRDefault", "rsidP"))
+
+
+def holds(el):
+    """What a paragraph without text holds that a blank line does not: a page break, a picture, a field."""
+    out = []
+    for x in el.iter(etree.Element):
+        tag = etree.QName(x).localname
+        if tag == "br" and attr(x, "type") == "page":
+            out.append("page")
+        elif tag in ("drawing", "pict", "object"):
+            out.append("picture")
+        elif tag == "instrText":
+            out.append((x.text or "").strip())
+    return "\0".join(out)
+
+
 def pair_key(d):
-    # A blank line is known by its style and by the marks Word gives each paragraph (its id, its revision
-    # ids), which a fix leaves as they are: where the fix took one of several out, the one left is paired with
-    # its own input line, not with a blank line that went.
+    # A blank line is known by its style, by the marks Word gives each paragraph, which a fix leaves as they
+    # are, and by what it holds: where the fix took one of several out, the one left is paired with its own
+    # input line, not with a blank line that went.
     if norm(d["text"]):
         return norm(d["text"])
-    el = d["el"]
-    marks = el.get("{%s}paraId" % W14) or "/".join(el.get(q(a)) or "" for a in ("rsidR", "rsidRDefault", "rsidP"))
-    return "\0%s\0%s" % (d["sid"] or "", marks)
+    return "\0%s\0%s\0%s" % (d["sid"] or "", marks(d["el"]), holds(d["el"]))
+
+
+def split_keys(d, unsplit):
+    """The keys of the copy's paragraphs that a paragraph opening with a line break, or holding nothing but
+    line breaks, is split into: its first piece, an empty line, stays the paragraph with its marks, and the
+    pieces after it are new paragraphs without any. Those empty lines are looked for where they stand, next
+    to their text, not among the blank lines around them. Other paragraphs keep their one key (the pieces of
+    their split are found by their text)."""
+    lines = soft_lines(d["el"])
+    if d["in_table"] or len(lines) < 2 or lines[0] or tuple(lines) in unsplit:
+        return [pair_key(d)]
+    sid = d["sid"] or ""
+    return [x or "\0%s\0%s\0" % (sid, marks(d["el"]) if k == 0 else "//") for k, x in enumerate(lines)]
 
 
 def pair_paragraphs(a, b):
-    ta, tb = [pair_key(d) for d in a.paras], [pair_key(d) for d in b.paras]
+    # paragraphs of the copy that still have their line breaks: the input's like them were not split
+    unsplit = set(tuple(x) for x in (soft_lines(d["el"]) for d in b.paras) if len(x) > 1)
+    ta, at = [], []
+    for i, d in enumerate(a.paras):
+        keys = split_keys(d, unsplit)
+        ta.extend(keys)
+        at.extend([i] * len(keys))
+    tb = [pair_key(d) for d in b.paras]
     sm = difflib.SequenceMatcher(None, ta, tb, autojunk=False)
     pairs = []
     for op, i1, i2, j1, j2 in sm.get_opcodes():
         if op == "equal" or (op == "replace" and i2 - i1 == j2 - j1):
-            pairs.extend(zip(range(i1, i2), range(j1, j2)))
+            pairs.extend((at[i], j) for i, j in zip(range(i1, i2), range(j1, j2)))
         elif op == "replace":  # a paragraph split in several: each piece is read against the whole
             i = i1
             for j in range(j1, j2):
@@ -534,7 +578,7 @@ def pair_paragraphs(a, b):
                 if i == i2:
                     break
                 if piece:
-                    pairs.append((i, j))
+                    pairs.append((at[i], j))
     return pairs
 
 

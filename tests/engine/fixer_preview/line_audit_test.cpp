@@ -462,6 +462,37 @@ std::vector<Row> rows() {
            R"(<w:p w:rsidR="00A10002" w:rsidP="00A10002"><w:r><w:br w:type="page"/></w:r></w:p>)" +
            heading_para(1, "Results") + body,
        "", "", "empty"},
+      // A question that opens with a line break, under a centred blank line and a plain one, in a file
+      // without paragraph ids: the empty line split off is read beside its text, the centred line left is
+      // read against itself.
+      {"a leading line break split under blank lines", heading_style(1, b),
+       heading_para(1, "Method") + body + R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr></w:p>)" + tt::p("") +
+           "<w:p><w:r><w:br/><w:t>a. What is wrong with every philosopher taking the left chopstick "
+           "first?</w:t></w:r></w:p>" +
+           body + body + body,
+       "Glued paragraphs split: 1", "", "empty"},
+      // A blank line typed as two line breaks, spaced below, among paragraphs with ids: split into two
+      // blank lines, the first new one sits tight on the second, as the lines did.
+      {"a paragraph of line breaks split", heading_style(1, b),
+       heading_para(1, "Method") + R"(<w:p w14:paraId="00000001">)" + tt::run(BODY_TEXT) + "</w:p>" +
+           R"(<w:p w14:paraId="00000002"><w:pPr><w:spacing w:after="200"/></w:pPr>)"
+           R"(<w:r><w:br/><w:br/></w:r></w:p>)" +
+           R"(<w:p w14:paraId="00000003"/><w:p w14:paraId="00000004">)" + tt::run(BODY_TEXT) + "</w:p>",
+       "Glued paragraphs split: 1", "", "empty"},
+      // Blank lines above a line that holds the page break and the start of a bibliography field, spaced
+      // and indented as the body: the blank lines go, and the line left is the break's, read against
+      // itself.
+      {"blank lines taken out above a field's page break", heading_style(1, b),
+       heading_para(1, "Method") + body + tt::p("") + tt::p("") +
+           R"(<w:p><w:pPr><w:spacing w:before="156"/><w:ind w:firstLine="480"/><w:jc w:val="both"/></w:pPr>)"
+           R"(<w:r><w:br w:type="page"/></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+           R"(<w:r><w:instrText xml:space="preserve"> ADDIN NE.Bib</w:instrText></w:r>)"
+           R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r></w:p>)" +
+           heading_para(1, "References") +
+           tt::p("Walker, M. P. (2017). Why we sleep: Unlocking the power of sleep and dreams. Scribner.") +
+           R"(<w:p><w:r><w:t>Diekelmann, S., &amp; Born, J. (2010). The memory function of sleep.</w:t></w:r>)"
+           R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)",
+       "Empty lines → 2 taken out", "", "empty"},
       // Entries that inherit the 0 pt the target asks for are left alone: no explicit 0 and no line.
       {"reference spacing in effect already", zotero_styles("0"), zotero_body(), "", "Reference list",
        "reference", R"(<w:pStyle w:val="Bibliography"/><w:spacing)"},
@@ -631,6 +662,58 @@ TEST(LineAudit, ASplitParagraphIsReadPieceByPiece) {
   EXPECT_NE(audit_faults(glued, tt::p("a = 1", none) + tt::p("b = 2", gap) + tt::p("a = 1", after, bold), split)
                 .find("unnamed paper: body: space after: 1"),
             std::string::npos);
+}
+
+// Copies made by hand of blank lines beside a split or a page break: each blank line of the copy is read
+// against the one it was, the empty line a split leaves against its paragraph, so that a change to any of
+// them still shows, and only that.
+TEST(LineAudit, BlankLinesArePairedWithTheLinesTheyWere) {
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  const std::string centred = R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr></w:p>)";
+  const std::string text = tt::p(BODY_TEXT);
+  const std::string opening = "<w:p><w:r><w:br/><w:t>" + BODY_TEXT + "</w:t></w:r></w:p>";
+  const std::string ids = R"(<w:p w14:paraId="00000001">)" + tt::run(BODY_TEXT) + "</w:p>";
+  auto breaks = [](std::string_view after) {
+    return R"(<w:p w14:paraId="00000002"><w:pPr><w:spacing w:after=")" + std::string(after) +
+           R"("/></w:pPr><w:r><w:br/><w:br/></w:r></w:p>)";
+  };
+  auto blank = [](std::string_view id, std::string_view after) {
+    return R"(<w:p)" + std::string(id) + R"(><w:pPr><w:spacing w:after=")" + std::string(after) +
+           R"("/></w:pPr></w:p>)";
+  };
+  auto field_break = [](std::string_view jc) {
+    return R"(<w:p><w:pPr><w:ind w:firstLine="480"/><w:jc w:val=")" + std::string(jc) +
+           R"("/></w:pPr><w:r><w:br w:type="page"/></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+           R"(<w:r><w:instrText xml:space="preserve"> ADDIN NE.Bib</w:instrText></w:r></w:p>)";
+  };
+  const Lines split = {"Glued paragraphs split: 1 (Shift+Enter line breaks become real paragraphs)"};
+  const Lines taken = {"Empty lines → 2 taken out above \"References\" (it starts a new page)"};
+  struct Case {
+    std::string name;
+    std::string input, copy;
+    Lines lines;
+    std::string faults;
+  };
+  const std::vector<Case> cases = {
+      {"a leading break's empty line beside its text", text + centred + tt::p("") + opening + text,
+       text + centred + tt::p("") + tt::p("") + text + text, split, ""},
+      {"the centred blank line above it set left", text + centred + tt::p("") + opening + text,
+       text + tt::p("") + tt::p("") + tt::p("") + text + text, split, "unnamed paper: empty: alignment: 1\n"},
+      {"a paragraph of breaks split tight", ids + breaks("200") + ids,
+       ids + blank(R"( w14:paraId="00000002")", "0") + blank("", "200") + ids, split, ""},
+      {"a gap left inside it", ids + breaks("200") + ids,
+       ids + blank(R"( w14:paraId="00000002")", "200") + blank("", "200") + ids, split,
+       "unnamed paper: empty: space after: 1\n"},
+      {"blank lines taken out above a field's page break", text + tt::p("") + tt::p("") + field_break("both"),
+       text + field_break("both"), taken, ""},
+      {"the field's page break set left", text + tt::p("") + tt::p("") + field_break("both"),
+       text + field_break("left"), taken, "unnamed paper: empty: alignment: 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(audit_faults(c.input, c.copy, c.lines), c.faults);
+  }
 }
 
 }  // namespace
