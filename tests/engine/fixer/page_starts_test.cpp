@@ -544,6 +544,80 @@ TEST(InteropPageFlow, HeadingsTitlesAndCaptionsStayOnThePageOfWhatTheyName) {
   }
 }
 
+// A title page whose lines share their style with the paper's second-level headings, and a picture under
+// them in that style: its lines and the picture print on page 1 as in the input, and the section after them
+// still opens page 2. A picture with room under it for the title page's new spacing gets that spacing; one
+// that the spacing would push off page 1 leaves the page as it is.
+TEST(InteropPageFlow, APictureUnderTheTitlePageStaysOnPageOne) {
+  const std::string title = R"(<w:pStyle w:val="Title"/>)", title2 = R"(<w:pStyle w:val="Title2"/>)";
+  // As a student's template sets them: the title style opens 120 pt down its page.
+  const std::string styles =
+      testing::style("paragraph", "Normal", "Normal",
+                     R"(<w:pPr><w:spacing w:line="480" w:lineRule="auto"/><w:ind w:firstLine="720"/></w:pPr>)"
+                     R"(<w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman"/>)"
+                     R"(<w:sz w:val="24"/></w:rPr>)",
+                     true) +
+      testing::style(
+          "paragraph", "Title", "Title",
+          R"(<w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="2400"/><w:ind w:firstLine="0"/>)"
+          R"(<w:contextualSpacing/><w:jc w:val="center"/></w:pPr>)") +
+      testing::style(
+          "paragraph", "Title2", "Title 2",
+          R"(<w:basedOn w:val="Normal"/><w:pPr><w:ind w:firstLine="0"/><w:jc w:val="center"/></w:pPr>)");
+  struct Case {
+    long long picture_emu;  // the picture's height
+    bool spaced;            // the title page gets its new spacing
+  };
+  for (const Case c : {Case{4800000, true}, Case{6000000, false}}) {
+    SCOPED_TRACE(c.picture_emu);
+    std::string picture = testing::picture_paragraph(1, 6148010, c.picture_emu);
+    picture.insert(picture.find("<w:pPr>") + 7, title2);
+    std::string body =
+        p("Predicting House Prices From Open Market Data", title + R"(<w:spacing w:before="0"/>)") +
+        p("Ana Reyes, Ben Ortiz, and Cy Lee", title2) + p("Bellevue University", title2) + p("", title2) +
+        picture +
+        // Word marks where it last ended page 1: the summary opened page 2.
+        R"(<w:p><w:pPr><w:pStyle w:val="Title"/><w:jc w:val="left"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>)"
+        R"(<w:lastRenderedPageBreak/><w:t>Executive Summary</w:t></w:r></w:p>)" +
+        p("After the market's turn, buyers ask whether a house is priced right: the team built a model that "
+          "answers from the sales of the past ten years in one county.",
+          title + R"(<w:jc w:val="left"/>)");
+    for (int n = 0; n < 6; ++n)
+      body += p("The summary paragraph " + std::to_string(n) +
+                " says what the team set out to predict, with which data and how well the model did.");
+    for (const char* head : {"Background", "Data Understanding", "Data Preparation"}) {
+      body += p(head, title2, "<w:b/>");
+      for (int n = 0; n < 4; ++n)
+        body += p(std::string(head) + " paragraph " + std::to_string(n) +
+                  " tells the reader what was done in this part of the project and why it mattered.");
+    }
+    testing::TempDir dir;
+    testing::DocxBuilder b;
+    b.styles(styles).part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image").body(body);
+    const std::string in = dir.file("title_picture.docx");
+    b.write(in);
+    const targets::TargetProfile target = targets::target_from_spec("APA-Student");
+    const std::string out = dir.file("title_picture_fixed.docx");
+    const FixSummary summary = fix_docx(in, out, target);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(words(out), words(in));
+    EXPECT_TRUE(plan_fix(out, target).changed_steps.empty());
+    EXPECT_EQ(applied_entry(summary, "title_page_layout") != nullptr, c.spaced);
+    print_to_pdf({in, out}, dir);
+    const std::vector<std::string> before = pages_printed(in, dir), after = pages_printed(out, dir);
+    ASSERT_GE(before.size(), 2U);
+    ASSERT_GE(after.size(), 2U);
+    // The input prints the title page with its picture on page 1 and the summary on page 2.
+    ASSERT_EQ(picture_pages(in, dir), std::set<std::size_t>{1});
+    ASSERT_NE(before[1].find("Executive Summary"), std::string::npos);
+    EXPECT_EQ(picture_pages(out, dir), std::set<std::size_t>{1});
+    for (const char* line : {"Predicting House Prices", "Bellevue University"})
+      EXPECT_NE(after[0].find(line), std::string::npos) << line;
+    EXPECT_EQ(after[0].find("Executive Summary"), std::string::npos);
+    EXPECT_NE(after[1].find("Executive Summary"), std::string::npos);
+  }
+}
+
 // The lines of a table's title, a table of `rows` body rows under a header row (repeated on every page when
 // `repeat`), then a line of text.
 std::string titled_table(const std::vector<std::string>& title, int rows, bool repeat, int k) {

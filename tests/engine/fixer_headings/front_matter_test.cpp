@@ -239,11 +239,11 @@ TEST(TitlePageLayout, PlacesTheTitleKeepsABlankLineAndZeroesTheAuthorLines) {
             std::vector<std::string>{"Title page layout per APA-Student: title 3 lines (72 pt) below the top "
                                      "margin; one blank line (24 pt) kept after the title; extra paragraph "
                                      "spacing between the remaining title page elements set to 0."});
-  // Everything in range now: no change, no second comment, but the zeroing is still asked for.
+  // Everything in range now: no change, nothing left to clear, no second comment.
   const TitlePageLayoutResult again =
       apply_title_page_layout(*l.doc, apa(), &prof, targets::resolve_spec(apa()));
   EXPECT_FALSE(again.changed);
-  EXPECT_TRUE(again.zeroed);
+  EXPECT_FALSE(again.zeroed);
   EXPECT_EQ(comment_texts(*l.doc).size(), 1u);
 }
 
@@ -254,11 +254,20 @@ TEST(TitlePageLayout, NothingToDoWithoutAPlan) {
   const TitlePageLayoutResult r = apply_title_page_layout(*l.doc, t, nullptr, targets::resolve_spec(t));
   EXPECT_FALSE(r.changed);
   EXPECT_FALSE(r.zeroed);
+  // Zeroing asked of author lines that show no spacing: nothing is written, nothing said.
   t.title_page_zero_extra_spacing = true;
   const TitlePageLayoutResult z = apply_title_page_layout(*l.doc, t, nullptr, targets::resolve_spec(t));
-  EXPECT_TRUE(z.changed);
-  EXPECT_EQ(z.want_pt, std::nullopt);
-  EXPECT_EQ(comment_texts(*l.doc),
+  EXPECT_FALSE(z.changed);
+  EXPECT_FALSE(z.zeroed);
+  EXPECT_EQ(l.para(1).properties().spacing_attr("before"), std::nullopt);
+  EXPECT_EQ(comment_texts(*l.doc), std::vector<std::string>{});
+  // Author lines spaced apart are cleared, and the line says so.
+  const Loaded spaced = doc_of(paper("", R"(<w:spacing w:after="240"/>)"));
+  const TitlePageLayoutResult c = apply_title_page_layout(*spaced.doc, t, nullptr, targets::resolve_spec(t));
+  EXPECT_TRUE(c.changed);
+  EXPECT_TRUE(c.zeroed);
+  EXPECT_EQ(c.want_pt, std::nullopt);
+  EXPECT_EQ(comment_texts(*spaced.doc),
             std::vector<std::string>{"Title page layout per the requirement you set: extra "
                                      "paragraph spacing between the remaining title page "
                                      "elements set to 0."});

@@ -280,6 +280,9 @@ int keep_with_what_follows(ooxml::Document& doc, const LevelMap& headings, const
   for (xmlNode* n : x::children(body)) {
     if (!x::is(n, "w:p") || left_alone.contains(n)) continue;
     const HeadingLevel* heading = headings.get(n);
+    // A line in a heading style that holds no text (an empty line, a picture) heads nothing: kept as a
+    // heading, a picture under a title page would follow the next page's text off page 1.
+    if (heading != nullptr && core::py_strip(Paragraph(n).text()).empty()) heading = nullptr;
     // A run-in head shares its paragraph with its text; body text in a heading style is no heading.
     if (heading != nullptr && reader::heading_reach(Paragraph(n))) continue;
     Below b = below(n, *styles);

@@ -20,6 +20,7 @@
 #include "engine/fixer/summary_text.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/new_page.hpp"
+#include "engine/reader/front/style_observations.hpp"
 #include "engine/reader/front/title_page.hpp"
 #include "engine/report/comments.hpp"
 #include "engine/targets/specs.hpp"
@@ -182,6 +183,37 @@ bool keep_page_two(ooxml::Document& doc, const std::vector<Paragraph>& paras,
     make_hairline(empty);
   }
   return true;
+}
+
+// The height of the pictures set in the paragraph's lines, in points (a floating one takes no line).
+double inline_pictures_pt(const Paragraph& para) {
+  double total = 0.0;
+  for (xmlNode* inline_box : x::descendants(para.element(), "wp:inline"))
+    if (const std::optional<std::string> cy = x::attr(x::first_child(inline_box, "wp:extent"), "cy"))
+      total += core::py_parse_float(*cy).value_or(0.0) / 12700.0;
+  return total;
+}
+
+// A printed line is taller than its font size times its spacing (about 1.15 times for the usual faces).
+constexpr double PRINTED_LINE_FACTOR = 1.15;
+
+// Whether page 1 holds a picture and too little room under it for `added` points more: the title page, and
+// the empty lines and pictures under it up to the next text (or up to its page end when that is known).
+bool picture_page_overflows(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                            const reader::TitlePageStructure& tp, double added) {
+  return core::absorb_or("a page that cannot be measured is left as it is", true, [&]() -> bool {
+    const int last = tp.page_end ? *tp.page_end : reader::title_page_last_index(tp);
+    const double width = reader::first_text_width_pt(doc);
+    double text = 0.0, pictures = 0.0;
+    for (int i = 0; i < static_cast<int>(paras.size()); ++i) {
+      const Paragraph& para = paras[static_cast<std::size_t>(i)];
+      if (i > last && (tp.page_end || !core::py_strip(para.text()).empty())) break;
+      pictures += inline_pictures_pt(para);
+      text += reader::paragraph_height_pt(doc.styles(), para, width);
+    }
+    return pictures > 0.0 &&
+           text * PRINTED_LINE_FACTOR + pictures + added > reader::first_text_height_pt(doc);
+  });
 }
 
 }  // namespace
@@ -365,6 +397,12 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
   const std::vector<Paragraph> paras = doc.paragraphs();
   // The page is laid out around its title: without a title it can be sure of, it stays as it is.
   if (!reader::title_is_certain(doc, paras, *tp)) return result;
+  // A picture on the title page may fill it: where the wanted space could push it onto page 2, the page
+  // stays as it is.
+  if (picture_page_overflows(doc, paras, *tp,
+                             (plan.before_lines ? plan.before_lines->first : 0.0) * unit +
+                                 plan.after_lines.value_or(0.0) * unit))
+    return result;
   const std::optional<Paragraph> title = paragraph_at(paras, tp->title);
   bool changed = false;
   if (plan.before && title && !reader::lines_above_title(*tp)) {
@@ -421,10 +459,16 @@ TitlePageLayoutResult apply_title_page_layout(ooxml::Document& doc, const target
           result.spread_lines = spread;
         }
       }
-      changed = write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)) || changed;
-      changed = write_one_spacing(*author, ooxml::SpacingSide::After, Value(0.0)) || changed;
+      // Only a space in effect is cleared: a line that shows none already keeps its paragraph as it is.
+      std::pair<double, double> shown{1.0, 1.0};
+      core::absorb("spacing that cannot be read is cleared",
+                   [&] { shown = reader::spacing_pair_of_para(doc.styles(), *author); });
+      if (shown.first > 0.05 && write_one_spacing(*author, ooxml::SpacingSide::Before, Value(0.0)))
+        result.zeroed = true;
+      if (shown.second > 0.05 && write_one_spacing(*author, ooxml::SpacingSide::After, Value(0.0)))
+        result.zeroed = true;
     }
-    result.zeroed = true;
+    changed = result.zeroed || changed;
   }
   if (!changed) return result;
   doc.mark_dirty();
