@@ -268,8 +268,7 @@ void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, doub
       ooxml::update_line_spacing_multiple(spaced, want);
       wanted += reader::paragraph_height_pt(styles, spaced, width);
     }
-    // A printed line is taller than its font size (about 1.15 times for the usual text faces).
-    if (wanted > now && wanted * 1.15 > page) out = without(out, cover);
+    if (wanted > now && wanted * reader::PRINTED_LINE_FACTOR > page) out = without(out, cover);
   });
 }
 

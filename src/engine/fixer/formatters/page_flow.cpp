@@ -494,8 +494,6 @@ int take_out_lines_at_page_feet(ooxml::Document& doc, const ParaSet& left_alone,
 
 namespace {
 
-// A printed line is taller than its font size times its spacing (about 1.15 times for the usual faces).
-constexpr double PRINTED_LINE_FACTOR = 1.15;
 
 // Blank lines filling more than this share of a page above a heading were typed to take it to the next page.
 constexpr double PAGE_SHARE_TYPED = 0.5;
@@ -537,7 +535,7 @@ int start_pages_typed_by_blank_lines(ooxml::Document& doc, const LevelMap& headi
     if (lines.empty()) return 0;
     double height = 0.0;
     for (xmlNode* line : lines) height += reader::paragraph_height_pt(styles, Paragraph(line), 0.0);
-    height *= PRINTED_LINE_FACTOR;
+    height *= reader::PRINTED_LINE_FACTOR;
     // Fewer are a gap its writer wanted; a page's worth or more leave a page blank on purpose.
     const std::optional<double> page = one_column_text_height_pt(para);
     if (!page || height < PAGE_SHARE_TYPED * *page || height > *page) return 0;

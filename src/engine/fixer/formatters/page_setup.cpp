@@ -202,8 +202,6 @@ bool cover_shares_first_section(const ooxml::Document& doc) {
     const double width = reader::first_text_width_pt(doc), page = reader::first_text_height_pt(doc);
     const ooxml::Styles& styles = doc.styles();
     const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-    // A printed line is taller than its font size (about 1.15 times for the usual text faces).
-    constexpr double printed_line_factor = 1.15;
     double height = 0;
     int lines = 0;
     for (std::size_t i = 0; i < paras.size(); ++i) {
@@ -219,7 +217,7 @@ bool cover_shares_first_section(const ooxml::Document& doc) {
       const std::size_t len = core::cp_len(core::py_strip(paras[i].text()));
       if (len > reader::FIRST_PAGE_LINE_MAX) return false;
       height += reader::paragraph_height_pt(styles, paras[i], width);
-      if (height * printed_line_factor > page) return lines >= 2;
+      if (height * reader::PRINTED_LINE_FACTOR > page) return lines >= 2;
       lines += len > 0;
       if (ooxml::xml::first_child(ooxml::xml::first_child(paras[i].element(), "w:pPr"), "w:sectPr"))
         return false;

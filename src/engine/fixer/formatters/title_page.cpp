@@ -194,8 +194,6 @@ double inline_pictures_pt(const Paragraph& para) {
   return total;
 }
 
-// A printed line is taller than its font size times its spacing (about 1.15 times for the usual faces).
-constexpr double PRINTED_LINE_FACTOR = 1.15;
 
 // Whether page 1 holds a picture and too little room under it for `added` points more: the title page, and
 // the empty lines and pictures under it up to the next text (or up to its page end when that is known).
@@ -212,7 +210,7 @@ bool picture_page_overflows(const ooxml::Document& doc, const std::vector<Paragr
       text += reader::paragraph_height_pt(doc.styles(), para, width);
     }
     return pictures > 0.0 &&
-           text * PRINTED_LINE_FACTOR + pictures + added > reader::first_text_height_pt(doc);
+           text * reader::PRINTED_LINE_FACTOR + pictures + added > reader::first_text_height_pt(doc);
   });
 }
 

@@ -91,7 +91,6 @@ bool section_break_ends_page(const ooxml::Document& doc, const std::vector<ooxml
   return type != "continuous" && type != "nextColumn";
 }
 
-constexpr double PRINTED_LINE_FACTOR = 1.15;
 constexpr std::size_t COVER_STATEMENT_MAX = 250;
 
 bool opens_abstract(const std::string& stripped) {

@@ -13,6 +13,9 @@
 
 namespace tess::engine::reader {
 
+// A printed line is taller than its font size times its spacing: about 1.15 times for the usual text faces.
+inline constexpr double PRINTED_LINE_FACTOR = 1.15;
+
 // What ends the first page: a page break (or a section that starts a new page), a section break whose next
 // section continues on the same page, or empty lines that fill the page and carry the next text to page 2.
 enum class PageEndBy { Break, Section, Fill };
