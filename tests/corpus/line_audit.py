@@ -792,7 +792,6 @@ RULES = [
     (r"^Abstract heading:", ("abstract heading",), "words"),
     (r"^Abstract body format:", ("body",), "words"),
     (r"^Empty lines( at the end:| →) \d+ taken out", ANY, {"taken out", "page break"}),
-    (r"^Glued paragraphs split", ("split piece",), {"space before", "space after"}),
     (r"^Pictures → \d+ scaled", ("picture text",), set(GROUP_SCALED)),
     (PAGE_BREAK_WORDS, ANY, {"page break"}),
     (r"^Caption font size", ("caption",), {"size"}),

@@ -677,23 +677,11 @@ std::string attr_in_effect(const Paragraph& para, const ooxml::Styles& styles, c
   });
 }
 
-// A heading's alignment and spacing in effect, side by side.
-struct SpacingInEffect {
-  std::vector<std::string> alignment, before, after, line;
-  SpacingInEffect(const Paragraph& para, const ooxml::Styles& styles) {
-    auto read = [&](const char* child, std::initializer_list<std::pair<const char*, const char*>> names) {
-      std::vector<std::string> out;
-      for (const auto& [name, fallback] : names) out.push_back(attr_in_effect(para, styles, child, name, fallback));
-      return out;
-    };
-    alignment = read("w:jc", {{"w:val", "left"}});
-    if (alignment[0] == "start") alignment[0] = "left";
-    if (alignment[0] == "end") alignment[0] = "right";
-    before = read("w:spacing", {{"w:before", "0"}, {"w:beforeLines", "0"}, {"w:beforeAutospacing", "0"}});
-    after = read("w:spacing", {{"w:after", "0"}, {"w:afterLines", "0"}, {"w:afterAutospacing", "0"}});
-    line = read("w:spacing", {{"w:line", "240"}, {"w:lineRule", "auto"}});
-  }
-};
+// A heading's line spacing in effect (its value and its rule): whether a rewrite moved it.
+std::pair<std::string, std::string> line_spacing_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
+  return {attr_in_effect(para, styles, "w:spacing", "w:line", "240"),
+          attr_in_effect(para, styles, "w:spacing", "w:lineRule", "auto")};
+}
 
 // The left and first-line indents in effect: whether a rewrite moved a line.
 using IndentInEffect = std::pair<std::optional<ooxml::Length>, std::optional<ooxml::Length>>;
@@ -1145,7 +1133,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     const std::vector<std::optional<std::string>> indent_before = own_indent(para);
     const IndentInEffect effect_before = indent_in_effect(doc.styles(), para);
     const Emphasis emphasis_before = emphasis_in_effect(doc, para);
-    const SpacingInEffect spacing_before(para, doc.styles());
+    const std::pair<std::string, std::string> line_before = line_spacing_in_effect(para, doc.styles());
     const bool break_before =
         flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before);
     const std::string align_before = alignment_in_effect(doc.styles(), para);
@@ -1167,7 +1155,7 @@ HeadingFormatResult apply_heading_format(ooxml::Document& doc, const targets::Ta
     if (const std::optional<double> size_after = size_in_effect(doc.styles(), para, reach);
         size_before && size_after && std::fabs(*size_before - *size_after) > 0.05)
       result.sizes_moved[level].emplace(*size_before, *size_after);
-    if (SpacingInEffect(para, doc.styles()).line != spacing_before.line) result.line_spacing_changed.insert(level);
+    if (line_spacing_in_effect(para, doc.styles()) != line_before) result.line_spacing_changed.insert(level);
     if (flag_in_effect(para, &doc.styles(), &ooxml::ParagraphProperties::page_break_before) != break_before)
       result.page_breaks_changed.insert(level);
     const Emphasis emphasis_after = emphasis_in_effect(doc, para);
