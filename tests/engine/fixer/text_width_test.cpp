@@ -309,6 +309,90 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
   }
 }
 
+// A picture set in from the left for a wider line keeps its size where the new column holds it, or is given
+// the whole column: its paragraph's left indent, which only placed it (a converted page centres its
+// figures by one), goes down as far as the picture needs. A paragraph whose text shares the line, a first-line
+// indent and an indent that leaves the picture room stay as they are.
+// No picture stands past its column; the indents have their line, and a second fix finds nothing to do.
+TEST(TextWidthFix, APictureSetInForAWiderLineKeepsItsSizeWhereTheColumnHoldsIt) {
+  constexpr long long EMU_PER_TWIP = 635;
+  // Letter with 1 in margins (a 9360-twip line) fixed to IEEE-Conference: columns of 5000 twips.
+  const long long new_col = (12240 - 2 * 907 - 425) / 2;
+  struct Case {
+    const char* what;
+    std::string ppr;        // the picture paragraph's properties
+    long long width_twips;  // the picture's, 2:1
+    bool with_text;
+    long long want_left;   // the paragraph's own left indent after the fix (-1: none set)
+    long long want_width;  // the picture's, in twips
+  };
+  const std::string centred = "<w:jc w:val=\"center\"/>";
+  const Case cases[] = {
+      {"wider than the column, set in 1.5 in", "<w:ind w:left=\"2160\"/>", 5040, false, 0, new_col},
+      {"narrower than the column, set in 2 in", "<w:ind w:left=\"2880\"/>", 2880, false, new_col - 2880, 2880},
+      {"centred and set in 1 in", centred + "<w:ind w:left=\"1440\"/>", 5760, false, 0, new_col},
+      {"set in by its style", "<w:pStyle w:val=\"Figure\"/>", 5040, false, 0, new_col},
+      {"with a right indent", "<w:ind w:left=\"2160\" w:right=\"720\"/>", 7200, false, 0, new_col - 720},
+      {"sharing its line with text", "<w:ind w:left=\"2160\"/>", 5040, true, 2160, new_col - 2160},
+      {"a first-line indent", "<w:ind w:firstLine=\"480\"/>", 9360, false, -1, new_col - 480},
+      {"an indent that leaves it room", "<w:ind w:left=\"720\"/>", 1440, false, 720, 1440},
+  };
+  std::string body = p(BODY_TEXT);
+  int id = 1;
+  for (const Case& c : cases) {
+    std::string pic = testing::picture_paragraph(id++, c.width_twips * EMU_PER_TWIP, c.width_twips * EMU_PER_TWIP / 2);
+    pic.replace(pic.find(centred), centred.size(), c.ppr);
+    if (c.with_text) pic.insert(pic.rfind("</w:p>"), "<w:r><w:t>Fig. 4. Outfits by occasion</w:t></w:r>");
+    body += pic + p(BODY_TEXT);
+  }
+  const std::string figure_style =
+      testing::style("paragraph", "Figure", "Figure", "<w:pPr><w:ind w:left=\"2160\"/></w:pPr>");
+  testing::TempDir dir;
+  const std::string in = dir.file("set_in.docx"), out = dir.file("set_in_fixed.docx"),
+                    again = dir.file("set_in_again.docx");
+  DocxBuilder b;
+  b.styles(testing::basic_styles() + figure_style)
+      .body(body)
+      .sect_pr(sect(12240, 1440))
+      .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
+  b.write(in);
+  const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(
+      has(preview, "Indents: 5 paragraphs' indents narrowed with the column, so that their lines keep room"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
+  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "5");
+  auto pkg = ooxml::Package::open(out);
+  ooxml::Document doc(*pkg);
+  std::size_t k = 0;
+  for (const ooxml::Paragraph& para : doc.paragraphs()) {
+    xmlNode* extent = xml::first_descendant(para.element(), "wp:extent");
+    if (extent == nullptr) continue;
+    ASSERT_LT(k, std::size(cases));
+    const Case& c = cases[k++];
+    SCOPED_TRACE(c.what);
+    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+    const std::optional<std::string> left = ind != nullptr ? xml::attr(ind, "w:left") : std::nullopt;
+    EXPECT_EQ(left.value_or("-1"), std::to_string(c.want_left));
+    const long long cx = std::stoll(*xml::attr_by_local(extent, "cx"));
+    EXPECT_NEAR(static_cast<double>(cx), static_cast<double>(c.want_width * EMU_PER_TWIP), EMU_PER_TWIP);
+    // The line holds it: what the indents leave is at least the picture's width.
+    const long long used = (left ? std::stoll(*left) : 0) +
+                           (ind != nullptr ? std::stoll(xml::attr(ind, "w:right").value_or("0")) +
+                                                 std::stoll(xml::attr(ind, "w:firstLine").value_or("0"))
+                                           : 0);
+    EXPECT_LE(cx, (new_col - used) * EMU_PER_TWIP + EMU_PER_TWIP);
+  }
+  EXPECT_EQ(k, std::size(cases));
+  EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+  const FixSummary second = fix_docx(out, again, t);
+  EXPECT_FALSE(applied_of(second).contains(core::Value("indents_fitted")));
+  EXPECT_FALSE(applied_of(second).contains(core::Value("pictures_scaled")));
+  EXPECT_EQ(picture_sizes(again), picture_sizes(out));
+}
+
 // A drawing in a frame of `cx` x `cy` EMU whose graphic is `data` (a:graphicData with its uri).
 std::string drawing_p(int id, long long cx, long long cy, const std::string& data) {
   return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) + "\" cy=\"" +

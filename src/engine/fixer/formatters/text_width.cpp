@@ -18,6 +18,7 @@
 #include "core/unicode.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/edit_run.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "ooxml/xml/order.hpp"
@@ -503,44 +504,114 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
   return moved + body;
 }
 
-int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
-                            const std::vector<std::optional<TextWidth>>& after, int* boxes) {
-  if (before.size() != after.size()) return 0;
-  int scaled = 0;
-  // What a paragraph inherits from the Normal style when its own style says nothing.
+namespace {
+
+// What a paragraph inherits from the Normal style when its own style says nothing.
+ooxml::ParagraphProperties normal_properties(const ooxml::Document& doc) {
   ooxml::ParagraphProperties doc_pf;
   core::absorb("an unreadable Normal style gives no inherited indents", [&] {
     if (std::optional<ooxml::Style> normal = doc.styles().by_name("Normal"))
       doc_pf = normal->paragraph_properties();
   });
+  return doc_pf;
+}
+
+// The indents that narrow the room a picture has on its paragraph's line, in twips, none below zero: the left
+// and first-line ones as they are in effect (its style's and list's included), the right one its own.
+struct LineIndents {
+  std::int64_t left = 0;
+  std::int64_t first = 0;
+  std::int64_t right = 0;
+  std::int64_t sum() const { return left + first + right; }
+};
+
+LineIndents line_indents(const ooxml::Document& doc, const ooxml::Paragraph& para,
+                         const ooxml::ParagraphProperties& doc_pf) {
+  auto twips_of = [&](reader::PfAttr attr) {
+    return core::absorb_or("an unreadable indent counts as none", std::int64_t{0}, [&] {
+      const std::optional<ooxml::Length> l = reader::pf_indent(doc, para, doc_pf, attr);
+      return l ? std::max<std::int64_t>(0, l->to_twips()) : std::int64_t{0};
+    });
+  };
+  const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
+  return {twips_of(reader::PfAttr::LeftIndent), twips_of(reader::PfAttr::FirstLineIndent),
+          std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0)))};
+}
+
+// The frames of a paragraph's drawings that its line holds (not those inside its text boxes).
+std::vector<xmlNode*> line_frames(const ooxml::Paragraph& para) {
+  std::vector<xmlNode*> out;
+  for (xmlNode* drawing : xml::descendants(para.element(), "w:drawing")) {
+    if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
+    for (xmlNode* frame : xml::children(drawing))
+      if (xml::is(frame, "wp:inline") || xml::is(frame, "wp:anchor")) out.push_back(frame);
+  }
+  return out;
+}
+
+}  // namespace
+
+int fit_picture_indents(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                        const std::vector<std::optional<TextWidth>>& after,
+                        const std::unordered_set<const xmlNode*>& left_alone) {
+  if (before.size() != after.size()) return 0;
+  int fitted = 0;
+  const ooxml::ParagraphProperties doc_pf = normal_properties(doc);
   for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
     if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    if (left_alone.contains(para.element())) return;
+    // The widest picture in the line; a floating one is placed by its own offsets, not by the indent.
+    std::int64_t widest = 0;
+    for (xmlNode* frame : line_frames(para))
+      if (xml::is(frame, "wp:inline") && scalable_frame(frame))
+        widest = std::max(widest, emu_attr(xml::first_child(frame, "wp:extent"), "cx"));
+    if (widest <= 0) return;
+    // Text would take the narrower line too: its indent is the text's, fitted (or kept) as such.
+    if (!core::py_strip(para.text()).empty()) return;
+    // An indent counted in characters wins over one in twips: its room is not read here.
+    if (const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"}))
+      for (const char* chars : {"leftChars", "startChars"})
+        if (xml::attr_by_local(ind, chars)) return;
+    const LineIndents has = line_indents(doc, para, doc_pf);
+    if (has.left <= 0) return;
+    const std::int64_t column = after[i]->column;
+    // The room the picture needs: its own width, or the column's less the indents that stay.
+    const std::int64_t want = std::min(widest, (column - has.first - has.right) * EMU_PER_TWIP);
+    if (want <= 0 || (column - has.sum()) * EMU_PER_TWIP + EMU_PER_TWIP >= want) return;
+    const std::int64_t left =
+        std::max<std::int64_t>(0, column - has.first - has.right - (want + EMU_PER_TWIP - 1) / EMU_PER_TWIP);
+    if (left >= has.left) return;
+    ooxml::Paragraph target(para.element());
+    core::absorb("an indent that cannot be written stays as it was", [&] {
+      ooxml::update_left_indent(target, ooxml::Length::twips(left));
+      if (xmlNode* own = xml::child_path(para.element(), {"w:pPr", "w:ind"}); xml::attr(own, "w:start"))
+        xml::set_attr(own, "w:start", std::to_string(left));
+      ++fitted;
+    });
+  });
+  if (fitted > 0) doc.mark_dirty();
+  return fitted;
+}
+
+int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                            const std::vector<std::optional<TextWidth>>& after, int* boxes) {
+  if (before.size() != after.size()) return 0;
+  int scaled = 0;
+  const ooxml::ParagraphProperties doc_pf = normal_properties(doc);
+  for_body_paragraphs(doc, before.size(), [&](const ooxml::Paragraph& para, std::size_t i) {
+    if (!before[i] || !after[i] || after[i]->column >= before[i]->column) return;
+    const std::vector<xmlNode*> frames = line_frames(para);
+    if (frames.empty()) return;
     // The paragraph's indents, its style's included, narrow the room its picture has on the line.
-    const std::vector<xmlNode*> drawings = xml::descendants(para.element(), "w:drawing");
-    if (drawings.empty()) return;
-    auto twips_of = [&](reader::PfAttr attr) {
-      return core::absorb_or("an unreadable indent counts as none", std::int64_t{0}, [&] {
-        const std::optional<ooxml::Length> l = reader::pf_indent(doc, para, doc_pf, attr);
-        return l ? std::max<std::int64_t>(0, l->to_twips()) : std::int64_t{0};
-      });
-    };
-    const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
-    const std::int64_t right =
-        std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0)));
-    const std::int64_t room = after[i]->column - twips_of(reader::PfAttr::LeftIndent) -
-                              twips_of(reader::PfAttr::FirstLineIndent) - right;
+    const std::int64_t room = after[i]->column - line_indents(doc, para, doc_pf).sum();
     if (room <= 0) return;
     const std::int64_t width = room * EMU_PER_TWIP;
-    for (xmlNode* drawing : drawings) {
-      if (in_text_box(drawing, para.element())) continue;  // its box, not the column, holds it
-      for (xmlNode* frame : xml::children(drawing)) {
-        if (!xml::is(frame, "wp:inline") && !xml::is(frame, "wp:anchor")) continue;
-        if (scalable_frame(frame)) {
-          scaled += fit_drawing(frame, width, &doc.styles());
-        } else if (boxes != nullptr && xml::is(frame, "wp:inline")) {
-          // A box in the line would stand over the next column; a floating one has its own place.
-          if (xmlNode* wsp = text_shape(frame)) *boxes += fit_text_box(frame, wsp, width);
-        }
+    for (xmlNode* frame : frames) {
+      if (scalable_frame(frame)) {
+        scaled += fit_drawing(frame, width, &doc.styles());
+      } else if (boxes != nullptr && xml::is(frame, "wp:inline")) {
+        // A box in the line would stand over the next column; a floating one has its own place.
+        if (xmlNode* wsp = text_shape(frame)) *boxes += fit_text_box(frame, wsp, width);
       }
     }
   });
@@ -723,13 +794,15 @@ void step_text_width(FixContext& ctx) {
   if (after != ctx.widths_before) {
     if (const int n = move_edge_tab_stops(ctx.doc, ctx.widths_before, after))
       ctx.record("tab_stops_moved", n);
+    // A picture's paragraph set in for a wider line gives the picture its room before the picture is fitted.
+    const int picture_indents = fit_picture_indents(ctx.doc, ctx.widths_before, after, left_alone);
     int boxes = 0;
     if (const int n = fit_pictures_to_columns(ctx.doc, ctx.widths_before, after, &boxes))
       ctx.record("pictures_scaled", n);
     if (boxes > 0) ctx.record("text_boxes_narrowed", boxes);
     if (const int n = fit_tables_to_columns(ctx.doc, ctx.widths_before, after))
       ctx.record("tables_fitted", n);
-    if (const int n = fit_indents_to_columns(ctx.doc, ctx.widths_before, after, left_alone))
+    if (const int n = fit_indents_to_columns(ctx.doc, ctx.widths_before, after, left_alone) + picture_indents)
       ctx.record("indents_fitted", n);
   }
   // The steps before this one that move the body's lines on their pages.

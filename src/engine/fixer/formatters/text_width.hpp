@@ -34,6 +34,15 @@ int move_edge_tab_stops(ooxml::Document& doc, const std::vector<std::optional<Te
 int fit_pictures_to_columns(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
                             const std::vector<std::optional<TextWidth>>& after, int* boxes = nullptr);
 
+// Narrows, in every section whose column became narrower, the left indent of each body paragraph that holds
+// a picture in its line and no text (the paragraphs in `left_alone` left out) where that indent would leave
+// the picture less room than its own width or the column's: an indent that placed a picture on a wider line
+// (a converted page centres its figures so) would shrink it to a fraction of the new column. The indent goes
+// only as far down as the picture needs. Returns the number of paragraphs narrowed.
+int fit_picture_indents(ooxml::Document& doc, const std::vector<std::optional<TextWidth>>& before,
+                        const std::vector<std::optional<TextWidth>>& after,
+                        const std::unordered_set<const xmlNode*>& left_alone);
+
 // Fits every body table (nested ones left out) whose grid is wider than its section's column, in a section
 // whose column became narrower, to the column (less the table's own indent): grid columns, table and cell
 // widths scaled by one ratio, and pictures in its cells brought inside their new cells. In one column, a
@@ -61,7 +70,7 @@ int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const 
 
 // The step after the page set-up steps: all of the above, against the widths the fix started from. Records
 // "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" and "indents_fitted"
-// (counts) when it changed something; when the steps before it moved the body's lines, places the drawings
+// (counts, the picture paragraphs' indents among the latter) when it changed something; when the steps before it moved the body's lines, places the drawings
 // that would run off their page and records "drawings_kept_on_page" (a count).
 void step_text_width(FixContext& ctx);
 

@@ -101,11 +101,11 @@ bool spaces_block(const xmlNode* ppr) {
   return false;
 }
 
-// Whether the paragraph's named style spaces it (a template's author block: each line of it would take the
-// style's space before and after once split). Unreadable counts as not.
-bool style_spaces_block(const ooxml::Styles& styles, xmlNode* p) {
-  const xmlNode* ppr = x::first_child(p, "w:pPr");
-  if (ppr == nullptr || x::first_child(ppr, "w:pStyle") == nullptr) return false;
+// Whether the spacing the paragraph inherits spaces it: its named style's (a template's author block), or
+// the default style's and the document's defaults (Word's 8 pt after, which puts an empty line typed
+// above the text apart from it). Each line would take that space before and after once split. Unreadable
+// counts as not.
+bool inherited_spacing_spaces_block(const ooxml::Styles& styles, xmlNode* p) {
   return core::absorb_or("a style whose spacing cannot be read spaces nothing", false, [&] {
     const auto [before, after] = spacing_pair_of_para(styles, ooxml::Paragraph(p), 12.0);
     return before > 0.0 || after > 0.0;
@@ -203,7 +203,7 @@ int split_paragraph_on_soft_breaks(xmlNode* p, const ooxml::Styles* styles) {
   const bool has_section_break = ppr != nullptr && x::first_child(ppr, "w:sectPr") != nullptr;
   // The lines keep the block's look: its space before above the first line only, its space after under the
   // last only.
-  const bool spaced = spaces_block(ppr) || (styles != nullptr && style_spaces_block(*styles, p));
+  const bool spaced = spaces_block(ppr) || (styles != nullptr && inherited_spacing_spaces_block(*styles, p));
   std::vector<NodePtr> new_paragraphs;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     NodePtr np(x::new_element(p, "w:p"));

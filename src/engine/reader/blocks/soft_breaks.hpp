@@ -23,7 +23,8 @@ bool is_soft_break(const xmlNode* node);
 // in the properties stays with the last piece only, where the original paragraph mark ended the section.
 // Returns the number of paragraphs added (0 when nothing was split; the paragraph is then untouched).
 // The pieces keep the block's look: its space before above the first only, its space after under the last
-// only, whether the paragraph sets that spacing itself or, given `styles`, through its named style.
+// only, whether the paragraph sets that spacing itself or, given `styles`, inherits it (its style, the
+// default style, the document defaults).
 // Errors of the tree operations reach the caller.
 int split_paragraph_on_soft_breaks(xmlNode* p, const ooxml::Styles* styles = nullptr);
 

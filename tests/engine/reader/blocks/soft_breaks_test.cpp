@@ -189,31 +189,44 @@ TEST(SoftBreaks, ListOfParagraphsIsSplitOnceEach) {
   EXPECT_EQ(split_paragraphs_on_soft_breaks(b.paragraphs()), 0);
 }
 
-// A block spaced by its named style (a template's author block) keeps that spacing outside once split, and
-// none between its lines; a block in a style that spaces nothing, or split without the styles, gets no
-// spacing of its own.
-TEST(SoftBreaks, ABlockSpacedByItsStyleKeepsItsLookOnceSplit) {
+// A block keeps its look once split, wherever its spacing comes from: space before above its first line,
+// space after under its last, none between. A named style (a template's author block), the default style and
+// the document's defaults (Word's 8 pt after, under which an empty line typed above the text would stand
+// 8 pt apart from it) all count; a block in a style that spaces nothing, or split without the styles, gets
+// no spacing of its own.
+TEST(SoftBreaks, ABlockKeepsItsLookOnceSplitWhereverItsSpacingComesFrom) {
   const std::string styles =
       test::pstyle("Author", "Author", R"(<w:pPr><w:spacing w:before="360" w:after="40"/></w:pPr>)") +
       test::pstyle("Plain", "Plain");
-  auto block = [](const char* style) {
-    return std::string(R"(<w:p><w:pPr><w:pStyle w:val=")") + style +
-           R"("/></w:pPr><w:r><w:t>Anna Keller</w:t><w:br/><w:t>ETH Zurich</w:t><w:br/><w:t>Zurich, Switzerland</w:t></w:r></w:p>)";
+  const std::string spaced_normal =
+      test::pstyle("Normal", "Normal", R"(<w:pPr><w:spacing w:after="200"/></w:pPr>)", true);
+  const std::string word_defaults = R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)";
+  auto block = [](const std::string& style) {
+    return "<w:p>" + (style.empty() ? std::string() : R"(<w:pPr><w:pStyle w:val=")" + style + R"("/></w:pPr>)") +
+           R"(<w:r><w:t>Anna Keller</w:t><w:br/><w:t>ETH Zurich</w:t><w:br/><w:t>Zurich, Switzerland</w:t></w:r></w:p>)";
   };
+  const std::string leading_break =
+      R"(<w:p><w:pPr><w:rPr><w:sz w:val="16"/></w:rPr></w:pPr><w:r><w:rPr><w:sz w:val="16"/></w:rPr><w:br/><w:t>You must list the resources you used in the box below.</w:t></w:r></w:p>)";
   struct Case {
-    const char* style;
+    const char* what;
+    std::string body, styles, defaults;
     bool with_styles;
     std::vector<std::pair<double, double>> spacing;  // each line's space before and after, in points
     bool own_spacing;
   } cases[] = {
-      {"Author", true, {{18, 0}, {0, 0}, {0, 2}}, true},
-      {"Author", false, {{18, 2}, {18, 2}, {18, 2}}, false},
-      {"Plain", true, {{0, 0}, {0, 0}, {0, 0}}, false},
+      {"a named style", block("Author"), styles, "", true, {{18, 0}, {0, 0}, {0, 2}}, true},
+      {"a named style, split without the styles", block("Author"), styles, "", false,
+       {{18, 2}, {18, 2}, {18, 2}}, false},
+      {"a style that spaces nothing", block("Plain"), styles, "", true, {{0, 0}, {0, 0}, {0, 0}}, false},
+      {"the default style", block(""), spaced_normal, "", true, {{0, 0}, {0, 0}, {0, 10}}, true},
+      {"an empty line above the text, under the document's defaults", leading_break, styles, word_defaults,
+       true, {{0, 0}, {0, 8}}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.style) + (c.with_styles ? " with styles" : " without styles"));
-    test::Loaded l = test::load_body(block(c.style), styles);
-    EXPECT_EQ(split_paragraph_on_soft_breaks(l.para(0).element(), c.with_styles ? &l.styles() : nullptr), 2);
+    SCOPED_TRACE(c.what);
+    test::Loaded l = test::load_body(c.body, c.styles, c.defaults);
+    EXPECT_EQ(split_paragraph_on_soft_breaks(l.para(0).element(), c.with_styles ? &l.styles() : nullptr),
+              static_cast<int>(c.spacing.size()) - 1);
     std::vector<std::pair<double, double>> got;
     bool own = false;
     for (const ooxml::Paragraph& para : l.paras()) {
