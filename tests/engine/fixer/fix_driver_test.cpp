@@ -18,9 +18,11 @@
 #include "engine/checker/run_check.hpp"
 #include "engine/fixer/formatters/page_number.hpp"
 #include "engine/fixer/soft_errors.hpp"
+#include "engine/reader/format/inheritance.hpp"
 #include "engine/targets/specs.hpp"
 #include "engine/targets/target_from_spec.hpp"
 #include "ooxml/package/package.hpp"
+#include "ooxml/wml/document.hpp"
 #include "ooxml/xml/elements.hpp"
 #include "support/docx_builder.hpp"
 #include "support/fix_checks.hpp"
@@ -643,6 +645,58 @@ TEST(FixAfterCheck, TheCheckHandsOverOnlyAnUntouchedDocumentAndTheCopyIsTheFresh
     EXPECT_EQ(Value(taken), Value(fresh));
     EXPECT_EQ(copy_entries(taken_out), copy_entries(fresh_out));
     EXPECT_EQ(testing::read_file(in), input_bytes);
+  }
+}
+
+// An empty line typed above a paragraph's text (a line break first) under Word's defaults of 8 pt after:
+// split off, the empty line closes its space to the text, as the break did, whether the paragraph stands in
+// the front matter or among the body's paragraphs; no later step gives it space again, and the fix says it
+// split the paragraph and does nothing on its copy.
+TEST(FixSplit, AnEmptyLineTypedAboveTextAddsNoSpaceOnceSplit) {
+  std::string styles = testing::basic_styles();
+  const std::string normal_spacing =
+      R"(<w:pPr><w:spacing w:after="0" w:line="480" w:lineRule="auto"/></w:pPr>)";
+  styles.erase(styles.find(normal_spacing), normal_spacing.size());
+  const std::string word_defaults =
+      R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)";
+  const std::string statement =
+      R"(<w:p><w:pPr><w:rPr><w:sz w:val="16"/></w:rPr></w:pPr><w:r><w:rPr><w:sz w:val="16"/></w:rPr><w:br/>)"
+      R"(<w:t>If you have used any code or similar resources, you must list them in the box below.</w:t></w:r></w:p>)";
+  const std::string text =
+      "The body of the paper runs on in sentences long enough to be read as running text by every step.";
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"in the front matter", p("Statement of Originality") + statement +
+                                  p("I have acknowledged all sources.") +
+                                  testing::heading(1, "Introduction") + p(text) + p(text)},
+      {"among the body's paragraphs",
+       testing::heading(1, "Introduction") + p(text) + statement + p(text) + p(text)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string in = dir.file("statement.docx"), out = dir.file("statement_fixed.docx");
+    DocxBuilder b;
+    b.styles(styles).doc_defaults(word_defaults).body(c.body);
+    b.write(in);
+    const TargetProfile t = target_from_spec("IEEE-Conference");
+    const FixSummary s = fix_docx(in, out, t);
+    EXPECT_EQ(s.at(Value("applied")).as_dict().at(Value("paragraphs_split")), Value(1));
+    auto pkg = ooxml::Package::open(out);
+    ooxml::Document doc(*pkg);
+    const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
+    std::size_t at = 0;
+    while (at < paras.size() && !paras[at].text().starts_with("If you have used")) ++at;
+    ASSERT_TRUE(at > 0 && at < paras.size());
+    EXPECT_EQ(paras[at - 1].text(), "");
+    const auto [empty_before, empty_after] = reader::spacing_pair_of_para(doc.styles(), paras[at - 1], 12.0);
+    const auto [text_before, text_after] = reader::spacing_pair_of_para(doc.styles(), paras[at], 12.0);
+    EXPECT_EQ(empty_after, 0.0);
+    EXPECT_EQ(text_before, 0.0);
+    EXPECT_EQ(testing::text_lines(out), testing::text_lines(in));
+    EXPECT_TRUE(plan_fix(out, t).changed_steps.empty());
   }
 }
 

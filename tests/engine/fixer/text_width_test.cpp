@@ -311,9 +311,9 @@ TEST(TextWidthFix, PicturesWiderThanTheirNewColumnShrinkToItKeepingTheirProporti
 
 // A picture set in from the left for a wider line keeps its size where the new column holds it, or is given
 // the whole column: its paragraph's left indent, which only placed it (a converted page centres its
-// figures by one), goes down as far as the picture needs. A paragraph whose text shares the line, a first-line
-// indent and an indent that leaves the picture room stay as they are.
-// No picture stands past its column; the indents have their line, and a second fix finds nothing to do.
+// figures by one), goes down as far as the picture needs. A paragraph whose text shares the line, a
+// first-line indent, a list's indent and an indent that leaves the picture room stay as they are. No picture
+// stands past its column; the indents have their line, and a second fix finds nothing to do.
 TEST(TextWidthFix, APictureSetInForAWiderLineKeepsItsSizeWhereTheColumnHoldsIt) {
   constexpr long long EMU_PER_TWIP = 635;
   // Letter with 1 in margins (a 9360-twip line) fixed to IEEE-Conference: columns of 5000 twips.
@@ -329,18 +329,26 @@ TEST(TextWidthFix, APictureSetInForAWiderLineKeepsItsSizeWhereTheColumnHoldsIt) 
   const std::string centred = "<w:jc w:val=\"center\"/>";
   const Case cases[] = {
       {"wider than the column, set in 1.5 in", "<w:ind w:left=\"2160\"/>", 5040, false, 0, new_col},
-      {"narrower than the column, set in 2 in", "<w:ind w:left=\"2880\"/>", 2880, false, new_col - 2880, 2880},
+      {"narrower than the column, set in 2 in", "<w:ind w:left=\"2880\"/>", 2880, false, new_col - 2880,
+       2880},
       {"centred and set in 1 in", centred + "<w:ind w:left=\"1440\"/>", 5760, false, 0, new_col},
       {"set in by its style", "<w:pStyle w:val=\"Figure\"/>", 5040, false, 0, new_col},
       {"with a right indent", "<w:ind w:left=\"2160\" w:right=\"720\"/>", 7200, false, 0, new_col - 720},
       {"sharing its line with text", "<w:ind w:left=\"2160\"/>", 5040, true, 2160, new_col - 2160},
       {"a first-line indent", "<w:ind w:firstLine=\"480\"/>", 9360, false, -1, new_col - 480},
       {"an indent that leaves it room", "<w:ind w:left=\"720\"/>", 1440, false, 720, 1440},
+      // Its first line starts left of the indent, at its edge once narrowed; a list's number stands in the
+      // indent.
+      {"a hanging first line", "<w:ind w:left=\"2160\" w:hanging=\"360\"/>", 5040, false, 360, new_col - 360},
+      {"a numbered line",
+       "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr><w:ind w:left=\"2160\"/>", 5040, false,
+       2160, new_col - 2160},
   };
   std::string body = p(BODY_TEXT);
   int id = 1;
   for (const Case& c : cases) {
-    std::string pic = testing::picture_paragraph(id++, c.width_twips * EMU_PER_TWIP, c.width_twips * EMU_PER_TWIP / 2);
+    std::string pic =
+        testing::picture_paragraph(id++, c.width_twips * EMU_PER_TWIP, c.width_twips * EMU_PER_TWIP / 2);
     pic.replace(pic.find(centred), centred.size(), c.ppr);
     if (c.with_text) pic.insert(pic.rfind("</w:p>"), "<w:r><w:t>Fig. 4. Outfits by occasion</w:t></w:r>");
     body += pic + p(BODY_TEXT);
@@ -354,16 +362,19 @@ TEST(TextWidthFix, APictureSetInForAWiderLineKeepsItsSizeWhereTheColumnHoldsIt) 
   b.styles(testing::basic_styles() + figure_style)
       .body(body)
       .sect_pr(sect(12240, 1440))
+      .numbering(
+          R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>)"
+          R"(<w:lvlText w:val="%1."/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)")
       .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
   b.write(in);
   const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
   const std::vector<std::string> preview = preview_fix(in, t);
   EXPECT_TRUE(
-      has(preview, "Indents: 5 paragraphs' indents narrowed with the column, so that their lines keep room"))
+      has(preview, "Indents: 6 paragraphs' indents narrowed with the column, so that their lines keep room"))
       << join_lines(preview);
   const FixSummary s = fix_docx(in, out, t);
   const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
-  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "5");
+  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "6");
   auto pkg = ooxml::Package::open(out);
   ooxml::Document doc(*pkg);
   std::size_t k = 0;

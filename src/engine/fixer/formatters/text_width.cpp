@@ -517,11 +517,13 @@ ooxml::ParagraphProperties normal_properties(const ooxml::Document& doc) {
 }
 
 // The indents that narrow the room a picture has on its paragraph's line, in twips, none below zero: the left
-// and first-line ones as they are in effect (its style's and list's included), the right one its own.
+// and first-line ones as they are in effect (its style's and list's included), the right one its own; and
+// the hanging indent, by which the first line starts left of the others.
 struct LineIndents {
   std::int64_t left = 0;
   std::int64_t first = 0;
   std::int64_t right = 0;
+  std::int64_t hanging = 0;
   std::int64_t sum() const { return left + first + right; }
 };
 
@@ -530,12 +532,14 @@ LineIndents line_indents(const ooxml::Document& doc, const ooxml::Paragraph& par
   auto twips_of = [&](reader::PfAttr attr) {
     return core::absorb_or("an unreadable indent counts as none", std::int64_t{0}, [&] {
       const std::optional<ooxml::Length> l = reader::pf_indent(doc, para, doc_pf, attr);
-      return l ? std::max<std::int64_t>(0, l->to_twips()) : std::int64_t{0};
+      return l ? l->to_twips() : std::int64_t{0};
     });
   };
   const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"});
-  return {twips_of(reader::PfAttr::LeftIndent), twips_of(reader::PfAttr::FirstLineIndent),
-          std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0)))};
+  const std::int64_t first = twips_of(reader::PfAttr::FirstLineIndent);
+  return {std::max<std::int64_t>(0, twips_of(reader::PfAttr::LeftIndent)), std::max<std::int64_t>(0, first),
+          std::max<std::int64_t>(0, int_attr(ind, "w:right").value_or(int_attr(ind, "w:end").value_or(0))),
+          std::max<std::int64_t>(0, -first)};
 }
 
 // The frames of a paragraph's drawings that its line holds (not those inside its text boxes).
@@ -566,8 +570,12 @@ int fit_picture_indents(ooxml::Document& doc, const std::vector<std::optional<Te
       if (xml::is(frame, "wp:inline") && scalable_frame(frame))
         widest = std::max(widest, emu_attr(xml::first_child(frame, "wp:extent"), "cx"));
     if (widest <= 0) return;
-    // Text would take the narrower line too: its indent is the text's, fitted (or kept) as such.
+    // Text would take the narrower line too: its indent is the text's, fitted (or kept) as such. A list's
+    // number stands in the indent.
     if (!core::py_strip(para.text()).empty()) return;
+    if (core::absorb_or("a paragraph whose numbering cannot be read counts as numbered", true,
+                        [&] { return ooxml::is_numbered(para, doc.styles()); }))
+      return;
     // An indent counted in characters wins over one in twips: its room is not read here.
     if (const xmlNode* ind = xml::child_path(para.element(), {"w:pPr", "w:ind"}))
       for (const char* chars : {"leftChars", "startChars"})
@@ -578,8 +586,9 @@ int fit_picture_indents(ooxml::Document& doc, const std::vector<std::optional<Te
     // The room the picture needs: its own width, or the column's less the indents that stay.
     const std::int64_t want = std::min(widest, (column - has.first - has.right) * EMU_PER_TWIP);
     if (want <= 0 || (column - has.sum()) * EMU_PER_TWIP + EMU_PER_TWIP >= want) return;
-    const std::int64_t left =
-        std::max<std::int64_t>(0, column - has.first - has.right - (want + EMU_PER_TWIP - 1) / EMU_PER_TWIP);
+    // A hanging first line keeps inside the column.
+    const std::int64_t left = std::max<std::int64_t>(
+        has.hanging, column - has.first - has.right - (want + EMU_PER_TWIP - 1) / EMU_PER_TWIP);
     if (left >= has.left) return;
     ooxml::Paragraph target(para.element());
     core::absorb("an indent that cannot be written stays as it was", [&] {

@@ -70,8 +70,9 @@ int keep_drawings_on_pages(ooxml::Document& doc, const std::unordered_set<const 
 
 // The step after the page set-up steps: all of the above, against the widths the fix started from. Records
 // "tab_stops_moved", "pictures_scaled", "text_boxes_narrowed" and "tables_fitted" and "indents_fitted"
-// (counts, the picture paragraphs' indents among the latter) when it changed something; when the steps before it moved the body's lines, places the drawings
-// that would run off their page and records "drawings_kept_on_page" (a count).
+// (counts, the picture paragraphs' indents among the latter) when it changed something; when the steps before
+// it moved the body's lines, places the drawings that would run off their page and records
+// "drawings_kept_on_page" (a count).
 void step_text_width(FixContext& ctx);
 
 }  // namespace tess::engine::fixer

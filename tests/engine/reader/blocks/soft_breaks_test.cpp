@@ -200,9 +200,11 @@ TEST(SoftBreaks, ABlockKeepsItsLookOnceSplitWhereverItsSpacingComesFrom) {
       test::pstyle("Plain", "Plain");
   const std::string spaced_normal =
       test::pstyle("Normal", "Normal", R"(<w:pPr><w:spacing w:after="200"/></w:pPr>)", true);
-  const std::string word_defaults = R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)";
+  const std::string word_defaults =
+      R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)";
   auto block = [](const std::string& style) {
-    return "<w:p>" + (style.empty() ? std::string() : R"(<w:pPr><w:pStyle w:val=")" + style + R"("/></w:pPr>)") +
+    return "<w:p>" +
+           (style.empty() ? std::string() : R"(<w:pPr><w:pStyle w:val=")" + style + R"("/></w:pPr>)") +
            R"(<w:r><w:t>Anna Keller</w:t><w:br/><w:t>ETH Zurich</w:t><w:br/><w:t>Zurich, Switzerland</w:t></w:r></w:p>)";
   };
   const std::string leading_break =
@@ -215,12 +217,22 @@ TEST(SoftBreaks, ABlockKeepsItsLookOnceSplitWhereverItsSpacingComesFrom) {
     bool own_spacing;
   } cases[] = {
       {"a named style", block("Author"), styles, "", true, {{18, 0}, {0, 0}, {0, 2}}, true},
-      {"a named style, split without the styles", block("Author"), styles, "", false,
-       {{18, 2}, {18, 2}, {18, 2}}, false},
+      {"a named style, split without the styles",
+       block("Author"),
+       styles,
+       "",
+       false,
+       {{18, 2}, {18, 2}, {18, 2}},
+       false},
       {"a style that spaces nothing", block("Plain"), styles, "", true, {{0, 0}, {0, 0}, {0, 0}}, false},
       {"the default style", block(""), spaced_normal, "", true, {{0, 0}, {0, 0}, {0, 10}}, true},
-      {"an empty line above the text, under the document's defaults", leading_break, styles, word_defaults,
-       true, {{0, 0}, {0, 8}}, true},
+      {"an empty line above the text, under the document's defaults",
+       leading_break,
+       styles,
+       word_defaults,
+       true,
+       {{0, 0}, {0, 8}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
