@@ -107,6 +107,20 @@ bool has(const std::vector<std::string>& lines, std::string_view text) {
   return false;
 }
 
+// Fixes `in` to `out` under `t`, expecting the preview and the fix to say that `n` paragraphs' indents were
+// narrowed with the column.
+void fix_expecting_indents_fitted(const std::string& in, const std::string& out,
+                                  const targets::TargetProfile& t, int n) {
+  const std::vector<std::string> preview = preview_fix(in, t);
+  EXPECT_TRUE(
+      has(preview, "Indents: " + std::to_string(n) +
+                       " paragraphs' indents narrowed with the column, so that their lines keep room"))
+      << join_lines(preview);
+  const FixSummary s = fix_docx(in, out, t);
+  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
+  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", std::to_string(n));
+}
+
 TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
   struct Case {
     const char* what;
@@ -368,13 +382,7 @@ TEST(TextWidthFix, APictureSetInForAWiderLineKeepsItsSizeWhereTheColumnHoldsIt) 
       .part("word/media/image1.png", "image/png", testing::one_pixel_png(), "image");
   b.write(in);
   const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
-  const std::vector<std::string> preview = preview_fix(in, t);
-  EXPECT_TRUE(
-      has(preview, "Indents: 6 paragraphs' indents narrowed with the column, so that their lines keep room"))
-      << join_lines(preview);
-  const FixSummary s = fix_docx(in, out, t);
-  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
-  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "6");
+  fix_expecting_indents_fitted(in, out, t, 6);
   auto pkg = ooxml::Package::open(out);
   ooxml::Document doc(*pkg);
   std::size_t k = 0;
@@ -834,13 +842,7 @@ TEST(TextWidthFix, SideIndentsThatLeaveANarrowerColumnNoRoomShrinkWithIt) {
   b.styles(testing::basic_styles()).body(body).sect_pr(sect(12240, 1440));
   b.write(in);
   const targets::TargetProfile t = targets::target_from_spec("IEEE-Conference");
-  const std::vector<std::string> preview = preview_fix(in, t);
-  EXPECT_TRUE(
-      has(preview, "Indents: 2 paragraphs' indents narrowed with the column, so that their lines keep room"))
-      << join_lines(preview);
-  const FixSummary s = fix_docx(in, out, t);
-  const core::Value* fitted = applied_of(s).find(core::Value("indents_fitted"));
-  EXPECT_EQ(fitted != nullptr ? core::py_repr(*fitted) : "none", "2");
+  fix_expecting_indents_fitted(in, out, t, 2);
   const std::vector<std::string> before = indents(in), after = indents(out);
   ASSERT_EQ(after.size(), before.size());
   // The first-line indent is the body step's: the side indents and the hanging one are compared.
