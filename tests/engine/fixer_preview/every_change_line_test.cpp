@@ -175,6 +175,13 @@ std::vector<Row> rows() {
        "", "Other", R"("abstract_heading_alignment": "center", "abstract_heading_bold": true)",
        "Abstract heading: Left \u2192 Center", "Abstract heading: Left \u2192 Center", "摘要标题",
        "Abstract heading: Left \u2192 Center"},
+      // The body's alignment leaves the heading to its own step, in this fix and the next.
+      {"a lone abstract heading centred in a justified body",
+       tt::p("摘  要", R"(<w:jc w:val="left"/>)") + tt::p("本文研究睡眠如何影响记忆。") + plain_body(), "",
+       "Other",
+       R"("abstract_heading_alignment": "center", "abstract_heading_bold": true, "body_alignment": "justify")",
+       "Abstract heading: Left \u2192 Center", "Abstract heading: Left \u2192 Center", "摘要标题",
+       "Abstract heading: Left \u2192 Center"},
       {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."), "", "Other",
        R"("caption_font_size_pt": 10)", "", "", "", ""},
   };
