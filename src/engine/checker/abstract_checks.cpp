@@ -8,6 +8,7 @@
 #include "engine/checker/abstract_descriptions.hpp"
 #include "engine/checker/grading.hpp"
 #include "engine/checker/phases.hpp"
+#include "engine/targets/specs.hpp"
 
 namespace tess::engine::checker {
 
@@ -108,11 +109,18 @@ void check_abstract_heading_keywords(CheckContext& ctx) {
     const std::string origin =
         own_origin(ctx, t.abstract_heading_alignment.has_value(), "abstract_heading_alignment", "school");
     const std::string expected = describe_abstract_heading(h_align, h_bold, h_italic);
-    if (!p.abstract_heading_alignment) {
+    // A heading that reads "摘要" alone, where the abstract is not located, answers only to the target's
+    // own rule: a built-in style's reading of the abstract stays as it is.
+    const bool lone = !p.abstract_heading_alignment && p.lone_abstract_heading_alignment &&
+                      targets::own_abstract_heading_rule(t);
+    if (!p.abstract_heading_alignment && !lone) {
       ctx.add("abstract_heading", Severity::Info, "Abstract heading", expected,
               abstract_not_located(p, " (nothing to change)"), origin);
     } else {
-      const Description d = describe_abstract_heading_actual(p, want);
+      const Description d = lone ? describe_abstract_heading_actual(p.lone_abstract_heading_alignment,
+                                                                    p.lone_abstract_heading_bold,
+                                                                    p.lone_abstract_heading_italic, want)
+                                 : describe_abstract_heading_actual(p, want);
       if (d.mismatch)
         ctx.add("abstract_heading", Severity::Warn, "Abstract heading", expected, d.text, origin,
                 FixAction{.dimension = "abstract_heading", .value = core::Value(true)});

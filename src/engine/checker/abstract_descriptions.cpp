@@ -55,22 +55,29 @@ std::string describe_abstract_heading(const std::optional<std::string>& align, s
 }
 
 Description describe_abstract_heading_actual(const DocumentProfile& prof, const core::Dict& want) {
+  return describe_abstract_heading_actual(prof.abstract_heading_alignment, prof.abstract_heading_bold,
+                                          prof.abstract_heading_italic, want);
+}
+
+Description describe_abstract_heading_actual(const std::optional<std::string>& align,
+                                             std::optional<bool> bold, std::optional<bool> italic,
+                                             const core::Dict& want) {
   std::vector<std::string> parts;
   bool mismatch = false;
   if (const core::Value* al = wanted(want, "abstract_heading_alignment"); al && core::py_truth(*al)) {
     const std::string want_al = core::py_str(*al);
-    if (!prof.abstract_heading_alignment) {
+    if (!align) {
       parts.emplace_back("alignment not set");
       if (want_al != "left") mismatch = true;
     } else {
-      parts.push_back(align_word(*prof.abstract_heading_alignment));
-      if (*prof.abstract_heading_alignment != want_al) mismatch = true;
+      parts.push_back(align_word(*align));
+      if (*align != want_al) mismatch = true;
     }
   }
   if (const core::Value* b = wanted(want, "abstract_heading_bold"))
-    flag_reading(parts, mismatch, *b, prof.abstract_heading_bold, "bold", "bold not set");
+    flag_reading(parts, mismatch, *b, bold, "bold", "bold not set");
   if (const core::Value* i = wanted(want, "abstract_heading_italic"))
-    flag_reading(parts, mismatch, *i, prof.abstract_heading_italic, "italic", "italic not set");
+    flag_reading(parts, mismatch, *i, italic, "italic", "italic not set");
   return {joined_or_dash(parts), mismatch};
 }
 

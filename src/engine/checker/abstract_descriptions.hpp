@@ -29,6 +29,10 @@ std::string describe_abstract_heading(const std::optional<std::string>& align, s
 // "abstract_heading_bold", "abstract_heading_italic"). A flag the document does not set counts as off and an
 // unset alignment as left.
 Description describe_abstract_heading_actual(const reader::DocumentProfile& prof, const core::Dict& want);
+// The same of a heading read as `align`, `bold` and `italic`.
+Description describe_abstract_heading_actual(const std::optional<std::string>& align,
+                                             std::optional<bool> bold, std::optional<bool> italic,
+                                             const core::Dict& want);
 
 // What is expected of the Keywords line: "label italic, indented 0.5 in", "flush left"; "—" when nothing.
 // A non-numeric indent is left out.

@@ -116,7 +116,9 @@ ParaSet own_rule_paragraphs(const FixContext& ctx, BodyDim dim) {
         for (std::size_t i : ctx.ref_set)
           if (std::find(ctx.ref_indices.begin(), ctx.ref_indices.end(), i) == ctx.ref_indices.end())
             add_index(out, paras, static_cast<std::int64_t>(i));
-      const std::optional<int> head = ctx.reads.abstract_section().head;
+      std::optional<int> head = ctx.reads.abstract_section().head;
+      if (!head && targets::own_abstract_heading_rule(t))
+        head = reader::find_lone_abstract_heading(ctx.doc.styles(), paras);
       if (head && has_rule(ctx, t.abstract_heading_alignment, sp.abstract_heading_alignment))
         add_index(out, paras, *head);
       if (has_rule(ctx, t.abstract_alignment, sp.abstract_alignment))

@@ -60,6 +60,7 @@ void wire_front(BuilderSamplers& s) {
     return abstract_body_style_indices(paras, body);
   };
   s.is_keywords_line = [](const ooxml::Paragraph& p) { return is_keywords_line(p); };
+  s.find_lone_abstract_heading = find_lone_abstract_heading;
 }
 
 void wire_blocks(BuilderSamplers& s) {

@@ -503,6 +503,12 @@ struct DocumentProfile {
   std::optional<std::string> abstract_heading_alignment;
   std::optional<bool> abstract_heading_bold;
   std::optional<bool> abstract_heading_italic;
+  // Where the abstract is not located, the look of a heading that reads "摘要" alone
+  // (find_lone_abstract_heading): only a form's or template's own abstract-heading rule grades it, for the
+  // abstract's extent stays unknown. Derived, so it is not written to JSON.
+  std::optional<std::string> lone_abstract_heading_alignment;
+  std::optional<bool> lone_abstract_heading_bold;
+  std::optional<bool> lone_abstract_heading_italic;
   std::optional<bool> keywords_label_italic;
   std::optional<double> keywords_indent_in;
 

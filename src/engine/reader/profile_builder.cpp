@@ -1119,6 +1119,34 @@ class Pass {
       prof_.keywords_label_italic.reset();
       prof_.keywords_indent_in.reset();
     }
+    if (!s_.find_lone_abstract_heading || !s_.find_abstract_section) return;
+    if (!core::absorb("a lone abstract heading that cannot be read is not found", [&] {
+          const AbstractSection loc = s_.find_abstract_section(styles_, paras_);
+          if (loc.head) return;
+          const std::optional<int> lone = s_.find_lone_abstract_heading(styles_, paras_);
+          if (lone)
+            read_heading_look(para_at(*lone), prof_.lone_abstract_heading_alignment,
+                              prof_.lone_abstract_heading_bold, prof_.lone_abstract_heading_italic, true);
+        })) {
+      prof_.lone_abstract_heading_alignment.reset();
+      prof_.lone_abstract_heading_bold.reset();
+      prof_.lone_abstract_heading_italic.reset();
+    }
+  }
+
+  // A heading's alignment, and its weight and slant read over its runs that print text. With
+  // `unset_is_left`, a heading whose paragraph, styles and defaults set no alignment reads as left, as it
+  // prints.
+  void read_heading_look(const Paragraph& head, std::optional<std::string>& alignment,
+                         std::optional<bool>& bold, std::optional<bool>& italic,
+                         bool unset_is_left = false) const {
+    const std::optional<ooxml::Alignment> set = pf_alignment(styles_, head, doc_pf_);
+    alignment = set || !unset_is_left ? alignment_key(set) : std::optional<std::string>("left");
+    std::vector<Run> head_runs = nonblank_runs(head);
+    if (!head_runs.empty()) {
+      bold = run_bool_with_style(doc_, head_runs, head, RunFlag::Bold);
+      italic = run_bool_with_style(doc_, head_runs, head, RunFlag::Italic);
+    }
   }
 
   const Paragraph& para_at(int i) const { return paras_.at(static_cast<std::size_t>(i)); }
@@ -1246,12 +1274,8 @@ class Pass {
     prof_.abstract_new_page = new_page_across_empty(before_head, *loc.head);
 
     // The heading, the keywords line and the break after the block.
-    prof_.abstract_heading_alignment = alignment_key(pf_alignment(styles_, head, doc_pf_));
-    std::vector<Run> head_runs = nonblank_runs(head);
-    if (!head_runs.empty()) {
-      prof_.abstract_heading_bold = run_bool_with_style(doc_, head_runs, head, RunFlag::Bold);
-      prof_.abstract_heading_italic = run_bool_with_style(doc_, head_runs, head, RunFlag::Italic);
-    }
+    read_heading_look(head, prof_.abstract_heading_alignment, prof_.abstract_heading_bold,
+                      prof_.abstract_heading_italic);
     std::optional<int> kw_idx;
     if (s_.is_keywords_line) {
       std::vector<int> sorted = loc.body;

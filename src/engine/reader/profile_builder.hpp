@@ -101,6 +101,8 @@ struct BuilderSamplers {
   std::function<std::vector<int>(const std::vector<ooxml::Paragraph>&, const std::vector<int>&)>
       abstract_body_style_indices;
   std::function<bool(const ooxml::Paragraph&)> is_keywords_line;
+  std::function<std::optional<int>(const ooxml::Styles&, const std::vector<ooxml::Paragraph>&)>
+      find_lone_abstract_heading;
 
   // Captions, contents, notes
   Sampler<CaptionSample> sample_captions;

@@ -27,6 +27,17 @@ bool spec_is_baseline(const TargetProfile& target) {
   return target.spec_key && !target.spec_key->empty() && *target.spec_key != "Other";
 }
 
+bool own_abstract_heading_rule(const TargetProfile& target) {
+  // A built-in style's values are copied into the target too, each marked as the specification's.
+  auto own = [&](bool set, const char* key) {
+    const std::string* origin = target.resolution.get(std::string(key));
+    return set && (origin == nullptr || *origin != "spec");
+  };
+  return own(target.abstract_heading_alignment.has_value(), "abstract_heading_alignment") ||
+         own(target.abstract_heading_bold.has_value(), "abstract_heading_bold") ||
+         own(target.abstract_heading_italic.has_value(), "abstract_heading_italic");
+}
+
 std::string spec_display(std::string_view key) {
   for (const auto& [k, name] : SPEC_DISPLAY)
     if (k == key) return std::string(name);

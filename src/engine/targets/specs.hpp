@@ -33,6 +33,10 @@ const StyleSpec& resolve_spec(const TargetProfile& target);
 // Page values, heading levels and rules, and title-page values come from a specification only then.
 bool spec_is_baseline(const TargetProfile& target);
 
+// The target states an abstract-heading look of its own (a form, questionnaire or template does): a value
+// whose origin is not the built-in style's.
+bool own_abstract_heading_rule(const TargetProfile& target);
+
 // The display name of a key; the key itself when it has none (Other); unset for an unset key.
 std::optional<std::string> spec_display(const std::optional<std::string>& key);
 std::string spec_display(std::string_view key);

@@ -1,4 +1,5 @@
 #include "engine/checker/check_fixture.hpp"
+#include "engine/targets/target_from_spec.hpp"
 
 namespace tess::engine::checker {
 
@@ -81,6 +82,50 @@ TEST(AbstractChecks, HeadingAndKeywords) {
                  [](TargetProfile& t, DocumentProfile&) { t.abstract_heading_alignment = "center"; },
                  {F("abstract_heading", Severity::Info, "Abstract heading", "centered",
                     "No Abstract section detected (nothing to change)", "school")}},
+                // A heading that reads "摘要" alone, the abstract itself not located: the target's own rule
+                // grades it, a built-in style's does not.
+                {"lone heading under the form's own rule",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_heading_alignment = "center";
+                   t.abstract_heading_bold = true;
+                   t.resolution.set("abstract_heading_alignment", "questionnaire");
+                   p.lone_abstract_heading_alignment = "center";
+                   p.lone_abstract_heading_bold = false;
+                 },
+                 {Finding{.dimension = "abstract_heading",
+                          .severity = Severity::Warn,
+                          .message = "Abstract heading",
+                          .expected = "centered, bold",
+                          .actual = "centered, not bold",
+                          .source = "questionnaire",
+                          .fix = FixAction{.dimension = "abstract_heading", .value = true}}}},
+                {"lone heading already as the form asks",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_heading_alignment = "center";
+                   t.abstract_heading_bold = true;
+                   p.lone_abstract_heading_alignment = "center";
+                   p.lone_abstract_heading_bold = true;
+                 },
+                 {F("abstract_heading", Severity::Pass, "Abstract heading", "centered, bold",
+                    "centered, bold", "school")}},
+                {"lone heading under a built-in style only",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t = targets::target_from_spec("APA-Student");
+                   p.lone_abstract_heading_alignment = "left";
+                   p.lone_abstract_heading_bold = false;
+                 },
+                 {F("abstract_heading", Severity::Info, "Abstract heading", "centered, bold, not italic",
+                    "No Abstract section detected (nothing to change)", "spec"),
+                  F("keywords", Severity::Info, "Keywords line", "label italic, indented 0.5 in",
+                    "No Abstract section detected (nothing to change)", "spec")}},
+                {"a located abstract's heading wins over a lone one",
+                 [](TargetProfile& t, DocumentProfile& p) {
+                   t.abstract_heading_alignment = "center";
+                   p.abstract_heading_alignment = "center";
+                   p.lone_abstract_heading_alignment = "left";
+                 },
+                 {F("abstract_heading", Severity::Pass, "Abstract heading", "centered", "centered",
+                    "school")}},
                 {"abstract without a Keywords line",
                  [](TargetProfile& t, DocumentProfile& p) {
                    t.keywords_label_italic = true;

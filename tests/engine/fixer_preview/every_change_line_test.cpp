@@ -78,6 +78,9 @@ struct Row {
 };
 
 std::vector<Row> rows() {
+  std::string cover_lines;
+  for (int i = 0; i < 16; ++i)
+    cover_lines += tt::p("封面第 " + std::to_string(i + 1) + " 行", R"(<w:jc w:val="center"/>)");
   const std::string table = tt::table({{"Group", "Mean"}, {"Rested", "12"}});
   const std::string hanging = R"(<w:ind w:left="720" w:hanging="720"/>)";
   const std::string refs_unnumbered =
@@ -157,6 +160,28 @@ std::vector<Row> rows() {
        R"("reference_style": "APA", "reference_new_page": true)",
        "Empty lines: 3 taken out above \"References\"", "Empty lines → 3 taken out above \"References\"",
        "空行：删去“References”前的 3 个空行", "Empty lines: 3 taken out above \"References\""},
+      // A Chinese abstract heading read alone (the abstract's end is not marked below it): the form's
+      // own heading rule formats it.
+      {"a lone abstract heading made bold, the keywords above it",
+       tt::p("题    目   睡眠与记忆", R"(<w:jc w:val="center"/>)") +
+           tt::p("关 键 词   睡眠，记忆", R"(<w:jc w:val="center"/>)") +
+           tt::p("摘       要：", R"(<w:jc w:val="center"/>)") + tt::p("本文研究睡眠如何影响记忆。") +
+           plain_body(),
+       "", "Other", R"("abstract_heading_alignment": "center", "abstract_heading_bold": true)",
+       "Abstract heading: bold", "Abstract heading: bold", "摘要标题", "Abstract heading: bold"},
+      {"a lone abstract heading centred, after a cover",
+       cover_lines + tt::p("摘要：", "", "<w:b/>") + tt::p("本文研究睡眠如何影响记忆。") +
+           tt::p("关键词：睡眠；记忆") + plain_body(),
+       "", "Other", R"("abstract_heading_alignment": "center", "abstract_heading_bold": true)",
+       "Abstract heading: Left \u2192 Center", "Abstract heading: Left \u2192 Center", "摘要标题",
+       "Abstract heading: Left \u2192 Center"},
+      // The body's alignment leaves the heading to its own step, in this fix and the next.
+      {"a lone abstract heading centred in a justified body",
+       tt::p("摘  要", R"(<w:jc w:val="left"/>)") + tt::p("本文研究睡眠如何影响记忆。") + plain_body(), "",
+       "Other",
+       R"("abstract_heading_alignment": "center", "abstract_heading_bold": true, "body_alignment": "justify")",
+       "Abstract heading: Left \u2192 Center", "Abstract heading: Left \u2192 Center", "摘要标题",
+       "Abstract heading: Left \u2192 Center"},
       {"a caption inside a hyperlink", plain_body() + caption_in_link + table + tt::p("After."), "", "Other",
        R"("caption_font_size_pt": 10)", "", "", "", ""},
   };
@@ -222,6 +247,48 @@ TEST(EveryChangeHasItsLine, InEveryListAndLanguageExactlyWhenTheCopyDiffers) {
     // The copy settles: what the lines claim is what the copy now reads.
     const checker::CheckResult again = checker::run_check(copy, target);
     EXPECT_EQ(fix_change_lines(copy, target, again, "en"), Lines{});
+  }
+}
+
+// A heading that reads "摘要" alone, with the abstract's end unmarked, is formatted under a target's own
+// heading rule only: under a built-in style alone the check and the fix leave it as it is.
+TEST(EveryChangeHasItsLine, ALoneAbstractHeadingAnswersOnlyToTheTargetsOwnRule) {
+  const std::string path = tt::test_temp_dir().file("lone-abstract.docx");
+  const std::string copy = tt::test_temp_dir().file("lone-abstract-copy.docx");
+  tt::DocxBuilder b;
+  b.styles(tt::basic_styles())
+      .body(tt::p("摘 要") + tt::p("本文研究睡眠如何影响记忆。") + tt::heading(1, "Method") + plain_body());
+  b.write(path);
+  static const std::regex heading_para(R"(<w:p>(?:(?!</w:p>).)*摘 要(?:(?!</w:p>).)*</w:p>)");
+  auto heading_xml = [&](const std::string& docx) {
+    std::smatch m;
+    const std::string xml = tt::read_zip_entry(tt::read_file(docx), "word/document.xml").value_or("");
+    return std::regex_search(xml, m, heading_para) ? m.str() : std::string("<none>");
+  };
+  for (const char* spec : {"APA-Student", "Other"}) {
+    SCOPED_TRACE(spec);
+    targets::TargetSources src;
+    src.spec_key = spec;
+    if (std::string_view(spec) == "Other")
+      src.questionnaire =
+          core::parse_json_text(R"({"abstract_heading_alignment": "center", "abstract_heading_bold": true})");
+    const targets::TargetProfile target = targets::build_target(src);
+    const checker::CheckResult check = checker::run_check(path, target);
+    const auto finding = std::ranges::find_if(
+        check.findings, [](const checker::Finding& f) { return f.dimension == "abstract_heading"; });
+    ASSERT_NE(finding, check.findings.end());
+    std::filesystem::remove(copy);
+    fix_docx(path, copy, target, &check.findings);
+    const std::string head = heading_xml(copy);
+    if (std::string_view(spec) == "APA-Student") {
+      EXPECT_EQ(finding->severity, checker::Severity::Info);
+      EXPECT_EQ(head.find("<w:b/>"), std::string::npos) << head;
+      EXPECT_EQ(head.find(R"(<w:jc w:val="center"/>)"), std::string::npos) << head;
+    } else {
+      EXPECT_EQ(finding->severity, checker::Severity::Warn);
+      EXPECT_NE(head.find("<w:b/>"), std::string::npos) << head;
+      EXPECT_NE(head.find(R"(<w:jc w:val="center"/>)"), std::string::npos) << head;
+    }
   }
 }
 

@@ -75,12 +75,14 @@ bool format_label(Paragraph para, const std::optional<std::string>& alignment, s
 namespace {
 
 // The step reads the abstract through the fix's own reads, which the next reads share while nothing
-// changed; `reads` reads `doc`.
+// changed; `reads` reads `doc`. With `lone`, a heading that reads "摘要" alone serves where the abstract is
+// not located.
 bool format_abstract_heading(FixReads& reads, ooxml::Document& doc,
                              const std::optional<std::string>& alignment, std::optional<bool> bold,
-                             std::optional<bool> italic) {
-  const std::optional<int> head = reads.abstract_section().head;
+                             std::optional<bool> italic, bool lone) {
   const std::vector<Paragraph>& paras = reads.paragraphs();
+  std::optional<int> head = reads.abstract_section().head;
+  if (!head && lone) head = reader::find_lone_abstract_heading(doc.styles(), paras);
   if (!head || *head < 0 || static_cast<std::size_t>(*head) >= paras.size()) return false;
   const bool changed = format_label(paras[static_cast<std::size_t>(*head)], alignment, bold, italic);
   if (changed) doc.mark_dirty();
@@ -92,7 +94,7 @@ bool format_abstract_heading(FixReads& reads, ooxml::Document& doc,
 bool apply_abstract_heading(ooxml::Document& doc, const std::optional<std::string>& alignment,
                             std::optional<bool> bold, std::optional<bool> italic) {
   FixReads reads(doc);
-  return format_abstract_heading(reads, doc, alignment, bold, italic);
+  return format_abstract_heading(reads, doc, alignment, bold, italic, false);
 }
 
 std::vector<Paragraph> front_matter_labels(const FixContext& ctx) {
@@ -255,7 +257,8 @@ void step_abstract_heading(FixContext& ctx) {
       with_spec(baseline, ctx.target.abstract_heading_bold, ctx.spec.abstract_heading_bold);
   const std::optional<bool> italic =
       with_spec(baseline, ctx.target.abstract_heading_italic, ctx.spec.abstract_heading_italic);
-  bool changed = format_abstract_heading(ctx.reads, ctx.doc, alignment, bold, italic);
+  bool changed = format_abstract_heading(ctx.reads, ctx.doc, alignment, bold, italic,
+                                         targets::own_abstract_heading_rule(ctx.target));
   for (const Paragraph& label : front_matter_labels(ctx))
     changed = format_label(label, alignment, bold, italic) || changed;
   if (!changed) return;

@@ -180,14 +180,23 @@ void add_abstract_step_lines(ChangeContext& cx) {
     }, after ? after_prefix + core::fmt_g(*after) + "pt" : "");
     add_parts(cx, "abstract", parts);
   }
-  if (asked(cx, "abstract_heading") && cx.step_changes("abstract_heading") && p.abstract_heading_alignment) {
+  // The heading the abstract step formats: the located abstract's, else (under the target's own rule) the
+  // one that reads "摘要" alone.
+  const bool lone_heading = !p.abstract_heading_alignment && targets::own_abstract_heading_rule(t);
+  const std::optional<std::string>& head_align =
+      lone_heading ? p.lone_abstract_heading_alignment : p.abstract_heading_alignment;
+  if (asked(cx, "abstract_heading") && cx.step_changes("abstract_heading") && head_align) {
+    const std::optional<bool> head_bold =
+        lone_heading ? p.lone_abstract_heading_bold : p.abstract_heading_bold;
+    const std::optional<bool> head_italic =
+        lone_heading ? p.lone_abstract_heading_italic : p.abstract_heading_italic;
     std::vector<std::string> parts;
-    align_part(cx, parts, p.abstract_heading_alignment,
+    align_part(cx, parts, head_align,
                with_baseline(cx, t.abstract_heading_alignment, spec.abstract_heading_alignment));
-    toggle_part(cx, parts, p.abstract_heading_bold.value_or(false),
+    toggle_part(cx, parts, head_bold.value_or(false),
                 with_baseline(cx, t.abstract_heading_bold, spec.abstract_heading_bold), "bold", "not bold",
                 "加粗", "取消加粗");
-    toggle_part(cx, parts, p.abstract_heading_italic.value_or(false),
+    toggle_part(cx, parts, head_italic.value_or(false),
                 with_baseline(cx, t.abstract_heading_italic, spec.abstract_heading_italic), "italic",
                 "not italic", "斜体", "取消斜体");
     add_parts(cx, "abstract_heading", parts);

@@ -150,6 +150,23 @@ AbstractSection find_abstract_section(const ooxml::Styles& styles,
                                             [&] { return search_abstract_section(styles, paras); });
 }
 
+std::optional<int> find_lone_abstract_heading(const ooxml::Styles& styles,
+                                              const std::vector<ooxml::Paragraph>& paras) {
+  static const core::Regex lone(R"(^摘\s*要\s*[:：]?$)");
+  const int n = static_cast<int>(paras.size());
+  for (int i = 0; i < n; ++i) {
+    const std::string text = stripped_text(paras[i]);
+    // Every form begins with "摘" and is short; the text of nearly every paragraph is turned away here.
+    if (!text.starts_with("摘") || longer_than(text, ABS_FALLBACK_MAX_CHARS) || !lone.match(text)) continue;
+    if (toc_entry_level(styles, paras[i])) continue;
+    int next = i + 1;
+    while (next < n && stripped_text(paras[next]).empty()) ++next;
+    if (next >= n || heading_level(styles, paras[next])) continue;
+    return i;
+  }
+  return std::nullopt;
+}
+
 std::vector<int> abstract_body_style_indices(const std::vector<ooxml::Paragraph>& paras,
                                              const std::vector<int>& body) {
   std::vector<int> kept;

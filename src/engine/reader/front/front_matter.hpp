@@ -32,6 +32,14 @@ struct AbstractSection {
 AbstractSection find_abstract_section(const ooxml::Styles& styles,
                                       const std::vector<ooxml::Paragraph>& paras);
 
+// The abstract's heading where find_abstract_section finds none: the first line that reads "摘要" alone
+// (spaces of any width inside it, one colon after it: "摘    要："), not a contents entry, with a line of
+// text after it that is no heading. Where the keywords stand (above it, below it, nowhere) does not matter:
+// this names the heading only, never the abstract's extent. Failures to read text or heading levels reach the
+// caller.
+std::optional<int> find_lone_abstract_heading(const ooxml::Styles& styles,
+                                              const std::vector<ooxml::Paragraph>& paras);
+
 // body without the Keywords lines and invalid indices; body itself when that leaves nothing.
 std::vector<int> abstract_body_style_indices(const std::vector<ooxml::Paragraph>& paras,
                                              const std::vector<int>& body);

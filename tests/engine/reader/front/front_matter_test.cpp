@@ -134,6 +134,37 @@ TEST(AbstractSection, UnstyledLineClosedByKeywords) {
   EXPECT_EQ(find(p("Abstract") + p("Text.") + h1("Intro") + p("Keywords: a")), (AbstractSection{}));
 }
 
+TEST(AbstractSection, LoneChineseHeadingNamesTheHeadingOnly) {
+  std::string cover;
+  for (int i = 0; i < 20; ++i) cover += p("封面");
+  struct Case {
+    const char* what;
+    std::string body;
+    std::optional<int> head;
+  };
+  const Case cases[] = {
+      {"bare", p("摘要") + p("正文。"), 0},
+      {"spaces inside, full-width colon", p("摘       要：") + p("正文。"), 0},
+      {"ideographic space, ASCII colon", p("摘\u3000要:") + p("正文。"), 0},
+      {"keywords above it", p("题    目   题名") + p("关 键 词   甲，乙") + p("摘       要：") + p("正文。"),
+       2},
+      {"keywords below it, after a long cover", cover + p("摘要：") + p("正文。") + p("关键词：甲；乙"), 20},
+      {"empty lines before the text", p("摘要") + p("") + p("") + p("正文。"), 0},
+      {"inside body text", p("本文摘要如下：") + p("摘要：本文研究了甲。"), std::nullopt},
+      {"a longer label", p("摘要与总结") + p("正文。"), std::nullopt},
+      {"two colons", p("摘要：：") + p("正文。"), std::nullopt},
+      {"a heading under it", p("摘要") + h1("第一章 绪论"), std::nullopt},
+      {"nothing after it", p("正文。") + p("摘要"), std::nullopt},
+      {"the second one serves", p("摘要") + h1("目录") + p("摘 要") + p("正文。"), 2},
+  };
+  for (const Case& c : cases) {
+    auto l = load_body(c.body, styles());
+    EXPECT_EQ(find_lone_abstract_heading(l.styles(), l.paras()), c.head) << c.what;
+    // The abstract itself stays unlocated: its extent is not read from the heading.
+    EXPECT_EQ(find_abstract_section(l.styles(), l.paras()).head, std::nullopt) << c.what;
+  }
+}
+
 TEST(KeywordsLine, LabelAndColon) {
   const std::pair<std::string, bool> cases[] = {
       {"Keywords: a, b", true},
