@@ -167,6 +167,46 @@ TEST(TextWidthFix, RightTabStopsFollowMarginsThatGrowAndShrink) {
   }
 }
 
+// A contents line that clears its style's stop a little short of the edge and sets its own at the edge (as
+// WPS writes them): both move, but the clearing never lands on the line's own stop, which would cancel it and
+// print the line without its leader dots and right-aligned page number. A clearing alone follows the stop it
+// clears.
+TEST(TextWidthFix, AContentsLineKeepsItsOwnStopBesideTheClearingOfItsStyles) {
+  const int margin = 1800, edge = 12240 - 2 * margin, new_edge = 12240 - 2 * 1440;
+  const std::string o = std::to_string(edge - 10), n = std::to_string(new_edge);
+  struct Case {
+    const char* what;
+    std::string line_tabs;
+    std::vector<std::string> want;  // the style's stop, then the line's
+  };
+  const std::vector<Case> cases = {
+      {"a clearing beside the line's own stop stays",
+       tab("right", edge, "dot") + tab("clear", edge - 10),
+       {"right@" + n, "right@" + n, "clear@" + o}},
+      {"a clearing alone moves with the style's stop", tab("clear", edge - 10), {"right@" + n, "clear@" + n}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string in = dir.file("toc.docx"), out = dir.file("toc_fixed.docx"),
+                      again = dir.file("again.docx");
+    DocxBuilder b;
+    b.styles(testing::basic_styles() +
+             testing::style("paragraph", "TOC1", "toc 1",
+                            "<w:pPr><w:tabs>" + tab("right", edge - 10, "dot") + "</w:tabs></w:pPr>"))
+        .body(p("Contents", "<w:jc w:val=\"center\"/>") +
+              p("Introduction\t1", "<w:pStyle w:val=\"TOC1\"/><w:tabs>" + c.line_tabs + "</w:tabs>") +
+              p(BODY_TEXT) + p(BODY_TEXT) + p(BODY_TEXT))
+        .sect_pr(sect(12240, margin));
+    b.write(in);
+    const targets::TargetProfile t = targets::target_from_spec("APA-Student");
+    fix_docx(in, out, t);
+    EXPECT_EQ(stops(out), c.want);
+    fix_docx(out, again, t);
+    EXPECT_EQ(stops(again), stops(out));
+  }
+}
+
 // Right and decimal stops of the package's styles, body paragraphs and headers and footers, in twips.
 std::vector<std::int64_t> right_stops(ooxml::Document& doc) {
   std::vector<ooxml::Part*> parts = doc.part().related_by_type(xml::reltype::HEADER);

@@ -558,6 +558,53 @@ TEST(FormatHeadingOne, AListNumberedHeadingKeepsItsListIndent) {
   }
 }
 
+// Word prints a list-numbered heading's number ("2.1") in the look of the paragraph mark: the mark takes the
+// size and faces the runs take, or the number keeps the old ones beside the new text.
+TEST(FormatHeadingOne, TheNumberOfAListNumberedHeadingTakesTheRunsLook) {
+  const std::string styles =
+      testing::style("paragraph", "NumHead", "Num Head",
+                     R"(<w:basedOn w:val="Normal"/><w:pPr><w:numPr><w:ilvl w:val="1"/>)"
+                     R"(<w:numId w:val="1"/></w:numPr></w:pPr><w:rPr><w:b/>)"
+                     R"(<w:sz w:val="36"/></w:rPr>)");
+  const HeadingLevelFormat chinese = rule_with([](auto& r) {
+    r.size_pt = 14.0;
+    r.font_family = "黑体, Times New Roman";
+  });
+  const std::string styled = R"(<w:pStyle w:val="NumHead"/>)";
+  const std::string fonts = R"(<w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" )"
+                            R"(w:cs="Times New Roman" w:eastAsia="黑体"/>)";
+  struct Case {
+    std::string name, ppr, text;
+    HeadingLevelFormat rule;
+    std::string want_ppr;
+  };
+  const std::vector<Case> cases = {
+      {"numbered by its style", styled, "前言", chinese,
+       R"(<w:pPr><w:pStyle w:val="NumHead"/><w:rPr>)" + fonts + R"(<w:sz w:val="28"/></w:rPr></w:pPr>)"},
+      {"numbered by its own numbering", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)",
+       "前言", chinese,
+       R"(<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr><w:rPr>)" + fonts +
+           R"(<w:sz w:val="28"/></w:rPr></w:pPr>)"},
+      {"a size its style already gives is no change", styled, "前言",
+       rule_with([](auto& r) { r.size_pt = 18.0; }), R"(<w:pPr><w:pStyle w:val="NumHead"/></w:pPr>)"},
+      {"a Latin face alone leaves the face of a Chinese number", styled, "前言", rule_with([](auto& r) {
+         r.size_pt = 14.0;
+         r.font_family = "Times New Roman";
+       }),
+       R"(<w:pPr><w:pStyle w:val="NumHead"/><w:rPr><w:sz w:val="28"/></w:rPr></w:pPr>)"},
+      {"numbering switched off: no number, no mark",
+       R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr>)", "Methods", chinese,
+       R"(<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr></w:pPr>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded l = doc_of(testing::p("Before.") + para_xml(c.ppr, testing::run(c.text)), styles);
+    format_heading_one(l.para(1), c.rule, {}, std::nullopt, &l.doc->styles());
+    EXPECT_EQ(ppr_of(l.para(1)), c.want_ppr);
+    EXPECT_FALSE(format_heading_one(l.para(1), c.rule, {}, std::nullopt, &l.doc->styles()));
+  }
+}
+
 // A heading whose hanging indent brings its first line back from its left indent (its list's numbering
 // switched off, "2.1 Introduction" typed) starts at the margin: without the hanging indent it would move
 // right. A hanging indent with no left indent under it still goes, so that the line starts at the margin.

@@ -678,7 +678,8 @@ std::string attr_in_effect(const Paragraph& para, const ooxml::Styles& styles, c
 }
 
 // A heading's line spacing in effect (its value and its rule): whether a rewrite moved it.
-std::pair<std::string, std::string> line_spacing_in_effect(const Paragraph& para, const ooxml::Styles& styles) {
+std::pair<std::string, std::string> line_spacing_in_effect(const Paragraph& para,
+                                                           const ooxml::Styles& styles) {
   return {attr_in_effect(para, styles, "w:spacing", "w:line", "240"),
           attr_in_effect(para, styles, "w:spacing", "w:lineRule", "auto")};
 }
@@ -889,6 +890,8 @@ bool settle_properties(xmlNode* owner, xmlNode* props, const PropertiesBefore& b
 struct LookBefore {
   PropertiesBefore para;
   std::vector<std::pair<Run, PropertiesBefore>> runs;
+  // The paragraph mark of a heading that Word's list numbering numbers: its number prints in the mark's look.
+  std::optional<PropertiesBefore> mark;
 };
 
 std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles& styles) {
@@ -912,6 +915,9 @@ std::optional<LookBefore> look_before(const Paragraph& para, const ooxml::Styles
           out.runs.emplace_back(
               run, properties_before(run.properties().element(), layers, run_properties_written()));
         }
+        if (ooxml::is_numbered(para, styles))
+          out.mark = properties_before(para.properties().mark_run_properties().element(), run_layers,
+                                       run_properties_written());
         return out;
       });
 }
@@ -955,11 +961,15 @@ bool settle_look(Paragraph para, const LookBefore& before) {
     differs =
         settle_properties(run.element(), run.properties().element(), run_before, run_properties_written()) ||
         differs;
+  if (before.mark)
+    if (xmlNode* ppr = para.properties().element())
+      differs = settle_properties(ppr, para.properties().mark_run_properties().element(), *before.mark,
+                                  run_properties_written()) ||
+                differs;
   return differs;
 }
 
 }  // namespace
-
 
 bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldSides& held,
                         std::optional<std::int64_t> reach, const ooxml::Styles* styles) {
@@ -988,6 +998,19 @@ bool format_heading_one(Paragraph para, const HeadingLevelFormat& f, const HeldS
     if (is_comment_run(run)) continue;
     changed = format_run(run, f, inherited) || changed;
   }
+  // The number Word's list numbering prints before the text takes the look of the paragraph mark: a heading
+  // given a new size or face keeps its number in the old one unless the mark takes the look too.
+  // A Latin face alone leaves the mark's East Asian face to a Chinese heading's number ("第1章").
+  if (before && before->mark && !reach)
+    core::absorb("a paragraph mark that cannot be written keeps its look", [&] {
+      HeadingLevelFormat mark_format = f;
+      if (f.font_family) {
+        const std::optional<reader::FontFaces> faces = reader::split_font_value(*f.font_family);
+        if (!faces || (!faces->east_asia && reader::has_east_asian(para.text())))
+          mark_format.font_family.reset();
+      }
+      changed = format_run(Run(para.get_or_add_properties()), mark_format, inherited) || changed;
+    });
   if (f.run_in && !reach) moved = ensure_trailing_period(para, run_in_sep(f)) || moved;
   if (f.page_break_before) {
     core::absorb("a heading whose page break cannot be read or written keeps it", [&] {

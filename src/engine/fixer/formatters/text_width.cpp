@@ -84,26 +84,41 @@ std::vector<EdgeMove> moves_of(const std::vector<std::optional<TextWidth>>& befo
 }
 
 // Moves the stops of one w:tabs: a right or decimal stop (or the clearing of one inherited) at an old edge
-// goes to that edge's new place; a right or decimal stop past the new edge comes back to it.
+// goes to that edge's new place; a right or decimal stop past the new edge comes back to it. A clearing that
+// would land on a stop the same paragraph or style sets stays where it is: the two at one place cancel the
+// stop, and a contents line would lose its leader dots and right-aligned page number.
 int move_stops(xmlNode* tabs, const std::vector<EdgeMove>& moves) {
   if (tabs == nullptr || moves.empty()) return 0;
-  int moved = 0;
+  struct Move {
+    xmlNode* tab;
+    bool clear;
+    std::int64_t pos;
+  };
+  std::vector<Move> planned;
+  std::set<std::int64_t> set_at;  // where the stops this w:tabs sets stand once moved
   for (xmlNode* tab : xml::children(tabs, "w:tab")) {
     const std::string val = xml::attr(tab, "w:val").value_or("");
     const bool right = val == "right" || val == "end" || val == "decimal";
-    if (!right && val != "clear") continue;
     const std::optional<std::int64_t> pos = int_attr(tab, "w:pos");
     if (!pos) continue;
     std::optional<std::int64_t> want;
-    for (const EdgeMove& m : moves) {
-      if (std::llabs(*pos - m.old_edge) <= EDGE_TOLERANCE_TWIPS) {
-        want = m.new_edge;
-        break;
+    if (right || val == "clear") {
+      for (const EdgeMove& m : moves) {
+        if (std::llabs(*pos - m.old_edge) <= EDGE_TOLERANCE_TWIPS) {
+          want = m.new_edge;
+          break;
+        }
       }
+      if (!want && right && *pos > moves.front().new_edge + EDGE_TOLERANCE_TWIPS)
+        want = moves.front().new_edge;
     }
-    if (!want && right && *pos > moves.front().new_edge + EDGE_TOLERANCE_TWIPS) want = moves.front().new_edge;
-    if (!want || *want == *pos) continue;
-    xml::set_attr(tab, "w:pos", std::to_string(*want));
+    if (val != "clear") set_at.insert(want.value_or(*pos));
+    if (want && *want != *pos) planned.push_back({tab, val == "clear", *want});
+  }
+  int moved = 0;
+  for (const Move& m : planned) {
+    if (m.clear && set_at.contains(m.pos)) continue;
+    xml::set_attr(m.tab, "w:pos", std::to_string(m.pos));
     ++moved;
   }
   return moved;

@@ -68,6 +68,7 @@ bool form_words(std::string_view text) {
 
 struct Page {
   std::vector<std::size_t> paras;
+  std::optional<std::size_t> first_body;  // position in paras of the first paragraph of body length
   std::vector<const xmlNode*> tables;
   bool has_table = false;
   bool body_text = false;
@@ -85,7 +86,10 @@ bool designed(const Page& page) {
 
 // What one paragraph of a page adds to it; `text` is its text.
 void take_line(Page& page, const Paragraph& p, const std::string& text, const ooxml::Styles* styles) {
-  if (body_length(text)) page.body_text = true;
+  if (body_length(text)) {
+    if (!page.body_text && !page.paras.empty()) page.first_body = page.paras.size() - 1;
+    page.body_text = true;
+  }
   if (!x::descendants(p.element(), "w:drawing").empty() || !x::descendants(p.element(), "w:pict").empty())
     page.picture = true;
   if (!core::py_strip(text).empty()) {
@@ -96,6 +100,31 @@ void take_line(Page& page, const Paragraph& p, const std::string& text, const oo
       ++page.centred;
   }
   if (exact_height(p.element()) || fill_in_line(p.element()) || form_words(text)) page.form = true;
+}
+
+// A cover that fills its page and runs on into the text without a break: a crest and five lines or more
+// that take half the page or more, laid out as a cover, then the text (instructions, a form, the body). The
+// lines up to the one that opens the text, which heads the next page and stays out with the text; empty
+// when the first page reads otherwise.
+std::vector<std::size_t> cover_run_into_text(const ooxml::Document& doc, const std::vector<Paragraph>& paras,
+                                             const Page& page, const ooxml::Styles* styles) {
+  if (!page.first_body || styles == nullptr) return {};
+  std::size_t end = *page.first_body;  // the lead is paras[page.paras[0 .. end)]
+  auto blank = [&](std::size_t k) { return core::py_strip(paras[page.paras[k]].text()).empty(); };
+  while (end > 0 && blank(end - 1)) --end;
+  // The line right above the text is its heading, printed at the top of the next page.
+  if (end > 0) --end;
+  while (end > 0 && blank(end - 1)) --end;
+  Page lead;
+  double height = 0.0;
+  for (std::size_t k = 0; k < end; ++k) {
+    const Paragraph& p = paras[page.paras[k]];
+    take_line(lead, p, p.text(), styles);
+    height += paragraph_height_pt(*styles, p, 0.0);
+  }
+  if (!lead.picture || lead.lines < 5 || !designed(lead) || 2.0 * height < first_text_height_pt(doc))
+    return {};
+  return {page.paras.begin(), page.paras.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 }  // namespace
@@ -188,6 +217,10 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
         if (keep && titled) {
           out.title_cover_tables = page.tables;
           keep = false;
+        }
+        if (!keep && !titled && page.body_text && page.tables.empty()) {
+          const std::vector<std::size_t> cover = cover_run_into_text(doc, paras, page, styles);
+          out.paras.insert(cover.begin(), cover.end());
         }
       } else if (front_start) {
         keep = page.form || page.has_table;

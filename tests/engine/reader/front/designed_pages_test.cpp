@@ -85,6 +85,37 @@ TEST(DesignedPages, CoversFormsDeclarationsAndTaskBooksTable) {
   }
 }
 
+// A cover whose lines fill the page runs on into the next page's text without a break; the line that opens
+// that text heads the next page and is no line of the cover.
+TEST(DesignedPages, ACoverThatRunsIntoTheTextWithoutABreakTable) {
+  const std::string tall = R"(<w:spacing w:line="640" w:lineRule="exact"/>)";
+  const std::string lines = p("本科毕业论文(设计)开题报告", tall + CENTRED) + p("", tall) +
+                            p("院    系：计算机学院", tall) + p("专    业：软件工程", tall) +
+                            p("学    号：2013001", tall) + p("姓    名：张三", tall) + p("", tall) +
+                            p("2017年1月", tall);
+  const std::string crest = picture_paragraph(1, 914400, 914400);
+  const std::string text = p("开题报告填写要求", CENTRED) + p(BODY) + page_break() + p(BODY);
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a crest and a page of lines", p("附件5", tall) + crest + p("", tall) + p("", tall) + lines + text,
+       "附件5||||本科毕业论文(设计)开题报告||院    系：计算机学院|专    业：软件工程|学    号：2013001|"
+       "姓    名：张三||2017年1月"},
+      {"the same lines without a crest", p("附件5", tall) + p("", tall) + p("", tall) + lines + text, ""},
+      {"a crest over a short title block", crest + p("数据处理方法研究", CENTRED) + p("张三", CENTRED) + text,
+       ""},
+      {"a crest over a page of lines that holds a table",
+       crest + p("", tall) + lines + table({{"学号", "2013001"}}) + text, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(found(c.body), c.want);
+  }
+}
+
 TEST(DesignedPages, ATitlePageTheReaderKnowsIsNoCover) {
   const std::string body =
       p("Sleep and Memory", CENTRED) + p("Ann Lee", CENTRED) + page_break() + p(ENGLISH_BODY);
