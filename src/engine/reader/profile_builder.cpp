@@ -869,19 +869,28 @@ class Pass {
   // gives it.
   std::unordered_map<const xmlNode*, int> relevelled_by_number() const {
     std::vector<LevelledLine> lines;
+    bool any_movable = false;
     core::absorb("lines that cannot be read move no heading", [&] {
       for (std::size_t i = 0; i < paras_.size(); ++i) {
         const Paragraph& p = paras_[i];
-        if (skip_.count(i) || title_block_.contains(p.element()) || blank(p.text())) continue;
-        if (ooxml::holds_picture(p)) continue;
+        if (skip_.count(i) || title_block_.contains(p.element())) continue;
         const std::optional<int>& lvl = levels_[i];
-        const bool named = lvl && level_from_style_name(styles_, p);
-        const bool movable =
-            lvl && !named && !(s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) &&
-            is_standalone_heading_shape(p) && !is_contents_line(p.text()) && !looks_like_equation(p.text());
+        // A line that no level makes a heading may only head the numbered lines after it.
+        if (!lvl) {
+          lines.push_back({p, std::nullopt, false, false});
+          continue;
+        }
+        const std::string text = p.text();
+        if (blank(text) || ooxml::holds_picture(p)) continue;
+        const bool named = level_from_style_name(styles_, p).has_value();
+        const bool movable = !named && !(s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) &&
+                             is_standalone_heading_shape(p) && !is_contents_line(text) &&
+                             !looks_like_equation(text);
+        any_movable = any_movable || movable;
         lines.push_back({p, lvl, named, movable});
       }
     });
+    if (!any_movable) return {};
     return levels_by_typed_numbers(lines);
   }
 

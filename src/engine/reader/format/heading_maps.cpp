@@ -272,11 +272,12 @@ std::unordered_map<const xmlNode*, int> levels_by_typed_numbers(const std::vecto
         core::absorb_or("a line whose text cannot be read types no number", std::optional<SectionNumber>{},
                         [&]() -> std::optional<SectionNumber> {
                           const std::string text = line.para.text();
+                          std::optional<SectionNumber> typed = typed_section_number(text);
                           // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads
                           // nothing.
-                          if (is_typed_contents_entry(text)) return std::nullopt;
+                          if (!typed || is_typed_contents_entry(text)) return std::nullopt;
                           if (!line.level && !is_standalone_heading_shape(line.para)) return std::nullopt;
-                          return typed_section_number(text);
+                          return typed;
                         });
     if (!n) continue;
     // A heading style that says another level than its number: the numbers do not give the levels here.
