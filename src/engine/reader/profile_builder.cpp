@@ -863,6 +863,37 @@ class Pass {
     return out;
   }
 
+  // The sub-headings whose typed number says another level than the outline level that alone makes them
+  // headings: the fix reads them at their number's level and keeps their look, so they are no sample of a
+  // level (the fix sets none of them in a level's look). Their outline level still counts as the paper
+  // gives it.
+  std::unordered_map<const xmlNode*, int> relevelled_by_number() const {
+    std::vector<LevelledLine> lines;
+    bool any_movable = false;
+    core::absorb("lines that cannot be read move no heading", [&] {
+      for (std::size_t i = 0; i < paras_.size(); ++i) {
+        const Paragraph& p = paras_[i];
+        if (skip_.count(i) || title_block_.contains(p.element())) continue;
+        const std::optional<int>& lvl = levels_[i];
+        // A line that no level makes a heading may only head the numbered lines after it.
+        if (!lvl) {
+          lines.push_back({p, std::nullopt, false, false});
+          continue;
+        }
+        const std::string text = p.text();
+        if (blank(text) || ooxml::holds_picture(p)) continue;
+        const bool named = level_from_style_name(styles_, p).has_value();
+        const bool movable = !named && !(s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p)) &&
+                             is_standalone_heading_shape(p) && !is_contents_line(text) &&
+                             !looks_like_equation(text);
+        any_movable = any_movable || movable;
+        lines.push_back({p, lvl, named, movable});
+      }
+    });
+    if (!any_movable) return {};
+    return levels_by_typed_numbers(lines);
+  }
+
   void heading_formats() {
     std::vector<std::string> names;
     for (const std::string& n : heading_styles_)
@@ -878,9 +909,10 @@ class Pass {
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
     const std::set<std::size_t> designed = designed_front(lookalikes);
+    const std::unordered_map<const xmlNode*, int> relevelled = relevelled_by_number();
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
-      if (skip_.count(i) || designed.count(i)) continue;
+      if (skip_.count(i) || designed.count(i) || relevelled.contains(p.element())) continue;
       if (prof_.doc_title_index && static_cast<std::size_t>(*prof_.doc_title_index) == i) continue;
       if (is_front_style(p) || p.element() == lookalikes.contents_heading) continue;
       const std::optional<int>& lvl = levels_[i];

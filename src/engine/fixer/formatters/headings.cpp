@@ -247,17 +247,6 @@ std::string style_of(const Paragraph& p) {
                          [&] { return p.style_id().value_or(""); });
 }
 
-std::optional<int> level_from_style_name(const ooxml::Styles& styles, const Paragraph& p) {
-  return core::absorb_or("an unreadable style names no level", std::optional<int>(),
-                         [&]() -> std::optional<int> {
-                           const std::optional<ooxml::Style> st = styles.paragraph_style(p.style_id());
-                           if (!st) return std::nullopt;
-                           const std::optional<std::string> name = st->name();
-                           if (!name) return std::nullopt;
-                           return reader::heading_level_from_name(std::string_view(*name));
-                         });
-}
-
 // Headings that look alike come out alike. A heading known by its look that looks like every styled
 // heading of one level takes that level. Paragraphs of one style, look and numbering pattern that the map
 // ranks apart (some at other levels, some not taken for headings though set apart like them) keep their
@@ -278,7 +267,8 @@ void align_lookalikes(const ooxml::Styles& styles, const std::vector<Paragraph>&
   std::map<int, std::optional<Look>> level_look;
   for (const auto& [el, entry] : map) {
     // Only a heading style speaks for its level: an outline level set on one paragraph does not.
-    if (entry.pseudo || !looks.contains(el) || !level_from_style_name(styles, *by_el.at(el))) continue;
+    if (entry.pseudo || !looks.contains(el) || !reader::level_from_style_name(styles, *by_el.at(el)))
+      continue;
     Look l = looks.at(el);
     l.pattern.clear();
     auto [it, fresh] = level_look.try_emplace(entry.level, l);
@@ -397,26 +387,11 @@ void drop_outline_lines_like_the_body(const ooxml::Styles& styles, const std::ve
   out = std::move(kept);
 }
 
-// The section number a heading types at its start, when it is plainly one: a chapter head ("第二章",
-// "第3章") or arabic numbers joined by dots ("2.3", "2.3.1") followed by the words. Its length is the level
-// the number says. A single arabic number ("2 方法") says nothing here: a count or a year starts a line so.
-std::optional<reader::SectionNumber> typed_section_number(const std::string& text) {
-  if (const std::optional<std::int64_t> chapter = reader::chapter_number(text))
-    return reader::SectionNumber{*chapter};
-  const std::string_view t = core::py_lstrip(text);
-  if (t.empty() || t.front() < '0' || t.front() > '9') return std::nullopt;
-  std::optional<reader::SectionNumber> n = reader::parse_section_number(t);
-  if (!n || n->size() < 2 || n->size() > 4) return std::nullopt;
-  return n;
-}
-
 // Sub-headings that only an outline level makes headings, where that level contradicts the number they
 // type: a paper that gives "2.3" and "2.3.1" the same outline level 0 sets both apart for the navigation
-// pane, while their numbers say levels 2 and 3. Such a heading takes the level of its number when the paper's
-// numbering reads as one outline: the heading it belongs under ("2.3" for "2.3.1", "第二章" for "2.3") is a
-// heading or heading-like line before it, and no heading whose style names its level types a number that
-// says another. Where the two disagree the student's own look stays: neither level is sure enough to set
-// the line in another's look. `lines` are the heading-like lines outside the map (candidates for a level by
+// pane, while their numbers say levels 2 and 3. Such a heading takes the level of its number (the reader's
+// reading, which check shares) and keeps the student's own look: neither level is sure enough to set the
+// line in another's look. `lines` are the heading-like lines outside the map (candidates for a level by
 // their look).
 void level_by_typed_numbers(const ooxml::Styles& styles, const std::vector<Paragraph>& paras,
                             const std::vector<const Paragraph*>& outline_only,
@@ -426,37 +401,16 @@ void level_by_typed_numbers(const ooxml::Styles& styles, const std::vector<Parag
   for (const Paragraph* p : outline_only) by_outline.insert(p->element());
   ParaSet line_set;
   for (const Paragraph& p : lines) line_set.insert(p.element());
-  std::vector<std::pair<const Paragraph*, reader::SectionNumber>> numbered;
+  std::vector<reader::LevelledLine> levelled;
   for (const Paragraph& p : paras) {
     const HeadingLevel* entry = out.get(p.element());
     if (entry == nullptr && !line_set.contains(p.element())) continue;
-    const std::optional<reader::SectionNumber> n = core::absorb_or(
-        "a line whose text cannot be read types no number", std::optional<reader::SectionNumber>{},
-        [&]() -> std::optional<reader::SectionNumber> {
-          const std::string text = p.text();
-          // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads nothing.
-          if (reader::is_typed_contents_entry(text)) return std::nullopt;
-          if (entry == nullptr && !reader::is_standalone_heading_shape(p)) return std::nullopt;
-          return typed_section_number(text);
-        });
-    if (!n) continue;
-    // A heading style that says another level than its number: the numbers do not give the levels here.
-    if (entry != nullptr && !by_outline.contains(p.element()) && level_from_style_name(styles, p) &&
-        static_cast<std::size_t>(entry->level) != n->size())
-      return;
-    numbered.emplace_back(&p, *n);
+    levelled.push_back(
+        {p, entry != nullptr ? std::optional<int>(entry->level) : std::nullopt,
+         entry != nullptr && !by_outline.contains(p.element()) && reader::level_from_style_name(styles, p),
+         entry != nullptr && by_outline.contains(p.element()) && !entry->keep_look});
   }
-  std::set<reader::SectionNumber> seen;
-  std::vector<std::pair<const xmlNode*, int>> moves;
-  for (const auto& [p, n] : numbered) {
-    const reader::SectionNumber parent(n.begin(), n.end() - 1);
-    const HeadingLevel* entry = out.get(p->element());
-    if (entry != nullptr && by_outline.contains(p->element()) && !entry->keep_look && n.size() >= 2 &&
-        static_cast<std::size_t>(entry->level) != n.size() && seen.contains(parent))
-      moves.emplace_back(p->element(), static_cast<int>(n.size()));
-    seen.insert(n);
-  }
-  for (const auto& [el, level] : moves) {
+  for (const auto& [el, level] : reader::levels_by_typed_numbers(levelled)) {
     HeadingLevel* entry = out.get(el);
     entry->level = level;
     entry->keep_look = true;
@@ -511,7 +465,7 @@ LevelMap assign_heading_levels(FixReads& reads, const targets::TargetProfile& ta
       // A caption given an outline level (a navigation-pane entry for a figure) stays a caption: the
       // heading look would set it large and the caption step would set it back on the next fix.
       const bool keep_look = shows_no_heading || reader::is_caption_paragraph(styles, p);
-      const bool by_outline = !level_from_style_name(styles, p);
+      const bool by_outline = !reader::level_from_style_name(styles, p);
       if (by_outline && !empty) ++outlined;
       if (!keep_look && by_outline) {
         if (!reads_as_outline_heading(p, code_lines)) continue;

@@ -175,10 +175,22 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
     if (!core::py_strip(t).empty()) text_runs.push_back(r);
   }
 
+  // A run shows what it sets itself, else what its character style chain sets (a "Strong" on a heading's
+  // runs gives them its bold and its size), before the paragraph's style has a say.
+  std::vector<std::vector<ooxml::RunProperties>> char_layers;
+  for (const ooxml::Run& r : text_runs) char_layers.push_back(character_style_layers(styles, r));
+  auto through_character_style = [&](std::size_t k, auto read) {
+    auto v = read(text_runs[k].properties());
+    for (const ooxml::RunProperties& layer : char_layers[k]) {
+      if (v) break;
+      core::absorb("an unreadable character style value counts as unset", [&] { v = read(layer); });
+    }
+    return v;
+  };
   std::vector<std::optional<bool>> bolds, italics;
-  for (const ooxml::Run& r : text_runs) {
-    bolds.push_back(r.properties().bold());
-    italics.push_back(r.properties().italic());
+  for (std::size_t k = 0; k < text_runs.size(); ++k) {
+    bolds.push_back(through_character_style(k, [](const ooxml::RunProperties& p) { return p.bold(); }));
+    italics.push_back(through_character_style(k, [](const ooxml::RunProperties& p) { return p.italic(); }));
   }
   out.bold = agreed(bolds);
   out.italic = agreed(italics);
@@ -194,6 +206,12 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
   }
 
   out.size_pt = max_run_size_pt(para);
+  for (std::size_t k = 0; k < text_runs.size(); ++k) {
+    if (char_layers[k].empty()) continue;
+    const std::optional<ooxml::Length> size =
+        through_character_style(k, [](const ooxml::RunProperties& p) { return p.size(); });
+    if (size && (!out.size_pt || size->pt() > *out.size_pt)) out.size_pt = size->pt();
+  }
   if (!out.size_pt) {
     core::absorb("an unreadable style size leaves the size unset",
                  [&] { out.size_pt = style_chain_size_pt(styles, para); });
@@ -224,9 +242,13 @@ HeadingFormatSample sample_heading_format(const ooxml::Styles& styles, const oox
       if (latin && !is_east_asian_font(*latin)) out.font_family = *out.font_family + ", " + *latin;
     });
   }
-  for (const ooxml::Run& r : text_runs) {
-    if (east_asian) break;
-    auto name = run_font_name(r);
+  for (std::size_t k = 0; k < text_runs.size() && !east_asian; ++k) {
+    std::optional<std::string> name = run_font_name(text_runs[k]);
+    for (const ooxml::RunProperties& layer : char_layers[k]) {
+      if (name && !name->empty()) break;
+      core::absorb("an unreadable character style font counts as unset",
+                   [&] { name = layer.font_attr("ascii"); });
+    }
     if (name && !name->empty()) {
       out.font_family = name;
       break;

@@ -5,8 +5,11 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 
+#include "core/absorb.hpp"
 #include "core/number.hpp"
+#include "core/unicode.hpp"
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/section_numbers.hpp"
@@ -243,6 +246,53 @@ LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras, std:
       for (const Row& r : low) out.set(r.p, std::min(9, deepest_dotted + 1));
   }
   if (!low_pseudo.empty()) settle_low_pseudo(deepest_dotted > 0 ? deepest_dotted + 1 : max_level() + 1);
+  return out;
+}
+
+namespace {
+
+// The section number a heading types at its start, when it is plainly one: a chapter head ("第二章",
+// "第3章") or arabic numbers joined by dots ("2.3", "2.3.1") followed by the words. Its length is the level
+// the number says. A single arabic number ("2 方法") says nothing here: a count or a year starts a line so.
+std::optional<SectionNumber> typed_section_number(const std::string& text) {
+  if (const std::optional<std::int64_t> chapter = chapter_number(text)) return SectionNumber{*chapter};
+  const std::string_view t = core::py_lstrip(text);
+  if (t.empty() || t.front() < '0' || t.front() > '9') return std::nullopt;
+  std::optional<SectionNumber> n = parse_section_number(t);
+  if (!n || n->size() < 2 || n->size() > 4) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::unordered_map<const xmlNode*, int> levels_by_typed_numbers(const std::vector<LevelledLine>& lines) {
+  std::vector<std::pair<const LevelledLine*, SectionNumber>> numbered;
+  for (const LevelledLine& line : lines) {
+    const std::optional<SectionNumber> n =
+        core::absorb_or("a line whose text cannot be read types no number", std::optional<SectionNumber>{},
+                        [&]() -> std::optional<SectionNumber> {
+                          const std::string text = line.para.text();
+                          std::optional<SectionNumber> typed = typed_section_number(text);
+                          // A contents entry typed by hand ("1.1 背景……3", its page number lost or not) heads
+                          // nothing.
+                          if (!typed || is_typed_contents_entry(text)) return std::nullopt;
+                          if (!line.level && !is_standalone_heading_shape(line.para)) return std::nullopt;
+                          return typed;
+                        });
+    if (!n) continue;
+    // A heading style that says another level than its number: the numbers do not give the levels here.
+    if (line.style_names_level && line.level && static_cast<std::size_t>(*line.level) != n->size()) return {};
+    numbered.emplace_back(&line, *n);
+  }
+  std::set<SectionNumber> seen;
+  std::unordered_map<const xmlNode*, int> out;
+  for (const auto& [line, n] : numbered) {
+    const SectionNumber parent(n.begin(), n.end() - 1);
+    if (line->movable && line->level && n.size() >= 2 && static_cast<std::size_t>(*line->level) != n.size() &&
+        seen.contains(parent))
+      out.emplace(line->para.element(), static_cast<int>(n.size()));
+    seen.insert(n);
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,5 +40,22 @@ LevelMap pseudo_heading_level_map(const std::vector<ooxml::Paragraph>& paras,
 LevelMap structural_heading_map(const std::vector<ooxml::Paragraph>& paras,
                                 std::optional<double> min_pt = std::nullopt,
                                 const ParagraphSet* exclude_ps = nullptr, const LevelMap* styled = nullptr);
+
+// One paragraph as the typed-number levelling sees it, in document order: `level` the level the paper gives
+// it (nullopt for a heading-like line that no style or outline level makes a heading), `style_names_level`
+// when its style's name says that level ("heading 2"), `movable` when only an outline level makes it a
+// heading and its look may be set.
+struct LevelledLine {
+  ooxml::Paragraph para;
+  std::optional<int> level;
+  bool style_names_level = false;
+  bool movable = false;
+};
+
+// Sub-headings whose typed number ("2.3", "2.3.1", under "第二章") contradicts the outline level that
+// alone makes them headings, with the level their number says. Only where the numbering reads as one
+// outline: the heading it belongs under is a line before it, and no heading whose style names its level
+// types a number that says another (then nothing moves). Unreadable texts type no number.
+std::unordered_map<const xmlNode*, int> levels_by_typed_numbers(const std::vector<LevelledLine>& lines);
 
 }  // namespace tess::engine::reader

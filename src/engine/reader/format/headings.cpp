@@ -188,6 +188,17 @@ std::optional<int> read_heading_level(const ooxml::Styles& styles, const ooxml::
 
 }  // namespace
 
+std::optional<int> level_from_style_name(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
+  return core::absorb_or("an unreadable style names no level", std::optional<int>(),
+                         [&]() -> std::optional<int> {
+                           const std::optional<ooxml::Style> st = styles.paragraph_style(para.style_id());
+                           if (!st) return std::nullopt;
+                           const std::optional<std::string> name = st->name();
+                           if (!name) return std::nullopt;
+                           return heading_level_from_name(std::string_view(*name));
+                         });
+}
+
 std::optional<int> heading_level(const ooxml::Styles& styles, const ooxml::Paragraph& para) {
   return remembered(styles, para, &ParagraphFacts::Entry::heading_level,
                     [&] { return read_heading_level(styles, para); });

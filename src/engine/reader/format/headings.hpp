@@ -37,6 +37,9 @@ std::string normalize_style_name(std::string_view name);
 // 1-9 from a heading style name ("Heading 2", "标题 ２", "Überschrift 3"), 1 for a title style name, else
 // nullopt.
 std::optional<int> heading_level_from_name(std::optional<std::string_view> name);
+// The level the name of the paragraph's style says (heading_level_from_name), as against an outline level
+// alone; nullopt for none or an unreadable style. Never fails.
+std::optional<int> level_from_style_name(const ooxml::Styles& styles, const ooxml::Paragraph& para);
 // True for a document-title style name ("Title", "Titel", "题目"); false for "Subtitle".
 bool is_doc_title_style_name(std::optional<std::string_view> name);
 

@@ -237,6 +237,23 @@ std::optional<double> max_run_size_pt(const ooxml::Paragraph& para) {
   return best;
 }
 
+std::vector<ooxml::RunProperties> character_style_layers(const Styles& styles, const ooxml::Run& run) {
+  std::vector<ooxml::RunProperties> out;
+  core::absorb("a character style that cannot be read gives nothing", [&] {
+    const std::optional<std::string> id = run.properties().style_id();
+    if (!id || id->empty()) return;
+    const std::optional<Style> style = styles.by_id(*id, "character");
+    if (!style) return;
+    std::vector<ooxml::RunProperties> chain;
+    styles.walk_chain(*style, [&](const Style& st) {
+      chain.push_back(st.run_properties());
+      return true;
+    });
+    out = std::move(chain);
+  });
+  return out;
+}
+
 // --- line spacing
 // -------------------------------------------------------------------------------------------
 

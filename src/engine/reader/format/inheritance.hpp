@@ -51,6 +51,10 @@ std::optional<double> font_size_hint(const ooxml::Styles& styles, const ooxml::P
 // run sets one. Never fails.
 std::optional<double> max_run_size_pt(const ooxml::Paragraph& para);
 
+// The run properties a run's character style chain gives it: its w:rStyle's own, then those of the styles it
+// is based on, nearest first. Empty for a run without a character style, or one whose chain cannot be read.
+std::vector<ooxml::RunProperties> character_style_layers(const ooxml::Styles& styles, const ooxml::Run& run);
+
 // --- line spacing
 // -------------------------------------------------------------------------------------------
 

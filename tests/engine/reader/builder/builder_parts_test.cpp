@@ -408,6 +408,28 @@ TEST(ProfileBuilderHeadings, LinesTheFixKeepsAreNoSampleOfALevel) {
     EXPECT_EQ(p.heading_formats.at(1).alignment, "left");
     EXPECT_FALSE(p.heading_formats.contains(2));
   }
+  {
+    // The fix reads "2.1" and "2.1.1" at their numbers' levels and keeps their look: the outline level 0
+    // they carry makes them no sample of Level 1, which the chapter head after them speaks for. The level
+    // count is still the file's own.
+    SCOPED_TRACE("sub-headings whose typed number says another level than their outline level");
+    const std::string outline0 = "<w:outlineLvl w:val=\"0\"/>";
+    testing::DocxBuilder b;
+    b.styles(paper_styles());
+    b.body(para(run("第二章 网络爬虫技术", "<w:b/><w:sz w:val=\"32\"/>"), "<w:jc w:val=\"center\"/>"));
+    b.body(para(run("2.1 网络爬虫的基本架构", "<w:sz w:val=\"28\"/>"), outline0));
+    for (int i = 0; i < 3; ++i) b.body(body_text(i));
+    b.body(para(run("2.1.1 深度优先搜索策略", "<w:sz w:val=\"24\"/>"), outline0));
+    for (int i = 3; i < 6; ++i) b.body(body_text(i));
+    b.body(para(run("第三章 系统设计", "<w:b/><w:sz w:val=\"32\"/>"), outline0 + "<w:jc w:val=\"center\"/>"));
+    for (int i = 6; i < 9; ++i) b.body(body_text(i));
+    const DocumentProfile p = read_built(b, "typed_numbers_against_outline.docx");
+    ASSERT_TRUE(p.heading_formats.contains(1));
+    EXPECT_EQ(p.heading_formats.at(1).alignment, "center");
+    EXPECT_EQ(p.heading_formats.at(1).size_pt, 16.0);
+    EXPECT_EQ(p.heading_levels_used, 1);
+    EXPECT_EQ(p.heading_formats.size(), 1u);
+  }
 }
 
 TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {

@@ -266,5 +266,54 @@ TEST(SampleHeadingFormat, StyleFallbackReadsOnlyUndecidedValues) {
   EXPECT_EQ(sample_heading_format(l.styles(), l.para(3)).bold, std::nullopt);
 }
 
+// A character style on the runs gives them what they do not set themselves, over the paragraph's style: a
+// "Strong" on a heading's runs prints them at its size and in its bold, and the sample reads what prints.
+TEST(SampleHeadingFormat, CharacterStylesOfTheRunsSpeakBeforeTheParagraphStyle) {
+  const std::string styles =
+      STYLES + test::cstyle("Strong", "<w:rPr><w:b/><w:sz w:val=\"28\"/></w:rPr>") +
+      test::cstyle("Bigger", "<w:basedOn w:val=\"Strong\"/>") +
+      test::cstyle("Emph", "<w:rPr><w:i/><w:rFonts w:ascii=\"Courier New\"/></w:rPr>") +
+      test::cstyle("Odd", "<w:rPr><w:sz w:val=\"big\"/></w:rPr>");
+  auto strong = [](const std::string& text, const std::string& own = "") {
+    return run(text, "<w:rStyle w:val=\"Strong\"/>" + own);
+  };
+  struct Case {
+    const char* name;
+    std::string ppr;
+    std::string runs;
+    std::optional<double> size;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<std::string> font;
+  };
+  const Case cases[] = {
+      {"strong over the paragraph style's 16 pt", style_ref("Heading1"), strong("3.1.1 Data"), 14.0, true,
+       std::nullopt, "Arial"},
+      {"the run's own size over its character style", style_ref("Plain"),
+       strong("Data", "<w:sz w:val=\"24\"/>"), 12.0, true, std::nullopt, std::nullopt},
+      {"the largest text run", style_ref("Plain"), run("3.1.1 ", "<w:sz w:val=\"24\"/>") + strong("Data"),
+       14.0, std::nullopt, std::nullopt, std::nullopt},
+      {"a based-on character style", style_ref("Plain"), run("Data", "<w:rStyle w:val=\"Bigger\"/>"), 14.0,
+       true, std::nullopt, std::nullopt},
+      {"italic and font", style_ref("Plain"), run("Data", "<w:rStyle w:val=\"Emph\"/>"), std::nullopt,
+       std::nullopt, true, "Courier New"},
+      {"the run's own flag over its character style's", style_ref("Plain"),
+       run("Data", "<w:rStyle w:val=\"Emph\"/><w:i w:val=\"0\"/>"), std::nullopt, std::nullopt, false,
+       "Courier New"},
+      {"an unknown character style", style_ref("Heading1"), run("Data", "<w:rStyle w:val=\"Missing\"/>"),
+       16.0, true, std::nullopt, "Arial"},
+      {"an unreadable character style size", style_ref("Heading1"), run("Data", "<w:rStyle w:val=\"Odd\"/>"),
+       16.0, true, std::nullopt, "Arial"},
+  };
+  for (const Case& c : cases) {
+    auto l = load_body(para_xml(c.ppr, c.runs), styles);
+    const HeadingFormatSample s = sample_heading_format(l.styles(), l.para());
+    EXPECT_EQ(s.size_pt, c.size) << c.name;
+    EXPECT_EQ(s.bold, c.bold) << c.name;
+    EXPECT_EQ(s.italic, c.italic) << c.name;
+    EXPECT_EQ(s.font_family, c.font) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::reader

@@ -139,8 +139,6 @@ TEST(StructuralHeadingMap, PseudoEntriesThenTopRowsThenDeeperRows) {
   EXPECT_EQ(levels(d, m), (std::vector<int>{2, 3, 1, 2, 4, 3}));
 }
 
-}  // namespace
-
 // Theses in chapters: the chapter heads are the top level, dotted sections count down from them, and heads
 // numbered "1.", "2." inside a section come below the deepest dotted level, never beside the chapters. Lines
 // numbered like headings that already have a level take that level. `styled` gives paragraphs a heading
@@ -205,4 +203,72 @@ TEST(StructuralHeadingMap, ChaptersAndFullStopHeads) {
   }
 }
 
+// its outline level alone (movable), "k<level>" one whose look stays (a caption given an outline level),
+// "s<level>" a heading whose style names its level. The result is the level each line moves to (0: stays).
+TEST(LevelsByTypedNumbers, OnlyAnUnambiguousNumberMovesAnOutlineHeading) {
+  struct Line {
+    const char* kind;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"sub-headings under a typed chapter head",
+       {{"-", "第二章 网络爬虫技术"},
+        {"o1", "2.3网络爬虫伪装用户"},
+        {"o1", "2.3.1 User Agent"},
+        {"o1", "2.4 应用"}},
+       {0, 2, 3, 2}},
+      {"the head a number belongs under must come first",
+       {{"o1", "2.3 伪装"}, {"o1", "2.3.1 代理"}, {"o1", "3.1.1 协议"}},
+       {0, 3, 0}},
+      {"a level that agrees with the number stays", {{"o1", "第三章 开发"}, {"o2", "3.1 模式"}}, {0, 0}},
+      {"a look that stays still heads the lines below it",
+       {{"k1", "第四章 实现"}, {"k1", "4.1 框架"}, {"o1", "4.1.1 节点"}},
+       {0, 0, 3}},
+      {"a contents entry typed by hand heads nothing",
+       {{"-", "2.3 伪装……………5"}, {"o1", "2.3.1 代理"}},
+       {0, 0}},
+      {"a single number says no level", {{"o1", "2 方法"}, {"o1", "2.1 数据"}}, {0, 0}},
+      {"a line no level makes a heading is never moved", {{"-", "第一章 引言"}, {"-", "1.1 背景"}}, {0, 0}},
+      {"a heading style that says another level than its number stops every move",
+       {{"-", "第二章 技术"}, {"o1", "2.3 伪装"}, {"s2", "2.3.1 代理"}},
+       {0, 0, 0}},
+      {"a heading style that agrees with its number",
+       {{"-", "第二章 技术"}, {"s2", "2.1 架构"}, {"o1", "2.1.1 深度"}},
+       {0, 0, 3}},
+      {"a body sentence in no heading's place types no head",
+       {{"-", "第二章主要介绍网络爬虫的工作流程与搜索策略，并说明本文采用的实现方法和各部分的作用。"},
+        {"o1", "2.1 架构"}},
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    for (const Line& l : c.lines) body += tess::testing::p(l.text);
+    Doc d = doc_of(body);
+    std::vector<LevelledLine> lines;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const std::string_view kind = c.lines[i].kind;
+      LevelledLine entry{d.paras[i], std::nullopt, false, false};
+      if (kind != "-") {
+        entry.level = kind[1] - '0';
+        entry.style_names_level = kind[0] == 's';
+        entry.movable = kind[0] == 'o';
+      }
+      lines.push_back(entry);
+    }
+    const std::unordered_map<const xmlNode*, int> moved = levels_by_typed_numbers(lines);
+    std::vector<int> got;
+    for (const ooxml::Paragraph& p : d.paras) {
+      const auto it = moved.find(p.element());
+      got.push_back(it == moved.end() ? 0 : it->second);
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+}  // namespace
 }  // namespace tess::engine::reader
