@@ -18,6 +18,7 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -237,38 +238,73 @@ void keep_indent_widths(const FixContext& ctx, const std::vector<CharIndent>& in
   }
 }
 
-// The title page's lines keep their own spacing where the target's would carry them past the page's end (a
-// cover of large type, double-spaced, runs onto page 2): the paragraphs up to the title page's end, measured
-// as they stand and at the wanted multiple.
+// The lines of a cover page keep their own spacing where the target's would carry them past the page's end (a
+// cover of large type, double-spaced, runs onto page 2): the paragraphs of [begin, end), measured as they stand
+// and at the wanted multiple. Gives the paragraphs to keep.
+ParaSet overflowing_cover(const FixContext& ctx, const ParaSet& targets, std::size_t begin, std::size_t end,
+                          double want) {
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const double width = reader::first_text_width_pt(ctx.doc), page = reader::first_text_height_pt(ctx.doc);
+  double now = 0, wanted = 0;
+  ParaSet cover;
+  for (std::size_t i = begin; i < end && i < paras.size(); ++i) {
+    const double h = reader::paragraph_height_pt(styles, paras[i], width);
+    now += h;
+    if (!targets.contains(paras[i].element())) {
+      wanted += h;
+      continue;
+    }
+    cover.insert(paras[i].element());
+    // Measured on a detached copy: the paper itself is not touched here.
+    const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
+                                                                &xmlFreeNode);
+    if (!copy) return {};
+    ooxml::Paragraph spaced(copy.get());
+    ooxml::update_line_spacing_multiple(spaced, want);
+    wanted += reader::paragraph_height_pt(styles, spaced, width);
+  }
+  if (wanted > now && wanted * reader::PRINTED_LINE_FACTOR > page) return cover;
+  return {};
+}
+
+// The pages of the front matter that a break ends and whose every printed line is centred, a second title
+// page inside the cover: [begin, end) of each, up to the first heading.
+std::vector<std::pair<std::size_t, std::size_t>> centred_front_pages(const FixContext& ctx) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  const ooxml::Styles& styles = ctx.doc.styles();
+  std::size_t begin = 0;
+  bool centred = true, printed = false;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
+    if (i > begin && (reader::para_begins_page(p) || reader::para_page_break_before(p, &styles))) {
+      if (centred && printed) out.emplace_back(begin, i);
+      begin = i;
+      centred = true;
+      printed = false;
+    }
+    if (ctx.heading_ps ? ctx.heading_ps->contains(p.element()) : reader::is_heading(styles, p)) break;
+    if (reader::para_is_empty_line(p) || core::py_strip(p.text()).empty()) continue;
+    printed = true;
+    centred = centred && reader::effective_para_alignment(styles, p) == "center";
+  }
+  return out;
+}
+
+// The title page's lines, and those of any other cover page of the front matter, keep their own spacing where
+// the target's would carry them onto the next page.
 void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, double want) {
   core::absorb("a first page that cannot be measured takes the target's spacing", [&] {
-    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
-    if (!tp || !tp->page_end) return;
-    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
-    const std::size_t end = std::min(paras.size(), static_cast<std::size_t>(*tp->page_end) + 1);
     ParaSet targets;
     for (const Paragraph& p : out) targets.insert(p.element());
-    const ooxml::Styles& styles = ctx.doc.styles();
-    const double width = reader::first_text_width_pt(ctx.doc), page = reader::first_text_height_pt(ctx.doc);
-    double now = 0, wanted = 0;
-    ParaSet cover;
-    for (std::size_t i = 0; i < end; ++i) {
-      const double h = reader::paragraph_height_pt(styles, paras[i], width);
-      now += h;
-      if (!targets.contains(paras[i].element())) {
-        wanted += h;
-        continue;
-      }
-      cover.insert(paras[i].element());
-      // Measured on a detached copy: the paper itself is not touched here.
-      const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
-                                                                  &xmlFreeNode);
-      if (!copy) return;
-      ooxml::Paragraph spaced(copy.get());
-      ooxml::update_line_spacing_multiple(spaced, want);
-      wanted += reader::paragraph_height_pt(styles, spaced, width);
-    }
-    if (wanted > now && wanted * reader::PRINTED_LINE_FACTOR > page) out = without(out, cover);
+    ParaSet keep;
+    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
+    if (tp && tp->page_end)
+      keep.merge(overflowing_cover(ctx, targets, 0, static_cast<std::size_t>(*tp->page_end) + 1, want));
+    for (const auto& [begin, end] : centred_front_pages(ctx))
+      keep.merge(overflowing_cover(ctx, targets, begin, end, want));
+    if (!keep.empty()) out = without(out, keep);
   });
 }
 
