@@ -340,6 +340,13 @@ TEST(Columns, FrontMatterPagesAfterTheCoverKeepTheirColumns) {
        cover + page + p("Abstract: " + long_text) + page + text,
        {"<none>", two, two}},
       {"the section holding most of the paper", cover + page + p("Contents") + text, {"<none>", two}},
+      {"cover and front matter in one section, page breaks between them",
+       cover + page_break() + p("Declaration") + p(long_text) + page_break() + p("Contents") + page +
+           p("1 Introduction\t1") + goes_on + text + text,
+       {"<none>", "<none>", two}},
+      {"a page break ends the cover, text follows it in its section",
+       cover + page_break() + p(long_text) + page + text,
+       {two, two}},
   };
   for (const Case& c : cases) {
     const auto [changed, cols] = two_columns_on(c.body, c.name);

@@ -314,8 +314,47 @@ std::set<const xmlNode*> drawn_page_sections(const ooxml::Document& doc) {
 
 // The sections a target in columns leaves in their own column: a cover on a page of its own, the
 // front-matter pages after it and the pages drawn in text boxes.
+// The section properties of a first section that a thesis opens with its cover and front matter, one section
+// for both: page 1 holds nothing but short lines (two at least) that a page break ends, the page after it opens
+// with a front-matter label, and the body section is another. Set in columns, the cover's centred lines would
+// print in the left column. Null otherwise, or when the front cannot be read.
+const xmlNode* cover_and_front_section(const ooxml::Document& doc) {
+  const xmlNode* out = nullptr;
+  core::absorb("a front that cannot be read keeps no section apart", [&] {
+    const ooxml::Styles& styles = doc.styles();
+    int lines = 0;
+    bool broken = false, past_cover = false, ends_page = false;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      const std::string text = p.text();
+      const std::string_view stripped = core::py_strip(text);
+      const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr");
+      if (!past_cover) {
+        broken = broken || (lines > 0 && (ends_page || reader::para_page_break_before(p, &styles) ||
+                                          reader::para_starts_with_page_break(p)));
+        if (broken && !stripped.empty()) {
+          if (lines < 2 || !front_page_label(stripped)) return;
+          past_cover = true;
+        } else {
+          if (sect != nullptr || core::cp_len(stripped) > reader::FIRST_PAGE_LINE_MAX) return;
+          lines += !stripped.empty();
+          ends_page = reader::para_ends_with_page_break(p);
+          continue;
+        }
+      }
+      if (sect != nullptr) {
+        if (sect != reader::body_section(doc)) out = sect;
+        return;
+      }
+    }
+  });
+  return out;
+}
+
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
   const xmlNode* cover = cover_section(doc);
+  if (cover == nullptr) cover = cover_and_front_section(doc);
   std::set<const xmlNode*> out = front_page_sections(doc, cover);
   if (cover != nullptr) out.insert(cover);
   out.merge(drawn_page_sections(doc));
