@@ -292,25 +292,49 @@ std::vector<std::pair<std::size_t, std::size_t>> centred_front_pages(const FixCo
   return out;
 }
 
+// The lines of the centred cover pages of the front matter that the target's line spacing would carry onto
+// the next page; with inner_only, those of the pages after page 1 and the title page. Such an inner page has
+// no spacing steps of its own: its lines keep their line spacing and the space above and below them, as the
+// paper has them.
+ParaSet cover_page_lines(const FixContext& ctx, const ParaSet& targets, double want, bool inner_only) {
+  ParaSet keep;
+  core::absorb("a cover page that cannot be measured takes the target's spacing", [&] {
+    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
+    const std::size_t title_end = tp && tp->page_end ? static_cast<std::size_t>(*tp->page_end) + 1 : 0;
+    for (const auto& [begin, end] : centred_front_pages(ctx))
+      if (!inner_only || (begin > 0 && begin >= title_end))
+        keep.merge(overflowing_cover(ctx, targets, begin, end, want));
+  });
+  return keep;
+}
+
 // The title page's lines, and those of any other cover page of the front matter, keep their own spacing where
 // the target's would carry them onto the next page.
 void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, double want) {
   core::absorb("a first page that cannot be measured takes the target's spacing", [&] {
     ParaSet targets;
     for (const Paragraph& p : out) targets.insert(p.element());
-    ParaSet keep;
+    ParaSet keep = cover_page_lines(ctx, targets, want, false);
     const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
     if (tp && tp->page_end)
       keep.merge(overflowing_cover(ctx, targets, 0, static_cast<std::size_t>(*tp->page_end) + 1, want));
-    for (const auto& [begin, end] : centred_front_pages(ctx))
-      keep.merge(overflowing_cover(ctx, targets, begin, end, want));
     if (!keep.empty()) out = without(out, keep);
   });
 }
 
-}  // namespace
+// Paragraphs open to the line-spacing step before any cover keeps its spacing.
+std::vector<Paragraph> line_spacing_open(const FixContext& ctx);
 
-std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
+// The lines of inner cover pages that keep their spacing, for the space steps.
+ParaSet inner_cover_held(const FixContext& ctx) {
+  const Value want = page_get(ctx.page(), "line_spacing");
+  if (want.is_none()) return {};
+  ParaSet targets;
+  for (const Paragraph& p : line_spacing_open(ctx)) targets.insert(p.element());
+  return cover_page_lines(ctx, targets, checker::as_float(want), true);
+}
+
+std::vector<Paragraph> line_spacing_open(const FixContext& ctx) {
   std::vector<Paragraph> out = ctx.no_heading;
   ParaSet seen;
   for (const Paragraph& p : out) seen.insert(p.element());
@@ -345,6 +369,14 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none() && checker::as_float(want) < 1.0)
     std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });
+  return out;
+}
+
+}  // namespace
+
+std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
+  std::vector<Paragraph> out = line_spacing_open(ctx);
+  const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none()) keep_cover_spacing(ctx, out, checker::as_float(want));
   return out;
 }
@@ -442,9 +474,10 @@ void step_first_line_indent(FixContext& ctx) {
 
 void step_space_after(FixContext& ctx) {
   if (!page_step(ctx, "space_after")) return;
-  if (!apply_space_after(
-          ctx.page(), without_empty_lines(
-                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps))))
+  if (!apply_space_after(ctx.page(),
+                         without(without_empty_lines(without(
+                                     without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps)),
+                                 inner_cover_held(ctx))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_after_pt", "space_after_pt");
@@ -452,9 +485,10 @@ void step_space_after(FixContext& ctx) {
 
 void step_space_before(FixContext& ctx) {
   if (!page_step(ctx, "space_before")) return;
-  if (!apply_space_before(
-          ctx.page(), without_empty_lines(
-                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps))))
+  if (!apply_space_before(ctx.page(),
+                          without(without_empty_lines(without(
+                                      without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps)),
+                                  inner_cover_held(ctx))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_before_pt", "space_before_pt");

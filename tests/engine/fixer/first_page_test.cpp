@@ -178,7 +178,7 @@ SetApart set_apart(const std::string& docx, std::string_view text) {
 
 // A thesis cover of large type ended by a section break, which the target's double spacing would run onto
 // page 2, and the inner title page after it, which it would run onto page 4: the lines of both keep their
-// own spacing.
+// own line spacing, and those of the inner page their space below as well.
 FirstPageCase large_type_cover() {
   return {"thesis-cover-large-type", "APA-Student",
           [] {
@@ -219,6 +219,10 @@ FirstPageCase large_type_cover() {
               if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012" ||
                   text.starts_with("Visualization")) {
                 EXPECT_LT(para.properties().line_spacing_multiple().value_or(1.0), 2.0) << text;
+              }
+              // The inner title page has no spacing steps of its own: its lines keep their space below too.
+              if (text.starts_with("Visualization") || text == "Academic Year 2011-2012") {
+                EXPECT_FALSE(para.properties().space_after().has_value()) << text;
               }
             }
           }};
