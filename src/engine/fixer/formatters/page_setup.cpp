@@ -354,7 +354,6 @@ const xmlNode* cover_and_front_section(const ooxml::Document& doc) {
 
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
   const xmlNode* cover = cover_section(doc);
-  if (cover == nullptr) cover = cover_and_front_section(doc);
   std::set<const xmlNode*> out = front_page_sections(doc, cover);
   if (cover != nullptr) out.insert(cover);
   out.merge(drawn_page_sections(doc));
@@ -381,7 +380,14 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   const xmlNode* cover = cover_section(doc);
   if (cover == nullptr && cover_shares_first_section(doc)) return false;
   // The front-matter pages after it keep theirs too: the target's columns are for the text.
-  const std::set<const xmlNode*> kept = own_column_front(doc);
+  std::set<const xmlNode*> kept = own_column_front(doc);
+  // A cover that shares its section with the front matter keeps that section in one column; its margins
+  // follow the target, as they did.
+  if (cover == nullptr)
+    if (const xmlNode* front = cover_and_front_section(doc)) {
+      kept.insert(front);
+      kept.merge(front_page_sections(doc, front));
+    }
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
     if (kept.contains(s.element())) continue;
