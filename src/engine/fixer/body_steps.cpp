@@ -18,6 +18,7 @@
 #include "engine/fixer/formatters/page_setup.hpp"
 #include "engine/fixer/paragraph_sets.hpp"
 #include "engine/reader/blocks/captions.hpp"
+#include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/front/front_matter.hpp"
 #include "engine/reader/front/new_page.hpp"
@@ -239,44 +240,103 @@ void keep_indent_widths(const FixContext& ctx, const std::vector<CharIndent>& in
   }
 }
 
-// The title page's lines keep their own spacing where the target's would carry them past the page's end (a
-// cover of large type, double-spaced, runs onto page 2): the paragraphs up to the title page's end, measured
-// as they stand and at the wanted multiple.
+// The lines of a cover page keep their own spacing where the target's would carry them past the page's end (a
+// cover of large type, double-spaced, runs onto page 2): the paragraphs of [begin, end), measured as they stand
+// and at the wanted multiple. Gives the paragraphs to keep.
+ParaSet overflowing_cover(const FixContext& ctx, const ParaSet& targets, std::size_t begin, std::size_t end,
+                          double want) {
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  const ooxml::Styles& styles = ctx.doc.styles();
+  const double width = reader::first_text_width_pt(ctx.doc), page = reader::first_text_height_pt(ctx.doc);
+  double now = 0, wanted = 0;
+  ParaSet cover;
+  for (std::size_t i = begin; i < end && i < paras.size(); ++i) {
+    const double h = reader::paragraph_height_pt(styles, paras[i], width);
+    now += h;
+    if (!targets.contains(paras[i].element())) {
+      wanted += h;
+      continue;
+    }
+    cover.insert(paras[i].element());
+    // Measured on a detached copy: the paper itself is not touched here.
+    const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
+                                                                &xmlFreeNode);
+    if (!copy) return {};
+    ooxml::Paragraph spaced(copy.get());
+    ooxml::update_line_spacing_multiple(spaced, want);
+    wanted += reader::paragraph_height_pt(styles, spaced, width);
+  }
+  if (wanted > now && wanted * reader::PRINTED_LINE_FACTOR > page) return cover;
+  return {};
+}
+
+// The pages of the front matter that a break ends and whose every printed line is centred, a second title
+// page inside the cover: [begin, end) of each, up to the first heading.
+std::vector<std::pair<std::size_t, std::size_t>> centred_front_pages(const FixContext& ctx) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
+  const ooxml::Styles& styles = ctx.doc.styles();
+  std::size_t begin = 0;
+  bool centred = true, printed = false;
+  for (std::size_t i = 0; i < paras.size(); ++i) {
+    const Paragraph& p = paras[i];
+    if (i > begin && (reader::para_begins_page(p) || reader::para_page_break_before(p, &styles))) {
+      if (centred && printed) out.emplace_back(begin, i);
+      begin = i;
+      centred = true;
+      printed = false;
+    }
+    if (ctx.heading_ps ? ctx.heading_ps->contains(p.element()) : reader::is_heading(styles, p)) break;
+    if (reader::para_is_empty_line(p) || core::py_strip(p.text()).empty()) continue;
+    printed = true;
+    centred = centred && reader::effective_para_alignment(styles, p) == "center";
+  }
+  return out;
+}
+
+// The lines of the centred cover pages of the front matter that the target's line spacing would carry onto
+// the next page; with inner_only, those of the pages after page 1 and the title page. Such an inner page has
+// no spacing steps of its own: its lines keep their line spacing and the space above and below them, as the
+// paper has them.
+ParaSet cover_page_lines(const FixContext& ctx, const ParaSet& targets, double want, bool inner_only) {
+  ParaSet keep;
+  core::absorb("a cover page that cannot be measured takes the target's spacing", [&] {
+    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
+    const std::size_t title_end = tp && tp->page_end ? static_cast<std::size_t>(*tp->page_end) + 1 : 0;
+    for (const auto& [begin, end] : centred_front_pages(ctx))
+      if (!inner_only || (begin > 0 && begin >= title_end))
+        keep.merge(overflowing_cover(ctx, targets, begin, end, want));
+  });
+  return keep;
+}
+
+// The title page's lines, and those of any other cover page of the front matter, keep their own spacing where
+// the target's would carry them onto the next page.
 void keep_cover_spacing(const FixContext& ctx, std::vector<Paragraph>& out, double want) {
   core::absorb("a first page that cannot be measured takes the target's spacing", [&] {
-    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
-    if (!tp || !tp->page_end) return;
-    const std::vector<Paragraph>& paras = ctx.reads.paragraphs();
-    const std::size_t end = std::min(paras.size(), static_cast<std::size_t>(*tp->page_end) + 1);
     ParaSet targets;
     for (const Paragraph& p : out) targets.insert(p.element());
-    const ooxml::Styles& styles = ctx.doc.styles();
-    const double width = reader::first_text_width_pt(ctx.doc), page = reader::first_text_height_pt(ctx.doc);
-    double now = 0, wanted = 0;
-    ParaSet cover;
-    for (std::size_t i = 0; i < end; ++i) {
-      const double h = reader::paragraph_height_pt(styles, paras[i], width);
-      now += h;
-      if (!targets.contains(paras[i].element())) {
-        wanted += h;
-        continue;
-      }
-      cover.insert(paras[i].element());
-      // Measured on a detached copy: the paper itself is not touched here.
-      const std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> copy(xmlCopyNode(paras[i].element(), 1),
-                                                                  &xmlFreeNode);
-      if (!copy) return;
-      ooxml::Paragraph spaced(copy.get());
-      ooxml::update_line_spacing_multiple(spaced, want);
-      wanted += reader::paragraph_height_pt(styles, spaced, width);
-    }
-    if (wanted > now && wanted * reader::PRINTED_LINE_FACTOR > page) out = without(out, cover);
+    ParaSet keep = cover_page_lines(ctx, targets, want, false);
+    const std::optional<reader::TitlePageStructure>& tp = ctx.reads.title_page();
+    if (tp && tp->page_end)
+      keep.merge(overflowing_cover(ctx, targets, 0, static_cast<std::size_t>(*tp->page_end) + 1, want));
+    if (!keep.empty()) out = without(out, keep);
   });
 }
 
-}  // namespace
+// Paragraphs open to the line-spacing step before any cover keeps its spacing.
+std::vector<Paragraph> line_spacing_open(const FixContext& ctx);
 
-std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
+// The lines of inner cover pages that keep their spacing, for the space steps.
+ParaSet inner_cover_held(const FixContext& ctx) {
+  const Value want = page_get(ctx.page(), "line_spacing");
+  if (want.is_none()) return {};
+  ParaSet targets;
+  for (const Paragraph& p : line_spacing_open(ctx)) targets.insert(p.element());
+  return cover_page_lines(ctx, targets, checker::as_float(want), true);
+}
+
+std::vector<Paragraph> line_spacing_open(const FixContext& ctx) {
   std::vector<Paragraph> out = ctx.no_heading;
   ParaSet seen;
   for (const Paragraph& p : out) seen.insert(p.element());
@@ -311,6 +371,14 @@ std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
   const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none() && checker::as_float(want) < 1.0)
     std::erase_if(out, [](const Paragraph& p) { return ooxml::holds_picture(p); });
+  return out;
+}
+
+}  // namespace
+
+std::vector<Paragraph> line_spacing_targets(const FixContext& ctx) {
+  std::vector<Paragraph> out = line_spacing_open(ctx);
+  const Value want = page_get(ctx.page(), "line_spacing");
   if (!want.is_none()) keep_cover_spacing(ctx, out, checker::as_float(want));
   return out;
 }
@@ -408,9 +476,10 @@ void step_first_line_indent(FixContext& ctx) {
 
 void step_space_after(FixContext& ctx) {
   if (!page_step(ctx, "space_after")) return;
-  if (!apply_space_after(
-          ctx.page(), without_empty_lines(
-                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps))))
+  if (!apply_space_after(ctx.page(),
+                         without(without_empty_lines(without(
+                                     without_own(ctx, ctx.indent_targets, BodyDim::SpaceAfter), ctx.code_ps)),
+                                 inner_cover_held(ctx))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_after_pt", "space_after_pt");
@@ -418,9 +487,10 @@ void step_space_after(FixContext& ctx) {
 
 void step_space_before(FixContext& ctx) {
   if (!page_step(ctx, "space_before")) return;
-  if (!apply_space_before(
-          ctx.page(), without_empty_lines(
-                          without(without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps))))
+  if (!apply_space_before(ctx.page(),
+                          without(without_empty_lines(without(
+                                      without_own(ctx, ctx.indent_targets, BodyDim::SpaceBefore), ctx.code_ps)),
+                                  inner_cover_held(ctx))))
     return;
   ctx.doc.mark_dirty();
   record_page_value(ctx, "space_before_pt", "space_before_pt");

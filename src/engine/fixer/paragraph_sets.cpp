@@ -175,6 +175,22 @@ bool holds_only_typed_blanks(const Paragraph& p) {
   });
 }
 
+// A display line too long for a heading, a cover's title over two lines in bold 14 pt among 12 pt text: bold
+// or underlined throughout, larger than the body and not ended like a sentence. The body size would shrink it
+// to a body line, and an indent would push it off its place.
+bool is_display_line(const ooxml::Styles& styles, const Paragraph& p, std::optional<double> body_size) {
+  return core::absorb_or("a line whose look cannot be read is body text", false, [&] {
+    if (!body_size) return false;
+    const std::string all = p.text();
+    const std::string_view text = core::py_strip(all);
+    if (text.empty() || core::cp_len(text) > 2 * reader::PSEUDO_HEADING_MAX_LEN) return false;
+    for (std::string_view end : {".", "!", ":", "\u3002"})
+      if (text.ends_with(end)) return false;
+    const std::optional<double> size = reader::font_size_hint(styles, p);
+    return size && *size > *body_size + 0.25 && reader::is_emphasised_throughout(styles, p);
+  });
+}
+
 // Lines set apart like headings (a student's own sub-headings, centred labels) keep their alignment, indent
 // and size; a paragraph whose typed tab or spaces make its indent gets no first-line indent on top. Read from
 // the input, before any step changes a paragraph.
@@ -185,7 +201,7 @@ void hold_placed_lines(FixContext& ctx) {
   set_apart.clear();
   ctx.first_line_held.clear();
   for (const Paragraph& p : ctx.no_heading) {
-    if (reader::is_set_apart_line(styles, p, body_size)) {
+    if (reader::is_set_apart_line(styles, p, body_size) || is_display_line(styles, p, body_size)) {
       set_apart.insert(p.element());
       ctx.first_line_held.insert(p.element());
     } else if (reader::opens_with_typed_indent(p) || holds_only_typed_blanks(p)) {

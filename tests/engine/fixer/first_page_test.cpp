@@ -177,7 +177,8 @@ SetApart set_apart(const std::string& docx, std::string_view text) {
 }
 
 // A thesis cover of large type ended by a section break, which the target's double spacing would run onto
-// page 2: its lines keep their own spacing.
+// page 2, and the inner title page after it, which it would run onto page 4: the lines of both keep their
+// own line spacing, and those of the inner page their space below as well.
 FirstPageCase large_type_cover() {
   return {"thesis-cover-large-type", "APA-Student",
           [] {
@@ -192,15 +193,36 @@ FirstPageCase large_type_cover() {
                   "SCHOOL OF MANAGEMENT", "Logistics and Supply Chain Management", "MSc THESIS",
                   "Academic year: 2011-12", "Supervisor: Melvyn Peters", "June 2012"})
               cover += p(line, CENTER, big) + blank() + blank();
-            return styled(cover + testing::section_break("") + testing::heading(1, "Abstract") + body(4));
+            std::string inner;
+            for (const char* line :
+                 {"CRANFIELD UNIVERSITY", "SCHOOL OF MANAGEMENT", "Logistics and Supply Chain Management",
+                  "MSc THESIS", "Academic Year 2011-2012", "ALEX WOOLFORD",
+                  "Visualization for commodity negotiations in the electronics manufacturing services industry",
+                  "Supervisor: Melvyn Peters", "June 2012"})
+              inner += p(line, CENTER, big) + blank();
+            const std::string a4 =
+                R"(<w:pgSz w:w="11900" w:h="16840"/><w:pgMar w:top="1728" w:right="1728" w:bottom="1728" )"
+                R"(w:left="1728" w:header="720" w:footer="720" w:gutter="0"/>)";
+            // Word's single-spaced Normal with 10 pt after: the target's double spacing is a change here.
+            std::string single = testing::basic_styles();
+            const std::string doubled = R"(w:after="0" w:line="480")";
+            single.replace(single.find(doubled), doubled.size(), R"(w:after="200" w:line="276")");
+            return styled(cover + testing::section_break(a4) + inner + testing::section_break(a4) +
+                              testing::heading(1, "Abstract") + body(4),
+                          single);
           },
           [](const Outcome& o) {
             auto pkg = ooxml::Package::open(o.out);
             ooxml::Document copy(*pkg);
             for (const ooxml::Paragraph& para : copy.paragraphs()) {
               const std::string text(core::py_strip(para.text()));
-              if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012") {
+              if (text == "CRANFIELD UNIVERSITY" || text == "MSc THESIS" || text == "June 2012" ||
+                  text.starts_with("Visualization")) {
                 EXPECT_LT(para.properties().line_spacing_multiple().value_or(1.0), 2.0) << text;
+              }
+              // The inner title page has no spacing steps of its own: its lines keep their space below too.
+              if (text.starts_with("Visualization") || text == "Academic Year 2011-2012") {
+                EXPECT_FALSE(para.properties().space_after().has_value()) << text;
               }
             }
           }};

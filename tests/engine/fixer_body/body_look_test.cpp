@@ -210,6 +210,15 @@ std::vector<LookCase> cases() {
        {},
        {{"Introduction", {"<w:b/>"}, {"w:jc", "w:outlineLvl", "w:firstLine"}},
         {"Sampling Plan", {"<w:b/>", "<w:i/>"}, {"w:jc", "w:outlineLvl", "w:firstLine"}}}},
+      {"a cover title over two lines in bold 14 pt, too long for a heading",
+       p("PREDICTING MATERNAL HEALTH RISK USING COMPOSITE HYPERCUBES ON ITERATED RANDOM PROJECTIONS "
+         "ALGORITHM",
+         "", R"(<w:b/><w:sz w:val="28"/>)") +
+           p("A Thesis of the Department", R"(<w:jc w:val="center"/>)") + body(3),
+       "IEEE-Conference",
+       {},
+       {{"PREDICTING MATERNAL", {R"(<w:sz w:val="28"/>)"}, {"w:firstLine", R"(<w:sz w:val="20"/>)"}},
+        {"This paragraph", {R"(<w:sz w:val="20"/>)"}, {}}}},
       {"a thesis front matter whose labels are set flush left",
        p("Abstract", R"(<w:jc w:val="left"/>)") + body(1) + p("Keywords: sampling, method") +
            p("Table of Contents") + p("Introduction\t1") + p("Method\t4") + p("List of Figures") +

@@ -86,7 +86,8 @@ TEST(Margins, EverySectionEverySideWhereItDiffers) {
 
 // Under a target in columns the cover and the front-matter pages kept in their one column keep their
 // margins as well, so their lines wrap and fill their pages as they did; without columns, or with no cover
-// on a page of its own, every section takes the target's margins.
+// on a page of its own (one that shares its section with the front matter too), every section takes the
+// target's margins.
 TEST(Margins, ACoverAndFrontPagesKeptOutOfTheColumnsKeepTheirMargins) {
   const std::string narrow = R"(<w:pgMar w:top="1120" w:bottom="280" w:left="141" w:right="141"/>)";
   const std::string wanted = R"(<w:pgMar w:top="1080" w:bottom="280" w:left="907" w:right="141"/>)";
@@ -127,6 +128,13 @@ TEST(Margins, ACoverAndFrontPagesKeptOutOfTheColumnsKeepTheirMargins) {
        false,
        false},
       {"no cover", p(long_text) + section_break(narrow) + text, true, {wanted, wanted}, false, false},
+      // One section for the cover and the front matter: kept in one column, it takes the target's margins.
+      {"cover and front matter in one section",
+       cover + page_break() + p("Declaration") + p(long_text) + section_break(narrow) + text + text,
+       true,
+       {wanted, wanted},
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +348,13 @@ TEST(Columns, FrontMatterPagesAfterTheCoverKeepTheirColumns) {
        cover + page + p("Abstract: " + long_text) + page + text,
        {"<none>", two, two}},
       {"the section holding most of the paper", cover + page + p("Contents") + text, {"<none>", two}},
+      {"cover and front matter in one section, page breaks between them",
+       cover + page_break() + p("Declaration") + p(long_text) + page_break() + p("Contents") + page +
+           p("1 Introduction\t1") + goes_on + text + text,
+       {"<none>", "<none>", two}},
+      {"a page break ends the cover, text follows it in its section",
+       cover + page_break() + p(long_text) + page + text,
+       {two, two}},
   };
   for (const Case& c : cases) {
     const auto [changed, cols] = two_columns_on(c.body, c.name);

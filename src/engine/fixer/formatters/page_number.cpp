@@ -24,6 +24,7 @@
 #include "engine/targets/questionnaire_schema.hpp"
 #include "ooxml/package/package.hpp"
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/wml/fields.hpp"
 #include "ooxml/wml/section_headers.hpp"
 #include "ooxml/wml/values.hpp"
@@ -798,9 +799,11 @@ PartOutcome ensure_page_number_in_part(const HeaderFooter& part, std::string_vie
   if (options.join_running_head && core::absorb_or("a line that cannot take the number gets none", false,
                                                    [&] { return join_running_head(paras, options); }))
     return outcome("added", true);
+  // A blank line of the part takes the number; one that holds a picture (a logo) is no blank line: aligned
+  // for the number, the logo would move with it.
   std::optional<Paragraph> target;
   for (const Paragraph& para : paras)
-    if (is_blank(para.text())) {
+    if (is_blank(para.text()) && !ooxml::holds_picture(para)) {
       target = para;
       break;
     }

@@ -314,6 +314,44 @@ std::set<const xmlNode*> drawn_page_sections(const ooxml::Document& doc) {
 
 // The sections a target in columns leaves in their own column: a cover on a page of its own, the
 // front-matter pages after it and the pages drawn in text boxes.
+// The section properties of a first section that a thesis opens with its cover and front matter, one section
+// for both: page 1 holds nothing but short lines (two at least) that a page break ends, the page after it opens
+// with a front-matter label, and the body section is another. Set in columns, the cover's centred lines would
+// print in the left column. Null otherwise, or when the front cannot be read.
+const xmlNode* cover_and_front_section(const ooxml::Document& doc) {
+  const xmlNode* out = nullptr;
+  core::absorb("a front that cannot be read keeps no section apart", [&] {
+    const ooxml::Styles& styles = doc.styles();
+    int lines = 0;
+    bool broken = false, past_cover = false, ends_page = false;
+    for (xmlNode* block : ooxml::block_elements(doc.body())) {
+      if (!ooxml::xml::is(block, "w:p")) continue;
+      const ooxml::Paragraph p(block);
+      const std::string text = p.text();
+      const std::string_view stripped = core::py_strip(text);
+      const xmlNode* sect = ooxml::xml::first_child(ooxml::xml::first_child(block, "w:pPr"), "w:sectPr");
+      if (!past_cover) {
+        broken = broken || (lines > 0 && (ends_page || reader::para_page_break_before(p, &styles) ||
+                                          reader::para_starts_with_page_break(p)));
+        if (broken && !stripped.empty()) {
+          if (lines < 2 || !front_page_label(stripped)) return;
+          past_cover = true;
+        } else {
+          if (sect != nullptr || core::cp_len(stripped) > reader::FIRST_PAGE_LINE_MAX) return;
+          lines += !stripped.empty();
+          ends_page = reader::para_ends_with_page_break(p);
+          continue;
+        }
+      }
+      if (sect != nullptr) {
+        if (sect != reader::body_section(doc)) out = sect;
+        return;
+      }
+    }
+  });
+  return out;
+}
+
 std::set<const xmlNode*> own_column_front(const ooxml::Document& doc) {
   const xmlNode* cover = cover_section(doc);
   std::set<const xmlNode*> out = front_page_sections(doc, cover);
@@ -342,7 +380,14 @@ bool apply_columns(ooxml::Document& doc, const TargetProfile& target) {
   const xmlNode* cover = cover_section(doc);
   if (cover == nullptr && cover_shares_first_section(doc)) return false;
   // The front-matter pages after it keep theirs too: the target's columns are for the text.
-  const std::set<const xmlNode*> kept = own_column_front(doc);
+  std::set<const xmlNode*> kept = own_column_front(doc);
+  // A cover that shares its section with the front matter keeps that section in one column; its margins
+  // follow the target, as they did.
+  if (cover == nullptr)
+    if (const xmlNode* front = cover_and_front_section(doc)) {
+      kept.insert(front);
+      kept.merge(front_page_sections(doc, front));
+    }
   for (ooxml::Section& s : sections) {
     if (front_in_columns && front.contains(s.element()) && front.at(s.element())) continue;
     if (kept.contains(s.element())) continue;
