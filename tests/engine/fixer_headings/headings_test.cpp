@@ -592,6 +592,15 @@ TEST(FormatHeadingOne, TheNumberOfAListNumberedHeadingTakesTheRunsLook) {
          r.font_family = "Times New Roman";
        }),
        R"(<w:pPr><w:pStyle w:val="NumHead"/><w:rPr><w:sz w:val="28"/></w:rPr></w:pPr>)"},
+      {"a look the text already has leaves the number's own", styled + R"(<w:rPr><w:b w:val="0"/></w:rPr>)",
+       "Methods", rule_with([](auto& r) { r.bold = true; }),
+       R"(<w:pPr><w:pStyle w:val="NumHead"/><w:rPr><w:b w:val="0"/></w:rPr></w:pPr>)"},
+      {"only what moves on the text reaches the number", styled + R"(<w:rPr><w:b w:val="0"/></w:rPr>)",
+       "Methods", rule_with([](auto& r) {
+         r.bold = true;
+         r.size_pt = 14.0;
+       }),
+       R"(<w:pPr><w:pStyle w:val="NumHead"/><w:rPr><w:b w:val="0"/><w:sz w:val="28"/></w:rPr></w:pPr>)"},
       {"numbering switched off: no number, no mark",
        R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr>)", "Methods", chinese,
        R"(<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr></w:pPr>)"},

@@ -909,18 +909,30 @@ std::optional<double> size_in_effect(const ooxml::Styles& styles, const Paragrap
 
 // True when the paragraph or a run still differs in effect after the settling.
 bool settle_look(Paragraph para, const LookBefore& before) {
-  bool differs = settle_properties(para.element(), para.properties().element(), before.para,
-                                   paragraph_properties_written());
-  for (const auto& [run, run_before] : before.runs)
-    differs =
-        settle_properties(run.element(), run.properties().element(), run_before, run_properties_written()) ||
-        differs;
+  bool differs = false;
+  const std::vector<WrittenProperty>& written = run_properties_written();
+  // Which properties the step moved on the text: only those reach the number.
+  std::vector<bool> moved_on_text(written.size(), false);
+  for (const auto& [run, run_before] : before.runs) {
+    differs = settle_properties(run.element(), run.properties().element(), run_before, written) || differs;
+    for (std::size_t i = 0; i < written.size(); ++i)
+      if (property_in_effect(own_property(run.properties().element(), written[i]), run_before.inherited,
+                             written[i]) != run_before.in_effect[i])
+        moved_on_text[i] = true;
+  }
   if (before.mark)
-    if (xmlNode* ppr = para.properties().element())
-      differs = settle_properties(ppr, para.properties().mark_run_properties().element(), *before.mark,
-                                  run_properties_written()) ||
-                differs;
-  return differs;
+    if (xmlNode* ppr = para.properties().element()) {
+      // A look the text already had is no move: the number keeps the mark's own there.
+      xmlNode* mark = para.properties().mark_run_properties().element();
+      if (mark != nullptr)
+        for (std::size_t i = 0; i < written.size(); ++i)
+          if (!moved_on_text[i]) write_property(mark, written[i], before.mark->own[i]);
+      differs = settle_properties(ppr, mark, *before.mark, written) || differs;
+    }
+  // The paragraph's own properties last: one left empty by the mark's settling goes with it.
+  return settle_properties(para.element(), para.properties().element(), before.para,
+                           paragraph_properties_written()) ||
+         differs;
 }
 
 }  // namespace
