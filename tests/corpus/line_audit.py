@@ -275,7 +275,8 @@ def has_page_break(p, acc):
     return ppr is not None and ppr.find("w:sectPr", NS) is not None
 
 
-REFERENCE_NAMES = r"(references?|works cited|bibliography|reference list|list of references|literature cited|参考文献|参 考 文 献)"
+REFERENCE_NAMES = (r"(references?|works cited|bibliography|reference list|list of references|literature cited|"
+                   r"参考文献|参 考 文 献|参考资料|引用文献|參考文獻|參 考 文 獻|參考資料)")
 REFERENCE_HEADINGS = re.compile(r"^%s[:：]?$" % REFERENCE_NAMES, re.I)
 # "8. References", "8.0 References", "Chapter 8 References", "八、参考文献": read so only on a heading, where
 # the number is the chapter's; a numbered line of the body is a list item.

@@ -36,12 +36,21 @@ void check_table_lines(CheckContext& ctx) {
     ctx.add("table_lines", Severity::Info, message, expected, "No tables were found in the document", origin);
     return;
   }
+  // A designed cover's or form's tables keep the rules they were drawn with: a fix leaves them.
   std::vector<std::string> bad;
-  for (const TableLineState& s : states)
+  std::size_t judged = 0;
+  for (const TableLineState& s : states) {
+    if (!s.ruled_by_fix(ctx.baseline)) continue;
+    ++judged;
     if (!s.three_line) bad.push_back("Table " + std::to_string(s.index) + ": " + describe_table_lines(s));
-  if (bad.empty())
+  }
+  if (judged == 0)
+    ctx.add("table_lines", Severity::Info, message, expected,
+            "The only tables stand on the cover or the forms at the front, which keep their own rules",
+            origin);
+  else if (bad.empty())
     ctx.add("table_lines", Severity::Pass, message, expected,
-            std::to_string(states.size()) + " table(s), all three-line", origin);
+            std::to_string(judged) + " table(s), all three-line", origin);
   else
     ctx.add("table_lines", Severity::Warn, message, expected, core::join(bad, "; "), origin);
 }

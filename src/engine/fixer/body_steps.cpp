@@ -146,10 +146,12 @@ std::vector<Paragraph> without(const std::vector<Paragraph>& paras, const ParaSe
 }
 
 // Blank lines keep the spacing they have: given the body's double spacing, a run of them fills whole pages,
-// and a line holding only a page break no longer fits at the foot of the page it ends.
+// and a line holding only a page break no longer fits at the foot of the page it ends. So does the empty
+// paragraph that ends a section: spaced like the body it only grows the blank line before the break.
 std::vector<Paragraph> without_empty_lines(std::vector<Paragraph> paras) {
   std::erase_if(paras, [](const Paragraph& p) {
-    return reader::para_is_empty_line(p) || is_page_break_line(p.element());
+    return reader::para_is_empty_line(p) || reader::para_is_empty_section_end(p) ||
+           is_page_break_line(p.element());
   });
   return paras;
 }

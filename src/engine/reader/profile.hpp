@@ -112,6 +112,15 @@ struct TableLineState {
   bool has_vertical = false;
   bool has_inside_h = false;
   bool three_line = false;
+  // As for a table gap: the table stands on a designed page at the front, which a fix leaves as it is, or
+  // (title_cover) on a cover holding the title page's lines, which a built-in style formats. Marks of the
+  // reading only, not of its record.
+  bool designed_page = false;
+  bool title_cover = false;
+
+  // Whether a fix redraws this table's rules, under a built-in style (`built_in_style`) or a template or
+  // form.
+  bool ruled_by_fix(bool built_in_style) const { return !designed_page || (built_in_style && title_cover); }
 
   nlohmann::ordered_json to_json() const;
   bool operator==(const TableLineState&) const = default;

@@ -562,16 +562,38 @@ class Pass {
     });
   }
 
-  // The tables of a designed cover or form keep their spacing in a fix, so the check passes them by.
-  void mark_designed_tables(TableGapResult& g) const {
-    if (g.samples.empty() || !s_.designed_front_tables) return;
+  std::optional<DesignedFrontTables> designed_tables() const {
+    if (!s_.designed_front_tables) return std::nullopt;
     DesignedFrontTables designed;
     if (!core::absorb("designed pages that cannot be read hold no tables",
                       [&] { designed = s_.designed_front_tables(doc_, title_page_); }))
-      return;
+      return std::nullopt;
+    return designed;
+  }
+
+  // The tables of a designed cover or form keep their spacing in a fix, so the check passes them by.
+  void mark_designed_tables(TableGapResult& g) const {
+    if (g.samples.empty()) return;
+    const std::optional<DesignedFrontTables> designed = designed_tables();
+    if (!designed) return;
     for (std::size_t k = 0; k < g.samples.size() && k < g.tables.size(); ++k) {
-      g.samples[k].designed_page = designed.kept.contains(g.tables[k]);
-      g.samples[k].title_cover = designed.title_cover.contains(g.tables[k]);
+      g.samples[k].designed_page = designed->kept.contains(g.tables[k]);
+      g.samples[k].title_cover = designed->title_cover.contains(g.tables[k]);
+    }
+  }
+
+  // And their rules: a fix leaves a designed cover's or form's tables as they are drawn.
+  void mark_designed_table_lines(std::vector<TableLineState>& states) const {
+    if (states.empty()) return;
+    const std::optional<DesignedFrontTables> designed = designed_tables();
+    if (!designed) return;
+    std::vector<ooxml::Table> tables;
+    if (!core::absorb("tables that cannot be listed stay unmarked", [&] { tables = doc_.tables(); })) return;
+    for (TableLineState& s : states) {
+      if (s.index < 1 || static_cast<std::size_t>(s.index) > tables.size()) continue;
+      const xmlNode* el = tables[static_cast<std::size_t>(s.index) - 1].element();
+      s.designed_page = designed->kept.contains(el);
+      s.title_cover = designed->title_cover.contains(el);
     }
   }
 
@@ -765,7 +787,7 @@ class Pass {
 
   void guarded_samplers() {
     DocumentProfile& p = prof_;
-    guarded(s_.sample_table_lines, p.table_line_states);
+    if (guarded(s_.sample_table_lines, p.table_line_states)) mark_designed_table_lines(p.table_line_states);
     guarded(s_.sample_equations, p.equation_samples);
     guarded(s_.sample_byline, p.byline);
     guarded(s_.sample_template_boilerplate, p.boilerplate_hits);

@@ -96,6 +96,16 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
   TableLineState bad;
   bad.index = 2;
   bad.has_top = bad.has_bottom = bad.has_vertical = true;
+  // A cover's or form's table at the front, which a fix leaves drawn as it is; and one on a cover that holds
+  // the title page, which a built-in style formats.
+  TableLineState form = bad;
+  form.index = 1;
+  form.designed_page = true;
+  TableLineState title_cover = form;
+  title_cover.title_cover = true;
+  const std::string form_only =
+      "The only tables stand on the cover or the forms at the front, which keep their "
+      "own rules";
   run_cases({check_table_lines},
             {
                 {"three_line wanted",
@@ -105,6 +115,28 @@ TEST(TableChecks, LinesGapAndCellSpacing) {
                  },
                  {F("table_lines", Severity::Warn, "Table rules (three-line academic table)", lines_exp,
                     "Table 2: vertical rules, no rule under the header", "spec")}},
+                {"a form's table is left to its rules",
+                 [&](TargetProfile& t, DocumentProfile& p) {
+                   t.table_lines = "three_line";
+                   p.table_line_states = {form, bad};
+                 },
+                 {F("table_lines", Severity::Warn, "Table rules (three-line academic table)", lines_exp,
+                    "Table 2: vertical rules, no rule under the header", "spec")}},
+                {"only forms' tables",
+                 [&](TargetProfile& t, DocumentProfile& p) {
+                   t.table_lines = "three_line";
+                   p.table_line_states = {form, title_cover};
+                 },
+                 {F("table_lines", Severity::Info, "Table rules (three-line academic table)", lines_exp,
+                    form_only, "spec")}},
+                {"a built-in style rules the title page's cover",
+                 [&](TargetProfile& t, DocumentProfile& p) {
+                   t.spec_key = "APA-Student";
+                   t.table_lines = "three_line";
+                   p.table_line_states = {form, title_cover};
+                 },
+                 {F("table_lines", Severity::Warn, "Table rules (three-line academic table)", lines_exp,
+                    "Table 1: vertical rules, no rule under the header", "spec")}},
                 {"other value: nothing",
                  [&](TargetProfile& t, DocumentProfile& p) {
                    t.spec_key = "APA-Student";

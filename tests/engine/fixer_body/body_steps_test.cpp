@@ -89,30 +89,38 @@ TEST(BodySteps, EachStepRecordsTheTargetValueOfARealChangeInStepOrder) {
   EXPECT_TRUE(r.applied_keys().empty());
 }
 
-// A blank line, and the empty paragraph that carries a section break, print no alignment or indent: the body
-// steps leave them, and a paper whose only misaligned paragraphs are such lines gets no alignment or indent
-// line.
-TEST(BodySteps, LinesThatPrintNothingTakeNoAlignmentOrIndent) {
-  const std::string centred = R"(<w:jc w:val="center"/>)";
+// A blank line, and the empty paragraph that carries a section break, print no alignment or indent, and they
+// keep the spacing they have (spaced like the body they only grow the blank before the break): the body
+// steps leave them, and a paper whose only such deviations are on these lines gets no alignment, indent or
+// spacing line.
+TEST(BodySteps, LinesThatPrintNothingTakeNoAlignmentIndentOrSpacing) {
+  const std::string centred = R"(<w:spacing w:before="120" w:after="120"/><w:jc w:val="center"/>)";
   const std::string section_end =
-      R"(<w:p><w:pPr><w:jc w:val="center"/><w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:pPr></w:p>)";
+      R"(<w:p><w:pPr><w:spacing w:before="120" w:after="120"/><w:jc w:val="center"/>)"
+      R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:pPr></w:p>)";
+  const std::string body_ppr =
+      R"(<w:spacing w:before="0" w:after="0" w:line="480" w:lineRule="auto"/><w:ind w:left="0" w:firstLine="720"/>)"
+      R"(<w:jc w:val="left"/>)";
   TargetProfile t;
   t.page.set("body_alignment", "left");
   t.page.set("first_line_indent_in", 0.5);
-  {
-    DocxBuilder b;
-    b.body(p("Body text of the paper, flush left and indented already.",
-             R"(<w:ind w:left="0" w:firstLine="720"/><w:jc w:val="left"/>)") +
-           p("", centred) + section_end +
-           p("More body text of the paper, flush left and indented already.",
-             R"(<w:ind w:left="0" w:firstLine="720"/><w:jc w:val="left"/>)"));
-    Stepper r(b, t, {"alignment", "first_line_indent"});
-    run_all(*r.ctx);
-    EXPECT_TRUE(r.applied_keys().empty());
-    EXPECT_EQ(xml_at(r.o.paras()[1].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)");
-    EXPECT_EQ(xml_at(r.o.paras()[2].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)");
-    EXPECT_EQ(xml_at(r.o.paras()[2].element(), {"w:pPr", "w:ind"}), "<none>");
+  t.page.set("line_spacing", 2.0);
+  t.page.set("space_before_pt", 0.0);
+  t.page.set("space_after_pt", 0.0);
+  DocxBuilder b;
+  b.body(p("Body text of the paper, flush left, indented and double-spaced already.", body_ppr) +
+         p("", centred) + section_end +
+         p("More body text of the paper, flush left, indented and double-spaced already.", body_ppr));
+  Stepper r(b, t, {"alignment", "first_line_indent", "line_spacing", "space_before", "space_after"});
+  run_all(*r.ctx);
+  EXPECT_TRUE(r.applied_keys().empty());
+  for (std::size_t i : {1, 2}) {
+    EXPECT_EQ(xml_at(r.o.paras()[i].element(), {"w:pPr", "w:jc"}), R"(<w:jc w:val="center"/>)") << i;
+    EXPECT_EQ(xml_at(r.o.paras()[i].element(), {"w:pPr", "w:spacing"}),
+              R"(<w:spacing w:before="120" w:after="120"/>)")
+        << i;
   }
+  EXPECT_EQ(xml_at(r.o.paras()[2].element(), {"w:pPr", "w:ind"}), "<none>");
 }
 
 TEST(BodySteps, NoPageSettingsNoPageSteps) {

@@ -716,5 +716,20 @@ TEST(LineAudit, BlankLinesArePairedWithTheLinesTheyWere) {
   }
 }
 
+// The entries under a reference heading in either script are the reference list's: a new entry size there
+// is the reference line's change, named by it.
+TEST(LineAudit, EntriesUnderAReferenceHeadingInEitherScriptAreTheList) {
+  if (tt::run_command(std::string(tt::SYSTEM_PYTHON) + " -c 'import lxml' 2>&1").status != 0)
+    GTEST_SKIP() << "no lxml for the system python";
+  const std::string entry = "[1] Lin H. A game for teaching version control. Journal of Play, 2015, 3: 1-9.";
+  const Lines said = {"Reference entry font size: 12.0pt \u2192 10.5pt"};
+  for (const char* heading :
+       {"\u53c2\u8003\u6587\u732e", "\u53c3\u8003\u6587\u737b"}) {  // 参考文献, 參考文獻
+    const std::string input = tt::p(BODY_TEXT) + tt::p(heading) + tt::p(entry, "", R"(<w:sz w:val="24"/>)");
+    const std::string copy = tt::p(BODY_TEXT) + tt::p(heading) + tt::p(entry, "", R"(<w:sz w:val="21"/>)");
+    EXPECT_EQ(audit_faults(input, copy, said), "") << heading;
+  }
+}
+
 }  // namespace
 }  // namespace tess::engine::fixer

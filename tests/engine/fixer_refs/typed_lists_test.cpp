@@ -532,7 +532,13 @@ TEST(TypedReferenceLists, ContinuationLinesAreToldFromEntries) {
       p("Alder, T. (2020). Parsing references.") + p("North Press.", "<w:ind w:left=\"720\"/>") +
       p("de Souza, M. (2019). Rivers of the south.") + p("Retrieved from: https://example.org") +
       p("Evans, P. (2018). A study of banks and") + p("bridges. Field Press.") +
-      p("\xC3\x81ngel, M. (2017). Water.") + p("World Health Organization. (2016). Report.");
+      p("\xC3\x81ngel, M. (2017). Water.") + p("World Health Organization. (2016). Report.") +
+      // An entry typed over three lines, the last opening with its date: one entry.
+      p("[9]\tFleming T, Cheek C, Merry S. Serious games for the treatment or prevention of ") +
+      p("depression: a systematic review. Revista de Psicologia Clinica") +
+      p("(2014) 19(3):227-2.10.5944/rppc.vol.19.num.3.2014.13904") +
+      p("[10]\tDeterding S, Dixon D. From game design elements to gamefulness (2011).") +
+      p("Harris, K. Water.") + p("(2012). A report without its author.");
   DocxBuilder b;
   b.styles(testing::basic_styles()).body(body_xml);
   const std::string f = testing::test_temp_dir().file("typed-continuations.docx");
@@ -540,9 +546,10 @@ TEST(TypedReferenceLists, ContinuationLinesAreToldFromEntries) {
   auto pkg = ooxml::Package::open(f);
   ooxml::Document doc(*pkg);
   const std::vector<ooxml::Paragraph> paras = doc.paragraphs();
-  const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   EXPECT_EQ(reader::entry_continuations(doc.styles(), paras, all),
-            (std::vector<bool>{false, true, false, true, false, true, false, false}));
+            (std::vector<bool>{false, true, false, true, false, true, false, false, false, true, true, false,
+                               false, false}));
 }
 
 // What stands among the entries of a list and is no entry: the template's guidance, its red notice, a note,

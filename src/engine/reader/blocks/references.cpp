@@ -147,6 +147,11 @@ const core::Regex& weak_open_re() {
       R"(^(?:["\x{201C}\x{2018}'\x{300A}\x{3010}\[]|.{0,80}\((?:19|20)\d{2}[a-z]?\)|[\x{4E00}-\x{9FFF}]))");
   return re;
 }
+// A date in parentheses at the very start of a line.
+const core::Regex& paren_year_first_re() {
+  static const core::Regex re(R"(^\((?:19|20)\d{2}[a-z]?\))");
+  return re;
+}
 // A line ending where an entry may end: a sentence stop, a closing quote or bracket, or a link.
 const core::Regex& entry_end_re() {
   static const core::Regex re(R"((?:[.?!\x{3002}\x{FF0E}"\x{201D}\x{2019}')\]]|https?://\S+|doi:\s*\S+)$)",
@@ -184,7 +189,9 @@ EntryLine entry_line(const ooxml::Styles& styles, const ooxml::Paragraph& p) {
 
 bool continues_entry(const EntryLine& prev, const EntryLine& line, double base_in) {
   const std::string& t = line.text;
-  if (line.numbered || entry_mark_re().match(t) || author_open_re().match(t)) return false;
+  // "(2014)" is a date, not a list mark: no list runs to a year's number.
+  const bool dated = paren_year_first_re().match(t).has_value();
+  if (line.numbered || (entry_mark_re().match(t) && !dated) || author_open_re().match(t)) return false;
   if (location_line_re().match(t)) return true;
   std::size_t pos = 0;
   const auto first = core::decode_utf8_at(t, pos);
@@ -192,7 +199,10 @@ bool continues_entry(const EntryLine& prev, const EntryLine& line, double base_i
   // Each entry carries its own year: a line with one after a line with one opens the next entry.
   if (prev.has_year && line.has_year) return false;
   if (line.first_line_in > base_in + CONTINUATION_INDENT_IN) return true;
-  return !entry_end_re().contains_match(prev.text) && !weak_open_re().match(t);
+  if (entry_end_re().contains_match(prev.text)) return false;
+  // After a line cut off mid-entry, a date in parentheses opening the line is the entry's own: no entry
+  // opens with its date.
+  return !weak_open_re().match(t) || dated;
 }
 
 std::vector<bool> continuations_of(const std::vector<EntryLine>& lines) {

@@ -13,9 +13,10 @@
 
 namespace tess::engine::reader {
 
-// Substrings of a lower-cased reference heading.
-inline constexpr std::array<std::string_view, 7> REF_HEADING_MARKERS{
-    "references", "bibliography", "works cited", "reference list", "参考文献", "参考资料", "引用文献"};
+// Substrings of a lower-cased reference heading, the Chinese ones in both scripts.
+inline constexpr std::array<std::string_view, 9> REF_HEADING_MARKERS{
+    "references", "bibliography", "works cited", "reference list", "参考文献",
+    "参考资料",   "引用文献",     "參考文獻",    "參考資料"};
 // Whole lower-cased headings that name the list too (a chapter number may stand before them).
 inline constexpr std::array<std::string_view, 3> REF_HEADING_WORDS{"reference", "citations", "参考书目"};
 // Longest heading candidate, in code points after trimming.

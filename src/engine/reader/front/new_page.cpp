@@ -149,16 +149,33 @@ bool para_ends_with_page_break(const ooxml::Paragraph& para) {
   });
 }
 
+namespace {
+
+// Nothing in the paragraph prints but its mark: no text, picture, equation, field, bookmark, note reference
+// or page break. Its own section break is not looked at.
+bool holds_only_its_mark(const xmlNode* p) {
+  if (shows_content(p)) return false;
+  for (const char* holds : {"w:fldSimple", "w:fldChar", "w:instrText", "w:bookmarkStart", "m:oMath",
+                            "w:object", "w:sym", "w:footnoteReference", "w:endnoteReference"})
+    if (!x::descendants(const_cast<xmlNode*>(p), holds).empty()) return false;
+  for (xmlNode* br : x::descendants(const_cast<xmlNode*>(p), "w:br"))
+    if (is_page_break(br)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool para_is_empty_line(const ooxml::Paragraph& para) {
   return core::absorb_or("a paragraph that cannot be walked is no empty line", false, [&]() -> bool {
     const xmlNode* p = para.element();
-    if (own_section_break(p) != nullptr || shows_content(p)) return false;
-    for (const char* holds : {"w:fldSimple", "w:fldChar", "w:instrText", "w:bookmarkStart", "m:oMath",
-                              "w:object", "w:sym", "w:footnoteReference", "w:endnoteReference"})
-      if (!x::descendants(const_cast<xmlNode*>(p), holds).empty()) return false;
-    for (xmlNode* br : x::descendants(const_cast<xmlNode*>(p), "w:br"))
-      if (is_page_break(br)) return false;
-    return true;
+    return own_section_break(p) == nullptr && holds_only_its_mark(p);
+  });
+}
+
+bool para_is_empty_section_end(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph that cannot be walked ends no section", false, [&]() -> bool {
+    const xmlNode* p = para.element();
+    return own_section_break(p) != nullptr && holds_only_its_mark(p);
   });
 }
 

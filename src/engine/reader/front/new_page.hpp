@@ -37,6 +37,9 @@ bool section_break_starts_page(const ooxml::Paragraph& prev_para);
 // A blank line a writer typed: no text, picture, table, equation, field, bookmark, page break or section
 // break. Spaced like the body, a run of them can fill a page.
 bool para_is_empty_line(const ooxml::Paragraph& para);
+// The empty paragraph that ends a section: its own section break and, like an empty line, nothing else that
+// prints. It still prints as a line of its own.
+bool para_is_empty_section_end(const ooxml::Paragraph& para);
 
 // The paragraph begins a page whatever its own page-break setting says: it opens the document, a run ahead
 // of its text breaks the page, or the body paragraph right before it holds a page break or ends a section

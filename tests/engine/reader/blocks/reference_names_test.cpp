@@ -28,6 +28,10 @@ TEST(ReferenceNames, HeadingsThatNameTheList) {
       {"主要参考文献", p("主要参考文献") + entry, {0, {1}}},
       {"第七章 参考文献", heading(1, "第七章 参考文献") + entry, {0, {1}}},
       {"参考文献 with a note", p("参考文献（按引用顺序）") + entry, {0, {1}}},
+      // Traditional script names the list as the simplified does.
+      {"參考文獻", heading(1, "參考文獻") + entry, {0, {1}}},
+      {"參考資料", p("參考資料") + entry, {0, {1}}},
+      {"a chapter about the list, traditional", heading(1, "第3章 參考文獻排版") + entry, {}},
       // A chapter about the list, and a numbered or lower-level sub-heading inside a chapter, are no list.
       {"a chapter about the list", heading(1, "第3章 参考文献排版") + entry, {}},
       {"a numbered sub-heading", p("2.3 参考文献") + entry, {}},
