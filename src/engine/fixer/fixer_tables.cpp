@@ -24,12 +24,9 @@ bool is_non_numbered_heading(std::string_view text) {
 
 const std::vector<std::string_view>& FORMATTABLE_MATTER_TITLES() {
   static const std::vector<std::string_view> titles = [] {
-    constexpr std::array<std::string_view, 5> abstract_titles{"abstract", "abstractpage", "keywords", "摘要",
-                                                              "关键词"};
     std::vector<std::string_view> out;
     for (std::string_view t : MATTER_TITLES)
-      if (std::find(abstract_titles.begin(), abstract_titles.end(), t) == abstract_titles.end())
-        out.push_back(t);
+      if (!reader::is_abstract_matter_title(t)) out.push_back(t);
     return out;
   }();
   return titles;

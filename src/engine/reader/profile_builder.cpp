@@ -22,6 +22,7 @@
 #include "engine/reader/format/headings.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "engine/reader/format/most_common.hpp"
+#include "engine/reader/format/section_numbers.hpp"
 #include "engine/reader/format/typed_indent.hpp"
 #include "engine/reader/format/units.hpp"
 #include "engine/reader/front/designed_pages.hpp"
@@ -930,6 +931,7 @@ class Pass {
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
+    std::map<int, std::vector<Paragraph>> labels_only;
     const std::set<std::size_t> designed = designed_front(lookalikes);
     const std::unordered_map<const xmlNode*, int> relevelled = relevelled_by_number();
     for (std::size_t i = 0; i < paras_.size(); ++i) {
@@ -948,8 +950,16 @@ class Pass {
                    (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p));
           }))
         continue;
+      // The abstract and keyword labels are formatted by their own steps: they speak for their level only
+      // when it has no other heading.
+      const std::string text = p.text();
+      if (may_be_matter_title(text) && is_abstract_matter_title(norm_matter_title(text))) {
+        labels_only[*lvl].push_back(p);
+        continue;
+      }
       by_level[*lvl].push_back(p);
     }
+    for (auto& [lvl, labels] : labels_only) by_level.try_emplace(lvl, std::move(labels));
     if (!by_level.empty()) {
       // A run-in rule would set a stand-alone heading over stand-alone sections below them.
       sample_levels(by_level, font, standalone_levels_under(paras_, [&](std::size_t i, const Paragraph&) {

@@ -262,6 +262,12 @@ const core::Regex& section_number_re() {
   static const core::Regex re(R"(^\d+(?:\.\d+)+\.?\s)");
   return re;
 }
+// A template's pattern of an entry, written for the placeholder author ("J. K. Author, “Title of paper,” …",
+// "Author, Date, Year."): it shows the form, it is no work cited.
+const core::Regex& placeholder_author_re() {
+  static const core::Regex re(R"(^(?:\p{Lu}\.\s*){0,3}Author\s*,)");
+  return re;
+}
 const core::Regex& word_or_digit_re() {
   static const core::Regex re(R"([\p{L}\p{N}])");
   return re;
@@ -278,6 +284,18 @@ bool opens_numbered_entry(const ooxml::Styles& styles, const ooxml::Paragraph& p
 bool opens_like_entry(const ooxml::Styles& styles, const ooxml::Paragraph& para, const std::string& text) {
   return entry_mark_re().match(text) || author_open_re().match(text) || location_line_re().match(text) ||
          weak_open_re().match(text) || ooxml::is_numbered(para, styles);
+}
+
+// A sub-heading's letter label ("A. ", "B) ").
+const core::Regex& lettered_heading_re() {
+  static const core::Regex re(R"(^[A-Z][.)]\s)");
+  return re;
+}
+
+// How an entry opens for sure: list numbering, a typed mark or an author "Surname, X" / "J. K. Author".
+bool opens_entry_by_mark_or_author(const ooxml::Styles& styles, const ooxml::Paragraph& para,
+                                   const std::string& text) {
+  return entry_mark_re().match(text) || author_open_re().match(text) || ooxml::is_numbered(para, styles);
 }
 
 ReferenceSection search_reference_section(const ooxml::Styles& styles,
@@ -308,6 +326,28 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     return after < n && !opens_like_entry(styles, paras[after], text_at(after));
   };
 
+  auto is_guidance_sub_heading = [&](std::size_t i, const std::vector<std::size_t>& entries) {
+    if (level_at(i).value_or(1) < 2 || !lettered_heading_re().match(text_at(i))) return false;
+    return std::none_of(entries.begin(), entries.end(), [&](std::size_t k) {
+      return opens_entry_by_mark_or_author(styles, paras[k], text_at(k));
+    });
+  };
+  // After the template's guidance, its list opens with a label line ("Basic format for periodicals:")
+  // over an entry.
+  auto under_label_line_opens_entry = [&](std::size_t k) {
+    const std::string& label = text_at(k);
+    if (label.empty() || label.back() != ':' || longer_than(label, REF_HEADING_MAX_LEN * 2)) return false;
+    std::size_t after = k + 1;
+    while (after < n && text_at(after).empty()) ++after;
+    return after < n && opens_entry_by_mark_or_author(styles, paras[after], text_at(after));
+  };
+  struct Guidance {
+    std::size_t heading;
+    std::vector<std::size_t> entries;
+    std::size_t end;
+  };
+  std::optional<Guidance> guidance;
+
   ReferenceSection found;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& t = text_at(i);
@@ -332,7 +372,8 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
       const std::string first =
           sentence ? std::string(paras[next].text()) : first_entry_text(styles, paras, next, text_at);
       // A Chinese list's numbered entry with its document-type code corroborates as well.
-      if (!looks_like_reference_entry(first) && !opens_numbered_entry(styles, paras[next], text_at(next)))
+      if (!looks_like_reference_entry(first) && !opens_numbered_entry(styles, paras[next], text_at(next)) &&
+          !(guidance && under_label_line_opens_entry(next)))
         continue;
     }
     // A line of the first page's block ("Annotated Bibliography" under a course name) names the paper, not
@@ -351,6 +392,13 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
       entries.push_back(k);
     }
     if (entries.empty()) continue;
+    // A lettered sub-heading named for the list ("A. References") over prose that opens like no entry is
+    // a section about references, as in a journal's own template: a later list heading holds the list.
+    if (!found.heading && !guidance && is_guidance_sub_heading(i, entries)) {
+      guidance = Guidance{i, std::move(entries), end};
+      if (end != n) i = end - 1;
+      continue;
+    }
     if (!found.heading) {
       found.heading = i;
     } else {
@@ -360,6 +408,11 @@ ReferenceSection search_reference_section(const ooxml::Styles& styles,
     // Only a new part may hold a list of its own.
     if (end == n) break;
     i = end - 1;
+  }
+  // With no later list, the sub-heading's paragraphs are the list after all.
+  if (!found.heading && guidance) {
+    found.heading = guidance->heading;
+    found.entries = std::move(guidance->entries);
   }
   return found;
 }
@@ -390,7 +443,7 @@ bool takes_entry_number(std::string_view text) {
   const std::string t(core::py_strip(text));
   if (t.empty() || !word_or_digit_re().contains_match(t)) return false;
   if (list_note_re().match(t) || wholly_parenthesised_re().match(t) || section_number_re().match(t) ||
-      is_template_boilerplate_text(t))
+      placeholder_author_re().match(t) || is_template_boilerplate_text(t))
     return false;
   // A mark the writer typed says it is an entry.
   if (typed_mark_re().match(t)) return true;

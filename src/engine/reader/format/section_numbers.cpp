@@ -75,6 +75,11 @@ bool is_matter_title(std::string_view normalized) {
   return false;
 }
 
+bool is_abstract_matter_title(std::string_view normalized) {
+  return std::find(ABSTRACT_MATTER_TITLES.begin(), ABSTRACT_MATTER_TITLES.end(), normalized) !=
+         ABSTRACT_MATTER_TITLES.end();
+}
+
 bool may_be_matter_title(std::string_view text) {
   static const std::size_t longest = [] {
     std::size_t n = 0;

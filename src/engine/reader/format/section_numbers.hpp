@@ -51,6 +51,10 @@ inline constexpr std::array<std::string_view, 21> MATTER_TITLES{"abstract",
                                                                 "附录",
                                                                 "致谢"};
 bool is_matter_title(std::string_view normalized);
+// The titles of MATTER_TITLES that the abstract and keyword steps format, never the heading step.
+inline constexpr std::array<std::string_view, 5> ABSTRACT_MATTER_TITLES{"abstract", "abstractpage",
+                                                                        "keywords", "摘要", "关键词"};
+bool is_abstract_matter_title(std::string_view normalized);
 // False when norm_matter_title(text) cannot be any of MATTER_TITLES, told by length alone: lower-casing
 // never shortens a text in code points and the normalising drops nothing but spaces and colons, so a text
 // with more other characters than the longest title is none. Spares normalising every paragraph.
