@@ -85,26 +85,32 @@ TEST(ReferenceSection, APartOpeningEndsTheListAboveIt) {
   auto bold = [](const std::string& text) { return p(text, "", "<w:b/>"); };
   const std::string e1 = p("Braun, V., & Clarke, V. (2020). Reflecting on reflexive thematic analysis.");
   const std::string e2 = p("Mays, N., & Pope, C. (2020). Rigour in qualitative research. BMJ, 370.");
-  const std::string text = p("The study presents a clear aim and research questions, and its method suits "
-                             "them well (Minkler, 2011). This approach promotes participant engagement.");
+  const std::string text =
+      p("The study presents a clear aim and research questions, and its method suits "
+        "them well (Minkler, 2011). This approach promotes participant engagement.");
   const std::string part_two = bold("Part TWO") + p("") +
-                               bold("A critical appraisal of the research paper \u201cUsing participatory "
-                                    "action research\u201d (Ashley et al. 2020)") +
+                               bold(
+                                   "A critical appraisal of the research paper \u201cUsing participatory "
+                                   "action research\u201d (Ashley et al. 2020)") +
                                bold("1.Is there a clear aim for the study?") + text;
   std::vector<Case> cases{
-      {"two parts, two lists", bold("References") + e1 + e2 + part_two + p("References") + e1 + e2,
+      {"two parts, two lists",
+       bold("References") + e1 + e2 + part_two + p("References") + e1 + e2,
        {0, {1, 2, 9, 10}, {8}}},
       {"a part without a list of its own", bold("References") + e1 + e2 + part_two, {0, {1, 2}}},
-      {"a part opening in a heading style", bold("References") + e1 + heading(1, "Part TWO") + text,
+      {"a part opening in a heading style",
+       bold("References") + e1 + heading(1, "Part TWO") + text,
        {0, {1}}},
-      {"a group heading over entries", heading(1, "References") + bold("Books") + e1 + bold("Articles") + e2,
+      {"a group heading over entries",
+       heading(1, "References") + bold("Books") + e1 + bold("Articles") + e2,
        {0, {1, 2, 3, 4}}},
       {"a group heading over a corporate author",
        bold("References") + e1 + bold("Reports") +
            p("World Health Organization. (2020). Physical activity guidelines. WHO."),
        {0, {1, 2, 3}}},
       {"a group heading over numbered entries",
-       bold("References") + p("[1] A. Author, Title, 2019.") + bold("Standards") + p("[2] B. Body, Norm, 2020."),
+       bold("References") + p("[1] A. Author, Title, 2019.") + bold("Standards") +
+           p("[2] B. Body, Norm, 2020."),
        {0, {1, 2, 3}}},
       {"a bold line with nothing under it", bold("References") + e1 + e2 + bold("Thank you"), {0, {1, 2, 3}}},
       // The first line under the heading opens no part: the list has no entry above it to end.
@@ -128,6 +134,58 @@ TEST(ReferenceSection, ALineOfTheFirstPageBlockIsNoListHeading) {
                      "brings to the design of the project.") +
                    list + page_end + p("Summary")),
             (ReferenceSection{1, {2, 3, 5}}));
+}
+
+// A journal template keeps its guidance on references under a lettered sub-heading of the body ("A.
+// References"): that is no list where a later list heading stands over entries, even one that opens with the
+// template's label lines ("Basic format for periodicals:").
+TEST(ReferenceSection, AGuidanceSubHeadingGivesWayToTheLaterList) {
+  struct Case {
+    std::string body;
+    ReferenceSection want;
+  };
+  const std::string prose =
+      p("References need not be cited in text. When they are, they appear on the line.") +
+      p("Reference numbers are set flush left. They form a column of their own.");
+  const std::string guidance = heading(1, "References and Footnotes") + heading(2, "A. References") + prose +
+                               heading(2, "B. Footnotes") +
+                               p("Number footnotes separately. Place them last.");
+  const std::string later = p("References") + p("Basic format for periodicals:") +
+                            p("J. K. Author, \u201cName of paper,\u201d Abbrev. Title, vol. x, year.") +
+                            p("Examples:") +
+                            numbered("J. U. Duncombe, \u201cInfrared navigation,\u201d IEEE Trans., 1959.");
+  std::vector<Case> cases{
+      // Indices: 0 heading, 1 "A. References", 2-3 prose, 4 "B. Footnotes", 5 prose, 6 "References", 7-10.
+      {guidance + later, {6, {7, 8, 9, 10}}},
+      // No later list: the sub-heading's paragraphs are what there is.
+      {guidance, {1, {2, 3}}},
+      // A lettered sub-heading over entries is the list, a later one notwithstanding.
+      {heading(1, "Back Matter") + heading(2, "A. References") + p("Smith, J. (2019). A study. Journal, 1.") +
+           p("Doe, K. (2020). Another study. Journal, 2.") + heading(2, "B. Other") + later,
+       {1, {2, 3}}},
+      // An unlettered sub-heading stays the first list, and label lines corroborate no heading on their own.
+      {heading(1, "Notes") + heading(2, "References") + prose + heading(2, "Footnotes") + later, {1, {2, 3}}},
+      {p("Intro text here.") + later, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(locate(c.body), c.want) << c.body;
+}
+
+// The template's entry patterns for its placeholder author show the form and take no number.
+TEST(ReferenceSection, EntriesThatTakeANumber) {
+  struct Case {
+    std::string_view text;
+    bool want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"J. U. Duncombe, \u201cInfrared navigation,\u201d IEEE Trans., vol. 1, 1959.", true},
+           {"Smith, J. (2019). A study.", true},
+           {"[3] Anything at all", true},
+           {"J. K. Author, \u201cTitle of paper,\u201d unpublished.", false},
+           {"Author,  Date, Year. \u201cTitle of Dataset,\u201d distributed by Publisher.", false},
+           {"Authorson, K. (2018). A real surname.", true},
+           {"Note: entries follow.", false},
+       })
+    EXPECT_EQ(takes_entry_number(c.text), c.want) << c.text;
 }
 
 TEST(ReferenceSection, AppendixTitles) {

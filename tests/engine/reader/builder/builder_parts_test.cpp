@@ -430,6 +430,33 @@ TEST(ProfileBuilderHeadings, LinesTheFixKeepsAreNoSampleOfALevel) {
     EXPECT_EQ(p.heading_levels_used, 1);
     EXPECT_EQ(p.heading_formats.size(), 1u);
   }
+  {
+    // The abstract and keyword steps format those labels: a chapter head speaks for Level 1 where the paper
+    // has one, and the label only where it is the level's one heading.
+    SCOPED_TRACE("abstract and keyword labels in the Level 1 style");
+    struct Case {
+      std::vector<std::string> labels;
+      bool chapter;
+      double want_size;
+    };
+    for (const Case& c : std::vector<Case>{{{"摘    要", "ABSTRACT"}, true, 16.0},
+                                           {{"Abstract:", "关键词"}, true, 16.0},
+                                           {{"摘    要"}, false, 18.0}}) {
+      testing::DocxBuilder b;
+      b.styles(paper_styles());
+      for (const std::string& label : c.labels) {
+        b.body(para(run(label, "<w:sz w:val=\"36\"/>"), "<w:pStyle w:val=\"Heading1\"/>"));
+        for (int i = 0; i < 2; ++i) b.body(body_text(i));
+      }
+      if (c.chapter) {
+        b.body(para(run("第1章 绪论", "<w:sz w:val=\"32\"/>"), "<w:pStyle w:val=\"Heading1\"/>"));
+        for (int i = 2; i < 6; ++i) b.body(body_text(i));
+      }
+      const DocumentProfile p = read_built(b, "abstract_label_level_one.docx");
+      ASSERT_TRUE(p.heading_formats.contains(1)) << c.labels.front();
+      EXPECT_EQ(p.heading_formats.at(1).size_pt, c.want_size) << c.labels.front();
+    }
+  }
 }
 
 TEST(ProfileBuilderFonts, UnreadableRunSizeFailsTheRead) {
