@@ -820,11 +820,23 @@ class Pass {
     return styled;
   }
 
+  // The abstract and keyword labels are formatted by their own steps: they speak for their level only when
+  // it has no other heading.
+  static std::vector<Paragraph> without_abstract_labels(const std::vector<Paragraph>& list) {
+    std::vector<Paragraph> out;
+    for (const Paragraph& p : list) {
+      const std::string text = p.text();
+      if (!may_be_matter_title(text) || !is_abstract_matter_title(norm_matter_title(text))) out.push_back(p);
+    }
+    if (out.empty()) return list;
+    return out;
+  }
+
   void sample_levels(const std::map<int, std::vector<Paragraph>>& by_level_all,
                      std::optional<std::string_view> font,
                      const std::unordered_map<const xmlNode*, std::uint64_t>& standalone_below = {}) {
     for (const auto& [lvl, all] : by_level_all) {
-      const std::vector<Paragraph> list = own_style_first(lvl, all);
+      const std::vector<Paragraph> list = without_abstract_labels(own_style_first(lvl, all));
       HeadingFormatSample sample = sample_heading_format(styles_, list.front(), doc_pf_, font, &latin_fonts_);
       if (auto it = standalone_below.find(list.front().element()); it != standalone_below.end())
         sample.standalone_below = it->second;
@@ -931,7 +943,6 @@ class Pass {
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
-    std::map<int, std::vector<Paragraph>> labels_only;
     const std::set<std::size_t> designed = designed_front(lookalikes);
     const std::unordered_map<const xmlNode*, int> relevelled = relevelled_by_number();
     for (std::size_t i = 0; i < paras_.size(); ++i) {
@@ -950,16 +961,8 @@ class Pass {
                    (s_.is_caption_paragraph && s_.is_caption_paragraph(styles_, p));
           }))
         continue;
-      // The abstract and keyword labels are formatted by their own steps: they speak for their level only
-      // when it has no other heading.
-      const std::string text = p.text();
-      if (may_be_matter_title(text) && is_abstract_matter_title(norm_matter_title(text))) {
-        labels_only[*lvl].push_back(p);
-        continue;
-      }
       by_level[*lvl].push_back(p);
     }
-    for (auto& [lvl, labels] : labels_only) by_level.try_emplace(lvl, std::move(labels));
     if (!by_level.empty()) {
       // A run-in rule would set a stand-alone heading over stand-alone sections below them.
       sample_levels(by_level, font, standalone_levels_under(paras_, [&](std::size_t i, const Paragraph&) {
