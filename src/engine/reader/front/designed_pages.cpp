@@ -127,15 +127,13 @@ std::vector<std::size_t> cover_run_into_text(const ooxml::Document& doc, const s
   return {page.paras.begin(), page.paras.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-// A form whose own text is written into its tables (an opening report, a review form): past the cover, its
-// fill-in lines and its instructions, every paragraph of body length sits in a body table, and the tables
-// hold four times the text of the paragraphs around them. The number of body paragraphs before the first
-// table that holds such a paragraph: those lines are the form's printed front, never its text. nullopt for
-// any other document.
-std::optional<std::size_t> form_text_lead(const ooxml::Document& doc,
-                                          const std::unordered_map<const xmlNode*, std::size_t>& index_of) {
-  std::optional<std::size_t> lead;
-  std::size_t seen = 0;
+// A form whose own text is written into its tables (an opening report, a review form): every paragraph of
+// body length sits in a body table once the first one has come (the cover, its fill-in lines and the form's
+// instructions come before it), and the tables hold four times the text of the paragraphs around them.
+// Those paragraphs are the form's own printed lines, never its text.
+bool written_in_its_tables(const ooxml::Document& doc,
+                           const std::unordered_map<const xmlNode*, std::size_t>& index_of) {
+  bool text_seen = false;
   std::size_t para_chars = 0;
   std::size_t table_chars = 0;
   for (const ooxml::Block& block : doc.blocks()) {
@@ -143,20 +141,18 @@ std::optional<std::size_t> form_text_lead(const ooxml::Document& doc,
       for (xmlNode* line : x::descendants(table->element(), "w:p")) {
         const std::string text = Paragraph(line).text();
         table_chars += core::cp_len(core::py_strip(text));
-        if (!lead && body_length(text)) lead = seen;
+        if (body_length(text)) text_seen = true;
       }
       continue;
     }
     const Paragraph& p = std::get<Paragraph>(block);
     if (!index_of.contains(p.element())) continue;
-    ++seen;
     const std::string text = p.text();
     // Body text outside the tables after the form's first text: the paper is written in paragraphs.
-    if (lead && body_length(text)) return std::nullopt;
+    if (text_seen && body_length(text)) return false;
     para_chars += core::cp_len(core::py_strip(text));
   }
-  if (!lead || table_chars < 4 * para_chars) return std::nullopt;
-  return lead;
+  return text_seen && table_chars >= 4 * para_chars;
 }
 
 }  // namespace
@@ -201,12 +197,12 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
   core::absorb("a front that cannot be read is left to the steps", [&] {
     std::unordered_map<const xmlNode*, std::size_t> index_of;
     for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
-    // A form written in its tables: the lines before its text are its cover, fill-in lines and
-    // instructions, whatever pages they fill (the title page's lines stay the title page's).
-    if (!front_start)
-      if (const std::optional<std::size_t> lead = form_text_lead(doc, index_of))
-        for (std::size_t i = 0; i < *lead && i < paras.size(); ++i)
-          if (!title_page.contains(i)) out.paras.insert(i);
+    // A form written in its tables: the lines around its text are its cover, fill-in lines, instructions
+    // and the breaks between its tables, whatever pages they fill (the title page's lines stay the title
+    // page's).
+    if (!front_start && written_in_its_tables(doc, index_of))
+      for (std::size_t i = 0; i < paras.size(); ++i)
+        if (!title_page.contains(i)) out.paras.insert(i);
     const ooxml::Styles* styles = nullptr;
     core::absorb("unreadable styles break no page", [&] { styles = &doc.styles(); });
     // The pages up to the front matter, parted at page and section breaks.

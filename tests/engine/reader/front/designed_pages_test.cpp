@@ -163,8 +163,8 @@ TEST(DesignedPages, TheTablesAFixLeavesAsDesigned) {
   EXPECT_TRUE(designed_front_tables(*open.doc, std::nullopt).kept.empty());
 }
 
-// An opening report or a review form written in its tables: the cover, its fill-in lines and the form's
-// instructions come before the table that holds the text, and none of them is the report's text.
+// An opening report or a review form written in its tables: the cover, its fill-in lines, the form's
+// instructions and the breaks between its tables are none of them the report's text.
 std::string form_text_table() {
   return table({{"一、选题背景及研究意义"}, {BODY}, {BODY}, {BODY}, {BODY}, {"二、研究内容"}, {BODY}, {BODY}, {BODY}, {BODY}});
 }
@@ -179,12 +179,12 @@ TEST(DesignedPages, TheFrontOfAFormWrittenInItsTablesTable) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"a cover without a break before the text", cover_lines + form_text_table() + p(""),
-       "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001"},
-      {"a cover and the form's instructions",
-       cover_lines + page_break() + instructions + form_text_table() + p(""),
+      {"a cover without a break before the text", cover_lines + form_text_table() + p("（签字）"),
+       "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001|（签字）"},
+      {"a cover, the form's instructions and a break between its tables",
+       cover_lines + page_break() + instructions + form_text_table() + page_break() + form_text_table(),
        "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001||开题报告填写要求|1." +
-           BODY + "|"},
+           BODY + "||"},
       // Text written in paragraphs after the table: the paper is no form.
       {"body text after the table", cover_lines + form_text_table() + p(BODY), ""},
       // A paper with a few tables holds most of its text in paragraphs.
