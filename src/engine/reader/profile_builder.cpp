@@ -433,12 +433,14 @@ class Pass {
         styled.set(paras_[i].element(), *levels_[i]);
     LevelMap structural = structural_heading_map(cand, std::nullopt, &excl, &styled);
 
+    // A designed cover or form is printed as it stands: the fix sets no body text there.
+    const std::set<std::size_t>& designed = designed_front(lookalikes());
     std::vector<Paragraph> core_sel;
     const Opening opening = front_matter_end();
     std::size_t before_opening = 0;
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
-      if (!loose_body(i, p)) continue;
+      if (!loose_body(i, p) || designed.count(i)) continue;
       if (is_front_style(p)) continue;
       if (is_section_heading_line(p)) continue;
       if (structural.contains(p.element())) continue;
@@ -456,7 +458,7 @@ class Pass {
       return;
     }
     for (std::size_t i = 0; i < paras_.size(); ++i)
-      if (loose_body(i, paras_[i])) body_paras_.push_back(paras_[i]);
+      if (loose_body(i, paras_[i]) && !designed.count(i)) body_paras_.push_back(paras_[i]);
   }
 
   // --- first-paragraph title and document title
@@ -876,7 +878,23 @@ class Pass {
 
   // A cover, a declaration or a form before the front matter is printed as it stands: the fix gives its
   // headings no heading look, so they are no sample of their level.
-  std::set<std::size_t> designed_front(const HeadingLookalikes& lookalikes) const {
+  // The contents heading and the captions, read once.
+  const HeadingLookalikes& lookalikes() const {
+    if (!lookalikes_) {
+      lookalikes_.emplace();
+      core::absorb("look-alikes that cannot be found count as none", [&] {
+        if (s_.heading_lookalikes) *lookalikes_ = s_.heading_lookalikes(doc_);
+      });
+    }
+    return *lookalikes_;
+  }
+
+  // Read once, with the title page the body selection found.
+  const std::set<std::size_t>& designed_front(const HeadingLookalikes& lookalikes) const {
+    if (!designed_) designed_ = read_designed_front(lookalikes);
+    return *designed_;
+  }
+  std::set<std::size_t> read_designed_front(const HeadingLookalikes& lookalikes) const {
     std::set<std::size_t> out;
     core::absorb("a front that cannot be read sets no page apart", [&] {
       std::optional<std::size_t> abstract;
@@ -936,14 +954,11 @@ class Pass {
     prof_.heading_styles = std::move(names);
     prof_.heading_levels_used = heading_levels_.empty() ? 0 : *heading_levels_.rbegin();
 
-    HeadingLookalikes lookalikes;
-    core::absorb("look-alikes that cannot be found count as none", [&] {
-      if (s_.heading_lookalikes) lookalikes = s_.heading_lookalikes(doc_);
-    });
+    const HeadingLookalikes& lookalikes = this->lookalikes();
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
-    const std::set<std::size_t> designed = designed_front(lookalikes);
+    const std::set<std::size_t>& designed = designed_front(lookalikes);
     const std::unordered_map<const xmlNode*, int> relevelled = relevelled_by_number();
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
@@ -974,6 +989,8 @@ class Pass {
     // No usable styled heading: measure the hand-made ones instead.
     ParagraphSet skip_ps = title_block_;
     for (std::size_t i : skip_)
+      if (i < paras_.size()) skip_ps.insert(paras_[i].element());
+    for (std::size_t i : designed)
       if (i < paras_.size()) skip_ps.insert(paras_[i].element());
     if (lookalikes.contents_heading != nullptr) skip_ps.insert(lookalikes.contents_heading);
     skip_ps.insert(lookalikes.captions.begin(), lookalikes.captions.end());
@@ -1400,6 +1417,8 @@ class Pass {
   std::optional<TitlePageStructure> title_page_;      // as the body selection found it
   ParagraphSet title_block_;                          // its lines and the cover's, none of them a heading
   std::vector<Paragraph> body_paras_;
+  mutable std::optional<HeadingLookalikes> lookalikes_;
+  mutable std::optional<std::set<std::size_t>> designed_;
   mutable BlockLooks looks_{styles_};
   mutable std::optional<std::unordered_set<const xmlNode*>> code_;
 

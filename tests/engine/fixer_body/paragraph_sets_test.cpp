@@ -107,6 +107,44 @@ TEST(SelectFixParagraphs, ExemptionsQuotesAndTableNeighbours) {
   EXPECT_EQ(f.ctx->quote_ps.size(), 2u);
 }
 
+// An opening report written in its tables: the fix formats none of the lines around its text (the cover,
+// its fill-in lines, the form's instructions, the blank lines after its tables) as body text, just as the
+// check samples none of them.
+TEST(SelectFixParagraphs, TheFrontOfAFormWrittenInItsTablesIsLeft) {
+  const std::string text =
+      "本章介绍研究背景与意义，说明国内外研究现状，并给出本文的主要研究内容和章节安排。随着信息技术的快速发展，"
+      "数据规模不断增长，如何高效地处理和分析这些数据成为一个重要问题。";
+  const std::string centred = R"(<w:jc w:val="center"/>)";
+  const std::string form_table = table({{"一、选题背景"}, {text}, {text}, {text}, {text}, {"二、研究内容"},
+                                        {text}, {text}, {text}, {text}});
+  const std::string instructions = p("开题报告填写要求", centred) + p("1." + text) +
+                                   R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::size_t designed;
+  };
+  const std::vector<Case> cases = {
+      {"the form", p("某某大学", centred) + p("题目  数据处理方法研究") + instructions + form_table + p(""), 6},
+      {"a paper that runs on in paragraphs",
+       p("某某大学", centred) + p("题目  数据处理方法研究") + instructions + form_table + p(text), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocxBuilder b;
+    b.styles(STYLES);
+    b.body(c.body);
+    Fixture f(b);
+    f.ctx->designed_ps = designed_front_elements(*f.ctx);
+    select_fix_paragraphs(*f.ctx);
+    EXPECT_EQ(f.ctx->designed_ps.size(), c.designed);
+    bool instructions_as_body = false;
+    for (const ooxml::Paragraph& para : f.ctx->body_only)
+      if (para.text() == "1." + text) instructions_as_body = true;
+    EXPECT_EQ(instructions_as_body, c.designed == 0);
+  }
+}
+
 // A centred caption under a centred figure stays centred: the body alignment would put it flush left.
 TEST(SelectFixParagraphs, CaptionsKeepTheirOwnAlignment) {
   DocxBuilder b;

@@ -127,6 +127,34 @@ std::vector<std::size_t> cover_run_into_text(const ooxml::Document& doc, const s
   return {page.paras.begin(), page.paras.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+// A form whose own text is written into its tables (an opening report, a review form): every paragraph of
+// body length sits in a body table once the first one has come (the cover, its fill-in lines and the form's
+// instructions come before it), and the tables hold four times the text of the paragraphs around them.
+// Those paragraphs are the form's own printed lines, never its text.
+bool written_in_its_tables(const ooxml::Document& doc,
+                           const std::unordered_map<const xmlNode*, std::size_t>& index_of) {
+  bool text_seen = false;
+  std::size_t para_chars = 0;
+  std::size_t table_chars = 0;
+  for (const ooxml::Block& block : doc.blocks()) {
+    if (const ooxml::Table* table = std::get_if<ooxml::Table>(&block)) {
+      for (xmlNode* line : x::descendants(table->element(), "w:p")) {
+        const std::string text = Paragraph(line).text();
+        table_chars += core::cp_len(core::py_strip(text));
+        if (body_length(text)) text_seen = true;
+      }
+      continue;
+    }
+    const Paragraph& p = std::get<Paragraph>(block);
+    if (!index_of.contains(p.element())) continue;
+    const std::string text = p.text();
+    // Body text outside the tables after the form's first text: the paper is written in paragraphs.
+    if (text_seen && body_length(text)) return false;
+    para_chars += core::cp_len(core::py_strip(text));
+  }
+  return text_seen && table_chars >= 4 * para_chars;
+}
+
 }  // namespace
 
 std::optional<std::size_t> front_matter_start(const std::vector<Paragraph>& paras,
@@ -169,6 +197,12 @@ DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector
   core::absorb("a front that cannot be read is left to the steps", [&] {
     std::unordered_map<const xmlNode*, std::size_t> index_of;
     for (std::size_t i = 0; i < paras.size(); ++i) index_of.emplace(paras[i].element(), i);
+    // A form written in its tables: the lines around its text are its cover, fill-in lines, instructions
+    // and the breaks between its tables, whatever pages they fill (the title page's lines stay the title
+    // page's).
+    if (!front_start && written_in_its_tables(doc, index_of))
+      for (std::size_t i = 0; i < paras.size(); ++i)
+        if (!title_page.contains(i)) out.paras.insert(i);
     const ooxml::Styles* styles = nullptr;
     core::absorb("unreadable styles break no page", [&] { styles = &doc.styles(); });
     // The pages up to the front matter, parted at page and section breaks.

@@ -43,7 +43,10 @@ struct DesignedPages {
 //   the title page's lines (`title_page`);
 // - with a `front_start`, each later page before it that reads as a form: a table, a line at an exact
 //   height, a fill-in line (underlined blanks or "____"), a signature, or a declaration's, task book's or
-//   review form's title at its top.
+//   review form's title at its top;
+// - without a `front_start`, every paragraph but the title page's of a form written in its tables (an
+//   opening report): past its first table text of body length, only tables hold any, and they hold four
+//   times the text of the paragraphs around them.
 // Nothing is found in a document without a page or section break. Never throws.
 DesignedPages designed_front_pages(const ooxml::Document& doc, const std::vector<ooxml::Paragraph>& paras,
                                    std::optional<std::size_t> front_start,

@@ -163,6 +163,66 @@ TEST(DesignedPages, TheTablesAFixLeavesAsDesigned) {
   EXPECT_TRUE(designed_front_tables(*open.doc, std::nullopt).kept.empty());
 }
 
+// An opening report or a review form written in its tables: the cover, its fill-in lines, the form's
+// instructions and the breaks between its tables are none of them the report's text.
+std::string form_text_table() {
+  return table({{"一、选题背景及研究意义"}, {BODY}, {BODY}, {BODY}, {BODY}, {"二、研究内容"}, {BODY}, {BODY}, {BODY}, {BODY}});
+}
+
+TEST(DesignedPages, TheFrontOfAFormWrittenInItsTablesTable) {
+  const std::string cover_lines = p("某某大学", CENTRED) + p("本科毕业论文开题报告", CENTRED) +
+                                  p("题目  数据处理方法研究") + p("姓名  张三    学号  2020001");
+  const std::string instructions = p("开题报告填写要求", CENTRED) + p("1." + BODY) + page_break();
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a cover without a break before the text", cover_lines + form_text_table() + p("（签字）"),
+       "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001|（签字）"},
+      {"a cover, the form's instructions and a break between its tables",
+       cover_lines + page_break() + instructions + form_text_table() + page_break() + form_text_table(),
+       "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001||开题报告填写要求|1." +
+           BODY + "||"},
+      // Text written in paragraphs after the table: the paper is no form.
+      {"body text after the table", cover_lines + form_text_table() + p(BODY), ""},
+      // A paper with a few tables holds most of its text in paragraphs.
+      {"tables that hold less than four times the text",
+       cover_lines + p("1." + BODY) + p("2." + BODY) + table({{BODY}, {BODY}, {BODY}}), ""},
+      // The abstract or a first chapter outside the tables: the front ends there, as for any thesis.
+      {"a first chapter before the table",
+       cover_lines + page_break() + p("第一章 绪论") + form_text_table(),
+       "某某大学|本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(found(c.body), c.want);
+  }
+  // The title page's lines stay the title page's.
+  EXPECT_EQ(found(cover_lines + form_text_table(), {0}),
+            "本科毕业论文开题报告|题目  数据处理方法研究|姓名  张三    学号  2020001");
+}
+
+// The check reads the same front: none of its lines speaks for the body or for a heading level, and the
+// body's size is read from the tables' text.
+TEST(DesignedPages, AFormWrittenInItsTablesGivesNoBodyOrHeadingSample) {
+  const std::string big = R"(<w:sz w:val="52"/>)";
+  const std::string spaced = R"(<w:spacing w:before="120" w:after="120"/><w:jc w:val="center"/>)";
+  auto l = load_body(p("某某大学", spaced, big) + p("本科毕业论文开题报告", spaced, R"(<w:b/><w:sz w:val="32"/>)") +
+                     p("题目  数据处理方法研究", spaced, R"(<w:sz w:val="32"/>)") + page_break() +
+                     p("开题报告填写要求", spaced, R"(<w:b/><w:sz w:val="32"/>)") +
+                     p("1." + BODY, R"(<w:ind w:firstLine="640"/>)", R"(<w:sz w:val="32"/>)") + page_break() +
+                     form_text_table() + p(""));
+  const DocumentProfile prof = build_document_profile(*l.doc);
+  EXPECT_FALSE(prof.first_line_indent_in);
+  EXPECT_FALSE(prof.space_before_pt);
+  EXPECT_FALSE(prof.body_alignment);
+  EXPECT_TRUE(prof.heading_formats.empty());
+  EXPECT_NE(prof.font_size_pt, std::optional<double>(16.0));
+  EXPECT_NE(prof.font_size_pt, std::optional<double>(26.0));
+}
+
 TEST(DesignedPages, TheFrontMatterStartsAtTheAbstractContentsOrFirstChapter) {
   auto l = load_body(p("Cover") + p("Declaration") + p("目 录") + p("第一章 绪论") + p("1.1 背景"));
   const std::vector<ooxml::Paragraph> paras = l.paras();
