@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/absorb.hpp"
-#include "core/number.hpp"
 #include "engine/reader/format/inheritance.hpp"
 #include "ooxml/wml/document.hpp"
 #include "ooxml/wml/edit_paragraph.hpp"
@@ -134,19 +133,6 @@ void keep_block_spacing(xmlNode* p, bool first, bool last) {
   }
 }
 
-// Whether the paragraph is a section of several columns all by itself (an author block set over columns):
-// the section before it ends at the paragraph above, and its own section break asks for more than one column.
-bool own_section_of_columns(const xmlNode* p) {
-  const xmlNode* sect = x::first_child(x::first_child(p, "w:pPr"), "w:sectPr");
-  const xmlNode* cols = x::first_child(sect, "w:cols");
-  if (cols == nullptr) return false;
-  const std::optional<double> num = core::py_parse_float(x::attr(cols, "w:num").value_or(""));
-  if (!(num && *num > 1.0) && x::children(cols, "w:col").size() < 2) return false;
-  const xmlNode* above = x::previous_element(p);
-  return above == nullptr || (x::is(above, "w:p") &&
-                              x::first_child(x::first_child(above, "w:pPr"), "w:sectPr") != nullptr);
-}
-
 }  // namespace
 
 bool lines_set_tight(const xmlNode* upper, const xmlNode* lower) {
@@ -186,9 +172,6 @@ int split_paragraph_on_soft_breaks(xmlNode* p, const ooxml::Styles* styles) {
         break;
       }
   if (!any) return 0;
-  // Such a paragraph's lines run down one column into the next; split into paragraphs the columns balance
-  // otherwise, and a name can land at the foot of the column before its own affiliation.
-  if (own_section_of_columns(p)) return 0;
 
   xmlNode* ppr = x::first_child(p, "w:pPr");
   std::vector<Line> lines(1);

@@ -21,8 +21,6 @@ bool is_soft_break(const xmlNode* node);
 // (breaks inside hyperlinks, fields or other containers are left alone). The first piece stays in the given
 // element; the others follow it as new sibling paragraphs carrying a copy of its properties. A section break
 // in the properties stays with the last piece only, where the original paragraph mark ended the section.
-// A paragraph that is a section of several columns by itself (an author block set over columns) is left
-// whole: its columns fill line by line.
 // Returns the number of paragraphs added (0 when nothing was split; the paragraph is then untouched).
 // The pieces keep the block's look: its space before above the first only, its space after under the last
 // only, whether the paragraph sets that spacing itself or, given `styles`, inherits it (its style, the

@@ -53,13 +53,7 @@ BylineSample sample_byline(const ooxml::Document& doc) {
   }
   BylineSample out;
   out.byline_size_pt = !style_sizes.empty() ? most_common(style_sizes) : most_common(run_sizes);
-  // A paragraph left whole over its soft line breaks (an author block set over columns) counts each of its
-  // printed lines.
-  int lines = 0;
-  for (const ooxml::Paragraph& p : selected)
-    for (const std::string& line : core::py_split(p.text(), "\n"))
-      if (!core::py_strip(line).empty()) ++lines;
-  out.byline_line_count = lines;
+  out.byline_line_count = static_cast<int>(selected.size());
   return out;
 }
 

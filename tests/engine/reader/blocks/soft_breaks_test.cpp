@@ -173,35 +173,6 @@ TEST(SoftBreaks, SectionBreakStaysWithTheLastPiece) {
                        }));
 }
 
-// A paragraph that is a section of several columns by itself (authors set side by side in one paragraph)
-// stays whole: its lines fill the columns one by one. A section of one column, a columned section that
-// holds more than this paragraph, or a columned paragraph with no section of its own is split as usual.
-TEST(SoftBreaks, AnAuthorBlockSetOverColumnsStaysWhole) {
-  const std::string title_section = R"(<w:p><w:pPr><w:sectPr><w:type w:val="continuous"/></w:sectPr></w:pPr></w:p>)";
-  auto block = [](const std::string& cols) {
-    return R"(<w:p><w:pPr><w:sectPr><w:type w:val="continuous"/>)" + cols +
-           R"(</w:sectPr></w:pPr><w:r><w:t>Jane Doe</w:t><w:br/><w:t>Example University</w:t><w:br/><w:br/>)"
-           R"(<w:t>John Roe</w:t></w:r></w:p>)";
-  };
-  struct Case {
-    const char* name;
-    std::string body;
-    int added;
-  };
-  const std::vector<Case> cases = {
-      {"four columns under the title's section", title_section + block(R"(<w:cols w:num="4"/>)"), 0},
-      {"columns of their own widths", title_section + block(R"(<w:cols><w:col w:w="3000"/><w:col w:w="3000"/></w:cols>)"), 0},
-      {"the document's first paragraph", block(R"(<w:cols w:num="3"/>)"), 0},
-      {"one column", title_section + block(R"(<w:cols w:num="1"/>)"), 3},
-      {"no columns set", title_section + block(""), 3},
-      {"a text line above in the same section", R"(<w:p><w:r><w:t>Title</w:t></w:r></w:p>)" + block(R"(<w:cols w:num="4"/>)"), 3},
-  };
-  for (const Case& c : cases) {
-    Body b(c.body);
-    EXPECT_EQ(split_paragraph_on_soft_breaks(b.paragraphs().back()), c.added) << c.name;
-  }
-}
-
 TEST(SoftBreaks, ParagraphOutsideATreeIsLeftAlone) {
   Body b(R"(<w:p><w:r><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p>)");
   xmlNode* p = x::detach(b.paragraphs()[0]);

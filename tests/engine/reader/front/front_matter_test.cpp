@@ -228,10 +228,6 @@ TEST(Byline, ByStyleThenTitlePage) {
   // Empty byline paragraphs are neither counted nor measured; "IEEE Author" does not start with a keyword.
   EXPECT_EQ(byline(para_xml(style_ref("Author"), "") + para_xml(style_ref("IeeeAuthor"), run("x", nine))),
             (BylineSample{std::nullopt, 0}));
-  // A paragraph kept whole over its line breaks counts each printed line; an empty line between blocks none.
-  EXPECT_EQ(byline(para_xml(style_ref("Author"), "<w:r><w:t>Jane Doe</w:t><w:br/><w:t>Example University</w:t>"
-                                                 "<w:br/><w:br/><w:t>John Roe</w:t></w:r>")),
-            (BylineSample{11.0, 3}));
   // Scattered paragraphs all count.
   EXPECT_EQ(byline(para_xml(style_ref("Author"), run("A")) + p("Body") +
                    para_xml(style_ref("Affiliation"), run("U"))),
