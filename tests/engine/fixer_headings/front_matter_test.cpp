@@ -111,6 +111,26 @@ TEST(TitlePageNewPage, ASubtitleInItsOwnStyleStaysWithTheTitle) {
   EXPECT_EQ(l.para(4).properties().page_break_before(), true);
 }
 
+// A rule drawn under the date (a full-width shape one and a half points tall, as a converter writes it) is the
+// title page's last line: the break goes under it, so the rule stays on page 1 and does not open page 2.
+TEST(TitlePageNewPage, TheRuleUnderTheBlockStaysOnTheTitlePage) {
+  const std::string rule =
+      R"(<w:p><w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:inline distT="0" distB="0" )"
+      R"(distL="0" distR="0"><wp:extent cx="5944235" cy="19685"/><wp:docPr id="1" name=""/><a:graphic>)"
+      R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"/></a:graphic>)"
+      R"(</wp:inline></w:drawing></mc:Choice><mc:Fallback><w:pict><v:rect style="width:467.95pt;height:1.45pt"/>)"
+      R"(</w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)";
+  const Loaded l = doc_of(testing::p("A Study of Sleep") + testing::p("Jane Doe") + testing::p("11/2019") + rule +
+                          testing::heading(1, "Abstract") + testing::p("We studied sleep."));
+  EXPECT_EQ(tp_block_last_index(*l.doc), 3);
+  const NewPageResult r = apply_title_page_new_page(*l.doc, true);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.anchor, 4);
+  EXPECT_NE(l.para(3).properties().page_break_before(), true);
+  EXPECT_EQ(l.para(4).properties().page_break_before(), true);
+  EXPECT_FALSE(apply_title_page_new_page(*l.doc, true).changed);
+}
+
 TEST(TextNewPage, TheBreakGoesAfterTheKeywordsLine) {
   const Loaded l = doc_of(paper());
   const NewPageResult r = apply_text_new_page(*l.doc, true);

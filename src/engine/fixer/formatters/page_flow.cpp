@@ -388,7 +388,7 @@ std::vector<xmlNode*> blank_lines_above(xmlNode* n, const ooxml::Styles& styles,
 
 // Where the title page of `doc` is read to be, by its paragraphs.
 struct TitlePageRead {
-  // The title, its last line, the page's last paragraph and the author lines.
+  // The title, its last line, the page's last paragraph, the rule under the block and the author lines.
   std::vector<const xmlNode*> lines;
   int ended_by = -1;
   bool operator==(const TitlePageRead&) const = default;
@@ -405,7 +405,7 @@ TitlePageRead title_page_read(const ooxml::Document& doc) {
                  ? paras[static_cast<std::size_t>(*i)].element()
                  : nullptr;
     };
-    out.lines = {at(tp->title), at(tp->title_end), at(tp->page_end)};
+    out.lines = {at(tp->title), at(tp->title_end), at(tp->page_end), at(tp->rule_below)};
     for (int i : tp->authors) out.lines.push_back(at(i));
     out.ended_by = static_cast<int>(tp->page_end_by);
   });

@@ -15,6 +15,7 @@
 #include "engine/reader/front/new_page.hpp"
 #include "engine/reader/front/style_observations.hpp"
 #include "ooxml/wml/content_controls.hpp"
+#include "ooxml/wml/edit_paragraph.hpp"
 #include "ooxml/xml/elements.hpp"
 
 namespace tess::engine::reader {
@@ -486,7 +487,49 @@ int title_page_last_index(const TitlePageStructure& tp) {
   if (tp.page_end) return *tp.page_end;
   int last = last_title_line(tp);
   for (int i : tp.authors) last = std::max(last, i);
+  if (tp.rule_below) last = std::max(last, *tp.rule_below);
   return last;
+}
+
+namespace {
+
+bool drawn_border(const xmlNode* side) {
+  if (side == nullptr) return false;
+  const std::string val = ooxml::xml::attr(side, "w:val").value_or("");
+  return !val.empty() && val != "none" && val != "nil";
+}
+
+bool thin_line_extent(const xmlNode* extent) {
+  constexpr double EMU_PER_PT = 12700.0;
+  const std::optional<double> cx = core::py_parse_float(ooxml::xml::attr(extent, "cx").value_or(""));
+  const std::optional<double> cy = core::py_parse_float(ooxml::xml::attr(extent, "cy").value_or(""));
+  return cx && cy && *cy <= RULE_MAX_HEIGHT_PT * EMU_PER_PT && *cx >= RULE_MIN_WIDTH_PT * EMU_PER_PT;
+}
+
+bool vml_rule(const xmlNode* pict) {
+  return ooxml::xml::any_element_below(pict, [](const xmlNode* n) {
+    return ooxml::xml::namespace_uri(n) == "urn:schemas-microsoft-com:vml" &&
+           (ooxml::xml::local_name(n) == "line" || ooxml::xml::attr_by_local(n, "hr") == "t");
+  });
+}
+
+}  // namespace
+
+bool rule_only_paragraph(const ooxml::Paragraph& para) {
+  return core::absorb_or("a paragraph that cannot be read draws no rule", false, [&] {
+    if (!stripped_text(para).empty()) return false;
+    const xmlNode* borders = ooxml::xml::first_child(ooxml::xml::first_child(para.element(), "w:pPr"), "w:pBdr");
+    if (drawn_border(ooxml::xml::first_child(borders, "w:top")) ||
+        drawn_border(ooxml::xml::first_child(borders, "w:bottom")))
+      return true;
+    if (!ooxml::is_drawing_only(para) || ooxml::xml::first_descendant(para.element(), "w:object") != nullptr)
+      return false;
+    // A DrawingML shape tells its size; its VML fallback is only another copy of it.
+    const std::vector<xmlNode*> extents = ooxml::xml::descendants(para.element(), "wp:extent");
+    if (!extents.empty()) return std::all_of(extents.begin(), extents.end(), thin_line_extent);
+    const std::vector<xmlNode*> picts = ooxml::xml::descendants(para.element(), "w:pict");
+    return !picts.empty() && std::all_of(picts.begin(), picts.end(), vml_rule);
+  });
 }
 
 std::optional<TitlePageStructure> mla_first_page(const ooxml::Document& doc) {
@@ -595,6 +638,13 @@ std::optional<TitlePageStructure> detect_title_page(const ooxml::Document& doc) 
     scan_authors(doc, paras, title_last, title_last + AUTHOR_WINDOW, below);
   }
   out.authors.insert(out.authors.end(), below.begin(), below.end());
+  if (!page_end) {
+    const int last = title_page_last_index(out);
+    if (last + 1 < static_cast<int>(paras.size()) &&
+        ooxml::xml::next_element(paras[last].element()) == paras[last + 1].element() &&
+        rule_only_paragraph(paras[last + 1]))
+      out.rule_below = last + 1;
+  }
   return out;
 }
 

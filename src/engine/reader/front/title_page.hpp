@@ -36,6 +36,9 @@ struct TitlePageStructure {
   PageEndBy page_end_by = PageEndBy::Break;
   // The last line of a title typed over several lines of one look; nullopt for a one-line title.
   std::optional<int> title_end = std::nullopt;
+  // A paragraph that only draws a rule (a thin line shape, or an empty paragraph's own border) typed right
+  // under the block's last line when no break ends the page: it closes the title page and prints with it.
+  std::optional<int> rule_below = std::nullopt;
   bool operator==(const TitlePageStructure&) const = default;
 };
 
@@ -67,9 +70,16 @@ bool lines_above_title(const TitlePageStructure& tp);
 // The last line of the title: title_end when the title runs over several lines, else the title.
 int last_title_line(const TitlePageStructure& tp);
 
-// The last paragraph of the title page: page_end when a break ends it, else the last author line or the
-// title.
+// The last paragraph of the title page: page_end when a break ends it, else the rule below the block, the
+// last author line or the title.
 int title_page_last_index(const TitlePageStructure& tp);
+
+// Whether the paragraph holds no text and only draws a horizontal rule: a border above or below set on the
+// paragraph itself, or pictures that are all thin lines across the page (DrawingML shapes at most
+// RULE_MAX_HEIGHT_PT tall and at least RULE_MIN_WIDTH_PT wide, or VML lines and horizontal rules).
+inline constexpr double RULE_MAX_HEIGHT_PT = 3.0;
+inline constexpr double RULE_MIN_WIDTH_PT = 144.0;
+bool rule_only_paragraph(const ooxml::Paragraph& para);
 
 // Every non-empty paragraph of the title page: the title, the author lines and, when the page's end is known,
 // the other lines above it (an author note), ascending.

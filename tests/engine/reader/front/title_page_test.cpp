@@ -85,6 +85,49 @@ TEST(DetectTitlePage, AuthorLines) {
   EXPECT_EQ(detect(title + eight + p("Abstract")), (TitlePageStructure{0, {1, 2, 3, 4, 5, 6, 7}}));
 }
 
+// A rule typed right under the last line of a title page that no break ends (a thin line shape, a VML
+// horizontal rule or line, an empty paragraph's own border) closes the page and ends it; a picture, a short
+// dash, an undrawn border or an empty line between leaves the end at the last line.
+TEST(DetectTitlePage, ARuleUnderTheBlockEndsThePage) {
+  const std::string vml_rect = R"(<w:p><w:r><w:pict><v:rect o:hr="t" style="width:0;height:1.5pt"/></w:pict></w:r></w:p>)";
+  const std::string vml_line = R"(<w:p><w:r><w:pict><v:line from="0,0" to="468pt,0"/></w:pict></w:r></w:p>)";
+  const std::string oval = R"(<w:p><w:r><w:pict><v:oval style="width:20pt;height:20pt"/></w:pict></w:r></w:p>)";
+  auto border = [](const char* val) {
+    return std::string(R"(<w:p><w:pPr><w:pBdr><w:bottom w:val=")") + val +
+           R"(" w:sz="6" w:space="1" w:color="auto"/></w:pBdr></w:pPr></w:p>)";
+  };
+  struct Case {
+    const char* name;
+    std::string between;
+    std::optional<int> rule;
+  };
+  const std::vector<Case> cases = {
+      {"line shape across", testing::picture_paragraph(1, 5943600, 19050), 2},
+      {"VML horizontal rule", vml_rect, 2},
+      {"VML line", vml_line, 2},
+      {"border below an empty paragraph", border("single"), 2},
+      {"border of none", border("none"), std::nullopt},
+      {"a picture", testing::picture_paragraph(1, 5943600, 1270000), std::nullopt},
+      {"a short dash", testing::picture_paragraph(1, 914400, 19050), std::nullopt},
+      {"a VML shape", oval, std::nullopt},
+      {"an empty line above the rule", p("") + border("single"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TitlePageStructure> tp =
+        detect(p("Effects of Sleep on Memory") + p("Jane Doe") + c.between + p("Abstract"));
+    ASSERT_TRUE(tp) << c.name;
+    EXPECT_EQ(tp->rule_below, c.rule) << c.name;
+    EXPECT_EQ(title_page_last_index(*tp), c.rule.value_or(1)) << c.name;
+  }
+  // A break ending the page is its end, rule or not.
+  const std::optional<TitlePageStructure> broken =
+      detect(p("Effects of Sleep on Memory") + p("Jane Doe") + border("single") + page_break() + p("Abstract"));
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->rule_below, std::nullopt);
+  EXPECT_EQ(broken->page_end, 2);
+  EXPECT_EQ(title_page_last_index(*broken), 2);
+}
+
 // A student title page: short centred lines up to a page or section break, no Abstract anywhere, the title
 // in any style.
 TEST(DetectTitlePage, StudentTitlePageEndsAtItsBreak) {
