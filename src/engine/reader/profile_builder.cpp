@@ -434,7 +434,7 @@ class Pass {
     LevelMap structural = structural_heading_map(cand, std::nullopt, &excl, &styled);
 
     // A designed cover or form is printed as it stands: the fix sets no body text there.
-    const std::set<std::size_t>& designed = designed_front(lookalikes());
+    const std::set<std::size_t>& designed = designed_front();
     std::vector<Paragraph> core_sel;
     const Opening opening = front_matter_end();
     std::size_t before_opening = 0;
@@ -876,8 +876,6 @@ class Pass {
     }
   }
 
-  // A cover, a declaration or a form before the front matter is printed as it stands: the fix gives its
-  // headings no heading look, so they are no sample of their level.
   // The contents heading and the captions, read once.
   const HeadingLookalikes& lookalikes() const {
     if (!lookalikes_) {
@@ -889,9 +887,11 @@ class Pass {
     return *lookalikes_;
   }
 
-  // Read once, with the title page the body selection found.
-  const std::set<std::size_t>& designed_front(const HeadingLookalikes& lookalikes) const {
-    if (!designed_) designed_ = read_designed_front(lookalikes);
+  // A cover, a declaration or a form before the front matter is printed as it stands: the fix gives its
+  // headings no heading look, so they are no sample of their level. Read once, with the title page the body
+  // selection found.
+  const std::set<std::size_t>& designed_front() const {
+    if (!designed_) designed_ = read_designed_front(lookalikes());
     return *designed_;
   }
   std::set<std::size_t> read_designed_front(const HeadingLookalikes& lookalikes) const {
@@ -958,7 +958,7 @@ class Pass {
     const std::optional<std::string_view> font =
         doc_default_font_ ? std::optional<std::string_view>(*doc_default_font_) : std::nullopt;
     std::map<int, std::vector<Paragraph>> by_level;
-    const std::set<std::size_t>& designed = designed_front(lookalikes);
+    const std::set<std::size_t>& designed = designed_front();
     const std::unordered_map<const xmlNode*, int> relevelled = relevelled_by_number();
     for (std::size_t i = 0; i < paras_.size(); ++i) {
       const Paragraph& p = paras_[i];
